@@ -1,0 +1,56 @@
+# Build helpers shared by every folder. Sources are globbed so that a new
+# unit needs no edit of a CMakeLists file.
+
+# tabiro_sources(OUT DIR...): every .cpp of the folders except main.cpp.
+function(tabiro_sources out)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# tabiro_library(NAME DIR... ): a static library of those folders, or an
+# interface stand-in while a folder holds no source yet.
+function(tabiro_library name)
+  tabiro_sources(srcs ${ARGN})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
+
+# tabiro_link(NAME SCOPE LIBS...): link whatever kind the library is.
+function(tabiro_link name)
+  get_target_property(kind ${name} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# tabiro_test(NAME DIR LIBS...): one gtest binary of DIR/*_test.cpp, run by
+# ctest. Tests find the built programs and the source tree through two
+# definitions.
+function(tabiro_test name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_helper.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TABIRO_BIN_DIR="${TABIRO_BIN_DIR}"
+    TABIRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TABIRO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()

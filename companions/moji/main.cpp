@@ -1,0 +1,2 @@
+// moji: placeholder until the program lands.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// netgrab: placeholder until the program lands.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// tbcache: placeholder until the program lands.
+int main() { return 0; }

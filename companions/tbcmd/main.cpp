@@ -1,0 +1,2 @@
+// tbcmd: placeholder until the program lands.
+int main() { return 0; }

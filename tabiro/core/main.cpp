@@ -1,0 +1,2 @@
+// tabiro: placeholder until start-up lands.
+int main() { return 0; }

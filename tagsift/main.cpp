@@ -1,0 +1,2 @@
+// tagsift: placeholder until the program lands.
+int main() { return 0; }
