@@ -1,0 +1,20 @@
+// Host file handles: the DOS handle services (open, create, read, write,
+// seek, close, rename, delete, look-up) mapped onto POSIX.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Access modes of hostOpen, as the DOS open service takes them.
+enum { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
+enum { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
+
+int hostOpen(const char* path, int access);  // handle, or -1
+int hostCreate(const char* path);            // truncates; 0666 under the umask
+long hostRead(int handle, void* buffer, size_t count);   // bytes read, -1 on error
+long hostWrite(int handle, const void* buffer, size_t count);  // bytes written, -1
+int64_t hostSeek(int handle, int64_t offset, int whence);  // new position, -1
+void hostClose(int handle);
+int hostRename(const char* from, const char* to);  // 0 or -1
+int hostDelete(const char* path);                  // 0 or -1
+bool hostFileExists(const char* path);             // any kind of entry
+bool hostIsDirectory(const char* path);
