@@ -1,0 +1,99 @@
+// Host file handles: the DOS handle services on POSIX descriptors. Reads and
+// writes retry on EINTR so a signal never turns into a short file.
+#include "platform/file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int openFlags(int access) {
+  switch (access) {
+    case kOpenRead: return O_RDONLY;
+    case kOpenWrite: return O_WRONLY;
+    case kOpenReadWrite: return O_RDWR;
+    default: return -1;
+  }
+}
+
+int seekWhence(int whence) {
+  switch (whence) {
+    case kSeekSet: return SEEK_SET;
+    case kSeekCur: return SEEK_CUR;
+    case kSeekEnd: return SEEK_END;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+int hostOpen(const char* path, int access) {
+  int flags = openFlags(access);
+  if (!path || flags < 0) return -1;
+  int fd;
+  do fd = open(path, flags | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int hostCreate(const char* path) {
+  if (!path) return -1;
+  int fd;
+  do fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+long hostRead(int handle, void* buffer, size_t count) {
+  ssize_t n;
+  do n = read(handle, buffer, count);
+  while (n < 0 && errno == EINTR);
+  return long(n);
+}
+
+// DOS writes everything or reports the disk full; loop over short writes.
+long hostWrite(int handle, const void* buffer, size_t count) {
+  const char* p = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(handle, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return done ? long(done) : -1;
+    done += size_t(n);
+  }
+  return long(done);
+}
+
+int64_t hostSeek(int handle, int64_t offset, int whence) {
+  int w = seekWhence(whence);
+  if (w < 0) return -1;
+  return int64_t(lseek(handle, off_t(offset), w));
+}
+
+void hostClose(int handle) {
+  if (handle >= 0) close(handle);
+}
+
+int hostRename(const char* from, const char* to) {
+  if (!from || !to) return -1;
+  return rename(from, to) == 0 ? 0 : -1;
+}
+
+// The DOS delete service removes files only, never directories.
+int hostDelete(const char* path) {
+  if (!path) return -1;
+  return unlink(path) == 0 ? 0 : -1;
+}
+
+bool hostFileExists(const char* path) {
+  struct stat st;
+  return path && lstat(path, &st) == 0;
+}
+
+bool hostIsDirectory(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
