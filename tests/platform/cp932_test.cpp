@@ -1,0 +1,99 @@
+#include "platform/cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  uint32_t cp;  // kCp932None for bad bytes
+  int taken;
+};
+
+// Where CP932 parts from plain Shift_JIS, and the bad forms.
+const DecodeCase kDecode[] = {
+    {"ascii backslash stays backslash", "\x5C", 0x5C, 1},
+    {"ascii tilde stays tilde", "\x7E", 0x7E, 1},
+    {"hiragana a", "\x82\xA0", 0x3042, 2},
+    {"first half-width katakana", "\xA1", 0xFF61, 1},
+    {"last half-width katakana", "\xDF", 0xFF9F, 1},
+    {"fullwidth reverse solidus", "\x81\x5F", 0xFF3C, 2},
+    {"wave dash is fullwidth tilde", "\x81\x60", 0xFF5E, 2},
+    {"minus is fullwidth hyphen-minus", "\x81\x7C", 0xFF0D, 2},
+    {"cent is fullwidth cent", "\x81\x91", 0xFFE0, 2},
+    {"NEC circled one", "\x87\x40", 0x2460, 2},
+    {"NEC-selected IBM kanji", "\xED\x40", 0x7E8A, 2},
+    {"IBM small roman one", "\xFA\x40", 0x2170, 2},
+    {"last kanji of IBM block", "\xFC\x4B", 0x9ED1, 2},
+    {"user-defined area is private use", "\xF0\x40", 0xE000, 2},
+    {"bad trail takes only the lead", "\x82\x20", kCp932None, 1},
+    {"trail 0x7F is never valid", "\x82\x7F", kCp932None, 1},
+    {"lead at end of input", "\x82", kCp932None, 1},
+    {"unassigned row", "\x85\x40", kCp932None, 1},
+};
+
+TEST(Cp932, DecodesCharacters) {
+  for (const DecodeCase& c : kDecode) {
+    uint32_t cp = 0;
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(c.bytes.data());
+    int taken = cp932Decode(s, c.bytes.size(), &cp);
+    EXPECT_EQ(cp, c.cp) << c.name;
+    EXPECT_EQ(taken, c.taken) << c.name;
+  }
+}
+
+struct EncodeCase {
+  const char* name;
+  uint32_t cp;
+  std::string bytes;  // empty: CP932 has no form
+};
+
+// Characters CP932 holds twice come out in the form Windows writes.
+const EncodeCase kEncode[] = {
+    {"nul", 0x00, std::string("\0", 1)},
+    {"ascii", 0x41, "A"},
+    {"backslash", 0x5C, "\x5C"},
+    {"hiragana a", 0x3042, "\x82\xA0"},
+    {"half-width katakana", 0xFF71, "\xB1"},
+    {"approximately equal: JIS row 2, not NEC row 13", 0x2252, "\x81\xE0"},
+    {"because: JIS row 2", 0x2235, "\x81\xE6"},
+    {"not sign: JIS row 2", 0xFFE2, "\x81\xCA"},
+    {"large roman one: NEC row 13", 0x2160, "\x87\x54"},
+    {"small roman one: IBM, not NEC-selected", 0x2170, "\xFA\x40"},
+    {"IBM kanji: IBM block, not NEC-selected", 0x7E8A, "\xFA\x5C"},
+    {"wave dash has no form", 0x301C, ""},
+    {"no-break space has no form", 0xA0, ""},
+    {"euro sign has no form", 0x20AC, ""},
+    {"yen sign has no form", 0xA5, ""},
+    {"beyond the BMP", 0x1F600, ""},
+};
+
+TEST(Cp932, EncodesCodePoints) {
+  for (const EncodeCase& c : kEncode) {
+    uint8_t out[2] = {0xEE, 0xEE};
+    int n = cp932Encode(c.cp, out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), c.bytes) << c.name;
+  }
+}
+
+// Every encodable code point decodes back to itself: the tables agree.
+TEST(Cp932, EncodeThenDecodeRoundTrips) {
+  ASSERT_EQ(cp932Init(), 0);
+  int encodable = 0;
+  for (uint32_t cp = 0; cp <= 0xFFFF; ++cp) {
+    uint8_t out[2];
+    int n = cp932Encode(cp, out);
+    if (n == 0) continue;
+    ++encodable;
+    uint32_t back = kCp932None;
+    ASSERT_EQ(cp932Decode(out, n, &back), n) << std::hex << cp;
+    ASSERT_EQ(back, cp) << std::hex << cp;
+  }
+  // JIS X 0208, the extensions, katakana, ASCII and the private-use area.
+  EXPECT_GT(encodable, 9000);
+}
+
+}  // namespace
