@@ -1,0 +1,55 @@
+// The media type table (built-in entries, the "default" template and the
+// entries the definition file makes), the extension rules, and the
+// look-ups that turn a Content-Type or a file extension into an entry.
+#pragma once
+#include <cstdint>
+
+struct SectionContext;
+
+enum : uint8_t { kMediaTypeStrings = 70 };
+enum : uint16_t { kUnknownId = 0, kHtmlId = 1, kTextId = 2, kMessageId = 3, kFirstDefinedId = 8 };
+enum { kMediaTypeNameMax = 31, kExtensionMax = 7 };
+
+// strings[i] is code 300 + i: 0 name, 1 displayName, 10n viewerLabel n,
+// 10n + 2 viewerCommand1 n, 10n + 3 viewerCommand2 n (n = 1 to 6).
+struct MediaType {
+  MediaType* next;
+  uint16_t id;
+  char* strings[kMediaTypeStrings];  // owned (malloc'ed) or null = unset
+};
+
+struct ExtensionRule {
+  ExtensionRule* next;
+  char extension[kExtensionMax + 1];
+  char mediaType[kMediaTypeNameMax + 1];
+};
+
+inline const char* mediaTypeName(const MediaType* t) { return t->strings[0]; }
+inline const char* displayName(const MediaType* t) { return t->strings[1]; }
+// n = 1 to 6; null when unset or n is out of range.
+const char* viewerLabel(const MediaType* t, int n);
+const char* viewerCommand1(const MediaType* t, int n);
+const char* viewerCommand2(const MediaType* t, int n);
+
+// The head of the list ("tabiro/unknown"), set up on first use.
+MediaType* mediaTypeList();
+// The template "default" copied into every new entry.
+MediaType* mediaTypeTemplate();
+ExtensionRule* extensionRules();
+
+// At most 31 characters, cut at the first space and ";", compared without
+// regard to ASCII case against the whole name. Null when none matches.
+MediaType* findMediaType(const char* text);
+// findMediaType, or the head of the list; never null.
+MediaType* mediaTypeFor(const char* text);
+// The first extension rule for ext (any case) answers mediaTypeFor its
+// media type name; no rule: the head. Never null.
+MediaType* mediaTypeForExtension(const char* ext);
+
+// The open operation of "mediatype": 0, 9 (no memory) or 11 (no name).
+int openMediaTypeSection(SectionContext* context);
+// Special setting 11: "EXT media/type". 0, or -1 when a word is missing.
+int addExtensionRule(const char* value);
+
+// Back to the four built-in entries, the plain template and no rules.
+void resetMediaTypes();

@@ -1,0 +1,55 @@
+// The named user commands and the key bindings that the definition file's
+// code 1 lines make. No key is bound in the code.
+#pragma once
+#include <cstdint>
+
+enum CommandId : int16_t {
+  kCmdNone = -1,
+  kCmdBack = 0,
+  kCmdBackFast = 1,
+  kCmdForth = 2,
+  kCmdForthFast = 3,
+  kCmdTop = 4,
+  kCmdBottom = 5,
+  kCmdSaveSrc = 6,
+  kCmdSaveText = 7,
+  kCmdShell = 8,
+  kCmdGoPreviousPage = 9,
+  kCmdGoNextPage = 10,
+  kCmdAddBookmark = 11,
+  kCmdShowBookmark = 12,
+  kCmdGoHome = 13,
+  kCmdJump = 14,
+  kCmdReload = 15,
+  kCmdReloadWithoutProxyCache = 16,
+  kCmdHelp = 17,
+  kCmdQuit = 18,
+  kCmdCloseScreen = 19,
+  kCmdRotateScreen = 20,
+  kCmdExecExternalViewer = 21,
+};
+
+enum { kMaxBindings = 40, kCommandNames = 23 };
+
+struct KeyBinding {
+  uint8_t key;        // key number
+  uint8_t modifiers;  // 01h SHIFT, 08h GRPH, 10h CTRL
+  int16_t command;
+};
+
+// The id of the first command named exactly name, or -1.
+int16_t commandIdForName(const char* name);
+// The first name of a command id, or null.
+const char* commandName(int16_t id);
+
+// Special setting 1: "[\@^]*[KEY] Command". 0, or -1 on a bad line.
+int addBindingLine(const char* value);
+// Appends; a 41st and later binding is dropped.
+void addBinding(uint8_t key, uint8_t modifiers, int16_t command);
+// The command of the first binding for key whose modifiers equal
+// shift & 19h exactly, or -1.
+int16_t commandForKey(uint8_t key, uint16_t shift);
+
+int bindingCount();
+const KeyBinding* bindingTable();
+void clearBindings();  // tests read several files in one process

@@ -1,0 +1,19 @@
+// The resident cache program's client side: loading it as a child, the
+// three interrupt functions, and releasing it. While it is not loaded
+// every call does nothing or reports "not found".
+#pragma once
+#include <cstdint>
+
+enum : uint16_t { kCacheRelease = 1, kCacheStore = 2, kCacheLookUp = 3 };
+
+// Runs path with "/I%02X" and argument; 0 (resident) sets the loaded
+// flag. Returns the low 8 bits of the exit status, or 255 when the
+// program cannot be run.
+int loadCacheProgram(const char* path, const char* argument, uint8_t interruptNumber);
+// Function 1, then the two block frees, then "machtype = %x\n".
+void releaseCacheProgram();
+void cacheStore(const char* url, const char* headerPath, const char* bodyPath);
+// 0 when found, with *headerPath and *bodyPath set to 80-byte result
+// buffers; -1 when not loaded; any other value: not found.
+int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath);
+bool cacheProgramLoaded();

@@ -1,0 +1,57 @@
+// Start-up and shutdown: the command line, the machine type, the program
+// directory, the work directory with its file names, the start URL.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/machine.h"  // machineType(), setMachineType()
+
+enum { kPathField = 80, kStartUrlField = 128, kWorkPrefixMax = 67 };
+
+struct StartOptions {
+  const char* definitionFile;  // null: TABIRO.DEF beside the program
+  const char* startUrl;        // null: the home page
+  const char* responseHeader;  // the /R path; null without a URL
+  bool dFlag;                  // /D: accepted, read by nothing
+};
+
+enum { kCommandLineOk = 0, kCommandLineUsage = 1 };
+// Fills *out from argv[1..]; kCommandLineUsage on a bad option or a
+// second URL (nothing printed).
+int parseCommandLine(int argc, char** argv, StartOptions* out);
+void printUsage();
+enum { kUsageStatus = 1 };
+
+// 0x0F detects (ROM test, then port test); any other value stays.
+uint8_t detectMachineType(uint8_t value);
+
+// The running program's path (argv0 is the fallback where the host cannot
+// tell); the program directory is its directory part.
+void setProgramPath(const char* argv0);
+const char* programPath();
+// Program directory + name into out (kPathField bytes, bounded).
+void programDirPath(const char* name, char* out);
+
+// The work directory prefix: "" (current directory) or a directory ending
+// in the separator, at most kWorkPrefixMax characters.
+void setWorkPrefix(const char* prefix);
+const char* workPrefix();
+// prefix + name in a static buffer that the next call overwrites.
+const char* workPath(const char* name);
+// prefix + the first free "_TB_AA.AAA"-style name in a second static
+// buffer, or null when no name is free. Nothing is created.
+const char* uniqueWorkPath();
+// The bare unique name (at most 10 characters) into out; "" when none.
+void uniqueWorkName(char* out);
+
+// The first screen's URL: the /R form "ngres:///" + url[8..] + "?" + path,
+// the URL as given, or the home page. 0, or -1 when it does not fit.
+int buildStartUrl(const StartOptions* options, char* out, size_t size);
+// The home page URL of the fixed pages: file:// + MYHOME.HTM beside us.
+void homePageUrl(char* out, size_t size);
+
+// Steps 1 to 8 of start-up. 0: go on and open startUrl; otherwise the run
+// ends with *exitStatus (usage, definition error, no keyboard).
+int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus);
+// The end of the run: the cache program, the work directory.
+void shutDown();
