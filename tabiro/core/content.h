@@ -1,0 +1,27 @@
+// Content handlers: the HTML preparation (the link extractor, then the
+// converter, their outputs moved to unique names the document keeps), the
+// page title taken from the text rendering, and the expansion of external
+// viewer command templates.
+#pragma once
+#include <cstddef>
+
+#include "tabiro/core/document.h"
+
+// 0 on success, -1 on failure. Runs once per document unless the order
+// file could not even be written (then the next use tries again).
+int prepareHtml(Document* doc);
+// HTML only (null for other kinds): the path, preparing the page first
+// when it has not been prepared. Empty when no file could be kept.
+const char* textRendering(Document* doc);
+const char* linkList(Document* doc);
+// The HTML case of documentTitle: a "TITLE : " or "Page Title: " line
+// among the first three of the text rendering, else the URL. Valid until
+// the next call.
+const char* pageTitle(Document* doc);
+// Expands %F (content file), %T (text rendering for HTML, else content
+// file), %U (the URL, shell syntax percent-encoded) and %% into out,
+// which never holds more than size - 1 characters. Returns out.
+char* expandCommand(Document* doc, const char* templ, char* out, size_t size);
+// The %U form on its own: the URL with every byte a shell or the command
+// processor could read as syntax percent-encoded.
+void appendShellSafeUrl(const char* url, char* out, size_t size);
