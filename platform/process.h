@@ -1,0 +1,45 @@
+// Child programs: the search, running with the arguments as given, waiting,
+// and the exit status with its termination type. While a child runs the
+// parent ignores SIGINT and the child does not, so CTRL+C ends the child
+// and the parent goes on.
+#pragma once
+#include <cstddef>
+
+// Termination types, as the DOS exit-status service reports them.
+enum ChildTermination {
+  kChildNormal = 0,       // exited
+  kChildInterrupted = 1,  // ended by SIGINT
+  kChildSignalled = 2,    // ended by another signal
+  kChildResident = 3,     // exited and left a resident part behind
+};
+
+struct ChildResult {
+  int status;       // exit status, low 8 bits; 128 + signal when signalled
+  int termination;  // a ChildTermination
+};
+
+// Finds name: with a separator, as given; otherwise in the program
+// directory, then along PATH (never the current directory), each place
+// trying the name as given and then in lower case. 0 with the path in out,
+// -1 when nothing executable was found.
+int hostFindProgram(const char* name, char* out, size_t size);
+// The search over explicit places, for tests: programDir may be "" or null.
+int findProgramIn(const char* name, const char* programDir, const char* pathList,
+                  char* out, size_t size);
+
+// Runs name (found as above) with argv (argv[0] passed as given, null
+// ended) and waits. 0 with *result filled, or -1 when it could not start.
+int hostRunChild(const char* name, char* const argv[], ChildResult* result);
+
+// Called around every child: before hands the terminal back in its normal
+// mode, after takes it again. Either may be null.
+using ChildTerminalHook = void (*)();
+void setChildTerminalHooks(ChildTerminalHook before, ChildTerminalHook after);
+
+// Fault injection: the nth child start from now fails; 0 switches it off.
+void hostFailChildStartAt(int n);
+
+// The resident convention: the parent passes a pipe in TABIRO_RESIDENT_FD;
+// a program that leaves a resident part behind calls this before it exits.
+// 0, or -1 when it was not started that way.
+int hostAnnounceResident();

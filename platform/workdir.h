@@ -1,0 +1,38 @@
+// The work directory: the base rule (setting 309, TMP, TEMP), the host's
+// fallbacks (TMPDIR, /tmp), and the private per-run directory inside the
+// base that holds every work file and is removed with its contents at exit
+// and on SIGINT, SIGTERM and SIGHUP.
+#pragma once
+#include <cstddef>
+
+#include "platform/paths.h"
+
+enum { kWorkBaseCopy = 66, kWorkPrefixLimit = 67 };
+
+// The base rule: the first of setting, tmp, temp that is set and not empty,
+// at most 66 characters of it (never half a double-byte character), and a
+// separator unless it already ends in one. "" when none is set. out holds
+// at least kWorkPrefixLimit + 1 bytes.
+void workDirectoryBase(const char* setting, const char* tmp, const char* temp, char* out,
+                       PathFlavour flavour);
+
+// Makes the private directory (mode 0700) inside the base the rule gives
+// for setting (null or "" when unset) and the environment, with TMPDIR and
+// then /tmp as the host's fallbacks. The prefix (the directory and its
+// separator) goes to out; -1 when it cannot be made or would be longer
+// than 67 characters. Installs the exit and signal clean-up.
+int hostInitWorkDirectory(const char* setting, char* out, size_t size);
+// The private directory's prefix, "" when there is none.
+const char* hostWorkDirectory();
+// Removes the private directory with everything in it (also done at exit).
+void hostRemoveWorkDirectory();
+
+// Clean-up steps run in the order added, once, at exit and in the handler
+// of SIGINT, SIGTERM and SIGHUP (so they must be async-signal-safe), before
+// the work directory goes; then the signal ends the process as it would
+// have. At most 8 steps; -1 when full.
+using ExitCleanupFn = void (*)();
+int addExitCleanup(ExitCleanupFn fn);
+// Installs the handlers and the exit hook (idempotent; a signal the
+// process inherited as ignored stays ignored).
+void installExitHandlers();
