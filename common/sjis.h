@@ -1,0 +1,25 @@
+// Shift_JIS byte helpers. Two readings exist on purpose: the byte
+// classifier (and the path edits built on it) counts 0x80 as a first byte
+// and wants a second byte of 0x40-0xFC; the pattern matcher pairs a lead of
+// 0x81-0x9F / 0xE0-0xFC with whatever byte follows.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+enum { kSjisSingle = 0, kSjisFirst = 1, kSjisSecond = 2 };
+
+// What the byte at index is: single-byte character, first or second byte
+// of a double-byte character.
+int sjisByteKind(const char* s, size_t index);
+// The matcher's lead byte: 0x81-0x9F or 0xE0-0xFC.
+bool sjisIsLead(unsigned char b);
+// JIS X 0208 code of a Shift_JIS pair (the standard conversion).
+uint16_t sjisToJis(unsigned char lead, unsigned char trail);
+
+// Replaces every single-byte `from` by `to`, leaving second bytes of
+// double-byte characters alone (0x5C and 0x7C occur there: ソ is 83h 5Ch).
+// Returns the number of bytes changed.
+size_t sjisReplaceByte(char* s, char from, char to);
+// True when the last character of s is the single byte c (a 0x5C that is
+// the second byte of a double-byte character is not a backslash).
+bool sjisEndsWithByte(const char* s, char c);
