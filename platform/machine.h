@@ -3,6 +3,7 @@
 // and the machine type byte. Two machines answer them: the host machine
 // (the terminal, the cache transport) and a scripted one for tests.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Registers are wide enough to carry host pointers where the old code
@@ -27,10 +28,13 @@ struct Regs {
 };
 
 // One machine: the calls it answers. A null entry answers 0 / nothing.
+// consoleWrite is the console behind standard output: the host writes to
+// textStdout(), a scripted machine to its virtual screen.
 struct MachineOps {
   void (*interrupt)(int number, const Regs* in, Regs* out);
   uint8_t (*peekByte)(uint16_t segment, uint16_t offset);
   uint8_t (*inPort)(uint16_t port);
+  void (*consoleWrite)(const char* bytes, size_t count);
 };
 
 // Selects the machine that answers (null: the host machine).
@@ -42,6 +46,8 @@ uint8_t peekByte(uint16_t segment, uint16_t offset);
 uint16_t peekWord(uint16_t segment, uint16_t offset);  // little-endian
 uint8_t inPort(uint16_t port);
 uint16_t inPortWord(uint16_t port);  // port gives the low byte, port+1 the high
+// Console text as the standard output stream carries it ("\n" a line end).
+void consoleWrite(const char* bytes, size_t count);
 
 // Handlers the host machine dispatches software interrupts to (the
 // keyboard and console services, the cache transport). Null removes one.

@@ -1,0 +1,31 @@
+// The host terminal as the PC-98 console and keyboard: raw mode, extended
+// key reports, the alternate screen, the terminal handed back around child
+// programs and restored at every exit and signal, resize.
+#pragma once
+#include <cstdint>
+
+#include "platform/key_decoder.h"
+
+// True when standard input is a terminal the host can read keys from.
+bool terminalHasKeyboard();
+// Takes the terminal: raw mode, key reports, alternate screen, the
+// ambiguous width measured. 0, or -1 with nothing changed when there is
+// no keyboard. Calling it again while open does nothing.
+int terminalOpen();
+// Gives the user's own screen and mode back. Safe at any time, also twice.
+void terminalClose();
+bool terminalIsOpen();
+
+// The next decoded key without waiting (bar the short ESC wait); opens the
+// terminal when it is not open yet. False when none is waiting.
+bool terminalPollKey(HostKey* key);
+// Asks the terminal where the cursor is and tells the filter (after a
+// child wrote to the screen). The answer is taken out of the key stream.
+void terminalSyncCursor();
+
+// Called from the key poll (never from the signal) after the terminal
+// changed size. Null removes it.
+using TerminalResizeHandler = void (*)(int columns, int rows);
+void setTerminalResizeHandler(TerminalResizeHandler handler);
+int terminalRows();     // 25 when not known
+int terminalColumns();  // 80 when not known

@@ -1,0 +1,11 @@
+// The single-line editor: edits a NUL-terminated Shift_JIS buffer in place
+// on the screen until RETURN or TRETURN.
+#pragma once
+
+#include "tabiro/console/key_event.h"
+
+// The text holds at most capacity - 1 bytes. finalEvent (may be null)
+// gets the event of the key that ended the edit.
+void editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent);
+// editLine at the cursor's position.
+void editLineHere(char* buffer, int capacity, KeyEvent* finalEvent);
