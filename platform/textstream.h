@@ -37,3 +37,8 @@ TextStream* textStderr();
 // terminal goes through it. Null restores the plain pass-through.
 using ConsoleFilterFn = void (*)(int fd, const char* bytes, size_t count);
 void setConsoleFilter(ConsoleFilterFn filter);
+
+// A stream that writes to fd the way the standard streams do (through the
+// console filter on a terminal, plain LF when redirected); textClose
+// flushes it and frees it but leaves fd open.
+TextStream* textOpenConsole(int fd);

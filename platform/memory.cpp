@@ -1,0 +1,46 @@
+// The memory bound and the allocation helpers behind it.
+#include "platform/memory.h"
+
+#include <cstdlib>
+
+namespace {
+
+int gFailCountdown = 0;
+
+// True when this allocation is the injected failure.
+bool injectedFailure() {
+  if (gFailCountdown <= 0) return false;
+  return --gFailCountdown == 0;
+}
+
+// TABIRO_FREE_MEMORY: a plain decimal byte count; anything else is ignored.
+size_t boundFromEnvironment() {
+  const char* text = getenv("TABIRO_FREE_MEMORY");
+  if (!text || !*text) return kDefaultFreeMemory;
+  size_t value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return kDefaultFreeMemory;
+    size_t digit = size_t(*p - '0');
+    if (value > (size_t(-1) - digit) / 10) return size_t(-1);
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+size_t hostFreeMemory() { return boundFromEnvironment(); }
+
+void* hostAlloc(size_t size) {
+  if (injectedFailure() || size > hostFreeMemory()) return nullptr;
+  return malloc(size ? size : 1);
+}
+
+void* hostRealloc(void* block, size_t size) {
+  if (injectedFailure() || size > hostFreeMemory()) return nullptr;
+  return realloc(block, size ? size : 1);
+}
+
+void hostFree(void* block) { free(block); }
+
+void hostFailAllocationAt(int n) { gFailCountdown = n > 0 ? n : 0; }

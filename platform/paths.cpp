@@ -1,0 +1,166 @@
+// The two path flavours, the file URL forms, and the program's own path.
+#include "platform/paths.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Shift_JIS lead bytes; kept here so the host layer needs nothing above it.
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Bytes the character at p takes: 2 for a lead byte with a trail byte.
+size_t charLength(const char* p, const char* end) {
+  return isLeadByte((unsigned char)*p) && p + 1 < end && p[1] ? 2 : 1;
+}
+
+// A bounded writer: keeps at most size - 1 bytes and notes when it cut.
+struct Out {
+  char* buf;
+  size_t size;
+  size_t used;
+  bool cut;
+};
+
+void put(Out* o, char c) {
+  if (o->used + 1 < o->size) o->buf[o->used++] = c;
+  else o->cut = true;
+}
+
+void putText(Out* o, const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) put(o, text[i]);
+}
+
+int finish(Out* o) {
+  if (o->size) o->buf[o->used] = '\0';
+  return o->cut ? -1 : 0;
+}
+
+// Copies [p, end) mapping single-byte from to to, trail bytes untouched.
+void putMapped(Out* o, const char* p, const char* end, const char* from, const char* to) {
+  while (p < end) {
+    size_t n = charLength(p, end);
+    const char* hit = n == 1 ? strchr(from, *p) : nullptr;
+    if (hit && *p) put(o, to[hit - from]);
+    else putText(o, p, n);
+    p += n;
+  }
+}
+
+char gProgramPath[PATH_MAX];
+char gProgramDir[PATH_MAX];
+
+bool isExecutableFile(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
+}
+
+// The first executable name in an absolute entry of pathList, resolved.
+int searchPathList(const char* name, const char* pathList, char* out, size_t size) {
+  for (const char* p = pathList; p && *p;) {
+    const char* colon = strchr(p, ':');
+    size_t len = colon ? size_t(colon - p) : strlen(p);
+    char candidate[PATH_MAX];
+    if (len && p[0] == '/' && len + strlen(name) + 2 <= sizeof candidate) {
+      memcpy(candidate, p, len);
+      candidate[len] = '/';
+      strcpy(candidate + len + 1, name);
+      if (isExecutableFile(candidate)) return resolveProgramPath(candidate, nullptr, out, size);
+    }
+    p += len + (colon ? 1 : 0);
+  }
+  return -1;
+}
+
+void setProgramDir() {
+  const char* slash = strrchr(gProgramPath, '/');
+  size_t len = slash ? size_t(slash - gProgramPath) + 1 : 0;
+  memcpy(gProgramDir, gProgramPath, len);
+  gProgramDir[len] = '\0';
+}
+
+}  // namespace
+
+char pathSeparator(PathFlavour flavour) { return flavour == kPathDos ? '\\' : '/'; }
+
+bool endsWithSeparator(const char* text, PathFlavour flavour) {
+  const char* end = text + strlen(text);
+  const char* last = nullptr;
+  for (const char* p = text; p < end; p += charLength(p, end)) last = p;
+  return last && charLength(last, end) == 1 && *last == pathSeparator(flavour);
+}
+
+int localPathFromUrlPath(const char* urlPath, size_t length, char* out, size_t size,
+                         PathFlavour flavour) {
+  Out o = {out, size, 0, false};
+  if (length == 0 || urlPath[0] != '/') {
+    finish(&o);
+    return -1;
+  }
+  if (flavour == kPathDos) putMapped(&o, urlPath + 1, urlPath + length, "/|", "\\:");
+  else putText(&o, urlPath, length);
+  return finish(&o);
+}
+
+int localPathFromFileUrl(const char* url, char* out, size_t size, PathFlavour flavour) {
+  const char* scheme = "file://";
+  if (strncasecmp(url, scheme, strlen(scheme)) != 0) {
+    if (size) out[0] = '\0';
+    return -1;
+  }
+  const char* path = strchr(url + strlen(scheme), '/');
+  if (!path) path = url + strlen(url);
+  return localPathFromUrlPath(path, strlen(path), out, size, flavour);
+}
+
+const char* localPartOfUrlPath(const char* urlPath, PathFlavour flavour) {
+  return flavour == kPathDos && urlPath[0] ? urlPath + 1 : urlPath;
+}
+
+int fileUrlFromPath(const char* path, char* out, size_t size, PathFlavour flavour) {
+  Out o = {out, size, 0, false};
+  bool absolute = flavour == kPathDos ? path[0] && path[1] == ':' : path[0] == '/';
+  if (!absolute) {
+    finish(&o);
+    return -1;
+  }
+  putText(&o, "file://", 7);
+  if (flavour == kPathDos) {
+    put(&o, '/');
+    putMapped(&o, path, path + strlen(path), "\\", "/");
+  } else {
+    putText(&o, path, strlen(path));
+  }
+  return finish(&o);
+}
+
+int boundedCopy(char* out, size_t size, const char* text) {
+  Out o = {out, size, 0, false};
+  putText(&o, text, strlen(text));
+  return finish(&o);
+}
+
+int resolveProgramPath(const char* argv0, const char* pathList, char* out, size_t size) {
+  if (!argv0 || !*argv0) return -1;
+  if (!strchr(argv0, '/')) return searchPathList(argv0, pathList, out, size);
+  char real[PATH_MAX];
+  if (!realpath(argv0, real)) return -1;
+  return boundedCopy(out, size, real);
+}
+
+void hostSetProgramArgs(int argc, char** argv) {
+  gProgramPath[0] = '\0';
+  ssize_t n = readlink("/proc/self/exe", gProgramPath, sizeof gProgramPath - 1);
+  if (n > 0) gProgramPath[n] = '\0';
+  else if (argc < 1 || resolveProgramPath(argv[0], getenv("PATH"), gProgramPath,
+                                          sizeof gProgramPath) != 0)
+    gProgramPath[0] = '\0';
+  setProgramDir();
+}
+
+const char* hostProgramPath() { return gProgramPath; }
+const char* hostProgramDir() { return gProgramDir; }

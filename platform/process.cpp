@@ -1,0 +1,248 @@
+// Child programs: search, fork/exec, wait, and the termination type. A
+// pipe tells "could not start" from "started": the child writes errno to it
+// when exec fails, and exec closes it otherwise. A second pipe, passed in
+// TABIRO_RESIDENT_FD, carries the resident announcement.
+#include "platform/process.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/memory.h"
+#include "platform/paths.h"
+#include "platform/textstream.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kResidentVariable = "TABIRO_RESIDENT_FD";
+
+ChildTerminalHook gBefore = nullptr;
+ChildTerminalHook gAfter = nullptr;
+int gFailCountdown = 0;
+
+bool injectedFailure() {
+  if (gFailCountdown <= 0) return false;
+  return --gFailCountdown == 0;
+}
+
+bool isExecutableFile(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
+}
+
+// dir (ending in "/" or not) + name, when it is an executable file.
+bool tryPlace(const char* dir, size_t dirLen, const char* name, char* out, size_t size) {
+  char candidate[PATH_MAX];
+  bool slash = dirLen && dir[dirLen - 1] == '/';
+  size_t need = dirLen + (slash ? 0 : 1) + strlen(name) + 1;
+  if (need > sizeof candidate) return false;
+  snprintf(candidate, sizeof candidate, "%.*s%s%s", int(dirLen), dir, slash ? "" : "/", name);
+  return isExecutableFile(candidate) && boundedCopy(out, size, candidate) == 0;
+}
+
+// The name as given, then in lower case (when that differs).
+bool tryBothCases(const char* dir, size_t dirLen, const char* name, const char* lower,
+                  char* out, size_t size) {
+  if (tryPlace(dir, dirLen, name, out, size)) return true;
+  return strcmp(name, lower) != 0 && tryPlace(dir, dirLen, lower, out, size);
+}
+
+// Only absolute PATH entries: an empty or relative one would mean the
+// current directory, where anybody may have planted a program.
+bool searchPath(const char* pathList, const char* name, const char* lower, char* out,
+                size_t size) {
+  for (const char* p = pathList; p && *p;) {
+    const char* colon = strchr(p, ':');
+    size_t len = colon ? size_t(colon - p) : strlen(p);
+    if (len && p[0] == '/' && tryBothCases(p, len, name, lower, out, size)) return true;
+    p += len + (colon ? 1 : 0);
+  }
+  return false;
+}
+
+// The environment of the child: ours with TABIRO_RESIDENT_FD replaced.
+char** childEnvironment(const char* residentEntry) {
+  size_t n = 0;
+  while (environ && environ[n]) ++n;
+  char** env = static_cast<char**>(hostAlloc((n + 2) * sizeof(char*)));
+  if (!env) return nullptr;
+  size_t k = 0, vlen = strlen(kResidentVariable);
+  for (size_t i = 0; i < n; ++i)
+    if (strncmp(environ[i], kResidentVariable, vlen) != 0 || environ[i][vlen] != '=')
+      env[k++] = environ[i];
+  env[k++] = const_cast<char*>(residentEntry);
+  env[k] = nullptr;
+  return env;
+}
+
+// In the child: default signal handling, then exec; errno to the parent.
+[[noreturn]] void execChild(const char* path, char* const argv[], char** env, int errorFd) {
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
+  signal(SIGQUIT, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(path, argv, env);
+  int e = errno;
+  ssize_t ignored = write(errorFd, &e, sizeof e);
+  (void)ignored;
+  _exit(127);
+}
+
+int waitChild(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return status;
+}
+
+// True when the child wrote its byte; never blocks, since a resident part
+// that detached may still hold the write end.
+bool announcedResident(int readFd) {
+  char byte;
+  return read(readFd, &byte, 1) == 1;
+}
+
+void fillResult(int status, bool resident, ChildResult* result) {
+  if (WIFSIGNALED(status)) {
+    int sig = WTERMSIG(status);
+    result->status = (128 + sig) & 0xFF;
+    result->termination = sig == SIGINT ? kChildInterrupted : kChildSignalled;
+  } else {
+    result->status = WEXITSTATUS(status) & 0xFF;
+    result->termination = resident ? kChildResident : kChildNormal;
+  }
+}
+
+struct Pipes {
+  int error[2] = {-1, -1};
+  int resident[2] = {-1, -1};
+};
+
+void closePipes(Pipes* p) {
+  int* fds[] = {&p->error[0], &p->error[1], &p->resident[0], &p->resident[1]};
+  for (int* fd : fds)
+    if (*fd >= 0) {
+      close(*fd);
+      *fd = -1;
+    }
+}
+
+// The error pipe closes on exec; the resident write end is inherited.
+bool openPipes(Pipes* p) {
+  if (pipe2(p->error, O_CLOEXEC) != 0) return false;
+  if (pipe2(p->resident, O_CLOEXEC) != 0) return false;
+  int flags = fcntl(p->resident[1], F_GETFD);
+  fcntl(p->resident[0], F_SETFL, O_NONBLOCK);
+  return fcntl(p->resident[1], F_SETFD, flags & ~FD_CLOEXEC) == 0;
+}
+
+// Forks and execs with SIGINT ignored in the parent; -1 when it failed.
+int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, ChildResult* result) {
+  struct sigaction ignore = {}, saved;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &saved);
+  pid_t pid = fork();
+  if (pid == 0) execChild(path, argv, env, p->error[1]);
+  int rc = -1;
+  if (pid > 0) {
+    close(p->error[1]);
+    p->error[1] = -1;
+    close(p->resident[1]);
+    p->resident[1] = -1;
+    int e = 0;
+    ssize_t got;
+    do got = read(p->error[0], &e, sizeof e);
+    while (got < 0 && errno == EINTR);
+    int status = waitChild(pid);
+    if (got == 0 && status >= 0) {
+      fillResult(status, announcedResident(p->resident[0]), result);
+      rc = 0;
+    }
+  }
+  sigaction(SIGINT, &saved, nullptr);
+  return rc;
+}
+
+int runFound(const char* path, char* const argv[], ChildResult* result) {
+  Pipes p;
+  if (!openPipes(&p)) {
+    closePipes(&p);
+    return -1;
+  }
+  char entry[64];
+  snprintf(entry, sizeof entry, "%s=%d", kResidentVariable, p.resident[1]);
+  char** env = childEnvironment(entry);
+  int rc = env ? startAndWait(path, argv, &p, env, result) : -1;
+  hostFree(env);
+  closePipes(&p);
+  return rc;
+}
+
+}  // namespace
+
+int findProgramIn(const char* name, const char* programDir, const char* pathList, char* out,
+                  size_t size) {
+  if (!name || !*name) return -1;
+  if (strchr(name, '/')) return isExecutableFile(name) && boundedCopy(out, size, name) == 0 ? 0 : -1;
+  char lower[NAME_MAX + 1];
+  if (boundedCopy(lower, sizeof lower, name) != 0) return -1;
+  for (char* c = lower; *c; ++c) *c = char(tolower((unsigned char)*c));
+  if (programDir && *programDir &&
+      tryBothCases(programDir, strlen(programDir), name, lower, out, size))
+    return 0;
+  return searchPath(pathList, name, lower, out, size) ? 0 : -1;
+}
+
+int hostFindProgram(const char* name, char* out, size_t size) {
+  return findProgramIn(name, hostProgramDir(), getenv("PATH"), out, size);
+}
+
+int hostRunChild(const char* name, char* const argv[], ChildResult* result) {
+  if (injectedFailure()) return -1;
+  char path[PATH_MAX];
+  if (!argv || !argv[0] || hostFindProgram(name, path, sizeof path) != 0) return -1;
+  textFlush(textStdout());
+  textFlush(textStderr());
+  if (gBefore) gBefore();
+  int rc = runFound(path, argv, result);
+  if (gAfter) gAfter();
+  return rc;
+}
+
+void setChildTerminalHooks(ChildTerminalHook before, ChildTerminalHook after) {
+  gBefore = before;
+  gAfter = after;
+}
+
+void hostFailChildStartAt(int n) { gFailCountdown = n > 0 ? n : 0; }
+
+int hostAnnounceResident() {
+  const char* text = getenv(kResidentVariable);
+  if (!text || !*text) return -1;
+  char* end = nullptr;
+  long fd = strtol(text, &end, 10);
+  struct stat st;
+  if (*end || fd < 0 || fd > INT_MAX || fstat(int(fd), &st) != 0 || !S_ISFIFO(st.st_mode))
+    return -1;
+  char byte = 'R';
+  ssize_t n;
+  do n = write(int(fd), &byte, 1);
+  while (n < 0 && errno == EINTR);
+  close(int(fd));
+  unsetenv(kResidentVariable);
+  return n == 1 ? 0 : -1;
+}

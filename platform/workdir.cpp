@@ -1,0 +1,186 @@
+// The work directory and the clean-up that removes it. The removal runs in
+// signal handlers, so it uses only async-signal-safe calls: openat,
+// getdents64, unlinkat, on fixed buffers and directory handles, never
+// following a symbolic link out of the directory.
+#include "platform/workdir.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+const int kMaxCleanups = 8;
+const int kMaxDepth = 16;  // deeper trees are left; work files are flat
+const char kPrivateName[] = "tabiro-XXXXXX";
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+char gPrefix[kWorkPrefixLimit + 1];
+char gDirectory[kWorkPrefixLimit + 1];
+ExitCleanupFn gCleanups[kMaxCleanups];
+volatile sig_atomic_t gCleanupCount = 0;
+volatile sig_atomic_t gCleanedUp = 0;
+bool gInstalled = false;
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+const char* firstSet(const char* a, const char* b, const char* c) {
+  if (a && *a) return a;
+  if (b && *b) return b;
+  return c && *c ? c : nullptr;
+}
+
+// At most limit bytes of text, never ending on half a double-byte character.
+size_t cutLength(const char* text, size_t limit) {
+  size_t n = 0;
+  while (text[n] && n < limit) {
+    size_t step = isLeadByte((unsigned char)text[n]) && text[n + 1] ? 2 : 1;
+    if (n + step > limit) break;
+    n += step;
+  }
+  return n;
+}
+
+void removeTree(int dirFd, int depth);
+
+void removeEntry(int dirFd, const char* name, unsigned char type, int depth) {
+  if (!strcmp(name, ".") || !strcmp(name, "..")) return;
+  struct stat st;
+  if (type == DT_UNKNOWN && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+    type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+  if (type != DT_DIR) {
+    unlinkat(dirFd, name, 0);
+    return;
+  }
+  int sub = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (sub < 0) return;
+  if (depth < kMaxDepth) removeTree(sub, depth + 1);
+  close(sub);
+  unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
+struct LinuxDirent64 {
+  ino64_t d_ino;
+  off64_t d_off;
+  unsigned short d_reclen;
+  unsigned char d_type;
+  char d_name[];
+};
+
+// Every entry of the open directory, removed; repeats until it is empty.
+void removeTree(int dirFd, int depth) {
+  alignas(8) char buffer[2048];
+  for (;;) {
+    lseek(dirFd, 0, SEEK_SET);
+    long n = syscall(SYS_getdents64, dirFd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    bool removedAny = false;
+    for (long off = 0; off < n;) {
+      auto* d = reinterpret_cast<LinuxDirent64*>(buffer + off);
+      if (strcmp(d->d_name, ".") && strcmp(d->d_name, "..")) removedAny = true;
+      removeEntry(dirFd, d->d_name, d->d_type, depth);
+      off += d->d_reclen;
+    }
+    if (!removedAny) return;
+  }
+}
+
+void runCleanups() {
+  if (gCleanedUp) return;
+  gCleanedUp = 1;
+  for (int i = 0; i < gCleanupCount; ++i) gCleanups[i]();
+  hostRemoveWorkDirectory();
+}
+
+void atExit() { runCleanups(); }
+
+void onSignal(int sig) {
+  int saved = errno;
+  runCleanups();
+  signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  errno = saved;
+}
+
+void installHandler(int sig) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction sa = {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int other : kSignals) sigaddset(&sa.sa_mask, other);
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void workDirectoryBase(const char* setting, const char* tmp, const char* temp, char* out,
+                       PathFlavour flavour) {
+  out[0] = '\0';
+  const char* base = firstSet(setting, tmp, temp);
+  if (!base) return;
+  size_t n = cutLength(base, kWorkBaseCopy);
+  memcpy(out, base, n);
+  out[n] = '\0';
+  if (!endsWithSeparator(out, flavour)) {
+    out[n] = pathSeparator(flavour);
+    out[n + 1] = '\0';
+  }
+}
+
+int hostInitWorkDirectory(const char* setting, char* out, size_t size) {
+  char base[kWorkPrefixLimit + 1];
+  workDirectoryBase(setting, getenv("TMP"), getenv("TEMP"), base, kHostFlavour);
+  if (!base[0]) workDirectoryBase(getenv("TMPDIR"), "/tmp", nullptr, base, kHostFlavour);
+  char dir[kWorkPrefixLimit + 1];
+  if (strlen(base) + strlen(kPrivateName) + 1 > kWorkPrefixLimit) return -1;
+  strcpy(dir, base);
+  strcat(dir, kPrivateName);
+  if (!mkdtemp(dir)) return -1;
+  hostRemoveWorkDirectory();
+  strcpy(gDirectory, dir);
+  strcpy(gPrefix, dir);
+  strcat(gPrefix, "/");
+  gCleanedUp = 0;
+  installExitHandlers();
+  return boundedCopy(out, size, gPrefix);
+}
+
+const char* hostWorkDirectory() { return gPrefix; }
+
+void hostRemoveWorkDirectory() {
+  if (!gDirectory[0]) return;
+  int fd = open(gDirectory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    removeTree(fd, 0);
+    close(fd);
+  }
+  rmdir(gDirectory);
+  gDirectory[0] = '\0';
+  gPrefix[0] = '\0';
+}
+
+int addExitCleanup(ExitCleanupFn fn) {
+  if (!fn || gCleanupCount >= kMaxCleanups) return -1;
+  gCleanups[gCleanupCount] = fn;
+  gCleanupCount = gCleanupCount + 1;
+  installExitHandlers();
+  return 0;
+}
+
+void installExitHandlers() {
+  if (gInstalled) return;
+  gInstalled = true;
+  atexit(atExit);
+  for (int sig : kSignals) installHandler(sig);
+}
