@@ -27,15 +27,12 @@ struct Document {
   const char* const* saveFormats;
   bool storable;  // made from a response; handed to the cache program
   char bodyPath[kPathFieldSize];
-  // HTML only, empty until prepared (content.h).
+  // HTML only, empty until prepared (content.h). A path stays empty when
+  // its file could not be kept, so a release removes only files this
+  // document made.
   char textRenderingPath[kPathFieldSize];
   char linkListPath[kPathFieldSize];
-  // HTML only: preparation has run (the paths stay as it left them), and
-  // which of the two moves really put a file under its unique name, so a
-  // release removes only files this document made.
-  bool prepared;
-  bool textRenderingMade;
-  bool linkListMade;
+  bool prepared;  // HTML only: the preparation has run; it never runs again
   const char* messageText;  // message documents only
 };
 

@@ -1,0 +1,236 @@
+// HTML preparation, page titles and viewer command expansion.
+#include "tabiro/core/content.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/strings.h"
+#include "platform/file.h"
+#include "platform/process.h"
+#include "platform/textstream.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/core/startup.h"
+
+namespace {
+
+// Appends count bytes of text; out never holds more than size - 1.
+void append(char* out, size_t size, const char* text, size_t count) {
+  char piece[4];
+  boundedCopy(piece, count + 1 < sizeof piece ? count + 1 : sizeof piece, text);
+  boundedAppend(out, size, piece);
+}
+
+void appendText(char* out, size_t size, const char* text) {
+  if (text != nullptr) boundedAppend(out, size, text);
+}
+
+bool isIdentifierByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || c == '_';
+}
+
+// Bytes a POSIX shell or the command processor may read as syntax
+// anywhere in a word: blanks and controls, quotes, operators, expansions
+// and glob characters. Bytes of 80h and above are never passed raw.
+bool isShellSyntax(unsigned char c) {
+  if (c <= 0x20 || c >= 0x7F) return true;
+  return strchr("\"'`$&;|<>()\\*?[]{}!^", c) != nullptr;
+}
+
+// "#" and "~" are syntax only at the start of a word, and "NAME=" at the
+// start turns the word into an assignment.
+bool needsEscape(const char* url, size_t i) {
+  unsigned char c = static_cast<unsigned char>(url[i]);
+  if (isShellSyntax(c)) return true;
+  if (i == 0 && (c == '#' || c == '~')) return true;
+  if (c != '=' || i == 0) return false;
+  for (size_t j = 0; j < i; ++j)
+    if (!isIdentifierByte(static_cast<unsigned char>(url[j]))) return false;
+  return true;
+}
+
+}  // namespace
+
+void appendShellSafeUrl(const char* url, char* out, size_t size) {
+  if (url == nullptr) return;
+  for (size_t i = 0; url[i] != '\0'; ++i) {
+    if (!needsEscape(url, i)) {
+      append(out, size, url + i, 1);
+      continue;
+    }
+    char escape[4];
+    snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(url[i]));
+    append(out, size, escape, 3);
+  }
+}
+
+namespace {
+
+const char* renderingOrContent(Document* doc) {
+  if (doc->kind == kHtmlDocument) return textRendering(doc);
+  return contentFile(doc);
+}
+
+// One "%" sequence; the character after the "%" is code.
+void expandSequence(Document* doc, char code, char* out, size_t size) {
+  switch (code) {
+    case '%': appendText(out, size, "%"); break;
+    case 'F': appendText(out, size, contentFile(doc)); break;
+    case 'T': appendText(out, size, renderingOrContent(doc)); break;
+    case 'U': appendShellSafeUrl(doc->url, out, size); break;
+    default: break;  // unknown: both characters dropped
+  }
+}
+
+}  // namespace
+
+char* expandCommand(Document* doc, const char* templ, char* out, size_t size) {
+  if (size == 0) return out;
+  out[0] = '\0';
+  if (templ == nullptr) return out;
+  for (const char* p = templ; *p != '\0'; ++p) {
+    if (*p != '%') {
+      append(out, size, p, 1);
+      continue;
+    }
+    if (p[1] == '\0') break;  // a trailing "%" is dropped
+    expandSequence(doc, *++p, out, size);
+  }
+  return out;
+}
+
+const char* textRendering(Document* doc) {
+  if (doc == nullptr || doc->kind != kHtmlDocument) return nullptr;
+  if (!doc->prepared) prepareHtml(doc);
+  return doc->textRenderingPath;
+}
+
+const char* linkList(Document* doc) {
+  if (doc == nullptr || doc->kind != kHtmlDocument) return nullptr;
+  if (!doc->prepared) prepareHtml(doc);
+  return doc->linkListPath;
+}
+
+namespace {
+
+constexpr int kTitleField = 80;
+constexpr int kTitleLines = 3;
+constexpr size_t kTitleLineMax = kTitleField - 1;
+
+struct TitlePrefix {
+  const char* text;
+  size_t length;
+};
+constexpr TitlePrefix kTitlePrefixes[] = {{"TITLE : ", 8}, {"Page Title: ", 12}};
+
+// The title after a known prefix at the start of line, or null.
+const char* titleIn(const char* line) {
+  for (const TitlePrefix& prefix : kTitlePrefixes)
+    if (strncmp(line, prefix.text, prefix.length) == 0) return line + prefix.length;
+  return nullptr;
+}
+
+// Looks through the first lines of the rendering; true with title filled.
+bool findTitle(const char* path, char* title) {
+  TextStream* in = (path && *path) ? textOpen(path, "r") : nullptr;
+  if (in == nullptr) return false;
+  bool found = false;
+  for (int n = 0; n < kTitleLines && !found; ++n) {
+    size_t length = 0;
+    char* line = textReadLine(in, &length);
+    if (line == nullptr) break;
+    if (length > kTitleLineMax) line[kTitleLineMax] = '\0';
+    if (const char* rest = titleIn(line)) {
+      snprintf(title, kTitleField, "%s", rest);
+      found = true;
+    }
+    free(line);
+  }
+  textClose(in);
+  return found;
+}
+
+}  // namespace
+
+const char* pageTitle(Document* doc) {
+  static char title[kTitleField];
+  return findTitle(textRendering(doc), title) ? title : doc->url;
+}
+
+namespace {
+
+constexpr char kOrderName[] = "__ORDER_";
+constexpr char kMarkedPageName[] = "__HTML__.HTM";
+constexpr char kLinkListName[] = "__LINK__";
+constexpr char kRenderingName[] = "__HTML__.TXT";
+
+// The link extractor's order; false when it could not be written whole.
+bool writeSiftOrder(const Document* doc, const char* orderPath) {
+  TextStream* out = textOpen(orderPath, "w");
+  if (out == nullptr) return false;
+  textPrintf(out, "Target: %s\n", doc->bodyPath);
+  textPrintf(out, "Base-URI: %s\n", doc->url);
+  textPrintf(out, "Output-Path: %s\n", workPrefix());
+  return textClose(out) == 0;
+}
+
+// True when the child ran and exited with status 0.
+bool runsClean(const char* name, char* const argv[]) {
+  ChildResult result{};
+  if (hostRunChild(name, argv, &result) != 0) return false;
+  return result.termination == kChildNormal && result.status == 0;
+}
+
+bool runSift(const char* orderPath) {
+  char order[kPathField + 1] = "@";
+  boundedAppend(order, sizeof order, orderPath);
+  char program[] = "tagsift.exe";
+  char* argv[] = {program, order, nullptr};
+  return runsClean("tagsift", argv);
+}
+
+bool runConverter() {
+  char page[kPathField];
+  boundedCopy(page, sizeof page, workPath(kMarkedPageName));
+  const char* name = converterProgram();
+  const char* options = converterOptions();
+  char* argv[] = {const_cast<char*>(name), const_cast<char*>(options ? options : " "),
+                  page, nullptr};
+  return name != nullptr && runsClean(name, argv);
+}
+
+// Moves a fixed work file to a fresh unique name kept in field. A move
+// that fails leaves the field empty: the name is not this document's, and
+// a later document may take it.
+void keepUnderUniqueName(const char* fixedName, char* field) {
+  field[0] = '\0';
+  char from[kPathField];
+  boundedCopy(from, sizeof from, workPath(fixedName));
+  const char* to = uniqueWorkPath();
+  if (to == nullptr) return;
+  if (hostRename(from, to) == 0) boundedCopy(field, kPathFieldSize, to);
+}
+
+}  // namespace
+
+int prepareHtml(Document* doc) {
+  char orderPath[kPathField];
+  boundedCopy(orderPath, sizeof orderPath, workPath(kOrderName));
+  if (!writeSiftOrder(doc, orderPath)) {
+    hostDelete(orderPath);
+    return -1;
+  }
+  bool ok = runSift(orderPath);
+  hostDelete(orderPath);
+  if (ok) ok = runConverter();
+  hostDelete(workPath(kMarkedPageName));
+  keepUnderUniqueName(kLinkListName, doc->linkListPath);
+  keepUnderUniqueName(kRenderingName, doc->textRenderingPath);
+  // Whatever happened, the text rendering and link list left behind by a
+  // failed run are not this page's.
+  hostDelete(workPath(kLinkListName));
+  hostDelete(workPath(kRenderingName));
+  doc->prepared = true;
+  return ok ? 0 : -1;
+}

@@ -1,0 +1,192 @@
+// Documents: reading a response into one, and the operations every kind
+// answers (release, content file, title, save), one switch per operation.
+#include "tabiro/core/document.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/field_list.h"
+#include "common/strings.h"
+#include "common/url_split.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+#include "platform/textstream.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/core/content.h"
+#include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/retrieval.h"
+
+const char* const kHtmlSaveFormats[] = {"HTML\x83t\x83@\x83" "C\x83\x8B",
+                                        "\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B",
+                                        nullptr};
+const char* const kTextSaveFormats[] = {"\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B",
+                                        nullptr};
+const char* const kOtherSaveFormats[] = {"(\x94" "C\x88\xD3\x82\xCC\x83t\x83@\x83" "C\x83\x8B)",
+                                         nullptr};
+
+int saveFormatCount(const Document* doc) {
+  int n = 0;
+  if (doc != nullptr && doc->saveFormats != nullptr)
+    while (doc->saveFormats[n] != nullptr) ++n;
+  return n;
+}
+
+namespace {
+
+char* copyText(const char* text, size_t length) {
+  auto* copy = static_cast<char*>(hostAlloc(length + 1));
+  if (copy == nullptr) return nullptr;
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+char* copyText(const char* text) { return copyText(text, strlen(text)); }
+
+// The status line is dropped; every other line goes in whole, trimmed.
+void readHeaderLines(TextStream* in, FieldReader* reader) {
+  size_t length = 0;
+  char* status = textReadLine(in, &length);
+  if (status == nullptr) return;
+  free(status);
+  while (char* line = textReadLine(in, &length)) {
+    addFieldLine(reader, trimRight(line));
+    free(line);
+  }
+}
+
+// Null when the list block cannot be had.
+FieldList* readHeaderFile(const char* headerPath) {
+  FieldList* list = nullptr;
+  FieldReader reader;
+  if (openFieldList(&reader, &list) != 0) return nullptr;
+  TextStream* in = headerPath ? textOpen(headerPath, "r") : nullptr;
+  if (in != nullptr) {
+    readHeaderLines(in, &reader);
+    textClose(in);
+  }
+  addFieldLine(&reader, "");
+  closeFieldReader(&reader);
+  return list;
+}
+
+int16_t kindOf(const MediaType* type) {
+  switch (type->id) {
+    case kHtmlId: return kHtmlDocument;
+    case kTextId: return kTextDocument;
+    default: return kOtherDocument;
+  }
+}
+
+const char* const* saveFormatsOf(int16_t kind) {
+  switch (kind) {
+    case kHtmlDocument: return kHtmlSaveFormats;
+    case kTextDocument: return kTextSaveFormats;
+    case kOtherDocument: return kOtherSaveFormats;
+    default: return nullptr;
+  }
+}
+
+const MediaType* chooseMediaType(const char* contentType, const char* url) {
+  const MediaType* type = contentType ? mediaTypeFor(contentType) : nullptr;
+  if (type == nullptr || type->id == kUnknownId) type = mediaTypeByExtension(url);
+  return type;
+}
+
+Document* makeDocument(const char* url, const char* contentType,
+                       const char* bodyPath) {
+  auto* doc = static_cast<Document*>(hostAlloc(sizeof(Document)));
+  if (doc == nullptr) return nullptr;
+  memset(doc, 0, sizeof *doc);
+  doc->mediaType = chooseMediaType(contentType, url);
+  doc->kind = kindOf(doc->mediaType);
+  doc->saveFormats = saveFormatsOf(doc->kind);
+  doc->storable = true;
+  doc->url = copyText(url);
+  doc->contentType = contentType ? copyText(contentType) : nullptr;
+  boundedCopy(doc->bodyPath, sizeof doc->bodyPath, bodyPath ? bodyPath : "");
+  if (doc->url == nullptr || (contentType && doc->contentType == nullptr)) {
+    releaseDocument(doc);
+    return nullptr;
+  }
+  return doc;
+}
+
+}  // namespace
+
+const MediaType* mediaTypeByExtension(const char* url) {
+  char* copy = copyText(url ? url : "");
+  if (copy == nullptr) return mediaTypeList();
+  UrlParts parts;
+  splitUrl(copy, &parts);
+  const char* name = parts.fileName;
+  const char* dot = static_cast<const char*>(memchr(name, '.', parts.fileNameLength));
+  size_t length = dot ? parts.fileNameLength - (dot + 1 - name) : 0;
+  char* extension = copyText(dot ? dot + 1 : "", length);
+  const MediaType* type = extension ? mediaTypeForExtension(extension) : mediaTypeList();
+  hostFree(extension);
+  hostFree(copy);
+  return type;
+}
+
+Document* readResponse(const char* url, const char* bodyPath,
+                       const char* headerPath) {
+  if (url == nullptr && headerPath == nullptr) return nullptr;
+  FieldList* list = readHeaderFile(headerPath);
+  if (list == nullptr) return nullptr;
+  if (const char* realUrl = findField(&list, "x-real-uri")) url = realUrl;
+  Document* doc = nullptr;
+  if (url != nullptr) doc = makeDocument(url, findField(&list, "content-type"), bodyPath);
+  freeFieldList(&list);
+  return doc;
+}
+
+namespace {
+
+void removeIfSet(const char* path) {
+  if (path[0] != '\0') hostDelete(path);
+}
+
+}  // namespace
+
+void releaseDocument(Document* doc) {
+  if (doc == nullptr || doc->kind == kMessageDocument) return;
+  removeIfSet(doc->bodyPath);
+  removeIfSet(doc->textRenderingPath);
+  removeIfSet(doc->linkListPath);
+  hostFree(doc->contentType);
+  hostFree(doc->url);
+  hostFree(doc);
+}
+
+const char* contentFile(const Document* doc) {
+  if (doc == nullptr || doc->kind == kMessageDocument) return nullptr;
+  return doc->bodyPath;
+}
+
+const char* documentTitle(Document* doc) {
+  switch (doc->kind) {
+    case kHtmlDocument: return pageTitle(doc);
+    case kMessageDocument: return kMessageTitle;
+    default: return doc->url;
+  }
+}
+
+namespace {
+
+int saveHtml(Document* doc, const char* destination, int formatIndex) {
+  if (formatIndex == 0) return copyFile(doc->bodyPath, destination);
+  const char* rendering = textRendering(doc);
+  if (rendering == nullptr || rendering[0] == '\0') return -1;
+  return copyFile(rendering, destination);
+}
+
+}  // namespace
+
+int saveDocument(Document* doc, const char* destination, int formatIndex) {
+  switch (doc->kind) {
+    case kHtmlDocument: return saveHtml(doc, destination, formatIndex);
+    case kMessageDocument: return -1;
+    default: return copyFile(doc->bodyPath, destination);
+  }
+}

@@ -1,0 +1,13 @@
+// The local file names that file: and ngres: URLs stand for, in the
+// host's path flavour. Pure functions over the URL text.
+#pragma once
+
+// The file a "file:///..." URL names into out (80 bytes). 0, or the
+// message number of the failure: 3 when the path is over 79 characters
+// or the name does not fit, 2 when the URL has no absolute path.
+int localFileName(const char* url, char* out);
+
+// Body and response header paths of "ngres:///BODY?HEADER" into two
+// 80-byte fields. 0, or 2 when there is no "?", 3 when either is over 79
+// characters. Separators stay as they stand.
+int savedResponsePaths(const char* url, char* body, char* header);

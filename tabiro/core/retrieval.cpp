@@ -1,0 +1,289 @@
+// Retrieval: the cache program first, then one function per scheme (the
+// fetch program, a local copy, a saved response), and the cache store.
+#include "tabiro/core/retrieval.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "common/strings.h"
+#include "common/url_split.h"
+#include "platform/env.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+#include "platform/process.h"
+#include "platform/textstream.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/core/cache_client.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/local_names.h"
+#include "tabiro/core/startup.h"
+
+namespace {
+
+constexpr char kOrderName[] = "__ORDER_";
+constexpr char kRequestName[] = "__REQ___.HED";
+constexpr char kResponseName[] = "__RES___";
+constexpr int kSchemeMax = 9;         // longer: not a scheme we know
+constexpr size_t kCommandTailMax = 123;  // a DOS command tail after "/c"
+
+Document* message(int n) { return messageDocument(n); }
+
+// A heap copy of a URL for splitUrl, which wants a writable string.
+char* copyUrl(const char* url) {
+  size_t length = strlen(url);
+  auto* copy = static_cast<char*>(hostAlloc(length + 1));
+  if (copy != nullptr) memcpy(copy, url, length + 1);
+  return copy;
+}
+
+// A fresh unique work path into out; false when no name is free.
+bool takeUniquePath(char* out) {
+  const char* path = uniqueWorkPath();
+  if (path == nullptr) return false;
+  boundedCopy(out, kPathField, path);
+  return true;
+}
+
+}  // namespace
+
+int copyFile(const char* source, const char* destination) {
+  const char* comspec = hostComspec();
+  if (comspec == nullptr || *comspec == '\0') return -1;
+  char line[kCommandTailMax + 2];
+  int length = snprintf(line, sizeof line, "copy %s %s", source, destination);
+  if (length < 0 || static_cast<size_t>(length) > kCommandTailMax) return -1;
+  char switchC[] = "/c";
+  char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
+  ChildResult result{};
+  if (hostRunChild(comspec, argv, &result) != 0) return -1;
+  return hostFileExists(destination) ? 0 : -1;
+}
+
+namespace {
+
+// Reads a response around a body copy; the copy goes when no document
+// comes of it.
+Document* readCopiedResponse(const char* url, const char* body, const char* header) {
+  Document* doc = readResponse(url, body, header);
+  if (doc == nullptr) hostDelete(body);
+  return doc;
+}
+
+}  // namespace
+
+Document* lookUpCache(const char* url) {
+  const char* header = nullptr;
+  const char* cachedBody = nullptr;
+  if (cacheLookUp(url, &header, &cachedBody) != 0) return nullptr;
+  char body[kPathField];
+  if (!takeUniquePath(body)) return message(kMessageNoWorkFile);
+  // A cached body that cannot be copied is no hit: fetch the page instead.
+  if (copyFile(cachedBody, body) != 0) {
+    hostDelete(body);
+    return nullptr;
+  }
+  return readCopiedResponse(url, body, header);
+}
+
+void storeInCache(const Document* doc) {
+  char response[kPathField];
+  boundedCopy(response, sizeof response, workPath(kResponseName));
+  TextStream* out = textOpen(response, "w");
+  if (out == nullptr) return;
+  textPrintf(out, "HTTP/1.0 200 Ok\n");
+  textPrintf(out, "X-Real-URI: %s\n", doc->url);
+  const char* type = doc->mediaType ? mediaTypeName(doc->mediaType) : nullptr;
+  if (type != nullptr) textPrintf(out, "Content-Type: %s\n", type);
+  if (textClose(out) == 0) cacheStore(doc->url, response, contentFile(doc));
+  hostDelete(response);
+}
+
+namespace {
+
+bool referrerIsSent(const char* referrer) {
+  if (referrer == nullptr || strncasecmp(referrer, "file:", 5) == 0) return false;
+  char* copy = copyUrl(referrer);
+  if (copy == nullptr) return false;
+  UrlParts parts;
+  bool hasScheme = splitUrl(copy, &parts)->scheme != nullptr;
+  hostFree(copy);
+  return hasScheme;
+}
+
+// The request header lines; true when any was written.
+bool writeRequestHeaders(TextStream* out, const HistoryItem* item, unsigned flags) {
+  bool any = false;
+  if (referrerIsSent(item->referrer)) {
+    textPrintf(out, "Referer: %s\n", item->referrer);
+    any = true;
+  }
+  if (proxyHost() != nullptr && (flags & NoProxyCache)) {
+    textPrintf(out, "Pragma: no-cache\n");
+    any = true;
+  }
+  return any;
+}
+
+// Writes the request header file and, when it is not empty, its line in
+// the order. A file that cannot be made is gone without.
+void addRequestHeaders(TextStream* order, const HistoryItem* item, unsigned flags) {
+  char path[kPathField];
+  boundedCopy(path, sizeof path, workPath(kRequestName));
+  TextStream* out = textOpen(path, "w");
+  if (out == nullptr) return;
+  bool any = writeRequestHeaders(out, item, flags);
+  if (textClose(out) == 0 && any) textPrintf(order, "Request-Header: %s\n", path);
+}
+
+// The order file; false when it cannot be created or written whole.
+bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
+                     const char* orderPath) {
+  TextStream* order = textOpen(orderPath, "w");
+  if (order == nullptr) return false;
+  textPrintf(order, "URI: %s\n", item->url);
+  textPrintf(order, "Response-Entity-Body: %s\n", body);
+  textPrintf(order, "Response-Header: %s\n", workPath(kResponseName));
+  if (proxyHost() != nullptr) {
+    textPrintf(order, "Proxy: %s\n", proxyHost());
+    textPrintf(order, "Proxy-Port: %u\n", static_cast<unsigned>(proxyPort()));
+  }
+  addRequestHeaders(order, item, flags);
+  return textClose(order) == 0;
+}
+
+// Exit status 0 (2xx) and 1 (any other status, with the server's page)
+// both mean a response was had.
+bool runFetch(const char* orderPath) {
+  char program[] = "netgrab.exe";
+  const char* options = fetchOptions();
+  char order[kPathField + 1] = "@";
+  boundedAppend(order, sizeof order, orderPath);
+  char* argv[] = {program, const_cast<char*>(options && *options ? options : " "),
+                  order, nullptr};
+  ChildResult result{};
+  if (hostRunChild("netgrab", argv, &result) != 0) return false;
+  return result.termination == kChildNormal && (result.status == 0 || result.status == 1);
+}
+
+void removeFetchFiles(const char* orderPath) {
+  hostDelete(orderPath);
+  hostDelete(workPath(kRequestName));
+  hostDelete(workPath(kResponseName));
+}
+
+}  // namespace
+
+Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
+  char body[kPathField];
+  if (!takeUniquePath(body)) return message(kMessageNoWorkFile);
+  char orderPath[kPathField];
+  boundedCopy(orderPath, sizeof orderPath, workPath(kOrderName));
+  if (!writeFetchOrder(item, flags, body, orderPath)) {
+    removeFetchFiles(orderPath);
+    return message(kMessageNoWorkFile);
+  }
+  Document* doc = nullptr;
+  if (runFetch(orderPath)) {
+    char response[kPathField];
+    boundedCopy(response, sizeof response, workPath(kResponseName));
+    doc = readCopiedResponse(item->url, body, response);
+    if (doc == nullptr) doc = message(kMessageNoMemory);
+  } else {
+    hostDelete(body);
+    doc = message(kMessageFetchFailed);
+  }
+  removeFetchFiles(orderPath);
+  return doc;
+}
+
+namespace {
+
+// Copies source to a fresh unique work file and reads it as the body.
+Document* readCopy(const char* url, const char* source, const char* header) {
+  char body[kPathField];
+  if (!takeUniquePath(body)) return message(kMessageNoWorkFile);
+  if (copyFile(source, body) != 0) {
+    hostDelete(body);
+    return message(kMessageFileNotFound);
+  }
+  Document* doc = readCopiedResponse(url, body, header);
+  return doc ? doc : message(kMessageNoMemory);
+}
+
+}  // namespace
+
+Document* readLocalFile(const char* url) {
+  char local[kPathField];
+  int failure = localFileName(url, local);
+  return failure ? message(failure) : readCopy(url, local, nullptr);
+}
+
+Document* readSavedResponse(const char* url) {
+  char body[kPathField], header[kPathField];
+  int failure = savedResponsePaths(url, body, header);
+  return failure ? message(failure) : readCopy(url, body, header);
+}
+
+namespace {
+
+bool ftpAllowed() { return proxyHost() != nullptr && ftpViaProxy() != 0; }
+bool httpsAllowed() { return httpsViaFetch() != 0; }
+
+enum SchemeRoute { kRouteFetch, kRouteLocal, kRouteSaved };
+
+struct SchemeRule {
+  const char* scheme;    // compared case-sensitively
+  SchemeRoute route;
+  bool (*allowed)();     // null: always
+};
+
+constexpr SchemeRule kSchemeRules[] = {
+    {"http", kRouteFetch, nullptr},
+    {"https", kRouteFetch, httpsAllowed},
+    {"file", kRouteLocal, nullptr},
+    {"ftp", kRouteFetch, ftpAllowed},
+    {"ngres", kRouteSaved, nullptr},
+};
+
+// The rule for a split URL's scheme, or null (no scheme, unknown, too
+// long, or not allowed by the settings).
+const SchemeRule* schemeRuleFor(const UrlParts& parts) {
+  if (parts.scheme == nullptr || parts.schemeLength > kSchemeMax) return nullptr;
+  for (const SchemeRule& rule : kSchemeRules) {
+    if (strlen(rule.scheme) != static_cast<size_t>(parts.schemeLength)) continue;
+    if (memcmp(rule.scheme, parts.scheme, parts.schemeLength) != 0) continue;
+    return rule.allowed == nullptr || rule.allowed() ? &rule : nullptr;
+  }
+  return nullptr;
+}
+
+Document* retrieveByScheme(const HistoryItem* item, unsigned flags) {
+  char* copy = copyUrl(item->url);
+  if (copy == nullptr) return message(kMessageNoMemory);
+  UrlParts parts;
+  const SchemeRule* rule = schemeRuleFor(*splitUrl(copy, &parts));
+  hostFree(copy);
+  if (rule == nullptr) return message(kMessageUnsupportedProtocol);
+  switch (rule->route) {
+    case kRouteFetch: return fetchByProgram(item, flags);
+    case kRouteLocal: return readLocalFile(item->url);
+    case kRouteSaved: return readSavedResponse(item->url);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Document* retrieveItem(const HistoryItem* item, unsigned flags) {
+  if (item == nullptr || item->url == nullptr) return message(kMessageSomeError);
+  if (!(flags & BypassCache)) {
+    if (Document* cached = lookUpCache(item->url)) return cached;
+  }
+  Document* doc = retrieveByScheme(item, flags);
+  if (doc != nullptr && doc->storable) storeInCache(doc);
+  return doc ? doc : message(kMessageSomeError);
+}
