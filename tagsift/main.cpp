@@ -1,2 +1,11 @@
-// tagsift: placeholder until the program lands.
-int main() { return 0; }
+// tagsift: the link extractor. Writes the marked page and the link list of
+// one HTML file; see tagsift/run.h.
+#include "platform/textstream.h"
+#include "tagsift/run.h"
+
+int main(int argc, char** argv) {
+  int status = runTagsift(argc, argv);
+  textFlush(textStdout());
+  textFlush(textStderr());
+  return status;
+}

@@ -1,0 +1,101 @@
+// Command line and order file; see settings.h.
+#include "tagsift/settings.h"
+
+#include <cstdlib>
+
+#include "common/strings.h"
+#include "platform/textstream.h"
+#include "tagsift/messages.h"
+
+namespace {
+
+// "-" starts an option. "/" does too on DOS, but on the host it starts an
+// absolute path, so there a path is what it is taken for.
+bool isOption(const char* arg) { return arg[0] == '-'; }
+
+void printMessage(const char* format, const char* argument) {
+  TextStream* err = textStderr();
+  textPuts("[", err);
+  textPrintf(err, format, argument);
+  textPuts("]\a\n", err);
+}
+
+// What one fed line's result means for the reading: true to go on.
+bool reportLineResult(int result, const char* path, const char* line) {
+  if (result == kFieldBadLine) {
+    printMessage(tagsiftText::kBadLine, path);
+    textPuts(line, textStderr());
+  } else if (result == kFieldNoRoom) {
+    printMessage(tagsiftText::kNoMemory, nullptr);
+  }
+  return result == kFieldTaken;
+}
+
+// Lines are read whole, however long: a long Base-URI must not break the
+// order apart and lose the fields after it.
+void readFields(TextStream* in, FieldReader* reader, const char* path) {
+  for (;;) {
+    size_t length = 0;
+    char* line = textReadLine(in, &length);
+    if (!line) {
+      if (length == size_t(-1))
+        reportLineResult(kFieldNoRoom, path, "");
+      else
+        reportLineResult(addFieldLine(reader, ""), path, "");
+      return;
+    }
+    trimRight(line);
+    bool more = reportLineResult(addFieldLine(reader, line), path, line);
+    free(line);
+    if (!more) return;
+  }
+}
+
+}  // namespace
+
+int parseCommandLine(int argc, char** argv, CommandLine* line) {
+  *line = CommandLine{nullptr, nullptr, nullptr};
+  int plain = 0;
+  bool usage = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (isOption(arg)) {
+      usage = true;
+    } else if (arg[0] == '@') {
+      line->orderPath = arg + 1;
+    } else if (++plain == 1) {
+      line->target = arg;
+    } else if (plain == 2) {
+      line->baseUrl = arg;
+    } else {
+      usage = true;
+    }
+  }
+  if (!line->orderPath && !line->target) usage = true;
+  return usage ? -1 : 0;
+}
+
+void readOrderFile(const char* path, FieldList** holder) {
+  *holder = nullptr;
+  TextStream* in = textOpen(path, "r");
+  if (!in) {
+    printMessage(tagsiftText::kOpenFailed, path);
+    return;
+  }
+  FieldReader reader;
+  if (openFieldList(&reader, holder) != 0) {
+    printMessage(tagsiftText::kNoMemory, nullptr);
+  } else {
+    readFields(in, &reader, path);
+    closeFieldReader(&reader);
+  }
+  textClose(in);
+}
+
+RunSettings settingsFrom(const CommandLine& line, FieldList* const* order) {
+  if (!line.orderPath) return RunSettings{line.target, line.baseUrl, ""};
+  if (!order || !*order) return RunSettings{nullptr, nullptr, ""};
+  const char* prefix = findField(order, "output-path");
+  return RunSettings{findField(order, "target"), findField(order, "base-uri"),
+                     prefix ? prefix : ""};
+}

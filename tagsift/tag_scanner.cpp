@@ -1,0 +1,217 @@
+// The tag scanner. Every state stops at the end mark, found once before
+// the scan, so no step ever reads past it. Plain text between tags is
+// passed over with memchr and copied in whole stretches.
+#include "tagsift/tag_scanner.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+
+enum : unsigned char { kWhite = 1, kName = 2 };
+
+struct CharClasses {
+  unsigned char of[256] = {};
+  constexpr CharClasses() {
+    of[' '] = of['\t'] = of['\r'] = of['\n'] = kWhite;
+    for (int c = '0'; c <= '9'; ++c) of[c] = kName;
+    for (int c = 0x41; c <= 0x7E; ++c) of[c] = kName;
+  }
+};
+constexpr CharClasses kClasses;
+
+bool isWhiteByte(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kWhite; }
+bool isNameByte(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kName; }
+
+struct TagInfo {
+  const char* name;
+  const char* linkAttribute;
+};
+// Indexed by TagKind.
+constexpr TagInfo kTags[] = {
+    {"", ""}, {"a", "href"}, {"img", "src"}, {"frame", "src"}, {"area", "href"},
+};
+
+bool equalsIgnoringCase(const char* bytes, size_t length, const char* lower) {
+  for (size_t i = 0; i < length; ++i) {
+    char c = bytes[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (lower[i] == '\0' || c != lower[i]) return false;
+  }
+  return lower[length] == '\0';
+}
+
+struct Scanner {
+  char* copied;  // first byte not yet in the marked page
+  char* end;     // the end mark
+  uint64_t linkNumber;
+  const BaseUrl* base;
+  OutputBuffer* page;
+  OutputBuffer* links;
+};
+
+struct Tag {
+  TagKind kind;
+  bool linkWritten;
+};
+
+void copyThrough(Scanner* s, char* position) {
+  outputAppend(s->page, s->copied, size_t(position - s->copied));
+  s->copied = position;
+}
+
+void writeMark(Scanner* s, TagKind kind) {
+  char digits[24];
+  size_t n = 0;
+  uint64_t v = s->linkNumber++;
+  do digits[n++] = char('0' + v % 10);
+  while ((v /= 10) != 0);
+  char mark[40];
+  size_t at = 0;
+  mark[at++] = kind == kTagImg ? '[' : '#';
+  while (n) mark[at++] = digits[--n];
+  const char* close = kind == kTagImg ? "]" : "&gt;";
+  size_t closeLength = strlen(close);
+  memcpy(mark + at, close, closeLength);
+  outputAppend(s->page, mark, at + closeLength);
+}
+
+// Reads of p[1] and p[2] stop at the end mark, which matches neither.
+bool atJisRun(const char* p) { return p[0] == kEsc && p[1] == '$' && p[2] == 'B'; }
+
+bool atCommentOpen(const char* p) { return p[1] == '!' && p[2] == '-' && p[3] == '-'; }
+
+// ESC $ B up to and including the next ESC and the two bytes after it.
+char* skipJisRun(Scanner* s, char* p) {
+  char* from = p + 3;
+  void* esc = memchr(from, kEsc, size_t(s->end - from));
+  if (!esc) return s->end;
+  char* after = static_cast<char*>(esc) + 3;
+  return after < s->end ? after : s->end;
+}
+
+// The search for "-->" starts at the first hyphen, so "<!-->" is whole.
+char* skipComment(Scanner* s, char* p) {
+  char* q = p + 2;
+  while (q < s->end) {
+    if (q[0] == '-' && q[1] == '-' && q[2] == '>') return q + 3;
+    q = atJisRun(q) ? skipJisRun(s, q) : q + 1;
+  }
+  return s->end;
+}
+
+char* skipWhiteBytes(char* p) {
+  while (isWhiteByte(*p)) ++p;
+  return p;
+}
+
+char* skipName(char* p) {
+  while (isNameByte(*p)) ++p;
+  return p;
+}
+
+char* quotedValueEnd(Scanner* s, char* p, char quote) {
+  while (p < s->end && *p != quote) p = atJisRun(p) ? skipJisRun(s, p) : p + 1;
+  return p;
+}
+
+char* unquotedValueEnd(Scanner* s, char* p) {
+  while (p < s->end && !isWhiteByte(*p) && *p != '>')
+    p = atJisRun(p) ? skipJisRun(s, p) : p + 1;
+  return p;
+}
+
+void writeLink(Scanner* s, char* value, char* valueEnd) {
+  for (char* p = value; p < valueEnd; ++p)
+    if (*p == '\r' || *p == '\n') *p = '_';
+  writeLinkLine(s->base, s->links, value, size_t(valueEnd - value));
+}
+
+// Entered at the first byte of the name; returns where the attribute loop
+// goes on. Only a link attribute with a value (possibly empty) gives the
+// tag its link: a bare HREF gives nothing.
+char* scanAttribute(Scanner* s, Tag* tag, char* p) {
+  char* name = p;
+  p = skipName(p);
+  bool isLink = !tag->linkWritten && tag->kind != kTagOther &&
+                equalsIgnoringCase(name, size_t(p - name), kTags[tag->kind].linkAttribute);
+  p = skipWhiteBytes(p);
+  if (*p != '=') return p;
+  p = skipWhiteBytes(p + 1);
+  char* value = p;
+  char* valueEnd = p;
+  char* next = p;
+  if (*p == '"' || *p == '\'') {
+    value = p + 1;
+    valueEnd = quotedValueEnd(s, value, *p);
+    next = valueEnd < s->end ? valueEnd + 1 : s->end;
+  } else if (*p != '>') {
+    valueEnd = next = unquotedValueEnd(s, p);
+  }
+  if (isLink) {
+    writeLink(s, value, valueEnd);
+    tag->linkWritten = true;
+  }
+  return next;
+}
+
+// Entered at '<'; returns the byte the main loop takes next.
+char* scanTag(Scanner* s, char* p) {
+  copyThrough(s, p);
+  Tag tag{kTagOther, false};
+  p = skipWhiteBytes(p + 1);
+  if (!isNameByte(*p)) return p;
+  char* name = p;
+  p = skipName(p);
+  tag.kind = tagKindOf(name, size_t(p - name));
+  for (;;) {
+    p = skipWhiteBytes(p);
+    if (isNameByte(*p)) {
+      p = scanAttribute(s, &tag, p);
+      continue;
+    }
+    if (*p == '>') ++p;
+    break;
+  }
+  if (tag.linkWritten) writeMark(s, tag.kind);
+  return p;
+}
+
+char* findEsc(Scanner* s, char* p) {
+  void* esc = memchr(p, kEsc, size_t(s->end - p));
+  return esc ? static_cast<char*>(esc) : s->end;
+}
+
+// The next '<' before nextEsc, else nextEsc itself.
+char* findTagOrEsc(char* p, char* nextEsc) {
+  void* lt = memchr(p, '<', size_t(nextEsc - p));
+  return lt ? static_cast<char*>(lt) : nextEsc;
+}
+
+}  // namespace
+
+TagKind tagKindOf(const char* name, size_t length) {
+  for (int kind = kTagA; kind <= kTagArea; ++kind)
+    if (equalsIgnoringCase(name, length, kTags[kind].name)) return TagKind(kind);
+  return kTagOther;
+}
+
+uint64_t scanHtml(char* text, size_t length, const BaseUrl* base, OutputBuffer* page,
+                  OutputBuffer* links) {
+  char* end = static_cast<char*>(memchr(text, kEndMark, length + 1));
+  Scanner s{text, end, 0, base, page, links};
+  char* nextEsc = findEsc(&s, text);
+  char* p = text;
+  for (;;) {
+    if (nextEsc < p) nextEsc = findEsc(&s, p);
+    p = findTagOrEsc(p, nextEsc);
+    if (p == end) break;
+    if (*p == '<')
+      p = atCommentOpen(p) ? skipComment(&s, p) : scanTag(&s, p);
+    else
+      p = atJisRun(p) ? skipJisRun(&s, p) : p + 1;
+  }
+  copyThrough(&s, end);
+  return s.linkNumber;
+}

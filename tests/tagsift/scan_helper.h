@@ -1,0 +1,12 @@
+// Runs the scanner over a byte string with in-memory outputs.
+#pragma once
+#include <string>
+
+struct ScanResult {
+  std::string page;
+  std::string links;
+  unsigned long long marks;
+};
+
+// base null: the built-in base.
+ScanResult scanText(const std::string& html, const char* base = nullptr);
