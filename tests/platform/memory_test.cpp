@@ -1,0 +1,63 @@
+#include "platform/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Sets TABIRO_FREE_MEMORY for one scope (null: unset).
+struct FreeMemoryEnv {
+  explicit FreeMemoryEnv(const char* value) {
+    if (value) setenv("TABIRO_FREE_MEMORY", value, 1);
+    else unsetenv("TABIRO_FREE_MEMORY");
+  }
+  ~FreeMemoryEnv() { unsetenv("TABIRO_FREE_MEMORY"); }
+};
+
+}  // namespace
+
+TEST(HostMemory, BoundFromTheEnvironment) {
+  struct Case {
+    const char* value;
+    size_t bound;
+  } cases[] = {
+      {nullptr, kDefaultFreeMemory},
+      {"", kDefaultFreeMemory},
+      {"65536", 65536},
+      {"0", 0},
+      {"12k", kDefaultFreeMemory},  // not a byte count: ignored
+      {"-5", kDefaultFreeMemory},
+      {"99999999999999999999999", size_t(-1)},
+  };
+  for (const Case& c : cases) {
+    FreeMemoryEnv env(c.value);
+    EXPECT_EQ(hostFreeMemory(), c.bound) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(HostMemory, BlocksAboveTheBoundAreRefused) {
+  FreeMemoryEnv env("4096");
+  void* fits = hostAlloc(4096);
+  EXPECT_NE(fits, nullptr);
+  EXPECT_EQ(hostAlloc(4097), nullptr);
+  EXPECT_EQ(hostRealloc(fits, 4097), nullptr);
+  void* grown = hostRealloc(fits, 4000);  // fits stays valid after a refusal
+  EXPECT_NE(grown, nullptr);
+  hostFree(grown);
+}
+
+TEST(HostMemory, InjectedFailureHitsTheNthAllocationOnly) {
+  hostFailAllocationAt(3);
+  void* a = hostAlloc(8);
+  void* b = hostRealloc(nullptr, 8);
+  void* c = hostAlloc(8);
+  void* d = hostAlloc(8);
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(b, nullptr);
+  EXPECT_EQ(c, nullptr);
+  EXPECT_NE(d, nullptr);
+  hostFree(a);
+  hostFree(b);
+  hostFree(d);
+}

@@ -1,0 +1,189 @@
+#include "platform/workdir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "platform/scratch_dir.h"
+
+namespace {
+
+// Sets (or with null unsets) an environment variable for one scope.
+struct EnvVar {
+  std::string name;
+  std::string old;
+  bool had;
+  EnvVar(const char* n, const char* value) : name(n) {
+    const char* o = getenv(n);
+    had = o != nullptr;
+    if (o) old = o;
+    if (value) setenv(n, value, 1);
+    else unsetenv(n);
+  }
+  ~EnvVar() {
+    if (had) setenv(name.c_str(), old.c_str(), 1);
+    else unsetenv(name.c_str());
+  }
+};
+
+std::string dosBase(const char* setting, const char* tmp, const char* temp) {
+  char out[kWorkPrefixLimit + 1];
+  workDirectoryBase(setting, tmp, temp, out, kPathDos);
+  return out;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST(WorkDirectoryBase, ChoiceCutAndSeparator) {
+  std::string s70(70, 'a'), s65(65, 'b');
+  std::string s66sep = std::string(65, 'c') + "\\";
+  std::string s67sep = std::string(66, 'd') + "\\";
+  std::string sjisEnd = "c:\\\x83\x5C";
+  std::string sjisCut = s65 + "\x83\x5C" "z";  // the cut would split ソ
+  struct Case {
+    const char *setting, *tmp, *temp;
+    std::string prefix;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, ""},
+      {nullptr, "c:\\tmp", nullptr, "c:\\tmp\\"},
+      {nullptr, "c:\\tmp\\", nullptr, "c:\\tmp\\"},  // no second separator
+      {"d:\\work", "c:\\tmp", "e:\\t", "d:\\work\\"},
+      {nullptr, "c:\\tmp", "e:\\t", "c:\\tmp\\"},
+      {nullptr, nullptr, "e:\\t", "e:\\t\\"},
+      {"", "", "e:\\t", "e:\\t\\"},  // set but empty counts as absent
+      {"", "", "", ""},
+      {s70.c_str(), nullptr, nullptr, s70.substr(0, 66) + "\\"},
+      {s66sep.c_str(), nullptr, nullptr, s66sep},
+      {s67sep.c_str(), nullptr, nullptr, s67sep.substr(0, 66) + "\\"},
+      {sjisEnd.c_str(), nullptr, nullptr, sjisEnd + "\\"},  // 5Ch of ソ is no separator
+      {sjisCut.c_str(), nullptr, nullptr, s65 + "\\"},
+  };
+  for (const Case& c : cases) {
+    std::string got = dosBase(c.setting, c.tmp, c.temp);
+    EXPECT_EQ(got, c.prefix) << (c.setting ? c.setting : "-") << " " << (c.tmp ? c.tmp : "-");
+    EXPECT_LE(got.size(), size_t(kWorkPrefixLimit));
+  }
+  char out[kWorkPrefixLimit + 1];
+  workDirectoryBase(nullptr, "/var/tmp", nullptr, out, kPathPosix);
+  EXPECT_STREQ(out, "/var/tmp/");
+}
+
+TEST(WorkDirectory, PrivateDirectoryInsideTheBase) {
+  ScratchDir base;
+  EnvVar tmp("TMP", base.path.c_str());
+  char prefix[80];
+  ASSERT_EQ(hostInitWorkDirectory(nullptr, prefix, sizeof prefix), 0);
+  std::string p = prefix;
+  EXPECT_EQ(p.rfind(base.path + "/", 0), 0u);
+  EXPECT_EQ(p.back(), '/');
+  EXPECT_LE(p.size(), size_t(kWorkPrefixLimit));
+  EXPECT_EQ(p, hostWorkDirectory());
+  struct stat st;
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // Everything inside goes; a link out of the directory is not followed.
+  base.write("outside", "keep");
+  base.write(p.substr(base.path.size() + 1) + "__ORDER_", "x");
+  mkdir((p + "sub").c_str(), 0700);
+  mkdir((p + "sub/deeper").c_str(), 0700);
+  base.write(p.substr(base.path.size() + 1) + "sub/deeper/f", "y");
+  ASSERT_EQ(symlink(base.at("outside").c_str(), (p + "link").c_str()), 0);
+  hostRemoveWorkDirectory();
+  EXPECT_FALSE(exists(p));
+  EXPECT_EQ(base.read("outside"), "keep");
+  EXPECT_STREQ(hostWorkDirectory(), "");
+}
+
+TEST(WorkDirectory, SettingWinsAndHostFallbacks) {
+  ScratchDir a, b;
+  char prefix[80];
+  {
+    EnvVar tmp("TMP", a.path.c_str());
+    ASSERT_EQ(hostInitWorkDirectory(b.path.c_str(), prefix, sizeof prefix), 0);
+    EXPECT_EQ(std::string(prefix).rfind(b.path + "/", 0), 0u);
+  }
+  {
+    EnvVar tmp("TMP", ""), temp("TEMP", nullptr), tmpdir("TMPDIR", a.path.c_str());
+    ASSERT_EQ(hostInitWorkDirectory("", prefix, sizeof prefix), 0);
+    EXPECT_EQ(std::string(prefix).rfind(a.path + "/", 0), 0u);
+  }
+  {
+    EnvVar tmp("TMP", nullptr), temp("TEMP", nullptr), tmpdir("TMPDIR", nullptr);
+    ASSERT_EQ(hostInitWorkDirectory(nullptr, prefix, sizeof prefix), 0);
+    EXPECT_EQ(std::string(prefix).rfind("/tmp/", 0), 0u);
+  }
+  hostRemoveWorkDirectory();
+}
+
+TEST(WorkDirectory, TooLongOrMissingBaseFails) {
+  ScratchDir base;
+  std::string deep = base.path;
+  while (deep.size() < 60) deep += "/dddddddd";
+  ASSERT_EQ(system(("mkdir -p '" + deep + "'").c_str()), 0);
+  char prefix[80] = "untouched";
+  EXPECT_EQ(hostInitWorkDirectory(deep.c_str(), prefix, sizeof prefix), -1);
+  EXPECT_EQ(hostInitWorkDirectory(base.at("missing").c_str(), prefix, sizeof prefix), -1);
+  EXPECT_STREQ(prefix, "untouched");
+}
+
+namespace {
+
+int gReportFd = -1;
+
+// Tells the parent whether the work directory still stood when it ran.
+void reportCleanup() {
+  char c = access(hostWorkDirectory(), F_OK) == 0 ? 'Y' : 'N';
+  ssize_t ignored = write(gReportFd, &c, 1);
+  (void)ignored;
+}
+
+}  // namespace
+
+TEST(WorkDirectory, RemovedAtExitAndOnSignals) {
+  struct Case {
+    int signal;  // 0: a normal exit
+  } cases[] = {{0}, {SIGINT}, {SIGTERM}, {SIGHUP}};
+  for (const Case& c : cases) {
+    ScratchDir base;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      gReportFd = fds[1];
+      char prefix[80];
+      if (hostInitWorkDirectory(base.path.c_str(), prefix, sizeof prefix) != 0) _exit(90);
+      addExitCleanup(reportCleanup);
+      base.write(std::string(prefix).substr(base.path.size() + 1) + "__RES___", "r");
+      if (c.signal) raise(c.signal);
+      exit(7);
+    }
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    char report = 0;
+    EXPECT_EQ(read(fds[0], &report, 1), 1);
+    close(fds[0]);
+    EXPECT_EQ(report, 'Y') << "clean-up steps run before the directory goes";
+    if (c.signal) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.signal;
+      EXPECT_EQ(WTERMSIG(status), c.signal);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 7);
+    }
+    EXPECT_EQ(system(("test -z \"$(ls -A '" + base.path + "')\"").c_str()), 0)
+        << "signal " << c.signal << " left the private directory";
+  }
+}
