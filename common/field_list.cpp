@@ -1,0 +1,154 @@
+// Field lists. Lines are classified with the pattern matcher, collected
+// into the reader's pending field (continuations joined), and finished
+// fields stored as lower-case name / trimmed value in the first free slot.
+#include "common/field_list.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/pattern.h"
+#include "common/sjis.h"
+#include "common/strings.h"
+
+namespace {
+
+int failCountdown = 0;  // test hook: the allocation that reaches 1 fails
+
+void* allocate(size_t size, bool zeroed) {
+  if (failCountdown > 0 && --failCountdown == 0) return nullptr;
+  return zeroed ? calloc(1, size) : malloc(size);
+}
+
+char* copyText(const char* s, size_t n) {
+  char* p = static_cast<char*>(allocate(n + 1, false));
+  if (!p) return nullptr;
+  memcpy(p, s, n);
+  p[n] = '\0';
+  return p;
+}
+
+char* joinTexts(const char* a, const char* b) {
+  size_t na = strlen(a), nb = strlen(b);
+  char* p = static_cast<char*>(allocate(na + nb + 1, false));
+  if (!p) return nullptr;
+  memcpy(p, a, na);
+  memcpy(p + na, b, nb + 1);
+  return p;
+}
+
+enum LineKind { kFieldLine, kContinuation, kEmptyLine, kOtherLine };
+
+LineKind classifyFieldLine(const char* line) {
+  PatternMatch m;
+  if (matchPattern(&m, line, "^[^: \\t]+:")) return kFieldLine;
+  if (line[0] == ' ' || line[0] == '\t') return kContinuation;
+  return line[0] == '\0' ? kEmptyLine : kOtherLine;
+}
+
+int collectContinuation(FieldReader* r, const char* line) {
+  if (!r->pending) return kFieldBadLine;
+  char* joined = joinTexts(r->pending, line + 1);
+  free(r->pending);
+  r->pending = joined;
+  return joined ? kFieldTaken : kFieldNoRoom;
+}
+
+// Hands back a finished field text in *finished (the caller frees it).
+int collectFieldLine(FieldReader* r, const char* line, char** finished) {
+  *finished = nullptr;
+  switch (classifyFieldLine(line)) {
+    case kFieldLine:
+      *finished = r->pending;
+      r->pending = copyText(line, strlen(line));
+      return r->pending ? kFieldTaken : kFieldNoRoom;
+    case kContinuation:
+      return collectContinuation(r, line);
+    case kEmptyLine:
+      *finished = r->pending;
+      r->pending = nullptr;
+      return kFieldEnd;
+    case kOtherLine:
+      break;
+  }
+  free(r->pending);
+  r->pending = nullptr;
+  return kFieldBadLine;
+}
+
+bool putField(FieldList* list, const char* name, size_t nameLength, const char* value) {
+  FieldEntry* slot = nullptr;
+  for (FieldEntry& e : list->slots)
+    if (!e.name) { slot = &e; break; }
+  if (!slot) return false;
+  char* n = copyText(name, nameLength);
+  char* v = copyText(value, strlen(value));
+  if (!n || !v) {
+    free(n);
+    free(v);
+    return false;
+  }
+  *slot = FieldEntry{n, v};
+  return true;
+}
+
+// The first colon that is a character of its own (the matcher's reading),
+// lower-casing ASCII capitals before it; double-byte characters untouched.
+char* cutName(char* text) {
+  for (char* p = text;; ++p) {
+    unsigned char b = (unsigned char)*p;
+    if (b == ':' || b == '\0') return p;
+    if (sjisIsLead(b) && p[1]) { ++p; continue; }
+    if (b >= 'A' && b <= 'Z') *p = char(b - 'A' + 'a');
+  }
+}
+
+bool storeFinished(FieldList* list, char* text) {
+  char* colon = cutName(text);
+  char* value = *colon ? trimBoth(colon + 1) : colon;
+  return putField(list, text, size_t(colon - text), value);
+}
+
+}  // namespace
+
+void failFieldAllocation(int nth) { failCountdown = nth > 0 ? nth : 0; }
+
+int openFieldList(FieldReader* reader, FieldList** holder) {
+  auto* list = static_cast<FieldList*>(allocate(sizeof(FieldList), true));
+  if (!list) return -1;
+  *holder = list;
+  reader->holder = holder;
+  reader->pending = nullptr;
+  return 0;
+}
+
+int addFieldLine(FieldReader* reader, const char* line) {
+  char* finished;
+  int result = collectFieldLine(reader, line, &finished);
+  if (finished && !storeFinished(*reader->holder, finished)) result = kFieldNoRoom;
+  free(finished);
+  return result;
+}
+
+FieldList** closeFieldReader(FieldReader* reader) {
+  FieldList** holder = reader->holder;
+  free(reader->pending);
+  *reader = FieldReader{nullptr, nullptr};
+  return holder;
+}
+
+const char* findField(FieldList* const* holder, const char* name) {
+  if (!holder || !*holder) return nullptr;
+  for (const FieldEntry& e : (*holder)->slots)
+    if (e.name && strcmp(e.name, name) == 0) return e.value;
+  return nullptr;
+}
+
+void freeFieldList(FieldList** holder) {
+  if (!*holder) return;
+  for (FieldEntry& e : (*holder)->slots) {
+    free(e.name);
+    free(e.value);
+  }
+  free(*holder);
+  *holder = nullptr;
+}

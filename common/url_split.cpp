@@ -1,0 +1,61 @@
+// URL splitting. The steps cut the string at the first '#' only in their
+// reckoning: every scan is bounded by that cut, so the caller's string is
+// never written (and stays intact even for a reader on another thread).
+#include "common/url_split.h"
+
+#include <cstring>
+
+static char* findIn(char* from, char* end, char c) {
+  return static_cast<char*>(memchr(from, c, size_t(end - from)));
+}
+
+// Step 2: a colon before the first slash (or with no slash) ends a scheme.
+static char* takeScheme(char* url, char* end, UrlParts* parts) {
+  char* colon = findIn(url, end, ':');
+  char* slash = findIn(url, end, '/');
+  if (!colon || (slash && slash < colon)) return url;
+  parts->scheme = url;
+  parts->schemeLength = int(colon - url);
+  return colon + 1;
+}
+
+// Step 3: "//" starts an authority that runs to the next slash or the end.
+static char* takeAuthority(char* cursor, char* end, UrlParts* parts) {
+  if (end - cursor < 2 || cursor[0] != '/' || cursor[1] != '/') return cursor;
+  char* start = cursor + 2;
+  char* slash = findIn(start, end, '/');
+  char* stop = slash ? slash : end;
+  parts->authority = start;
+  parts->authorityLength = int(stop - start);
+  return stop;
+}
+
+// Step 6: the last segment of the path before its first '?'.
+static void takeFileName(UrlParts* parts) {
+  char* path = parts->path;
+  char* end = path + parts->pathLength;
+  char* query = findIn(path, end, '?');
+  if (query) end = query;
+  char* name = path;
+  for (char* p = path; p < end; ++p)
+    if (*p == '/') name = p + 1;
+  parts->fileName = name;
+  parts->fileNameLength = int(end - name);
+}
+
+UrlParts* splitUrl(char* url, UrlParts* parts) {
+  memset(parts, 0, sizeof *parts);
+  char* end = url + strlen(url);
+  char* hash = findIn(url, end, '#');
+  if (hash) {
+    parts->fragment = hash + 1;
+    parts->fragmentLength = int(end - hash - 1);
+    end = hash;
+  }
+  char* cursor = takeScheme(url, end, parts);
+  cursor = takeAuthority(cursor, end, parts);
+  parts->path = cursor;
+  parts->pathLength = int(end - cursor);
+  takeFileName(parts);
+  return parts;
+}
