@@ -26,6 +26,7 @@ char gDirectory[kWorkPrefixLimit + 1];
 ExitCleanupFn gCleanups[kMaxCleanups];
 volatile sig_atomic_t gCleanupCount = 0;
 volatile sig_atomic_t gCleanedUp = 0;
+pid_t gOwner = 0;  // a forked child that exits must not take our directory
 bool gInstalled = false;
 
 bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -92,7 +93,7 @@ void removeTree(int dirFd, int depth) {
 }
 
 void runCleanups() {
-  if (gCleanedUp) return;
+  if (gCleanedUp || getpid() != gOwner) return;
   gCleanedUp = 1;
   for (int i = 0; i < gCleanupCount; ++i) gCleanups[i]();
   hostRemoveWorkDirectory();
@@ -179,6 +180,7 @@ int addExitCleanup(ExitCleanupFn fn) {
 }
 
 void installExitHandlers() {
+  gOwner = getpid();
   if (gInstalled) return;
   gInstalled = true;
   atexit(atExit);

@@ -137,6 +137,19 @@ TEST(WorkDirectory, TooLongOrMissingBaseFails) {
   EXPECT_STREQ(prefix, "untouched");
 }
 
+TEST(WorkDirectory, ForkedChildLeavesTheParentsDirectory) {
+  ScratchDir base;
+  char prefix[80];
+  ASSERT_EQ(hostInitWorkDirectory(base.path.c_str(), prefix, sizeof prefix), 0);
+  pid_t pid = fork();
+  if (pid == 0) exit(0);  // runs the exit hooks in the child
+  int status;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(exists(prefix));
+  hostRemoveWorkDirectory();
+  EXPECT_FALSE(exists(prefix));
+}
+
 namespace {
 
 int gReportFd = -1;
