@@ -1,0 +1,318 @@
+// The built program: command line, order file, messages, outputs and exit
+// status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tagsift/run_helper.h"
+
+namespace {
+
+using std::string;
+
+const string kUsage =
+    "TAGSIFT v0.2d  for MS-DOS/PC-Engine\n\n"
+    "\x8f\x91\x8e\xae\x81\x46 TAGSIFT file base-url\n"
+    "       TAGSIFT @orderfile\n";
+const string kDone = "[\x8a\xae\x97\xb9]\n";
+
+string progress(const string& target, const string& base) {
+  return "[\x89\xf0\x90\xcd\x91\xce\x8f\xdb] " + target + "\n[BaseURI] " + base + "\n";
+}
+string message(const string& text) { return "[" + text + "]\a\n"; }
+string openFailed(const string& path) {
+  return message(path + " \x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82"
+                        "\xb9\x82\xf1\x81\x42");
+}
+string badLine(const string& path) {
+  return message(path + " \x93\xe0\x82\xcc\x88\xc8\x89\xba\x82\xcc\x8d\x73\x82\xaa\x95\x73\x93"
+                        "\x4b\x93\x96\x82\xc5\x82\xb7\x81\x42");
+}
+const string kNoMemory =
+    message("\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42");
+const string kNoTarget = message(
+    "\x89\xf0\x90\xcd\x91\xce\x8f\xdb\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe"
+    "\x82\xb3\x82\xa2\x81\x42");
+string cannotRead(const string& target) {
+  return message(target + " \x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1");
+}
+
+const string kPage = "<a href=\"x.html#n\">x</a><img src=../i.gif>";
+const string kMarked = "#0&gt;<a href=\"x.html#n\">x</a>[1]<img src=../i.gif>";
+
+TEST(TagsiftCommandLine, UsageOnStandardOutput) {
+  const std::vector<std::vector<string>> cases = {
+      {}, {"-h"}, {"page.htm", "-x"}, {"-"}, {"a.htm", "b", "c"}, {"@order", "-v"},
+      {"@order", "a", "b", "c"},
+  };
+  for (const auto& args : cases) {
+    ScratchDir dir;
+    dir.write("page.htm", kPage);
+    RunResult r = runTagsift(dir, args);
+    string shown = args.empty() ? "(none)" : args[0] + " ... (" + std::to_string(args.size()) + ")";
+    EXPECT_EQ(r.status, 255) << shown;
+    EXPECT_EQ(r.out, kUsage) << shown;
+    EXPECT_EQ(r.err, "") << shown;
+    EXPECT_FALSE(dir.exists("__HTML__.HTM")) << shown;
+  }
+}
+
+TEST(TagsiftCommandLine, FileAndBaseUrl) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  RunResult r = runTagsift(dir, {"page.htm", "http://host/dir/sub/page.html"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, progress("page.htm", "http://host/dir/sub/") + kDone);
+  EXPECT_EQ(dir.read("__HTML__.HTM"), kMarked);
+  EXPECT_EQ(dir.read("__LINK__"), "http //host/dir/sub/x.html\r\nhttp //host/dir/i.gif\r\n");
+}
+
+TEST(TagsiftCommandLine, FileWithoutBaseUsesTheBuiltInBase) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  RunResult r = runTagsift(dir, {"page.htm"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, progress("page.htm", "") + kDone);
+  EXPECT_EQ(dir.read("__LINK__"), "http //host/x.html\r\nhttp //host/i.gif\r\n");
+}
+
+// On the host "/" starts an absolute path, not an option.
+TEST(TagsiftCommandLine, AbsoluteTargetPath) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  RunResult r = runTagsift(dir, {dir.file("page.htm")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("__HTML__.HTM"), kMarked);
+}
+
+TEST(TagsiftCommandLine, EmptyPageGivesEmptyOutputs) {
+  ScratchDir dir;
+  dir.write("empty.htm", "");
+  RunResult r = runTagsift(dir, {"empty.htm", "http://h/"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(dir.exists("__HTML__.HTM"));
+  EXPECT_TRUE(dir.exists("__LINK__"));
+  EXPECT_EQ(dir.read("__HTML__.HTM"), "");
+  EXPECT_EQ(dir.read("__LINK__"), "");
+}
+
+TEST(TagsiftCommandLine, UnreadableTargetCreatesNothing) {
+  for (const string target : {"nofile.htm", "", "."}) {
+    ScratchDir dir;
+    RunResult r = runTagsift(dir, {target});
+    EXPECT_EQ(r.status, 255) << target;
+    EXPECT_EQ(r.err, progress(target, "") + cannotRead(target)) << target;
+    EXPECT_FALSE(dir.exists("__HTML__.HTM")) << target;
+    EXPECT_FALSE(dir.exists("__LINK__")) << target;
+  }
+}
+
+// The browser writes its order in text mode: CR LF line ends.
+TEST(TagsiftOrderFile, AllFieldsAndPlainArgumentIgnored) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.makeDir("out");
+  dir.write("order", "Target: page.htm\r\nBase-URI: http://host/dir/sub/page.html\r\n"
+                     "X-Other: kept apart\r\nOutput-Path: out/\r\n\r\n");
+  RunResult r = runTagsift(dir, {"other.htm", "http://elsewhere/", "@order"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, progress("page.htm", "http://host/dir/sub/") + kDone);
+  EXPECT_EQ(dir.read("out/__HTML__.HTM"), kMarked);
+  EXPECT_EQ(dir.read("out/__LINK__"), "http //host/dir/sub/x.html\r\nhttp //host/dir/i.gif\r\n");
+  EXPECT_FALSE(dir.exists("__HTML__.HTM"));
+}
+
+TEST(TagsiftOrderFile, WithoutOutputPathWritesHere) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.write("order", "target: page.htm\nBASE-URI:http://h/a/\n");
+  RunResult r = runTagsift(dir, {"@order"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, progress("page.htm", "http://h/a/") + kDone);
+  EXPECT_EQ(dir.read("__HTML__.HTM"), kMarked);
+  EXPECT_EQ(dir.read("__LINK__"), "http //h/a/x.html\r\nhttp //h/i.gif\r\n");
+}
+
+TEST(TagsiftOrderFile, LaterOrderFileReplacesEarlier) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.write("order", "Target: page.htm\n");
+  RunResult r = runTagsift(dir, {"@missing", "@order"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, progress("page.htm", "") + kDone);
+}
+
+// A bad line drops the field pending before it and stops the reading;
+// what was stored before stays.
+TEST(TagsiftOrderFile, BadLineKeepsOnlyTheFieldsStoredBeforeIt) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.makeDir("out");
+  dir.write("order.txt", "Target: page.htm\nBase-URI: http://h/d/p.htm\n!bad line\n"
+                         "Output-Path: out/\n");
+  RunResult r = runTagsift(dir, {"@order.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, badLine("order.txt") + "!bad line" + progress("page.htm", "") + kDone);
+  EXPECT_EQ(dir.read("__LINK__"), "http //host/x.html\r\nhttp //host/i.gif\r\n");
+  EXPECT_FALSE(dir.exists("out/__HTML__.HTM"));
+}
+
+TEST(TagsiftOrderFile, BadSecondLineLosesTheTarget) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.write("order", "Target: page.htm\r\n:no name\r\nOutput-Path: out/\r\n");
+  RunResult r = runTagsift(dir, {"@order"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, badLine("order") + ":no name" + kNoTarget);
+  EXPECT_FALSE(dir.exists("__HTML__.HTM"));
+}
+
+TEST(TagsiftOrderFile, MissingTarget) {
+  struct {
+    const char* name;
+    std::vector<string> args;
+    string err;
+  } cases[] = {
+      {"no target field", {"@order"}, kNoTarget},
+      {"order file missing", {"page.htm", "@nothere"}, openFailed("nothere") + kNoTarget},
+      {"empty order path", {"@"}, openFailed("") + kNoTarget},
+  };
+  for (auto& c : cases) {
+    ScratchDir dir;
+    dir.write("page.htm", kPage);
+    dir.write("order", "Base-URI: http://h/\nOutput-Path: \n");
+    RunResult r = runTagsift(dir, c.args);
+    EXPECT_EQ(r.status, 255) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_FALSE(dir.exists("__HTML__.HTM")) << c.name;
+  }
+}
+
+TEST(TagsiftOrderFile, EmptyTargetCannotBeRead) {
+  ScratchDir dir;
+  dir.write("order", "Target:\nBase-URI: http://h/x/y\n");
+  RunResult r = runTagsift(dir, {"@order"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, progress("", "http://h/x/") + cannotRead(""));
+}
+
+// A Base-URI far beyond 1,030 bytes stays one field, and the fields after
+// it are still read.
+TEST(TagsiftOrderFile, LongLinesAreReadWhole) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.makeDir("out");
+  string dirPart = "/" + string(3000, 'd') + "/";
+  dir.write("order", "Target: page.htm\r\nBase-URI: http://h" + dirPart + "p.htm\r\n"
+                     "Output-Path: out/\r\n");
+  RunResult r = runTagsift(dir, {"@order"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, progress("page.htm", "http://h" + dirPart) + kDone);
+  EXPECT_EQ(dir.read("out/__LINK__"), "http //h" + dirPart + "x.html\r\nhttp //h/i.gif\r\n");
+}
+
+// The 33rd field does not fit: the memory message, the first 32 stay.
+TEST(TagsiftOrderFile, ThirtyThirdFieldIsRefused) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.makeDir("out");
+  string order = "Target: page.htm\n";
+  for (int i = 0; i < 31; ++i) order += "X-" + std::to_string(i) + ": v\n";
+  order += "Output-Path: out/\n";
+  dir.write("order", order);
+  RunResult r = runTagsift(dir, {"@order"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kNoMemory + progress("page.htm", "") + kDone);
+  EXPECT_TRUE(dir.exists("__HTML__.HTM"));
+  EXPECT_FALSE(dir.exists("out/__HTML__.HTM"));
+}
+
+TEST(TagsiftOutputs, PrefixOfAtMost67Bytes) {
+  string name67(66, 'p');  // plus the separator: 67 bytes
+  string name68(67, 'p');
+  {
+    ScratchDir dir;
+    dir.write("page.htm", kPage);
+    dir.makeDir(name67);
+    dir.write("order", "Target: page.htm\nOutput-Path: " + name67 + "/\n");
+    RunResult r = runTagsift(dir, {"@order"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read(name67 + "/__HTML__.HTM"), kMarked);
+  }
+  {
+    ScratchDir dir;
+    dir.write("page.htm", kPage);
+    dir.makeDir(name68);
+    dir.write("order", "Target: page.htm\nOutput-Path: " + name68 + "/\n");
+    RunResult r = runTagsift(dir, {"@order"});
+    EXPECT_EQ(r.status, 255);
+    // "Output path %s is too long."
+    EXPECT_EQ(r.err, message("\x8f\x6f\x97\xcd\x90\xe6 " + name68 +
+                             "/ \x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81\x42"));
+    EXPECT_FALSE(dir.exists(name68 + "/__HTML__.HTM"));
+    EXPECT_FALSE(dir.exists(name68 + "/__HTML__.HT"));
+  }
+}
+
+TEST(TagsiftOutputs, UncreatableOutputFailsWithoutMessage) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  dir.write("order", "Target: page.htm\nOutput-Path: nodir/\n");
+  RunResult r = runTagsift(dir, {"@order"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, progress("page.htm", ""));
+}
+
+// A full disk must not pass for success.
+TEST(TagsiftOutputs, WriteFailureIsReported) {
+  ScratchDir dir;
+  string page;
+  while (page.size() < (3u << 20)) page += "<p>text <a href=x.html>x</a>\n";
+  dir.write("page.htm", page);
+  RunOptions options;
+  options.fileSizeLimit = 1 << 16;
+  RunResult r = runTagsift(dir, {"page.htm"}, options);
+  EXPECT_EQ(r.status, 255);
+  // "Cannot write to %s."
+  EXPECT_EQ(r.err, progress("page.htm", "") +
+                       message("__HTML__.HTM \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc"
+                               "\x82\xb9\x82\xf1\x81\x42") +
+                       message("__LINK__ \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc"
+                               "\x82\xb9\x82\xf1\x81\x42"));
+}
+
+// Beyond the host's memory bound the page is cut, keeping a byte for the
+// end mark.
+TEST(TagsiftOutputs, PageBeyondTheMemoryBoundIsCut) {
+  ScratchDir dir;
+  dir.write("page.htm", "0123456789<a href=x>");
+  RunOptions options;
+  options.env = {"TABIRO_FREE_MEMORY=11"};
+  RunResult r = runTagsift(dir, {"page.htm"}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("__HTML__.HTM"), "0123456789");
+  EXPECT_EQ(dir.read("__LINK__"), "");
+}
+
+// Many megabytes: the writes in large pieces keep every byte and mark.
+TEST(TagsiftOutputs, LargePageKeepsEveryByte) {
+  ScratchDir dir;
+  string page, marked, links;
+  for (int i = 0; page.size() < (5u << 20); ++i) {
+    string n = std::to_string(i);
+    string chunk = "<tr><td>row " + n + "</td><td>";
+    string tag = "<a href=\"p" + n + ".htm\">";
+    page += chunk + tag + "go</a></td></tr>\r\n";
+    marked += chunk + "#" + n + "&gt;" + tag + "go</a></td></tr>\r\n";
+    links += "http //h/d/p" + n + ".htm\r\n";
+  }
+  dir.write("page.htm", page);
+  RunResult r = runTagsift(dir, {"page.htm", "http://h/d/index.htm"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(dir.read("__HTML__.HTM") == marked);
+  EXPECT_TRUE(dir.read("__LINK__") == links);
+}
+
+}  // namespace
