@@ -1,0 +1,225 @@
+#include "companions/netgrab/fetch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "companions/netgrab/progress.h"
+#include "companions/netgrab/response_head.h"
+#include "companions/netgrab/url_send.h"
+#include "platform/file.h"
+
+namespace {
+
+double monotonicSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Everything the curl callbacks share for one fetch.
+struct Transfer {
+  CURL* curl = nullptr;
+  curl_slist* headers = nullptr;
+  int body = -1;
+  int64_t written = 0;
+  int64_t maxBody = 0;
+  bool cut = false;
+  bool writeFailed = false;
+  ResponseHead head;
+  Progress progress;
+  double start = 0;
+  int64_t lastNow = 0, lastTotal = 0;
+  char error[CURL_ERROR_SIZE] = "";
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* context) {
+  Transfer* t = static_cast<Transfer*>(context);
+  size_t n = size * count, keep = n;
+  if (t->maxBody && t->written + int64_t(n) > t->maxBody) {
+    keep = size_t(t->maxBody - t->written);
+    t->cut = true;
+  }
+  if (keep && hostWrite(t->body, data, keep) != long(keep)) {
+    t->writeFailed = true;
+    return 0;
+  }
+  t->written += int64_t(keep);
+  return t->cut ? 0 : n;  // a short count stops the transfer
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* context) {
+  Transfer* t = static_cast<Transfer*>(context);
+  headAddLine(&t->head, data, size * count);
+  return t->head.noMemory ? 0 : size * count;
+}
+
+int onProgress(void* context, curl_off_t total, curl_off_t now, curl_off_t,
+               curl_off_t) {
+  Transfer* t = static_cast<Transfer*>(context);
+  t->lastNow = now;
+  t->lastTotal = total;
+  progressUpdate(&t->progress, now, total, monotonicSeconds() - t->start);
+  return 0;
+}
+
+NetgrabStatus fail(FetchReport* r, NetgrabStatus status, NetgrabMessage m,
+                   const char* detail) {
+  r->status = status;
+  r->hasMessage = true;
+  r->message = m;
+  snprintf(r->detail, sizeof r->detail, "%s", detail ? detail : "");
+  return status;
+}
+
+void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) {
+  CURL* c = t->curl;
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  // Exactly the order's proxy: "" keeps curl from taking one (or a
+  // no-proxy list) from the environment.
+  curl_easy_setopt(c, CURLOPT_PROXY, order.proxy ? order.proxy : "");
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+  if (order.proxy) {
+    curl_easy_setopt(c, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+    curl_easy_setopt(c, CURLOPT_PROXYPORT, long(order.proxyPort));
+  }
+  curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->headers);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, o.userAgent);
+  curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, o.totalTimeout);
+  if (o.stallTimeout > 0) {
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, o.stallTimeout);
+  }
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->error);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, t);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, t);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+}
+
+// One request; the body file starts empty for every hop so that only the
+// last response's body stays.
+CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
+  if (t->body >= 0) hostClose(t->body);
+  t->body = hostCreate(bodyPath);
+  if (t->body < 0) {
+    t->writeFailed = true;
+    return CURLE_WRITE_ERROR;
+  }
+  t->written = 0;
+  headClear(&t->head);
+  t->error[0] = '\0';
+  curl_easy_setopt(t->curl, CURLOPT_URL, url);
+  return curl_easy_perform(t->curl);
+}
+
+NetgrabStatus transferFailure(Transfer* t, CURLcode rc, const Order& order,
+                              FetchReport* r) {
+  if (t->writeFailed) return fail(r, kStatusTransfer, kMsgBodyWrite, order.bodyPath);
+  if (t->head.noMemory) return fail(r, kStatusTransfer, kMsgNoMemory, nullptr);
+  CurlFailure f = classifyCurlError(rc);
+  return fail(r, f.status, f.message, *t->error ? t->error : curl_easy_strerror(rc));
+}
+
+long responseCode(Transfer* t) {
+  long code = 0;
+  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+// Where a redirect leads, or null when the response is final. A target
+// netgrab will not go to ends the chain too, with a note.
+const char* nextHop(Transfer* t, bool viaProxy, FetchReport* r) {
+  long code = responseCode(t);
+  char* target = nullptr;
+  curl_easy_getinfo(t->curl, CURLINFO_REDIRECT_URL, &target);
+  r->httpCode = code;
+  if (code < 300 || code > 399 || !target) return nullptr;
+  if (schemeAllowed(target, viaProxy)) return target;
+  fail(r, kStatusOtherHttp, kMsgRedirectNotFollowed, target);
+  return nullptr;
+}
+
+NetgrabStatus finish(Transfer* t, const Order& order, FetchReport* r) {
+  char* finalUrl = nullptr;
+  curl_easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &finalUrl);
+  char fallback[32];
+  snprintf(fallback, sizeof fallback, "HTTP/1.0 %ld", r->httpCode);
+  if (writeResponseHeader(order.headerPath, &t->head, finalUrl ? finalUrl : order.uri,
+                          fallback) != 0)
+    return fail(r, kStatusTransfer, kMsgHeaderWrite, order.headerPath);
+  if (t->cut) return fail(r, kStatusBodyCut, kMsgBodyCut, order.bodyPath);
+  r->status = r->httpCode >= 200 && r->httpCode <= 299 ? kStatusOk : kStatusOtherHttp;
+  return r->status;
+}
+
+// *url is malloc'ed and replaced at every hop; the caller frees it.
+NetgrabStatus follow(Transfer* t, const Order& order, char** url, FetchReport* r) {
+  for (int hop = 0;; ++hop) {
+    CURLcode rc = performHop(t, *url, order.bodyPath);
+    if (t->cut) {
+      r->httpCode = responseCode(t);
+      return finish(t, order, r);
+    }
+    if (rc != CURLE_OK) return transferFailure(t, rc, order, r);
+    const char* next = nextHop(t, order.proxy != nullptr, r);
+    if (!next) return finish(t, order, r);
+    if (hop == kMaxRedirects)
+      return fail(r, kStatusTransfer, kMsgTooManyRedirects, next);
+    char* copy = encodeUrlForSending(next);
+    if (!copy) return fail(r, kStatusTransfer, kMsgNoMemory, nullptr);
+    free(*url);
+    *url = copy;
+  }
+}
+
+NetgrabStatus checkScheme(const Order& order, FetchReport* r) {
+  if (schemeAllowed(order.uri, order.proxy != nullptr)) return kStatusOk;
+  NetgrabMessage m =
+      urlScheme(order.uri) == kSchemeFtp ? kMsgFtpNeedsProxy : kMsgUnsupportedScheme;
+  return fail(r, kStatusBadOrder, m, order.uri);
+}
+
+}  // namespace
+
+NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
+                       bool terminal, FetchReport* report) {
+  *report = FetchReport{};
+  if (checkScheme(order, report) != kStatusOk) return report->status;
+  Transfer t;
+  NetgrabMessage why = kMsgTransfer;
+  if (order.requestHeaderPath &&
+      readRequestHeaders(order.requestHeaderPath, &t.headers, &why) != 0)
+    return fail(report, kStatusBadOrder, why, order.requestHeaderPath);
+  char* url = encodeUrlForSending(order.uri);
+  t.curl = curl_easy_init();
+  NetgrabStatus status;
+  if (!url || !t.curl) {
+    status = fail(report, kStatusTransfer, kMsgNoMemory, nullptr);
+  } else {
+    t.maxBody = options.maxBody;
+    t.progress.quiet = options.quiet;
+    t.progress.terminal = terminal;
+    t.start = monotonicSeconds();
+    setCommonOptions(&t, order, options);
+    status = follow(&t, order, &url, report);
+    progressEnd(&t.progress, t.lastNow, t.lastTotal, monotonicSeconds() - t.start);
+  }
+  free(url);
+  if (t.body >= 0) hostClose(t.body);
+  if (t.curl) curl_easy_cleanup(t.curl);
+  curl_slist_free_all(t.headers);
+  headFree(&t.head);
+  return status;
+}

@@ -1,0 +1,27 @@
+// One fetch: the order's URL through libcurl, redirects followed by hand
+// (so that only http, https and, through a proxy, ftp are ever reached),
+// the body to the Response-Entity-Body file and the last response's head
+// to the Response-Header file.
+#pragma once
+#include <curl/curl.h>
+
+#include "companions/netgrab/failure.h"
+#include "companions/netgrab/options.h"
+#include "companions/netgrab/order.h"
+
+// A redirect chain longer than this is a loop in practice; browsers stop
+// at about twenty, and the old pages never needed more than a few.
+constexpr int kMaxRedirects = 10;
+
+struct FetchReport {
+  NetgrabStatus status = kStatusOk;
+  bool hasMessage = false;  // message and detail are to be shown
+  NetgrabMessage message = kMsgTransfer;
+  char detail[CURL_ERROR_SIZE + 64] = "";
+  long httpCode = 0;
+};
+
+// Runs the order. The status is also in report->status. curl_global_init
+// must have been called.
+NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
+                       bool terminal, FetchReport* report);

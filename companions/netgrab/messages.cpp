@@ -1,0 +1,91 @@
+// Message texts live here in UTF-8 so they can be read; they are turned
+// into Shift_JIS when printed, as every text of the system is.
+#include "companions/netgrab/messages.h"
+
+#include <cstdint>
+
+#include "platform/cp932.h"
+#include "platform/textstream.h"
+
+namespace {
+
+struct Row {
+  NetgrabMessage message;
+  const char* text;
+};
+
+const Row kTexts[] = {
+    {kMsgUsage, "使い方が違います"},
+    {kMsgBadOption, "オプションが違います"},
+    {kMsgNoOrderArgument, "オーダーファイル (@ファイル名) の指定がありません"},
+    {kMsgOrderUnreadable, "オーダーファイルを読めません"},
+    {kMsgOrderSyntax, "オーダーファイルの書式が違います"},
+    {kMsgOrderMissingField, "オーダーファイルに必要な項目がありません"},
+    {kMsgBadProxyPort, "Proxy-Port の値が違います"},
+    {kMsgRequestHeaderUnreadable, "リクエストヘッダファイルを読めません"},
+    {kMsgBadRequestHeaderLine, "リクエストヘッダの行が正しくありません"},
+    {kMsgBadUrl, "URL が正しくありません"},
+    {kMsgUnsupportedScheme, "そのプロトコルには対応していません"},
+    {kMsgFtpNeedsProxy, "ftp はプロキシ経由でのみ取得できます"},
+    {kMsgHostNotFound, "ホストが見つかりません"},
+    {kMsgRefused, "接続できません"},
+    {kMsgTimeout, "時間切れです"},
+    {kMsgTls, "TLS の接続または証明書の確認に失敗しました"},
+    {kMsgTooManyRedirects, "リダイレクトが多すぎます"},
+    {kMsgRedirectNotFollowed, "対応していない転送先にはリダイレクトしません"},
+    {kMsgBodyCut, "本文が上限を超えたので切り詰めました"},
+    {kMsgBodyWrite, "本文ファイルに書き込めません"},
+    {kMsgHeaderWrite, "レスポンスヘッダファイルに書き込めません"},
+    {kMsgNoMemory, "メモリが足りません"},
+    {kMsgTransfer, "転送に失敗しました"},
+};
+
+// One UTF-8 sequence at s: its code point, and the bytes taken in *used.
+uint32_t decodeUtf8(const unsigned char* s, int* used) {
+  int n = s[0] < 0x80 ? 1 : s[0] < 0xE0 ? 2 : s[0] < 0xF0 ? 3 : 4;
+  uint32_t cp = n == 1 ? s[0] : s[0] & (0x3F >> (n - 1));
+  for (int i = 1; i < n; ++i) {
+    if ((s[i] & 0xC0) != 0x80) {
+      *used = i;
+      return '?';
+    }
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  *used = n;
+  return cp;
+}
+
+}  // namespace
+
+void utf8ToSjis(const char* utf8, char* out, size_t size) {
+  if (size == 0) return;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
+  size_t n = 0;
+  while (*s) {
+    int used = 1;
+    uint8_t bytes[2];
+    int len = cp932Encode(decodeUtf8(s, &used), bytes);
+    if (len == 0) bytes[0] = '?', len = 1;
+    if (n + len >= size) break;
+    for (int i = 0; i < len; ++i) out[n++] = char(bytes[i]);
+    s += used;
+  }
+  out[n] = '\0';
+}
+
+const char* messageText(NetgrabMessage message) {
+  for (const Row& row : kTexts)
+    if (row.message == message) return row.text;
+  return "?";
+}
+
+void reportMessage(NetgrabMessage message, const char* detail) {
+  char text[256];
+  utf8ToSjis(messageText(message), text, sizeof text);
+  TextStream* err = textStderr();
+  if (detail && *detail)
+    textPrintf(err, "netgrab: %s: %s\n", text, detail);
+  else
+    textPrintf(err, "netgrab: %s\n", text);
+  textFlush(err);
+}

@@ -1,0 +1,33 @@
+// The order file the browser writes for netgrab, and the request header
+// file it names. Values point into the field list, which the Order owns.
+#pragma once
+#include <curl/curl.h>
+
+#include "common/field_list.h"
+#include "companions/netgrab/failure.h"
+
+constexpr unsigned kDefaultProxyPort = 8080;
+
+struct Order {
+  FieldList* fields = nullptr;
+  const char* uri = nullptr;                // required
+  const char* bodyPath = nullptr;           // Response-Entity-Body, required
+  const char* headerPath = nullptr;         // Response-Header, required
+  const char* proxy = nullptr;              // null: no proxy at all
+  unsigned proxyPort = kDefaultProxyPort;
+  const char* requestHeaderPath = nullptr;  // null: nothing extra to send
+};
+
+// 0, or -1 with the reason in *why (the Order is then empty).
+int readOrder(const char* path, Order* order, NetgrabMessage* why);
+void freeOrder(Order* order);
+
+// The lines of the request header file as curl header lines, appended to
+// *headers. 0, or -1 with the reason in *why (nothing appended that the
+// caller must keep: *headers is freed and nulled).
+int readRequestHeaders(const char* path, curl_slist** headers,
+                       NetgrabMessage* why);
+
+// True when line (length bytes) may be sent as a header: "Name: value"
+// with a token name and no CR, LF or NUL anywhere.
+bool requestHeaderLineOk(const char* line, size_t length);

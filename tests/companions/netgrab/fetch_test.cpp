@@ -1,0 +1,230 @@
+// The fetch against a real socket: what is sent, what lands in the two
+// files, and the exit status, for the paths the browser depends on.
+#include "companions/netgrab/fetch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "companions/netgrab/mini_http.h"
+
+namespace {
+
+const char kGzip[] =
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff\xcb\x48\xcd\xc9\xc9\x57\x48\xaf"
+    "\xca\x2c\x50\x28\xcf\x2f\xca\x49\xe1\xca\x18\x15\x18\x15\x18\x7c\x02\x00"
+    "\xc1\x68\x0e\x06\xa8\x02\x00\x00";
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string answer(const std::string& status, const std::string& headers,
+                   const std::string& body) {
+  return "HTTP/1.0 " + status + "\r\n" + headers + "Content-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The site every test talks to.
+std::string site(const std::string& target) {
+  if (target == "/page") return answer("200 OK", "Content-Type: text/html\r\n", "<p>hi</p>");
+  if (target == "/a") return answer("302 Found", "Location: /b\r\n", "moved a");
+  if (target == "/b") return answer("301 Moved", "Location: /page\r\n", "moved b");
+  if (target == "/missing") return answer("404 Not Found", "", "no such page");
+  if (target == "/to-file")
+    return answer("302 Found", "Location: file:///etc/passwd\r\n", "see file");
+  if (target == "/loop") return answer("302 Found", "Location: /loop\r\n", "");
+  if (target == "/gzip")
+    return answer("200 OK", "Content-Encoding: gzip\r\nContent-Type: text/plain\r\n",
+                  std::string(kGzip, sizeof kGzip - 1));
+  if (target == "/big") return answer("200 OK", "", std::string(100000, 'x'));
+  if (target == "/spoof")
+    return answer("200 OK", "X-Real-URI: http://evil.example/\r\nX-Odd: a\x1a" "b\r\n", "s");
+  if (target == "/a%20b%82%A0") return answer("200 OK", "", "encoded");
+  if (target == "http://far.invalid/via") return answer("200 OK", "", "from proxy");
+  return answer("500 Odd", "", "unexpected " + target);
+}
+
+class FetchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+  static void TearDownTestSuite() { curl_global_cleanup(); }
+
+  NetgrabStatus fetch(const std::string& uri) {
+    uri_ = uri;
+    order_.uri = uri_.c_str();
+    order_.bodyPath = body_.c_str();
+    order_.headerPath = head_.c_str();
+    options_.quiet = true;
+    return runFetch(order_, options_, false, &report_);
+  }
+
+  std::string firstRequest() {
+    std::vector<std::string> all = server_.requests();
+    return all.empty() ? std::string() : all[0];
+  }
+
+  MiniHttp server_{site};
+  TempDir dir_;
+  std::string uri_, body_ = dir_.path("body"), head_ = dir_.path("__RES___");
+  Order order_;
+  NetgrabOptions options_;
+  FetchReport report_;
+};
+
+TEST_F(FetchTest, PlainPageWritesHeadInTextModeAndBodyAsIs) {
+  EXPECT_EQ(fetch(server_.base() + "/page"), kStatusOk);
+  EXPECT_EQ(readBytes(body_), "<p>hi</p>");
+  EXPECT_EQ(readBytes(head_), "HTTP/1.0 200 OK\r\nX-Real-URI: " + server_.base() +
+                                  "/page\r\nContent-Type: text/html\r\n"
+                                  "Content-Length: 9\r\n");
+  EXPECT_FALSE(report_.hasMessage);
+}
+
+TEST_F(FetchTest, RedirectsEndWithTheFinalUrlHeadAndBodyOnly) {
+  EXPECT_EQ(fetch(server_.base() + "/a"), kStatusOk);
+  EXPECT_EQ(readBytes(body_), "<p>hi</p>");
+  std::string head = readBytes(head_);
+  EXPECT_EQ(head.find("HTTP/1.0 200 OK\r\nX-Real-URI: " + server_.base() + "/page\r\n"), 0u)
+      << head;
+  EXPECT_EQ(head.find("Location"), std::string::npos) << head;
+  EXPECT_EQ(server_.requests().size(), 3u);
+}
+
+TEST_F(FetchTest, OtherStatusKeepsTheServersPage) {
+  EXPECT_EQ(fetch(server_.base() + "/missing"), kStatusOtherHttp);
+  EXPECT_EQ(readBytes(body_), "no such page");
+  EXPECT_EQ(readBytes(head_).find("HTTP/1.0 404 Not Found\r\n"), 0u);
+}
+
+TEST_F(FetchTest, RedirectToFileSchemeIsNotFollowed) {
+  EXPECT_EQ(fetch(server_.base() + "/to-file"), kStatusOtherHttp);
+  EXPECT_EQ(readBytes(body_), "see file");
+  EXPECT_EQ(readBytes(head_).find("HTTP/1.0 302 Found\r\nX-Real-URI: " + server_.base() +
+                                  "/to-file\r\n"),
+            0u);
+  EXPECT_TRUE(report_.hasMessage);
+  EXPECT_EQ(report_.message, kMsgRedirectNotFollowed);
+}
+
+TEST_F(FetchTest, RedirectLoopStopsAfterTheBound) {
+  EXPECT_EQ(fetch(server_.base() + "/loop"), kStatusTransfer);
+  EXPECT_EQ(report_.message, kMsgTooManyRedirects);
+  EXPECT_EQ(server_.requests().size(), size_t(kMaxRedirects + 1));
+}
+
+TEST_F(FetchTest, GzipBodyIsDecodedAndItsHeadersDropped) {
+  EXPECT_EQ(fetch(server_.base() + "/gzip"), kStatusOk);
+  EXPECT_EQ(readBytes(body_), repeat("hello gzip world\n", 40));
+  EXPECT_EQ(readBytes(head_), "HTTP/1.0 200 OK\r\nX-Real-URI: " + server_.base() +
+                                  "/gzip\r\nContent-Type: text/plain\r\n");
+  EXPECT_NE(firstRequest().find("Accept-Encoding: "), std::string::npos);
+}
+
+TEST_F(FetchTest, BodyOverTheLimitIsCutAndSaysSo) {
+  options_.maxBody = 1000;
+  EXPECT_EQ(fetch(server_.base() + "/big"), kStatusBodyCut);
+  EXPECT_EQ(readBytes(body_), std::string(1000, 'x'));
+  EXPECT_EQ(readBytes(head_).find("HTTP/1.0 200 OK\r\n"), 0u);
+}
+
+TEST_F(FetchTest, BodyAtTheLimitIsWhole) {
+  options_.maxBody = 100000;
+  EXPECT_EQ(fetch(server_.base() + "/big"), kStatusOk);
+  EXPECT_EQ(readBytes(body_).size(), 100000u);
+}
+
+TEST_F(FetchTest, ServerCannotPlantItsOwnRealUriOrEndTheTextEarly) {
+  EXPECT_EQ(fetch(server_.base() + "/spoof"), kStatusOk);
+  EXPECT_EQ(readBytes(head_), "HTTP/1.0 200 OK\r\nX-Real-URI: " + server_.base() +
+                                  "/spoof\r\nX-Odd: a b\r\nContent-Length: 1\r\n");
+}
+
+TEST_F(FetchTest, BlanksAndHighBytesArePercentEncoded) {
+  EXPECT_EQ(fetch(server_.base() + "/a b\x82\xa0"), kStatusOk);
+  EXPECT_EQ(readBytes(body_), "encoded");
+  EXPECT_EQ(firstRequest().find("GET /a%20b%82%A0 HTTP/1.1\r\n"), 0u);
+}
+
+TEST_F(FetchTest, RequestHeaderFileLinesAreSentAndUserAgentSet) {
+  std::string req = dir_.path("__REQ___.HED");
+  writeBytes(req, "Referer: http://from.example/x\r\nPragma: no-cache\r\n");
+  order_.requestHeaderPath = req.c_str();
+  snprintf(options_.userAgent, sizeof options_.userAgent, "Test Agent/1");
+  EXPECT_EQ(fetch(server_.base() + "/page"), kStatusOk);
+  std::string sent = firstRequest();
+  EXPECT_NE(sent.find("\r\nReferer: http://from.example/x\r\n"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("\r\nPragma: no-cache\r\n"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("\r\nUser-Agent: Test Agent/1\r\n"), std::string::npos) << sent;
+}
+
+TEST_F(FetchTest, InjectedHeaderLineRefusesTheWholeFetch) {
+  std::string req = dir_.path("__REQ___.HED");
+  writeBytes(req, "Referer: http://a/\rX-Injected: 1\r\n");
+  order_.requestHeaderPath = req.c_str();
+  EXPECT_EQ(fetch(server_.base() + "/page"), kStatusBadOrder);
+  EXPECT_EQ(report_.message, kMsgBadRequestHeaderLine);
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(FetchTest, OrderProxyIsUsedAndTheEnvironmentsIsNot) {
+  order_.proxy = "127.0.0.1";
+  order_.proxyPort = unsigned(server_.port());
+  EXPECT_EQ(fetch("http://far.invalid/via"), kStatusOk);
+  EXPECT_EQ(readBytes(body_), "from proxy");
+  EXPECT_EQ(firstRequest().find("GET http://far.invalid/via HTTP/1.1\r\n"), 0u);
+}
+
+TEST_F(FetchTest, EnvironmentProxyIsIgnoredWithoutAnOrderProxy) {
+  // A proxy on a port where nothing listens would make the fetch fail.
+  setenv("http_proxy", "http://127.0.0.1:9", 1);
+  setenv("ALL_PROXY", "http://127.0.0.1:9", 1);
+  NetgrabStatus status = fetch(server_.base() + "/page");
+  unsetenv("http_proxy");
+  unsetenv("ALL_PROXY");
+  EXPECT_EQ(status, kStatusOk);
+  EXPECT_EQ(firstRequest().find("GET /page HTTP/1.1\r\n"), 0u);
+}
+
+TEST_F(FetchTest, SchemesOutsideTheRulesAreRefusedUnsent) {
+  struct Case {
+    const char* uri;
+    const char* proxy;
+    NetgrabMessage message;
+  };
+  const Case cases[] = {
+      {"file:///etc/passwd", nullptr, kMsgUnsupportedScheme},
+      {"gopher://127.0.0.1/", "127.0.0.1", kMsgUnsupportedScheme},
+      {"ftp://127.0.0.1/x", nullptr, kMsgFtpNeedsProxy},
+  };
+  for (const Case& c : cases) {
+    order_.proxy = c.proxy;
+    EXPECT_EQ(fetch(c.uri), kStatusBadOrder) << c.uri;
+    EXPECT_EQ(report_.message, c.message) << c.uri;
+  }
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(FetchTest, UnwritableBodyOrHeaderFileIsATransferFailure) {
+  body_ = dir_.path("no/such/dir/body");
+  EXPECT_EQ(fetch(server_.base() + "/page"), kStatusTransfer);
+  EXPECT_EQ(report_.message, kMsgBodyWrite);
+  body_ = dir_.path("body");
+  head_ = dir_.path("no/such/dir/__RES___");
+  EXPECT_EQ(fetch(server_.base() + "/page"), kStatusTransfer);
+  EXPECT_EQ(report_.message, kMsgHeaderWrite);
+}
+
+TEST_F(FetchTest, RefusedConnectionIsReportedAsSuch) {
+  // A port that was just free: nothing listens there any more.
+  MiniHttp* gone = new MiniHttp(site);
+  std::string base = gone->base();
+  delete gone;
+  EXPECT_EQ(fetch(base + "/page"), kStatusRefused);
+  EXPECT_EQ(report_.message, kMsgRefused);
+}
+
+}  // namespace

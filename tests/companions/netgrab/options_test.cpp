@@ -1,0 +1,83 @@
+#include "companions/netgrab/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Good {
+  const char* text;
+  long connect, stall, total;
+  int64_t maxBody;
+  const char* agent;
+  bool quiet;
+};
+
+TEST(ParseOptions, AcceptsEveryOptionAndBlankRuns) {
+  const Good cases[] = {
+      {" ", 30, 30, 0, 0, "TABIRO/0.4 netgrab", false},
+      {"", 30, 30, 0, 0, "TABIRO/0.4 netgrab", false},
+      {"-t 5", 5, 5, 0, 0, "TABIRO/0.4 netgrab", false},
+      {"-t 5 -w 60", 5, 60, 0, 0, "TABIRO/0.4 netgrab", false},
+      {"-c 2 -T 90", 2, 30, 90, 0, "TABIRO/0.4 netgrab", false},
+      {"\t-q\t -m 10K ", 30, 30, 0, 10240, "TABIRO/0.4 netgrab", true},
+      {"-m 3M", 30, 30, 0, 3 * 1024 * 1024, "TABIRO/0.4 netgrab", false},
+      {"-m 2g", 30, 30, 0, int64_t(2) * 1024 * 1024 * 1024, "TABIRO/0.4 netgrab", false},
+      {"-q -A Mozilla/5.0 (X11; Linux)  ", 30, 30, 0, 0, "Mozilla/5.0 (X11; Linux)", true},
+  };
+  for (const Good& c : cases) {
+    NetgrabOptions o;
+    char error[128] = "";
+    ASSERT_EQ(parseOptions(c.text, &o, error, sizeof error), 0) << c.text << ": " << error;
+    EXPECT_EQ(o.connectTimeout, c.connect) << c.text;
+    EXPECT_EQ(o.stallTimeout, c.stall) << c.text;
+    EXPECT_EQ(o.totalTimeout, c.total) << c.text;
+    EXPECT_EQ(o.maxBody, c.maxBody) << c.text;
+    EXPECT_STREQ(o.userAgent, c.agent) << c.text;
+    EXPECT_EQ(o.quiet, c.quiet) << c.text;
+  }
+}
+
+TEST(ParseOptions, RefusesBadWordsWithTheReason) {
+  struct Bad {
+    const char* text;
+    const char* error;
+  };
+  const Bad cases[] = {
+      {"-x", "unknown option: -x"},
+      {"-t", "-t: (none)"},
+      {"-t abc", "-t: abc"},
+      {"-t -5", "-t: -5"},
+      {"-t 5K", "-t: 5K"},
+      {"-t 86401", "-t: 86401"},
+      {"-m", "-m: (none)"},
+      {"-m 10Q", "-m: 10Q"},
+      {"-m 99999999999G", "-m: 99999999999G"},
+      {"-A", "-A: (none)"},
+      {"-A   ", "-A: (none)"},
+  };
+  for (const Bad& c : cases) {
+    NetgrabOptions o;
+    char error[128] = "";
+    EXPECT_EQ(parseOptions(c.text, &o, error, sizeof error), -1) << c.text;
+    EXPECT_STREQ(error, c.error) << c.text;
+  }
+}
+
+TEST(ParseOptions, OverlongUserAgentIsRefusedNotCut) {
+  std::string text = "-A " + std::string(kUserAgentSize, 'a');
+  NetgrabOptions o;
+  char error[128];
+  EXPECT_EQ(parseOptions(text.c_str(), &o, error, sizeof error), -1);
+  EXPECT_STREQ(o.userAgent, "TABIRO/0.4 netgrab");
+}
+
+TEST(ParseOptions, HelpIsNotedForTheCaller) {
+  NetgrabOptions o;
+  char error[16];
+  EXPECT_EQ(parseOptions("--help", &o, error, sizeof error), 0);
+  EXPECT_TRUE(o.help);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The Response-Header file from the raw header lines a transfer delivers.
+#include "companions/netgrab/response_head.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "companions/netgrab/mini_http.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<std::string> raw;  // as the transfer hands them over
+  const char* file;              // the file, byte for byte
+};
+
+const Case kCases[] = {
+    {"plain",
+     {"HTTP/1.1 200 OK\r\n", "Content-Type: text/html\r\n", "Content-Length: 5\r\n", "\r\n"},
+     "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/final\r\nContent-Type: text/html\r\n"
+     "Content-Length: 5\r\n"},
+    {"interim answer and redirect replaced by the last response",
+     {"HTTP/1.1 100 Continue\r\n", "\r\n", "HTTP/1.1 302 Found\r\n", "Location: /x\r\n",
+      "\r\n", "HTTP/2 200\r\n", "server: t\r\n", "\r\n"},
+     "HTTP/2 200\r\nX-Real-URI: http://h/final\r\nserver: t\r\n"},
+    {"decoded body: encoding and length go, with their folded lines",
+     {"HTTP/1.1 200 OK\r\n", "Content-Length: 44\r\n", "Content-Encoding: gzip,\r\n",
+      " identity\r\n", "Content-Type: text/plain\r\n", "\r\n"},
+     "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/final\r\nContent-Type: text/plain\r\n"},
+    {"chunking and a server's X-Real-URI never pass",
+     {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n",
+      "x-real-uri: http://evil/\r\n", "X-Kept: a\r\n", "\tb\r\n", "\r\n"},
+     "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/final\r\nX-Kept: a\r\n\tb\r\n"},
+    {"controls become blanks",
+     {"HTTP/1.0 200 OK\r\n", std::string("X-Odd: a\x1a" "b\x00" "c\r\n", 14), "\r\n"},
+     "HTTP/1.0 200 OK\r\nX-Real-URI: http://h/final\r\nX-Odd: a b c\r\n"},
+    {"no status line at all",
+     {},
+     "HTTP/1.0 200\r\nX-Real-URI: http://h/final\r\n"},
+};
+
+TEST(WriteResponseHeader, KeepsTheLastResponsesHeadInTextMode) {
+  TempDir dir;
+  for (const Case& c : kCases) {
+    ResponseHead head;
+    for (const std::string& line : c.raw) headAddLine(&head, line.data(), line.size());
+    std::string path = dir.path("__RES___");
+    ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "http://h/final", "HTTP/1.0 200"), 0)
+        << c.name;
+    EXPECT_EQ(readBytes(path), c.file) << c.name;
+    headFree(&head);
+  }
+}
+
+TEST(WriteResponseHeader, LongHeaderLinesStayWhole) {
+  std::string cookie = "Set-Cookie: " + std::string(20000, 'c') + "\r\n";
+  ResponseHead head;
+  headAddLine(&head, "HTTP/1.1 200 OK\r\n", 17);
+  headAddLine(&head, cookie.data(), cookie.size());
+  TempDir dir;
+  std::string path = dir.path("__RES___");
+  ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "u", "HTTP/1.0 200"), 0);
+  EXPECT_EQ(readBytes(path), "HTTP/1.1 200 OK\r\nX-Real-URI: u\r\n" + cookie);
+  headFree(&head);
+}
+
+TEST(WriteResponseHeader, UnwritablePathFails) {
+  ResponseHead head;
+  TempDir dir;
+  EXPECT_EQ(writeResponseHeader(dir.path("no/dir/__RES___").c_str(), &head, "u", "HTTP/1.0 200"),
+            -1);
+}
+
+TEST(HeadFind, FindsTheFirstValueInAnyCase) {
+  ResponseHead head;
+  for (const char* line : {"HTTP/1.1 200 OK\r\n", "Content-Type:  text/html; charset=x\r\n",
+                           "content-type: text/plain\r\n"})
+    headAddLine(&head, line, strlen(line));
+  char value[64];
+  ASSERT_TRUE(headFind(&head, "CONTENT-TYPE", value, sizeof value));
+  EXPECT_STREQ(value, "text/html; charset=x");
+  EXPECT_FALSE(headFind(&head, "content", value, sizeof value));
+  headFree(&head);
+}
+
+}  // namespace
