@@ -1,0 +1,281 @@
+#include "tabiro/core/content.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/core/startup.h"
+#include "work_area_helper.h"
+
+namespace {
+
+// A document record as readResponse makes it, without a file behind it.
+Document textDocument(const char* url, const char* body) {
+  Document doc{};
+  doc.kind = kTextDocument;
+  doc.url = const_cast<char*>(url);
+  snprintf(doc.bodyPath, sizeof doc.bodyPath, "%s", body);
+  return doc;
+}
+
+TEST(ExpandCommand, TemplateSequences) {
+  Document doc = textDocument("http://h/a.txt", "/w/_TB_AA.AAA");
+  struct {
+    const char* templ;
+    size_t size;
+    const char* expected;
+  } cases[] = {
+      {"%U", 128, "http://h/a.txt"},
+      {"view %F %%", 128, "view /w/_TB_AA.AAA %"},
+      {"x%", 128, "x"},
+      {"%Q%U", 128, "http://h/a.txt"},
+      {"less %T", 128, "less /w/_TB_AA.AAA"},
+      {"", 128, ""},
+      {"abcdefghijklmnop", 10, "abcdefghi"},
+      {"cat %F", 12, "cat /w/_TB_"},
+      {"%U", 8, "http://"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templ);
+    char out[128];
+    EXPECT_STREQ(expandCommand(&doc, c.templ, out, c.size), c.expected);
+  }
+}
+
+struct SafeCase {
+  const char* url;
+  const char* expected;
+};
+
+// Ordinary URLs pass; bytes a shell would act on are escaped.
+const SafeCase kSafeUrls[] = {
+    {"http://host:8080/~user/dir/a.html#top", "http://host:8080/~user/dir/a.html#top"},
+    {"ftp://h/pub/x-1_2.tar.gz", "ftp://h/pub/x-1_2.tar.gz"},
+    {"http://h/a%20b,c=d@e+f", "http://h/a%20b,c=d@e+f"},
+    {"http://h/a b", "http://h/a%20b"},
+    {"http://h/;rm -rf ~", "http://h/%3Brm%20-rf%20~"},
+    {"http://h/$(id)`id`", "http://h/%24%28id%29%60id%60"},
+    {"http://h/a|b&c<d>e", "http://h/a%7Cb%26c%3Cd%3Ee"},
+    {"http://h/'\"\\", "http://h/%27%22%5C"},
+    {"http://h/\n\t\x7f", "http://h/%0A%09%7F"},
+    {"http://h/?q=*[x]{y}!^", "http://h/%3Fq=%2A%5Bx%5D%7By%7D%21%5E"},
+    {"http://h/\x83\x5C\xA0", "http://h/%83%5C%A0"},
+    {"~root/.ssh", "%7Eroot/.ssh"},
+    {"#x", "%23x"},
+    {"PATH=/tmp/x", "PATH%3D/tmp/x"},
+};
+
+TEST(ExpandCommand, UrlIsShellSafe) {
+  for (const SafeCase& c : kSafeUrls) {
+    SCOPED_TRACE(c.url);
+    Document doc = textDocument(c.url, "/b");
+    char out[128];
+    EXPECT_STREQ(expandCommand(&doc, "%U", out, sizeof out), c.expected);
+  }
+}
+
+// What a real shell makes of "printf %s\n <expanded URL>": one word, the
+// expanded text itself, and nothing run.
+TEST(ExpandCommand, ShellReadsTheUrlAsOneLiteralWord) {
+  WorkArea area;
+  std::string marker = area.root + "/ran";
+  std::string crafted[] = {"http://h/;touch " + marker, "http://h/$(touch " + marker + ")",
+                           "http://h/`touch " + marker + "`", "http://h/|touch " + marker,
+                           "http://h/\ntouch " + marker, "http://h/&&touch " + marker};
+  for (const std::string& url : crafted) {
+    SCOPED_TRACE(url);
+    Document doc = textDocument(url.c_str(), "/b");
+    char line[256];
+    expandCommand(&doc, "printf '[%%s]' %U", line, sizeof line);
+    FILE* shell = popen(line, "r");
+    ASSERT_NE(shell, nullptr);
+    char got[512] = "";
+    size_t n = fread(got, 1, sizeof got - 1, shell);
+    got[n] = '\0';
+    pclose(shell);
+    char expected[256];
+    expandCommand(&doc, "[%U]", expected, sizeof expected);
+    EXPECT_STREQ(got, expected);
+    EXPECT_FALSE(WorkArea::exists(marker));
+  }
+}
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(addExtensionRule("htm text/html"), 0);
+    area.fakeSiftAndConverter();
+  }
+  // An HTML document whose body is a work file holding page.
+  Document* htmlPage(const char* url, const std::string& page) {
+    std::string body = uniqueWorkPath();
+    WorkArea::write(body, page);
+    return readResponse(url, body.c_str(), nullptr);
+  }
+  std::string seen(const char* name) { return WorkArea::read(area.root + "/" + name); }
+  WorkArea area;
+};
+
+TEST_F(ContentTest, PreparationRunsBothProgramsAndKeepsTheirOutputs) {
+  Document* doc = htmlPage("http://h/a.htm", "Top page\n");
+  ASSERT_NE(doc, nullptr);
+  std::string body = doc->bodyPath;
+  EXPECT_EQ(prepareHtml(doc), 0);
+  EXPECT_EQ(seen("sift.order"), "Target: " + body + "\r\nBase-URI: http://h/a.htm\r\n"
+                                "Output-Path: " + area.work() + "\r\n");
+  EXPECT_EQ(seen("sift.args"), "@" + area.work() + "__ORDER_\n");
+  EXPECT_EQ(seen("conv.args"), "/O0 /G3 /Q1\n" + area.work() + "__HTML__.HTM\n");
+  EXPECT_EQ(std::string(doc->linkListPath), area.work() + "_TB_AA.AAB");
+  EXPECT_EQ(std::string(doc->textRenderingPath), area.work() + "_TB_AA.AAC");
+  EXPECT_EQ(WorkArea::read(doc->linkListPath), "http://h/a.htm\n");
+  EXPECT_EQ(WorkArea::read(doc->textRenderingPath), "TITLE : Top page\n");
+  EXPECT_EQ(area.workFiles(), filesOf(doc));
+  EXPECT_STREQ(documentTitle(doc), "Top page");
+  releaseDocument(doc);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+TEST_F(ContentTest, TwoPagesReuseTheFixedNamesAndGetTheirOwnFiles) {
+  Document* first = htmlPage("http://h/1.htm", "one\n");
+  Document* second = htmlPage("http://h/2.htm", "two\n");
+  EXPECT_STREQ(linkList(first), (area.work() + "_TB_AA.AAC").c_str());
+  EXPECT_STREQ(linkList(second), (area.work() + "_TB_AA.AAE").c_str());
+  EXPECT_STREQ(documentTitle(first), "one");
+  EXPECT_STREQ(documentTitle(second), "two");
+  std::set<std::string> both = filesOf(first);
+  both.merge(filesOf(second));
+  EXPECT_EQ(area.workFiles(), both);
+  releaseDocument(first);
+  EXPECT_EQ(area.workFiles(), filesOf(second));
+  releaseDocument(second);
+}
+
+struct FailureCase {
+  const char* name;
+  const char* siftStatus;  // null: exit 0
+  const char* convStatus;
+  bool removeSift;
+  bool converterRuns, linkListKept, renderingKept;
+};
+
+const FailureCase kFailures[] = {
+    {"link extractor fails", "1", nullptr, false, false, true, false},
+    {"converter fails", nullptr, "3", false, true, true, true},
+    {"link extractor missing", nullptr, nullptr, true, false, false, false},
+};
+
+TEST_F(ContentTest, FailedPreparationCountsAsPreparedAndLeavesNoStrayFiles) {
+  for (const FailureCase& c : kFailures) {
+    SCOPED_TRACE(c.name);
+    WorkArea fresh;
+    ASSERT_EQ(addExtensionRule("htm text/html"), 0);
+    fresh.fakeSiftAndConverter();
+    if (c.siftStatus) WorkArea::write(fresh.root + "/sift.status", c.siftStatus);
+    if (c.convStatus) WorkArea::write(fresh.root + "/conv.status", c.convStatus);
+    if (c.removeSift) unlink((fresh.bin() + "tagsift").c_str());
+    std::string body = uniqueWorkPath();
+    WorkArea::write(body, "page\n");
+    Document* doc = readResponse("http://h/a.htm", body.c_str(), nullptr);
+    ASSERT_EQ(doc->kind, kHtmlDocument);
+    EXPECT_EQ(prepareHtml(doc), -1);
+    EXPECT_TRUE(doc->prepared);
+    EXPECT_EQ(WorkArea::exists(fresh.root + "/conv.args"), c.converterRuns);
+    EXPECT_EQ(doc->linkListPath[0] != '\0', c.linkListKept);
+    EXPECT_EQ(doc->textRenderingPath[0] != '\0', c.renderingKept);
+    EXPECT_EQ(fresh.workFiles(), filesOf(doc));
+    unlink((fresh.root + "/sift.args").c_str());
+    textRendering(doc);  // prepared: nothing runs again
+    EXPECT_FALSE(WorkArea::exists(fresh.root + "/sift.args"));
+    EXPECT_STREQ(documentTitle(doc), c.renderingKept ? "page" : "http://h/a.htm");
+    releaseDocument(doc);
+    EXPECT_TRUE(fresh.workFiles().empty());
+  }
+}
+
+// A name whose move failed is not the document's: another document may
+// take it, and releasing the first must leave that file alone.
+TEST_F(ContentTest, ReleaseLeavesNamesWhoseMoveFailed) {
+  area.script("tagsift", "exit 1");
+  Document* page = htmlPage("http://h/a.htm", "page\n");
+  EXPECT_EQ(prepareHtml(page), -1);
+  std::string next = uniqueWorkPath();
+  WorkArea::write(next, "another document's body");
+  releaseDocument(page);
+  EXPECT_EQ(WorkArea::read(next), "another document's body");
+}
+
+TEST_F(ContentTest, OrderFileThatCannotBeMadeLeavesThePageUnprepared) {
+  std::string order = area.work() + "__ORDER_";
+  mkdir(order.c_str(), 0700);
+  Document* doc = htmlPage("http://h/a.htm", "page\n");
+  EXPECT_EQ(prepareHtml(doc), -1);
+  EXPECT_FALSE(doc->prepared);
+  EXPECT_STREQ(doc->textRenderingPath, "");
+  EXPECT_FALSE(WorkArea::exists(area.root + "/sift.args"));
+  rmdir(order.c_str());
+  EXPECT_STREQ(documentTitle(doc), "page");  // the next use tries again
+  releaseDocument(doc);
+}
+
+TEST_F(ContentTest, EmptyConverterOptionsArriveAsOneBlank) {
+  setStringSetting(kConverterOptions, "");
+  completeSettings();
+  Document* doc = htmlPage("http://h/a.htm", "page\n");
+  prepareHtml(doc);
+  EXPECT_EQ(seen("conv.args"), " \n" + area.work() + "__HTML__.HTM\n");
+  releaseDocument(doc);
+}
+
+TEST_F(ContentTest, SavingAndExpandingPrepareThePageFirst) {
+  area.fakeComspec();
+  Document* doc = htmlPage("http://h/a.htm", "<p>page</p>\n");
+  std::string html = area.files() + "a.htm", text = area.files() + "a.txt";
+  EXPECT_EQ(saveDocument(doc, html.c_str(), 0), 0);
+  EXPECT_FALSE(doc->prepared);
+  EXPECT_EQ(WorkArea::read(html), "<p>page</p>\n");
+  EXPECT_EQ(saveDocument(doc, text.c_str(), 1), 0);
+  EXPECT_EQ(WorkArea::read(text), "TITLE : <p>page</p>\n");
+  char out[128];
+  EXPECT_EQ(std::string(expandCommand(doc, "%T %F", out, sizeof out)),
+            std::string(doc->textRenderingPath) + " " + doc->bodyPath);
+  releaseDocument(doc);
+}
+
+struct TitleCase {
+  const char* name;
+  std::string rendering;
+  const char* title;  // null: the URL
+};
+
+const TitleCase kTitles[] = {
+    {"first line", "TITLE : Top page\nbody\n", "Top page"},
+    {"other prefix on line three", "a\nb\nPage Title: Third\n", "Third"},
+    {"fourth line is too late", "a\nb\nc\nTITLE : Late\n", nullptr},
+    {"text mode line ends", "TITLE : crlf\r\nx\r\n", "crlf"},
+    {"first hit wins", "x\nTITLE : one\nTITLE : two\n", "one"},
+    {"title cut at 79 characters", "TITLE : " + std::string(100, 't') + "\n",
+     "ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt"},
+    {"long line counts as one", std::string(200, 'x') + "TITLE : no\nTITLE : yes\n", "yes"},
+    {"prefix must start the line", " TITLE : no\n", nullptr},
+    {"empty rendering", "", nullptr},
+};
+
+TEST_F(ContentTest, PageTitleFromTheFirstThreeLines) {
+  for (const TitleCase& c : kTitles) {
+    SCOPED_TRACE(c.name);
+    Document doc{};
+    doc.kind = kHtmlDocument;
+    doc.url = const_cast<char*>("http://h/t.htm");
+    doc.prepared = true;
+    std::string path = area.files() + "rendering";
+    WorkArea::write(path, c.rendering);
+    snprintf(doc.textRenderingPath, sizeof doc.textRenderingPath, "%s", path.c_str());
+    EXPECT_STREQ(pageTitle(&doc), c.title ? c.title : "http://h/t.htm");
+  }
+}
+
+}  // namespace

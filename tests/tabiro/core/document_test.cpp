@@ -1,0 +1,183 @@
+#include "tabiro/core/document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/field_list.h"
+#include "platform/memory.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/core/fixed_pages.h"
+#include "work_area_helper.h"
+
+namespace {
+
+std::string fixture(const char* name) {
+  return std::string(TABIRO_FIXTURES) + "/core/" + name;
+}
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* rule : {"htm text/html", "txt text/plain", "gz text/plain", "tar.gz text/html"})
+      ASSERT_EQ(addExtensionRule(rule), 0);
+  }
+  WorkArea area;
+};
+
+struct ResponseCase {
+  const char* name;
+  const char* header;  // fixture name, "" for a missing file, null for none
+  const char* url;
+  int16_t kind;
+  const char* finalUrl;
+  const char* contentType;  // null: none
+  const char* mediaType;
+};
+
+const ResponseCase kResponses[] = {
+    {"content type with parameters", "html_sjis.res", "http://h/a.txt", kHtmlDocument,
+     "http://h/a.txt", "text/html; charset=x-sjis", "text/html"},
+    {"unknown type falls back to the extension", "unknown_type.res", "http://h/page.htm",
+     kHtmlDocument, "http://h/page.htm", "application/x-foo", "text/html"},
+    {"no extension in the last segment", "unknown_type.res", "http://h/a.b/index",
+     kOtherDocument, "http://h/a.b/index", "application/x-foo", "tabiro/unknown"},
+    {"extension after the first dot", "status_only.res", "http://h/file.tar.gz", kHtmlDocument,
+     "http://h/file.tar.gz", nullptr, "text/html"},
+    {"query is not part of the extension", "status_only.res", "http://h/a.txt?x=1.htm",
+     kTextDocument, "http://h/a.txt?x=1.htm", nullptr, "text/plain"},
+    {"X-Real-URI replaces the URL", "redirected.res", "http://h/start.htm", kTextDocument,
+     "http://final.example/dir/page.txt", "text/plain", "text/plain"},
+    {"LF lines, trailing blanks, last line unended", "bare_lf.res", "http://h/x", kTextDocument,
+     "http://h/last-line-without-newline.htm", "TEXT/PLAIN", "text/plain"},
+    {"no header file", nullptr, "http://h/readme.txt", kTextDocument, "http://h/readme.txt",
+     nullptr, "text/plain"},
+    {"missing header file", "", "http://h/readme.txt", kTextDocument, "http://h/readme.txt",
+     nullptr, "text/plain"},
+    {"URL only from the header", "redirected.res", nullptr, kTextDocument,
+     "http://final.example/dir/page.txt", "text/plain", "text/plain"},
+    {"unknown type, no extension rule", "status_only.res", "http://h/pic.gif", kOtherDocument,
+     "http://h/pic.gif", nullptr, "tabiro/unknown"},
+};
+
+TEST_F(DocumentTest, ReadResponseTypesAndNamesTheDocument) {
+  for (const ResponseCase& c : kResponses) {
+    SCOPED_TRACE(c.name);
+    std::string header = c.header ? (*c.header ? fixture(c.header) : area.root + "/none") : "";
+    Document* doc = readResponse(c.url, "/body", c.header ? header.c_str() : nullptr);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->kind, c.kind);
+    EXPECT_STREQ(doc->url, c.finalUrl);
+    EXPECT_STREQ(doc->contentType, c.contentType);
+    EXPECT_STREQ(mediaTypeName(doc->mediaType), c.mediaType);
+    EXPECT_STREQ(doc->bodyPath, "/body");
+    EXPECT_TRUE(doc->storable);
+    EXPECT_STREQ(doc->textRenderingPath, "");
+    EXPECT_STREQ(doc->linkListPath, "");
+    releaseDocument(doc);
+  }
+}
+
+TEST_F(DocumentTest, ReadResponseWithoutAnyUrlGivesNone) {
+  EXPECT_EQ(readResponse(nullptr, "/body", nullptr), nullptr);
+  EXPECT_EQ(readResponse(nullptr, "/body", fixture("status_only.res").c_str()), nullptr);
+}
+
+// Lines longer than any read buffer arrive whole: links must resolve
+// against the real URL.
+TEST_F(DocumentTest, LongHeaderLineIsReadWhole) {
+  std::string url = "http://h/" + std::string(1500, 'a') + ".htm";
+  std::string header = area.files() + "long.res";
+  WorkArea::write(header, "HTTP/1.0 200 OK\r\nX-Real-URI: " + url + "\r\n");
+  Document* doc = readResponse("http://h/start.txt", "/body", header.c_str());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(std::string(doc->url), url);
+  EXPECT_EQ(doc->kind, kHtmlDocument);
+  releaseDocument(doc);
+}
+
+TEST_F(DocumentTest, NoListBlockGivesNone) {
+  failFieldAllocation(1);
+  EXPECT_EQ(readResponse("http://h/a.htm", "/body", fixture("html_sjis.res").c_str()), nullptr);
+  failFieldAllocation(0);
+}
+
+// Whichever allocation fails, the result is none or a whole document.
+TEST_F(DocumentTest, AnyFailedAllocationGivesNoneOrWholeDocument) {
+  for (int n = 1; n <= 12; ++n) {
+    SCOPED_TRACE(n);
+    hostFailAllocationAt(n);
+    Document* doc = readResponse("http://h/a.htm", "/body", fixture("html_sjis.res").c_str());
+    hostFailAllocationAt(0);
+    if (doc == nullptr) continue;
+    EXPECT_STREQ(doc->url, "http://h/a.htm");
+    // A header lost to the failure types the page by its extension.
+    if (doc->contentType) EXPECT_STREQ(doc->contentType, "text/html; charset=x-sjis");
+    EXPECT_EQ(doc->kind, kHtmlDocument);
+    releaseDocument(doc);
+  }
+}
+
+TEST_F(DocumentTest, SaveFormatsPerKind) {
+  struct {
+    const char* header;
+    const char* url;
+    std::vector<std::string> formats;
+  } cases[] = {
+      {"html_sjis.res", "http://h/", {"HTML\x83t\x83@\x83" "C\x83\x8B", "\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B"}},
+      {"status_only.res", "http://h/a.txt", {"\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B"}},
+      {"status_only.res", "http://h/a.bin", {"(\x94" "C\x88\xD3\x82\xCC\x83t\x83@\x83" "C\x83\x8B)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    Document* doc = readResponse(c.url, "/body", fixture(c.header).c_str());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(saveFormatCount(doc), static_cast<int>(c.formats.size()));
+    for (size_t i = 0; i < c.formats.size(); ++i) EXPECT_EQ(doc->saveFormats[i], c.formats[i]);
+    releaseDocument(doc);
+  }
+  EXPECT_EQ(saveFormatCount(messageDocument(kMessageSomeError)), 0);
+}
+
+TEST_F(DocumentTest, ReleaseRemovesTheBodyAndKeepsOtherFiles) {
+  std::string body = area.work() + "_TB_AA.AAA";
+  std::string other = area.work() + "_TB_AA.AAB";
+  WorkArea::write(body, "text");
+  WorkArea::write(other, "another document's");
+  Document* doc = readResponse("http://h/a.txt", body.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_STREQ(contentFile(doc), body.c_str());
+  EXPECT_STREQ(documentTitle(doc), "http://h/a.txt");
+  releaseDocument(doc);
+  EXPECT_FALSE(WorkArea::exists(body));
+  EXPECT_TRUE(WorkArea::exists(other));
+}
+
+TEST_F(DocumentTest, MessageDocumentsAreNotSavedOrReleased) {
+  Document* doc = messageDocument(kMessageFileNotFound);
+  EXPECT_EQ(contentFile(doc), nullptr);
+  EXPECT_STREQ(documentTitle(doc), "TABIRO \x83\x81\x83" "b\x83Z\x81[\x83W");
+  EXPECT_EQ(saveDocument(doc, (area.files() + "out").c_str(), 0), -1);
+  releaseDocument(doc);
+  EXPECT_EQ(doc->kind, kMessageDocument);
+  EXPECT_EQ(messageDocument(kMessageFileNotFound), doc);
+}
+
+TEST_F(DocumentTest, SavingTextAndOtherCopiesTheBody) {
+  area.fakeComspec();
+  for (const char* url : {"http://h/a.txt", "http://h/a.bin"}) {
+    SCOPED_TRACE(url);
+    std::string body = area.work() + "_TB_AA.AAA";
+    WorkArea::write(body, std::string("body of ") + url);
+    Document* doc = readResponse(url, body.c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    std::string out = area.files() + "saved";
+    EXPECT_EQ(saveDocument(doc, out.c_str(), 1), 0);
+    EXPECT_EQ(WorkArea::read(out), std::string("body of ") + url);
+    EXPECT_NE(saveDocument(doc, (area.root + "/no/such/dir/x").c_str(), 0), 0);
+    releaseDocument(doc);
+    unlink(out.c_str());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// A private test area: a work directory the browser's work files go to, a
+// bin directory that is the whole PATH (for fake child programs), and a
+// files directory for fixtures. Settings and media types start from their
+// defaults; the environment is put back afterwards.
+#pragma once
+#include <set>
+#include <string>
+
+#include "tabiro/core/document.h"
+
+class WorkArea {
+ public:
+  WorkArea();
+  ~WorkArea();
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  std::string root;  // the mkdtemp directory
+  std::string work() const { return root + "/work/"; }  // the work prefix
+  std::string bin() const { return root + "/bin/"; }
+  std::string files() const { return root + "/files/"; }
+
+  // Bytes of a file ("" when it is missing) and writing one.
+  static std::string read(const std::string& path);
+  static void write(const std::string& path, const std::string& bytes);
+  static bool exists(const std::string& path);
+  // An executable /bin/sh script in bin/.
+  void script(const std::string& name, const std::string& body) const;
+  // Names in the work directory.
+  std::set<std::string> workFiles() const;
+
+  // A fake fetch program that records its arguments, its order file and
+  // its request header file under root, writes reply.head / reply.body
+  // (when present under root) to the order's paths and exits with the
+  // number in reply.status (0 without one).
+  void fakeNetgrab() const;
+  // COMSPEC: a command processor whose "copy A B" copies with cp.
+  void fakeComspec() const;
+  // A fake link extractor and converter; each exits with the number in
+  // sift.status / conv.status under root (0 without one).
+  void fakeSiftAndConverter() const;
+
+ private:
+  std::string savedPath_, savedComspec_;
+  bool hadPath_ = false, hadComspec_ = false;
+};
+
+// The work files a live document keeps.
+std::set<std::string> filesOf(const Document* doc);
