@@ -1,0 +1,71 @@
+// The seam between the browser core and the viewer: the only calls that
+// cross between the two layers, in both directions. The core owns screens,
+// documents and loading; the viewer owns views, the view table, the text
+// on display and the dialogs that lend the console.
+#pragma once
+
+struct Document;
+struct HistoryItem;
+struct KeyEvent;
+struct Screen;  // defined by the core (screens.h)
+struct View;    // defined by the viewer (tabiro/viewer/view.h)
+
+// ---- The viewer, called by the core ----------------------------------
+
+// A view for the document by its kind (1 HTML, 2 text, 3 message, any
+// other a menu); null for a null document or no memory. An HTML view
+// prepares the page (link extractor, converter) here if not done yet.
+View* createView(Document* doc);
+// Frees the view, its child menu and its link stream; never the document.
+// Call removeView first when the view is in the table. Null is fine.
+void destroyView(View* view);
+// Links a view to the screen that owns it (keys it does not use go to the
+// core with this screen). The core does this before pushView.
+void setViewScreen(View* view, Screen* screen);
+Screen* viewScreen(const View* view);  // null when not linked
+
+// The view table: one view per screen, one of them on display.
+// pushView: first empty slot, made current and shown. 0, or -1 when full.
+int pushView(View* view);
+// 0, or -1 when the view is not in the table. Removing the current view
+// puts the view of the highest used slot on display.
+int removeView(View* view);
+View* currentView();  // null when none
+
+// Every use of the console other than the current view runs between these
+// two. They do not nest: one resumeDisplay shows the view again.
+void suspendDisplay();
+void resumeDisplay();
+
+// Hands one key event to the current view; dropped when there is none.
+// The view may call back into the core (below), which may free the view.
+void deliverKey(const KeyEvent* event);
+
+// Another screen's view goes on display (command RotateScreen).
+void rotateScreen();
+
+// The save dialog for the screen's document (command SaveSrc): format
+// question when it offers two or more formats, then the file name.
+void saveDialog(Screen* screen);
+// SaveText: the document in its text form (the text rendering for HTML,
+// else the document itself) through the same dialog, without the format
+// question.
+void saveTextDialog(Screen* screen);
+
+// Draws the view on display again at the screen's current size (after a
+// terminal resize). Nothing while the display is suspended.
+void redrawDisplay();
+
+// ---- The core, called by the viewer ----------------------------------
+
+// Every key event a view does not use, with the view's screen. The core
+// may load a page, close the screen or quit here: the calling view may be
+// gone when this returns.
+void runCoreCommand(Screen* screen, const KeyEvent* event);
+// A followed link: into the given screen, or into a new screen (returns
+// it, or null when none could be opened). The item is the caller's; the
+// core copies what it keeps. The calling view may be gone on return.
+void loadItem(Screen* screen, const HistoryItem* item, unsigned flags);
+Screen* openScreenWithItem(const HistoryItem* item, unsigned flags);
+// The screen's document (null when it has none), for the save dialogs.
+Document* screenDocument(const Screen* screen);
