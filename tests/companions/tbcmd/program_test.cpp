@@ -1,0 +1,96 @@
+// The built tbcmd as the browser runs it: COMSPEC /c LINE.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TbcmdProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/tbcmd_prog_XXXXXX";
+    dir_ = mkdtemp(templ);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) { return dir_ + "/" + name; }
+  void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string get(const std::string& name) {
+    std::ifstream in(path(name), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  bool exists(const std::string& name) { return access(path(name).c_str(), F_OK) == 0; }
+
+  // Runs tbcmd with args in the test directory; stderr goes to "err".
+  int run(std::vector<std::string> args, const char* shell = nullptr) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(120);
+      int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(err, 2);
+      if (shell) setenv("SHELL", shell, 1);
+      std::vector<char*> argv{const_cast<char*>(TABIRO_BIN_DIR "/tbcmd")};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(121);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string dir_;
+};
+
+TEST_F(TbcmdProgram, CopyCopiesWithoutAShellSeeingTheNames) {
+  put("x;touch PWNED", "body\r\n\x1a");
+  EXPECT_EQ(run({"/c", "copy \"x;touch PWNED\" \"$(touch PWNED2)\""}), 0) << get("err");
+  EXPECT_EQ(get("$(touch PWNED2)"), "body\r\n\x1a");
+  EXPECT_FALSE(exists("PWNED"));
+  EXPECT_FALSE(exists("PWNED2"));
+}
+
+TEST_F(TbcmdProgram, FailedCopySaysWhyInShiftJis) {
+  EXPECT_EQ(run({"/c", "copy missing out"}), 1);
+  // "コピー元を読めません" in Shift_JIS, then the name and the reason.
+  EXPECT_EQ(get("err"),
+            "tbcmd: \x83\x52\x83\x73\x81\x5b\x8c\xb3\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9"
+            "\x82\xf1: missing (No such file or directory)\n");
+  EXPECT_FALSE(exists("out"));
+}
+
+TEST_F(TbcmdProgram, BrokenCopyLineAndUnknownSwitchAreUsageErrors) {
+  EXPECT_EQ(run({"/c", "copy onlyone"}), 2);
+  EXPECT_EQ(run({"/x", "dir"}), 2);
+  EXPECT_NE(get("err").find("tbcmd ["), std::string::npos);
+}
+
+TEST_F(TbcmdProgram, OtherLinesRunThroughShWithItsStatus) {
+  EXPECT_EQ(run({"/c", "echo one two > out; exit 3"}), 3);
+  EXPECT_EQ(get("out"), "one two\n");
+}
+
+TEST_F(TbcmdProgram, NoLineStartsTheUsersShell) {
+  put("myshell", "#!/bin/sh\necho \"ran $#\" > shell-ran\nexit 5\n");
+  chmod(path("myshell").c_str(), 0700);
+  EXPECT_EQ(run({}, path("myshell").c_str()), 5);
+  EXPECT_EQ(get("shell-ran"), "ran 0\n");
+}
+
+TEST_F(TbcmdProgram, MissingShellIsReported) {
+  EXPECT_EQ(run({}, path("no-such-shell").c_str()), 127);
+  EXPECT_NE(get("err").find("no-such-shell"), std::string::npos);
+}
+
+}  // namespace
