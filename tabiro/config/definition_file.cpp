@@ -1,0 +1,271 @@
+// The definition file reader. It allocates nothing for itself: one 40-byte
+// block buffer, one 160-byte line buffer, and each line is taken apart in
+// place. Memory is taken only for string values, media type entries and
+// extension rules, by the sections that keep them.
+#include "tabiro/config/definition_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/file.h"
+#include "platform/memory.h"
+#include "platform/textstream.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/console/commands.h"
+
+namespace {
+
+enum { kBlockSize = 40, kLineBuffer = 160, kLineMax = 158 };
+
+// Shift_JIS messages, indexed by the error code.
+const char* const kMessages[] = {
+    "\x90\xB3\x8F\xED",  // 正常
+    "", "", "",
+    "\x95\xB6\x96@\x83G\x83\x89\x81[",  // 文法エラー
+    "\x83Z\x83N\x83V\x83\x87\x83\x93\x96\xBC\x82\xAA\x8A\xD4\x88\xE1\x82\xC1\x82\xC4\x82\xA2"
+    "\x82\xDC\x82\xB7",  // セクション名が間違っています
+    "\x83Z\x83N\x83V\x83\x87\x83\x93\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3"
+    "\x82\xA2",  // セクションを指定して下さい
+    "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82"
+    "\xB9\x82\xF1",  // ファイルがオープンできません
+    "\x82\xB1\x82\xCC\x83Z\x83N\x83V\x83\x87\x83\x93\x82\xC9\x83" "C\x83\x93\x83X\x83^\x83"
+    "\x93\x83X\x96\xBC\x82\xCD\x8Ew\x92\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1",
+    // このセクションにインスタンス名は指定できません
+    "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1",  // メモリが足りません
+    "\x82\xB1\x82\xEA\x88\xC8\x8F\xE3\x83" "C\x83\x93\x83X\x83^\x83\x93\x83X\x82\xCD\x8D\xEC"
+    "\x82\xEA\x82\xDC\x82\xB9\x82\xF1",  // これ以上インスタンスは作れません
+    "\x83\x81\x83" "f\x83" "B\x83" "A\x83^\x83" "C\x83v\x96\xBC\x82\xF0\x8Ew\x92\xE8\x82\xB5"
+    "\x82\xC4\x89\xBA\x82\xB3\x82\xA2",  // メディアタイプ名を指定して下さい
+    "\x8A\xF9\x82\xC9\x93\xAF\x82\xB6\x96\xBC\x82\xCC\x83" "C\x83\x93\x83X\x83^\x83\x93\x83X"
+    "\x82\xF0\x92\xE8\x8B`\x8D\xCF\x82\xDD\x82\xC5\x82\xB7",  // 既に同じ名のインスタンスを定義済みです
+};
+const int kMessageCount = sizeof kMessages / sizeof kMessages[0];
+
+// "[%s の %d 行目に誤りがあります。:%s]\a\n"
+const char kReportFormat[] =
+    "[%s \x82\xCC %d \x8Ds\x96\xDA\x82\xC9\x8C\xEB\x82\xE8\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82"
+    "\xB7\x81" "B:%s]\a\n";
+
+struct Section {
+  const char* name;
+  int (*open)(SectionContext*);
+};
+const Section kSections[] = {
+    {"general", openGeneralSection},
+    {"mediatype", openMediaTypeSection},
+};
+
+struct Reader {
+  int handle;
+  unsigned char block[kBlockSize];
+  long pos, len;
+  bool over;  // end of file or a failed read
+};
+
+int nextByte(Reader* r) {
+  if (r->pos == r->len) {
+    if (r->over) return -1;
+    r->len = hostRead(r->handle, r->block, kBlockSize);
+    r->pos = 0;
+    if (r->len <= 0) {
+      r->len = 0;
+      r->over = true;
+      return -1;
+    }
+  }
+  return r->block[r->pos++];
+}
+
+// One line into line (NUL-terminated, at most kLineMax bytes). False when
+// the file is over: 0x1A, the end or a failed read before any stored byte.
+bool readLine(Reader* r, char* line) {
+  int n = 0;
+  for (;;) {
+    int c = nextByte(r);
+    if (c == '\n') break;
+    if (c == '\r') continue;
+    if (c < 0 || c == 0x1A) {
+      if (n == 0) return false;
+      break;
+    }
+    if (n < kLineMax) line[n++] = char(c);
+  }
+  line[n] = '\0';
+  return true;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+char* skipBlanks(char* p) {
+  while (isBlank(*p)) ++p;
+  return p;
+}
+// The end of a word: the first byte of stops, or the NUL.
+char* wordEnd(char* p, const char* stops) { return p + strcspn(p, stops); }
+
+int digitValue(char c, int base) {
+  int v = c >= '0' && c <= '9' ? c - '0'
+          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+  return v < base ? v : -1;
+}
+
+// Decimal digits, or "$" and hex digits; unsigned 16-bit, wrapping. A lone
+// "$" reads as 0.
+bool parseNumber(const char* word, uint16_t* out) {
+  int base = *word == '$' ? 16 : 10;
+  const char* p = base == 16 ? word + 1 : word;
+  if (base == 10 && !*p) return false;
+  uint16_t v = 0;
+  for (; *p; ++p) {
+    int d = digitValue(*p, base);
+    if (d < 0) return false;
+    v = uint16_t(v * base + d);
+  }
+  *out = v;
+  return true;
+}
+
+struct ParseState {
+  SectionContext context;
+  bool sectionOpen;
+};
+
+// The next word after blanks, ended in place; null when there is none.
+char* takeWord(char* p) {
+  p = skipBlanks(p);
+  if (!*p) return nullptr;
+  *wordEnd(p, " \t") = '\0';
+  return p;
+}
+
+int openSection(ParseState* s, char* p) {
+  char* name = skipBlanks(p + 1);
+  char* end = wordEnd(name, "] \t");
+  if (end == name) return kDefSyntax;
+  char ended = *end;
+  *end = '\0';
+  size_t len = end - name;
+  const Section* found = nullptr;
+  for (const auto& sec : kSections)
+    if (len <= strlen(sec.name) && memcmp(sec.name, name, len) == 0) {
+      found = &sec;
+      break;
+    }
+  if (!found) return kDefWrongSection;
+  char* instance = nullptr;
+  if (ended == ' ' || ended == '\t') {
+    instance = skipBlanks(end + 1);
+    *wordEnd(instance, "] \t") = '\0';
+    if (!*instance) instance = nullptr;
+  }
+  SectionContext c{};
+  c.instanceName = instance;
+  int rc = found->open(&c);
+  if (rc != 0) return rc;
+  s->context = c;
+  s->context.instanceName = nullptr;  // points into the line buffer
+  s->sectionOpen = true;
+  return kDefHeaderAccepted;
+}
+
+// The quoted value of a string setting: after "'" up to the next "'" or
+// the end. Null when the opening quote is missing.
+char* quotedValue(char* p) {
+  p = skipBlanks(p);
+  if (*p != '\'') return nullptr;
+  ++p;
+  *wordEnd(p, "'") = '\0';
+  return p;
+}
+
+void storeString(char** slot, const char* value) {
+  hostFree(*slot);
+  *slot = copyOwnedText(value);  // no memory: the slot stays unset, no error
+}
+
+int settingLine(ParseState* s, char* p) {
+  char* end = wordEnd(p, " \t");
+  char* rest = *end ? end + 1 : end;
+  *end = '\0';
+  uint16_t code;
+  if (!parseNumber(p, &code)) return kDefSyntax;
+  int kind = code / 100, slot = code % 100;
+  uint16_t number = 0;
+  char* text = rest;
+  if (kind == 1 || kind == 2) {
+    char* word = takeWord(rest);
+    if (!word || !parseNumber(word, &number)) return kDefSyntax;
+  } else if (kind == 3) {
+    text = quotedValue(rest);
+    if (!text) return kDefSyntax;
+  }
+  if (!s->sectionOpen) return kDefNoSection;
+  SectionContext& c = s->context;
+  if (kind == 1) {
+    if (slot < c.byteCount) c.bytes[slot] = uint8_t(number);
+  } else if (kind == 2) {
+    if (slot < c.wordCount) c.words[slot] = number;
+  } else if (kind == 3) {
+    if (slot < c.stringCount) storeString(&c.strings[slot], text);
+  } else if (applySpecialSetting(code, text) != 0) {
+    return kDefSyntax;
+  }
+  return kDefSettingParsed;
+}
+
+// One line: 0 blank or comment, 1 header, 2 setting, 4 and up an error.
+int parseLine(ParseState* s, char* line) {
+  line[strcspn(line, ";")] = '\0';
+  char* p = skipBlanks(line);
+  if (!*p) return 0;
+  return *p == '[' ? openSection(s, p) : settingLine(s, p);
+}
+
+}  // namespace
+
+char* copyOwnedText(const char* text) {
+  size_t n = strlen(text) + 1;
+  char* copy = static_cast<char*>(hostAlloc(n));
+  if (copy) memcpy(copy, text, n);
+  return copy;
+}
+
+int applySpecialSetting(uint16_t code, const char* value) {
+  switch (code) {
+    case 1: return addBindingLine(value);
+    case 11: return addExtensionRule(value);
+    default: return -1;
+  }
+}
+
+int16_t readDefinitionFile(const char* path, int* code) {
+  Reader r{};
+  r.handle = hostOpen(path, kOpenRead);
+  if (r.handle < 0) {
+    *code = kDefCannotOpen;
+    return -1;
+  }
+  ParseState s{};
+  char line[kLineBuffer];
+  int16_t number = 0;
+  int rc = kDefNormal;
+  while (readLine(&r, line)) {
+    ++number;
+    rc = parseLine(&s, line);
+    if (rc >= kDefSyntax) break;
+    rc = kDefNormal;
+  }
+  hostClose(r.handle);
+  *code = rc;
+  return rc == kDefNormal ? 0 : number;
+}
+
+const char* definitionErrorMessage(int code) {
+  return code >= 0 && code < kMessageCount ? kMessages[code] : "";
+}
+
+void reportDefinitionError(const char* path, int result, int code) {
+  textPrintf(textStderr(), kReportFormat, path, result, definitionErrorMessage(code));
+  textFlush(textStderr());
+}

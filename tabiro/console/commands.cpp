@@ -1,0 +1,117 @@
+// The command table and the binding table that code 1 lines fill. The
+// bindings are read-only once the definition file has been read.
+#include "tabiro/console/commands.h"
+
+#include <cstring>
+
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/key_names.h"
+
+namespace {
+
+struct CommandName {
+  const char* name;
+  int16_t id;
+};
+
+// Searched in this order; "Jamp" is the older spelling of "Jump".
+const CommandName kCommands[kCommandNames] = {
+    {"Back", kCmdBack},
+    {"BackFast", kCmdBackFast},
+    {"Forth", kCmdForth},
+    {"ForthFast", kCmdForthFast},
+    {"Top", kCmdTop},
+    {"Bottom", kCmdBottom},
+    {"SaveSrc", kCmdSaveSrc},
+    {"SaveText", kCmdSaveText},
+    {"Shell", kCmdShell},
+    {"GoPreviousPage", kCmdGoPreviousPage},
+    {"GoNextPage", kCmdGoNextPage},
+    {"AddBookmark", kCmdAddBookmark},
+    {"ShowBookmark", kCmdShowBookmark},
+    {"GoHome", kCmdGoHome},
+    {"Jamp", kCmdJump},
+    {"Jump", kCmdJump},
+    {"Reload", kCmdReload},
+    {"ReloadWithoutProxyCache", kCmdReloadWithoutProxyCache},
+    {"Help", kCmdHelp},
+    {"Quit", kCmdQuit},
+    {"CloseScreen", kCmdCloseScreen},
+    {"RotateScreen", kCmdRotateScreen},
+    {"ExecExternalViewer", kCmdExecExternalViewer},
+};
+
+KeyBinding gBindings[kMaxBindings];
+int gCount = 0;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+const char* skipBlanks(const char* p) {
+  while (isBlank(*p)) ++p;
+  return p;
+}
+
+// Prefix characters before "[": "\" SHIFT, "@" GRPH, "^" CTRL.
+uint8_t modifierFor(char c) {
+  switch (c) {
+    case '\\': return kShiftBit;
+    case '@': return kGrphBit;
+    case '^': return kCtrlBit;
+    default: return 0;
+  }
+}
+
+// Copies at most size - 1 bytes of [begin, end) into out.
+void copyRange(const char* begin, const char* end, char* out, size_t size) {
+  size_t n = size_t(end - begin) < size - 1 ? size_t(end - begin) : size - 1;
+  memcpy(out, begin, n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+int16_t commandIdForName(const char* name) {
+  for (const auto& c : kCommands)
+    if (strcmp(c.name, name) == 0) return c.id;
+  return kCmdNone;
+}
+
+const char* commandName(int16_t id) {
+  for (const auto& c : kCommands)
+    if (c.id == id) return c.name;
+  return nullptr;
+}
+
+int addBindingLine(const char* value) {
+  const char* p = skipBlanks(value);
+  uint8_t modifiers = 0;
+  for (uint8_t m; (m = modifierFor(*p)) != 0; ++p) modifiers |= m;
+  if (*p != '[') return -1;
+  const char* name = p + 1;
+  const char* blank = name + strcspn(name, " \t");
+  if (!*blank || blank == name) return -1;
+  char key[32], command[32];
+  copyRange(name, blank - 1, key, sizeof key);  // drops the closing "]"
+  uint8_t number = keyNumberForName(key);
+  if (number == kNoKey) return -1;
+  const char* c = skipBlanks(blank);
+  copyRange(c, c + strcspn(c, " \t"), command, sizeof command);
+  int16_t id = commandIdForName(command);
+  if (id < 0) return -1;
+  addBinding(number, modifiers, id);
+  return 0;
+}
+
+void addBinding(uint8_t key, uint8_t modifiers, int16_t command) {
+  if (gCount < kMaxBindings) gBindings[gCount++] = KeyBinding{key, modifiers, command};
+}
+
+int16_t commandForKey(uint8_t key, uint16_t shift) {
+  uint8_t kept = uint8_t(shift & kModifierMask);
+  for (int i = 0; i < gCount; ++i)
+    if (gBindings[i].key == key && gBindings[i].modifiers == kept) return gBindings[i].command;
+  return kCmdNone;
+}
+
+int bindingCount() { return gCount; }
+const KeyBinding* bindingTable() { return gBindings; }
+void clearBindings() { gCount = 0; }
