@@ -22,6 +22,7 @@ struct ConsoleFilter {
   // The tracked console: cursor, saved cursor, function-key line.
   int column, row, savedColumn, savedRow;
   bool functionKeyLine, cursorHidden;
+  char attributes[kFilterSeqMax];  // the character attributes in force, "0;7"
   // Input held between writes: a lead byte, an escape sequence.
   int state;
   uint8_t lead;

@@ -1,11 +1,14 @@
 // The machine dispatcher and the host machine's answers to the detection
-// reads (DESIGN 3.4): ROM words read as 0, port 30h/31h reads as FFFFh on a
+// reads: ROM words read as 0, port 30h/31h reads as FFFFh on a
 // terminal, and TABIRO_MACHINE=pc88va answers the PC-88VA ROM test.
 #include "platform/machine.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+#include "platform/host_keyboard.h"
+#include "platform/textstream.h"
 
 namespace {
 
@@ -23,11 +26,14 @@ void hostInterrupt(int number, const Regs* in, Regs* out) {
   *out = *in;
   if (number >= 0 && number < kInterrupts && gHandlers[number])
     gHandlers[number](number, in, out);
+  else
+    hostConsoleService(number, in, out);
 }
 
 // PC-88VA model 1: a far jump F000:0000 at the reset vector and the model
 // word FFFFh at FFFF:000E (negated: 1).
 uint8_t hostPeekByte(uint16_t segment, uint16_t offset) {
+  if (segment == 0x0060) return hostWorkAreaByte(offset);
   if (segment != 0xFFFF || !hostAnswersAs("pc88va")) return 0;
   switch (offset) {
     case 4: return 0xF0;
@@ -42,7 +48,11 @@ uint8_t hostInPort(uint16_t port) {
   return isatty(0) && isatty(1) ? 0xFF : 0;
 }
 
-const MachineOps kHostMachine = {hostInterrupt, hostPeekByte, hostInPort};
+void hostConsoleWrite(const char* bytes, size_t count) {
+  textWrite(textStdout(), bytes, count);
+}
+
+const MachineOps kHostMachine = {hostInterrupt, hostPeekByte, hostInPort, hostConsoleWrite};
 
 const MachineOps* current() { return gMachine ? gMachine : &kHostMachine; }
 
@@ -66,6 +76,10 @@ uint16_t peekWord(uint16_t segment, uint16_t offset) {
 
 uint8_t inPort(uint16_t port) {
   return current()->inPort ? current()->inPort(port) : 0;
+}
+
+void consoleWrite(const char* bytes, size_t count) {
+  if (current()->consoleWrite) current()->consoleWrite(bytes, count);
 }
 
 uint16_t inPortWord(uint16_t port) {

@@ -38,8 +38,11 @@ void screenCursor(int* column, int* row);
 const std::string& consoleOutput();
 const std::string& terminalOutput();
 void clearOutputs();
-// What the terminal answered (it must answer nothing to filtered text).
+// What the terminal answered (it must answer nothing to filtered text), the
+// window title it was given, and whether it switched to its alternate screen.
 const std::string& terminalReplies();
+const std::string& terminalTitle();
+bool terminalAltScreen();
 
 // Bytes the machine answers for peekByte and inPort; the work area at
 // 0060h follows the virtual cursor unless the test set a byte there.

@@ -1,0 +1,445 @@
+// The console filter. Owns: the 80-column cursor model, the Shift_JIS to
+// UTF-8 step with the padding of characters a terminal draws narrow, the
+// allow-list of console escape sequences (everything else is dropped), the
+// function-key line on the bottom row, and the host's filter instance that
+// the text streams call.
+#include "platform/console_filter.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp932.h"
+#include "platform/textstream.h"
+
+namespace {
+
+enum State { kGround, kEsc, kEscIntermediate, kCsi, kString, kStringEsc };
+
+void emit(ConsoleFilter* f, const char* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (f->outLength == sizeof f->out) {
+      f->sink(f->sinkContext, f->out, f->outLength);
+      f->outLength = 0;
+    }
+    f->out[f->outLength++] = bytes[i];
+  }
+}
+
+void emitText(ConsoleFilter* f, const char* text) { emit(f, text, strlen(text)); }
+
+void emitf(ConsoleFilter* f, const char* format, int a, int b) {
+  char buffer[32];
+  int n = snprintf(buffer, sizeof buffer, format, a, b);
+  emit(f, buffer, size_t(n));
+}
+
+int lastRow(const ConsoleFilter* f) {
+  int last = f->rows - 1 - (f->functionKeyLine ? 1 : 0);
+  return last < 0 ? 0 : last;
+}
+
+int clampInt(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+
+void moveTo(ConsoleFilter* f, int column, int row) {
+  f->column = clampInt(column, 0, kFilterColumns - 1);
+  f->row = clampInt(row, 0, lastRow(f));
+  emitf(f, "\x1b[%d;%dH", f->row + 1, f->column + 1);
+}
+
+// Down one row as LF does: at the last row the region scrolls.
+void lineFeed(ConsoleFilter* f) {
+  emitText(f, "\n");
+  if (f->row < lastRow(f)) f->row++;
+}
+
+// The console wraps right after column 79, so the model never waits in
+// the terminal's pending-wrap state (and a wider terminal wraps at 80 too).
+void advance(ConsoleFilter* f, int width) {
+  f->column += width;
+  if (f->column < kFilterColumns) return;
+  emitText(f, "\r");
+  f->column = 0;
+  lineFeed(f);
+}
+
+void emitUtf8(ConsoleFilter* f, uint32_t cp) {
+  char b[4];
+  int n = 0;
+  if (cp < 0x80) b[n++] = char(cp);
+  else if (cp < 0x800) b[n++] = char(0xC0 | cp >> 6), b[n++] = char(0x80 | (cp & 0x3F));
+  else if (cp < 0x10000)
+    b[n++] = char(0xE0 | cp >> 12), b[n++] = char(0x80 | ((cp >> 6) & 0x3F)),
+    b[n++] = char(0x80 | (cp & 0x3F));
+  else
+    b[n++] = char(0xF0 | cp >> 18), b[n++] = char(0x80 | ((cp >> 12) & 0x3F)),
+    b[n++] = char(0x80 | ((cp >> 6) & 0x3F)), b[n++] = char(0x80 | (cp & 0x3F));
+  emit(f, b, size_t(n));
+}
+
+// East Asian Wide and Fullwidth ranges that CP932 reaches: a terminal
+// draws these in two cells whatever its ambiguous width.
+bool drawnWide(uint32_t cp) {
+  static const struct { uint32_t first, last; } kWide[] = {
+      {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},
+      {0x4E00, 0x9FFF}, {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},
+      {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
+  };
+  for (const auto& r : kWide)
+    if (cp >= r.first && cp <= r.last) return true;
+  return false;
+}
+
+// What fills the second cell of a box-drawing character drawn narrow: its
+// right arm when it has one, so ruled lines stay unbroken.
+uint32_t padFor(uint32_t cp) {
+  static const struct { uint32_t cp, pad; } kArms[] = {
+      {0x2500, 0x2500}, {0x250C, 0x2500}, {0x2514, 0x2500}, {0x251C, 0x2500},
+      {0x252C, 0x2500}, {0x2534, 0x2500}, {0x253C, 0x2500}, {0x2501, 0x2501},
+      {0x250F, 0x2501}, {0x2517, 0x2501}, {0x2523, 0x2501}, {0x2533, 0x2501},
+      {0x253B, 0x2501}, {0x254B, 0x2501}, {0x2520, 0x2500}, {0x252F, 0x2501},
+      {0x2537, 0x2501}, {0x253F, 0x2501}, {0x251D, 0x2501}, {0x2530, 0x2500},
+      {0x2538, 0x2500}, {0x2542, 0x2500},
+  };
+  for (const auto& a : kArms)
+    if (a.cp == cp) return a.pad;
+  return ' ';
+}
+
+// A cell the filter cannot show as the text has it.
+void putReplacement(ConsoleFilter* f, int width) {
+  for (int i = 0; i < width; ++i) {
+    if (f->utf8 && f->ambiguousWidth == 1) emitUtf8(f, 0xFFFD);
+    else emitText(f, "?");
+    advance(f, 1);
+  }
+}
+
+// A double-byte character: always two cells of the model.
+void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
+  if (f->column == kFilterColumns - 1) {  // it never starts in column 79
+    emitText(f, "\r");
+    f->column = 0;
+    lineFeed(f);
+  }
+  if (!f->utf8) {
+    char pair[2] = {char(lead), char(trail)};
+    emit(f, pair, 2);
+    return advance(f, 2);
+  }
+  uint32_t cp = cp932DecodePair(lead, trail);
+  if (cp == kCp932None || (cp >= 0x80 && cp < 0xA0)) return putReplacement(f, 2);
+  emitUtf8(f, cp);
+  if (!drawnWide(cp) && f->ambiguousWidth == 1) emitUtf8(f, padFor(cp));
+  int target = f->column + 2;
+  // Drawn two wide by its ambiguous width, or narrow as a few are: the
+  // column is set outright so the next cell is right either way.
+  if (!drawnWide(cp) && f->ambiguousWidth == 2 && target < kFilterColumns)
+    emitf(f, "\x1b[%dG", target + 1, 0);
+  advance(f, 2);
+}
+
+void putSingle(ConsoleFilter* f, uint8_t b) {
+  if (!f->utf8 || b < 0x80) {
+    if ((b >= 0x80 && b < 0xA1) || b >= 0xFD) return putReplacement(f, 1);  // 80h, A0h, FDh-FFh
+    emit(f, reinterpret_cast<const char*>(&b), 1);
+    return advance(f, 1);
+  }
+  uint32_t cp = cp932DecodeByte(b);
+  if (cp == kCp932None || cp < 0xA0 || (cp >= 0xE000 && cp < 0xF900)) return putReplacement(f, 1);
+  emitUtf8(f, cp);
+  advance(f, 1);
+}
+
+void putControl(ConsoleFilter* f, uint8_t b) {
+  switch (b) {
+    case '\r': f->column = 0; return emitText(f, "\r");
+    case '\n': return lineFeed(f);
+    case '\b':
+      if (f->column > 0) f->column--, emitText(f, "\b");
+      return;
+    case '\t': {
+      int next = (f->column / 8 + 1) * 8;
+      return moveTo(f, next < kFilterColumns ? next : kFilterColumns - 1, f->row);
+    }
+    case 0x07: return emitText(f, "\a");
+    default: return;  // SO, SI, ENQ and the rest could switch the terminal's state
+  }
+}
+
+void restoreAttributes(ConsoleFilter* f) {
+  emitText(f, "\x1b[0");
+  if (f->attributes[0]) emitText(f, ";"), emitText(f, f->attributes);
+  emitText(f, "m");
+}
+
+// Ten labelled keys in two groups of five, below the scroll region.
+void drawFunctionKeyLine(ConsoleFilter* f) {
+  emitf(f, "\x1b[1;%dr\x1b[%d;1H\x1b[0m\x1b[2K", f->rows - 1, f->rows);
+  for (int k = 1; k <= 10; ++k)
+    emitf(f, k == 6 ? "   \x1b[7m  F%-2d \x1b[0m" : " \x1b[7m  F%-2d \x1b[0m", k, 0);
+  restoreAttributes(f);
+}
+
+void restoreCursor(ConsoleFilter* f) { moveTo(f, f->column, f->row); }
+
+void setFunctionKeyLine(ConsoleFilter* f, bool on) {
+  if (f->rows < 2 || on == f->functionKeyLine) return;
+  f->functionKeyLine = on;
+  if (on) drawFunctionKeyLine(f);
+  else emitf(f, "\x1b[r\x1b[%d;1H\x1b[2K", f->rows, 0);
+  restoreCursor(f);
+}
+
+struct Params {
+  int value[16];
+  int count;
+  bool bad;  // colons, intermediates, overflow: not a console sequence
+  char marker;
+};
+
+Params parseParams(const ConsoleFilter* f) {
+  Params p = {};
+  int i = 0, n = f->seqLength - 1;
+  if (n > 0 && strchr("?><=", f->seq[0])) p.marker = f->seq[i++];
+  if (f->seqLength == kFilterSeqMax) p.bad = true;
+  for (p.count = n > i ? 1 : 0; i < n && !p.bad; ++i) {
+    char c = f->seq[i];
+    if (c >= '0' && c <= '9' && p.value[p.count - 1] < 10000)
+      p.value[p.count - 1] = p.value[p.count - 1] * 10 + (c - '0');
+    else if (c == ';' && p.count < 16) p.value[p.count++] = 0;
+    else p.bad = true;
+  }
+  return p;
+}
+
+int paramOr(const Params& p, int i, int fallback) {
+  return i < p.count && p.value[i] > 0 ? p.value[i] : fallback;
+}
+
+void privateSequence(ConsoleFilter* f, const Params& p, char final) {
+  if (p.marker != '>' || p.count != 1) return;
+  if (p.value[0] == 1 && (final == 'l' || final == 'h')) setFunctionKeyLine(f, final == 'l');
+  if (p.value[0] == 5 && (final == 'l' || final == 'h')) {
+    f->cursorHidden = final == 'h';
+    emitText(f, f->cursorHidden ? "\x1b[?25l" : "\x1b[?25h");
+  }
+}
+
+void attributes(ConsoleFilter* f, const Params& p) {
+  char list[kFilterSeqMax] = "";
+  size_t used = 0;
+  for (int i = 0; i < (p.count ? p.count : 1); ++i) {
+    int v = i < p.count ? p.value[i] : 0;
+    if (v > 107) continue;
+    used += size_t(snprintf(list + used, sizeof list - used, used ? ";%d" : "%d", v));
+    if (used >= sizeof list - 5) break;
+  }
+  bool resets = p.count == 0 || p.value[0] == 0;
+  if (resets || strlen(f->attributes) + used + 2 > sizeof f->attributes) f->attributes[0] = '\0';
+  if (f->attributes[0]) strcat(f->attributes, ";");
+  strcat(f->attributes, list);
+  emitText(f, "\x1b[");
+  emitText(f, list);
+  emitText(f, "m");
+}
+
+void erase(ConsoleFilter* f, const Params& p, char final) {
+  int mode = p.count ? p.value[0] : 0;
+  if (mode > 2) return;  // 3J would wipe the user's scroll-back
+  emitf(f, final == 'J' ? "\x1b[%dJ" : "\x1b[%dK", mode, 0);
+  if (final == 'J' && f->functionKeyLine) {
+    drawFunctionKeyLine(f);
+    restoreCursor(f);
+  }
+}
+
+void csiSequence(ConsoleFilter* f) {
+  Params p = parseParams(f);
+  char final = f->seq[f->seqLength - 1];
+  if (p.bad) return;
+  if (p.marker) return privateSequence(f, p, final);
+  switch (final) {
+    case 'H': case 'f': return moveTo(f, paramOr(p, 1, 1) - 1, paramOr(p, 0, 1) - 1);
+    case 'A': return moveTo(f, f->column, f->row - paramOr(p, 0, 1));
+    case 'B': return moveTo(f, f->column, f->row + paramOr(p, 0, 1));
+    case 'C': return moveTo(f, f->column + paramOr(p, 0, 1), f->row);
+    case 'D': return moveTo(f, f->column - paramOr(p, 0, 1), f->row);
+    case 'J': case 'K': return erase(f, p, final);
+    case 'm': return attributes(f, p);
+    case 's': f->savedColumn = f->column, f->savedRow = f->row; return;
+    case 'u': return moveTo(f, f->savedColumn, f->savedRow);
+    default: return;  // device queries, modes, scroll regions, windows: dropped
+  }
+}
+
+void escFinal(ConsoleFilter* f, uint8_t b) {
+  f->state = kGround;
+  switch (b) {
+    case '[': f->state = kCsi, f->seqLength = 0; return;
+    case ']': case 'P': case '_': case '^': case 'X': f->state = kString; return;
+    case 'D': emitText(f, "\x1b" "D"); f->row = f->row < lastRow(f) ? f->row + 1 : f->row; return;
+    case 'M': emitText(f, "\x1bM"); f->row = f->row > 0 ? f->row - 1 : 0; return;
+    case '7': f->savedColumn = f->column, f->savedRow = f->row; return;
+    case '8': return moveTo(f, f->savedColumn, f->savedRow);
+    case 0x1B: f->state = kEsc; return;
+    default:
+      if (b >= 0x20 && b <= 0x2F) f->state = kEscIntermediate;
+      return;  // RIS, charset shifts, keypad modes and the rest: dropped
+  }
+}
+
+void csiByte(ConsoleFilter* f, uint8_t b) {
+  if (b == 0x1B) return void(f->state = kEsc);
+  if (b == 0x18 || b == 0x1A) return void(f->state = kGround);  // CAN, SUB abort
+  if (b < 0x20) return putControl(f, b);  // a terminal acts on these at once
+  if (f->seqLength < kFilterSeqMax) f->seq[f->seqLength++] = char(b);
+  else f->seq[kFilterSeqMax - 1] = char(b);  // keeps the final; marked bad by length
+  if (b < 0x40 || b > 0x7E) return;
+  f->state = kGround;
+  csiSequence(f);
+}
+
+// Strings (OSC, DCS, APC, PM, SOS) are dropped up to their end; a line end
+// also ends one, so an unterminated string cannot swallow the page.
+void stringByte(ConsoleFilter* f, uint8_t b) {
+  if (f->state == kStringEsc) {
+    f->state = kGround;
+    if (b != '\\') escFinal(f, b);
+    return;
+  }
+  if (b == 0x07 || b == 0x18 || b == 0x1A) f->state = kGround;
+  else if (b == 0x1B) f->state = kStringEsc;
+  else if (b == '\r' || b == '\n') f->state = kGround, putControl(f, b);
+}
+
+void groundByte(ConsoleFilter* f, uint8_t b) {
+  if (f->lead) {
+    uint8_t lead = f->lead;
+    f->lead = 0;
+    if (b >= 0x40 && b <= 0xFC && b != 0x7F) return putDouble(f, lead, b);
+    putReplacement(f, 1);  // the lead alone; b is read on its own
+  }
+  if (b == 0x1B) f->state = kEsc;
+  else if (cp932IsLead(b)) f->lead = b;
+  else if (b < 0x20 || b == 0x7F) putControl(f, b);
+  else putSingle(f, b);
+}
+
+void filterByte(ConsoleFilter* f, uint8_t b) {
+  switch (f->state) {
+    case kGround: return groundByte(f, b);
+    case kEsc: return escFinal(f, b);
+    case kEscIntermediate:
+      if (b >= 0x30 && b <= 0x7E) f->state = kGround;
+      else if (b < 0x20 && b != 0x1B) f->state = kGround, putControl(f, b);
+      return;
+    case kCsi: return csiByte(f, b);
+    default: return stringByte(f, b);
+  }
+}
+
+void flushOut(ConsoleFilter* f) {
+  if (f->outLength) f->sink(f->sinkContext, f->out, f->outLength);
+  f->outLength = 0;
+}
+
+}  // namespace
+
+void filterInit(ConsoleFilter* f, bool utf8, int ambiguousWidth, int rows, int columns,
+                FilterSink sink, void* sinkContext) {
+  memset(f, 0, sizeof *f);
+  f->utf8 = utf8;
+  f->ambiguousWidth = ambiguousWidth == 2 ? 2 : 1;
+  f->rows = rows > 0 ? rows : 25;
+  f->columns = columns > 0 ? columns : kFilterColumns;
+  f->sink = sink;
+  f->sinkContext = sinkContext;
+  f->state = kGround;
+}
+
+void filterWrite(ConsoleFilter* f, const char* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) filterByte(f, uint8_t(bytes[i]));
+  flushOut(f);
+}
+
+void filterResize(ConsoleFilter* f, int rows, int columns) {
+  if (rows < 1) return;
+  bool keyLine = f->functionKeyLine;
+  if (keyLine) setFunctionKeyLine(f, false);
+  f->rows = rows;
+  f->columns = columns;
+  f->row = clampInt(f->row, 0, lastRow(f));
+  if (keyLine) setFunctionKeyLine(f, true);
+  flushOut(f);
+}
+
+void filterSetCursor(ConsoleFilter* f, int column, int row) {
+  f->column = clampInt(column, 0, kFilterColumns - 1);
+  f->row = clampInt(row, 0, lastRow(f));
+}
+
+int filterLastRow(const ConsoleFilter* f) { return lastRow(f); }
+
+void filterReset(ConsoleFilter* f) {
+  if (f->lead) f->lead = 0, putReplacement(f, 1);
+  f->state = kGround;
+  if (f->cursorHidden) emitText(f, "\x1b[?25h");
+  f->cursorHidden = false;
+  flushOut(f);
+}
+
+namespace {
+
+ConsoleFilter gHost;
+bool gInstalled = false;
+
+void writeAll(void* context, const char* bytes, size_t count) {
+  int fd = int(reinterpret_cast<intptr_t>(context));
+  while (count > 0) {
+    ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // output is never examined: a lost terminal loses it
+    bytes += n;
+    count -= size_t(n);
+  }
+}
+
+void hostFilter(int fd, const char* bytes, size_t count) {
+  gHost.sinkContext = reinterpret_cast<void*>(intptr_t(fd));
+  filterWrite(&gHost, bytes, count);
+}
+
+bool terminalIsUtf8() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+  if (!loc) return true;
+  const char* set = nl_langinfo_l(CODESET, loc);
+  static const char* const kSjis[] = {"SHIFT_JIS", "SJIS", "CP932", "WINDOWS-31J", "SHIFT-JIS"};
+  bool sjis = false;
+  for (const char* name : kSjis) sjis = sjis || strcasecmp(set, name) == 0;
+  freelocale(loc);
+  return !sjis;  // UTF-8, and the plain C locale of most terminals today
+}
+
+}  // namespace
+
+void installConsoleFilter() {
+  if (gInstalled) return;
+  if (!isatty(1) && !isatty(2)) return;
+  struct winsize ws = {};
+  int fd = isatty(1) ? 1 : 2;
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) ws.ws_row = 25, ws.ws_col = 80;
+  const char* aw = getenv("TABIRO_AMBIGUOUS_WIDTH");
+  filterInit(&gHost, terminalIsUtf8(), aw && strcmp(aw, "2") == 0 ? 2 : 1, ws.ws_row, ws.ws_col,
+             writeAll, reinterpret_cast<void*>(intptr_t(fd)));
+  gInstalled = true;
+  setConsoleFilter(hostFilter);
+}
+
+ConsoleFilter* hostConsoleFilter() { return gInstalled ? &gHost : nullptr; }

@@ -1,0 +1,246 @@
+// The host terminal. Owns: the raw mode and the modes switched on with it
+// (key reports, bracketed paste, alternate screen), giving them back at
+// close, at exit, on SIGINT/SIGTERM/SIGHUP and around child programs, the
+// key source that feeds the decoder, the ambiguous-width measurement, the
+// cursor query after children, and the resize.
+#include "platform/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console_filter.h"
+#include "platform/process.h"
+#include "platform/textstream.h"
+#include "platform/workdir.h"
+
+namespace {
+
+// Switched on after raw mode: alternate screen, xterm modifyOtherKeys 2
+// (tmux turns it into CSI-u), the kitty protocol's disambiguation level,
+// bracketed paste. The reverse order gives them back.
+const char kTakeModes[] = "\x1b[?1049h\x1b[>4;2m\x1b[>1u\x1b[?2004h";
+const char kKeyModesOn[] = "\x1b[>4;2m\x1b[>1u\x1b[?2004h";
+const char kKeyModesOff[] = "\x1b[?2004l\x1b[<u\x1b[>4;0m";
+const char kGiveModes[] = "\x1b[r\x1b[?25h\x1b[0m\x1b[?2004l\x1b[<u\x1b[>4;0m\x1b[?1049l";
+
+const int kEscWaitMs = 40;      // a lone ESC is told from a sequence by this wait
+const int kReportWaitMs = 300;  // how long a terminal may take to answer a query
+const int kIdleWaitMs = 20;     // a poll with no key naps this long, so waiting loops sleep
+
+struct termios gSaved;
+volatile sig_atomic_t gOpen = 0;   // raw mode and screen taken
+volatile sig_atomic_t gResized = 0;
+bool gHooksInstalled = false;
+KeyDecoder gDecoder;
+TerminalResizeHandler gResizeHandler = nullptr;
+
+void writeRaw(const char* bytes) {
+  size_t n = strlen(bytes);
+  while (n > 0) {
+    ssize_t w = write(1, bytes, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    bytes += w;
+    n -= size_t(w);
+  }
+}
+
+void flushStreams() {
+  textFlush(textStdout());
+  textFlush(textStderr());
+}
+
+void setRawMode() {
+  struct termios raw = gSaved;
+  raw.c_iflag &= ~tcflag_t(IGNBRK | BRKINT);  // a break is no signal
+  raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR);  // RETURN arrives as CR, as typed
+  raw.c_iflag &= ~tcflag_t(IXON | IXOFF);  // CTRL+S and CTRL+Q are keys
+  raw.c_iflag &= ~tcflag_t(ISTRIP | PARMRK | INPCK);  // all eight bits: Shift_JIS, UTF-8
+  raw.c_oflag &= ~tcflag_t(OPOST);  // the filter sends CR LF itself
+  raw.c_lflag &= ~tcflag_t(ECHO | ECHONL);  // the editor draws what is typed
+  raw.c_lflag &= ~tcflag_t(ICANON);  // every key at once, no line buffering
+  raw.c_lflag &= ~tcflag_t(ISIG);  // CTRL+C, CTRL+Z, CTRL+\ are keys
+  raw.c_lflag &= ~tcflag_t(IEXTEN);  // CTRL+V and CTRL+O are keys
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;   // reads never wait: the keyboard is polled
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(0, TCSANOW, &raw);
+}
+
+// Async-signal-safe: only write and tcsetattr.
+void giveBack() {
+  if (!gOpen) return;
+  gOpen = 0;
+  writeRaw(kGiveModes);
+  tcsetattr(0, TCSANOW, &gSaved);
+}
+
+bool readWaiting(int waitMs) {
+  struct pollfd p = {0, POLLIN, 0};
+  if (poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLIN)) return false;
+  uint8_t bytes[256];
+  ssize_t n = read(0, bytes, sizeof bytes);
+  if (n <= 0) return false;
+  keyDecoderFeed(&gDecoder, bytes, size_t(n));
+  return true;
+}
+
+// Waits for a cursor report; the keys that arrive meanwhile stay queued.
+bool awaitCursorReport(int* column, int* row) {
+  for (int waited = 0; waited < kReportWaitMs; waited += 10) {
+    if (keyDecoderCursorReport(&gDecoder, column, row)) return true;
+    readWaiting(10);
+  }
+  return keyDecoderCursorReport(&gDecoder, column, row);
+}
+
+// How the terminal draws an ambiguous-width character: one box line at
+// column 0, then where the cursor stands.
+void measureAmbiguousWidth(ConsoleFilter* f) {
+  const char* forced = getenv("TABIRO_AMBIGUOUS_WIDTH");
+  if (forced && (strcmp(forced, "1") == 0 || strcmp(forced, "2") == 0)) {
+    f->ambiguousWidth = forced[0] - '0';
+    return;
+  }
+  if (!f->utf8) return;
+  keyDecoderExpectCursorReport(&gDecoder);
+  writeRaw("\r\xe2\x94\x80\x1b[6n");
+  int column = 0, row = 0;
+  if (awaitCursorReport(&column, &row)) f->ambiguousWidth = column == 2 ? 2 : 1;
+  writeRaw("\r\x1b[2K");
+  setenv("TABIRO_AMBIGUOUS_WIDTH", f->ambiguousWidth == 2 ? "2" : "1", 1);  // for children
+}
+
+void onResize(int) { gResized = 1; }
+
+void readSize(int* columns, int* rows) {
+  struct winsize ws = {};
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) {
+    *rows = ws.ws_row;
+    *columns = ws.ws_col;
+  } else {
+    *rows = 25;
+    *columns = 80;
+  }
+}
+
+void takeResize() {
+  if (!gResized) return;
+  gResized = 0;
+  int columns, rows;
+  readSize(&columns, &rows);
+  flushStreams();
+  if (ConsoleFilter* f = hostConsoleFilter()) filterResize(f, rows, columns);
+  if (gResizeHandler) gResizeHandler(columns, rows);
+}
+
+// Around a child: the terminal in its normal mode (on the same screen, so a
+// page load does not flicker), then raw again and the cursor asked for.
+void beforeChild() {
+  if (!gOpen) return;
+  flushStreams();
+  if (ConsoleFilter* f = hostConsoleFilter()) filterReset(f);
+  writeRaw(kKeyModesOff);
+  tcsetattr(0, TCSANOW, &gSaved);
+}
+
+void afterChild() {
+  if (!gOpen) return;
+  setRawMode();
+  writeRaw(kKeyModesOn);
+  terminalSyncCursor();
+}
+
+void installHooks() {
+  if (gHooksInstalled) return;
+  gHooksInstalled = true;
+  addExitCleanup(giveBack);
+  setChildTerminalHooks(beforeChild, afterChild);
+  struct sigaction sa = {};
+  sa.sa_handler = onResize;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+}  // namespace
+
+bool terminalHasKeyboard() { return isatty(0) == 1; }
+
+int terminalOpen() {
+  if (gOpen) return 0;
+  if (!terminalHasKeyboard() || tcgetattr(0, &gSaved) != 0) return -1;
+  installConsoleFilter();
+  ConsoleFilter* f = hostConsoleFilter();
+  keyDecoderInit(&gDecoder, f ? f->utf8 : true);
+  installHooks();
+  flushStreams();
+  setRawMode();
+  gOpen = 1;
+  writeRaw(kTakeModes);
+  if (f) measureAmbiguousWidth(f);
+  writeRaw("\x1b[2J\x1b[H");
+  if (f) {
+    int columns, rows;
+    readSize(&columns, &rows);
+    filterResize(f, rows, columns);
+    filterSetCursor(f, 0, 0);
+  }
+  return 0;
+}
+
+void terminalClose() {
+  if (!gOpen) return;
+  flushStreams();
+  if (ConsoleFilter* f = hostConsoleFilter()) {
+    filterReset(f);
+    f->functionKeyLine = false;
+  }
+  giveBack();
+}
+
+bool terminalIsOpen() { return gOpen != 0; }
+
+bool terminalPollKey(HostKey* key) {
+  if (!gOpen && terminalOpen() != 0) return false;
+  takeResize();
+  if (keyDecoderNext(&gDecoder, key)) return true;
+  // Reads stop while the queue is half full; the rest waits in the terminal.
+  while (gDecoder.count < kDecoderQueue / 2 && readWaiting(0)) {
+  }
+  if (keyDecoderHolding(&gDecoder) && !readWaiting(kEscWaitMs)) keyDecoderTimeout(&gDecoder);
+  if (keyDecoderNext(&gDecoder, key)) return true;
+  readWaiting(kIdleWaitMs);
+  return keyDecoderNext(&gDecoder, key);
+}
+
+void terminalSyncCursor() {
+  ConsoleFilter* f = hostConsoleFilter();
+  if (!gOpen || !f) return;
+  flushStreams();
+  keyDecoderExpectCursorReport(&gDecoder);
+  writeRaw("\x1b[6n");
+  int column = 0, row = 0;
+  if (awaitCursorReport(&column, &row)) filterSetCursor(f, column, row);
+}
+
+void setTerminalResizeHandler(TerminalResizeHandler handler) { gResizeHandler = handler; }
+
+int terminalRows() {
+  int columns, rows;
+  readSize(&columns, &rows);
+  return rows;
+}
+
+int terminalColumns() {
+  int columns, rows;
+  readSize(&columns, &rows);
+  return columns;
+}
