@@ -109,7 +109,7 @@ void WorkArea::fakeComspec() const {
          "printf '%s\\n' \"$@\" > '" + root + "/comspec.args'\n"
          "[ \"$1\" = /c ] || exit 1\n"
          "set -- $2\n"
-         "[ \"$1\" = copy ] && cp \"$2\" \"$3\"");
+         "[ \"$1\" = copy ] && cp \"$2\" \"$3\" 2>/dev/null");
   setenv("COMSPEC", (bin() + "comspec").c_str(), 1);
 }
 

@@ -1,0 +1,358 @@
+#include "tabiro/core/retrieval.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/field_list.h"
+#include "platform/process.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/core/content.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/startup.h"
+#include "work_area_helper.h"
+
+namespace {
+
+class RetrievalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(addExtensionRule("htm text/html"), 0);
+    ASSERT_EQ(addExtensionRule("txt text/plain"), 0);
+    area.fakeNetgrab();
+    area.fakeComspec();
+  }
+  Document* retrieve(const char* url, const char* referrer = nullptr, unsigned flags = 0) {
+    HistoryItem* item = makeHistoryItem(url, referrer);
+    Document* doc = retrieveItem(item, flags);
+    releaseHistoryItem(item);
+    return doc;
+  }
+  std::string seen(const char* name) { return WorkArea::read(area.root + "/" + name); }
+  bool fetched() { return WorkArea::exists(area.root + "/args"); }
+  void reply(const std::string& head, const std::string& body, const char* status = "0") {
+    WorkArea::write(area.root + "/reply.head", head);
+    WorkArea::write(area.root + "/reply.body", body);
+    WorkArea::write(area.root + "/reply.status", status);
+  }
+  WorkArea area;
+};
+
+TEST_F(RetrievalTest, FetchWritesTheOrderAndReadsTheResponse) {
+  reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", "<p>hi</p>");
+  Document* doc = retrieve("http://h/index");
+  ASSERT_EQ(doc->kind, kHtmlDocument);
+  std::string w = area.work();
+  EXPECT_EQ(seen("order.seen"), "URI: http://h/index\r\nResponse-Entity-Body: " + w +
+                                    "_TB_AA.AAA\r\nResponse-Header: " + w + "__RES___\r\n");
+  EXPECT_EQ(seen("args"), " \n@" + w + "__ORDER_\n");
+  EXPECT_STREQ(doc->url, "http://h/index");
+  EXPECT_STREQ(doc->bodyPath, (w + "_TB_AA.AAA").c_str());
+  EXPECT_EQ(WorkArea::read(doc->bodyPath), "<p>hi</p>");
+  EXPECT_EQ(area.workFiles(), filesOf(doc));  // order, request and response gone
+  releaseDocument(doc);
+}
+
+TEST_F(RetrievalTest, FetchOptionsAndProxyLines) {
+  setStringSetting(kFetchOptions, "-q -t 30");
+  setStringSetting(kProxyHost, "proxy.local");
+  generalSettings().words[0] = 3128;
+  reply("HTTP/1.0 200 OK\r\n", "x");
+  Document* doc = retrieve("http://h/a.txt");
+  EXPECT_EQ(seen("args"), "-q -t 30\n@" + area.work() + "__ORDER_\n");
+  std::string order = seen("order.seen");
+  EXPECT_NE(order.find("\r\nProxy: proxy.local\r\nProxy-Port: 3128\r\n"), std::string::npos);
+  releaseDocument(doc);
+}
+
+struct RequestCase {
+  const char* name;
+  const char* referrer;
+  bool proxy;
+  unsigned flags;
+  const char* request;  // null: no request header file named in the order
+};
+
+const RequestCase kRequests[] = {
+    {"referrer from a web page", "http://h/from.htm", false, 0, "Referer: http://h/from.htm\r\n"},
+    {"referrer from a saved response", "ngres:///a?b", false, 0, "Referer: ngres:///a?b\r\n"},
+    {"no referrer from a local page", "file:///home/u/a.htm", false, 0, nullptr},
+    {"local page in capitals", "FILE:///home/u/a.htm", false, 0, nullptr},
+    {"referrer without a scheme", "host/page.htm", false, 0, nullptr},
+    {"no proxy: no Pragma", nullptr, false, BypassCache | NoProxyCache, nullptr},
+    {"proxy without the flag", nullptr, true, BypassCache, nullptr},
+    {"proxy and the flag", nullptr, true, NoProxyCache, "Pragma: no-cache\r\n"},
+    {"both lines in order", "http://h/", true, NoProxyCache,
+     "Referer: http://h/\r\nPragma: no-cache\r\n"},
+};
+
+TEST_F(RetrievalTest, RequestHeaderFile) {
+  for (const RequestCase& c : kRequests) {
+    SCOPED_TRACE(c.name);
+    setStringSetting(kProxyHost, c.proxy ? "proxy.local" : nullptr);
+    unlink((area.root + "/request.seen").c_str());
+    reply("HTTP/1.0 200 OK\r\n", "x");
+    Document* doc = retrieve("http://h/a.txt", c.referrer, c.flags);
+    std::string line = "Request-Header: " + area.work() + "__REQ___.HED\r\n";
+    bool named = seen("order.seen").find(line) != std::string::npos;
+    EXPECT_EQ(named, c.request != nullptr);
+    if (c.request) EXPECT_EQ(seen("request.seen"), c.request);
+    EXPECT_EQ(area.workFiles(), filesOf(doc));
+    releaseDocument(doc);
+  }
+}
+
+struct SchemeCase {
+  const char* url;
+  bool proxy;
+  int ftpSetting, httpsSetting;
+  bool fetches;  // else message 4
+};
+
+const SchemeCase kSchemes[] = {
+    {"http://h/a.txt", false, 0, 0, true},
+    {"HTTP://h/a.txt", false, 0, 0, false},
+    {"h/index.html", false, 0, 0, false},
+    {"gopher://h/", false, 0, 0, false},
+    {"abcdefghij://h/", false, 0, 0, false},
+    {"ftp://h/a.txt", false, 1, 0, false},
+    {"ftp://h/a.txt", true, 0, 0, false},
+    {"ftp://h/a.txt", true, 1, 0, true},
+    {"https://h/a.txt", false, 0, 0, false},
+    {"https://h/a.txt", false, 0, 1, true},
+    {"Https://h/a.txt", false, 0, 1, false},
+};
+
+TEST_F(RetrievalTest, SchemeRules) {
+  for (const SchemeCase& c : kSchemes) {
+    SCOPED_TRACE(c.url);
+    setStringSetting(kProxyHost, c.proxy ? "proxy.local" : nullptr);
+    generalSettings().bytes[kFtpViaProxy - 100] = c.ftpSetting;
+    generalSettings().bytes[kHttpsViaFetch - 100] = c.httpsSetting;
+    unlink((area.root + "/args").c_str());
+    Document* doc = retrieve(c.url);
+    EXPECT_EQ(fetched(), c.fetches);
+    if (c.fetches) {
+      EXPECT_EQ(doc->kind, kTextDocument);
+      if (c.proxy) EXPECT_NE(seen("order.seen").find("\r\nProxy: proxy.local\r\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(doc, messageDocument(kMessageUnsupportedProtocol));
+    }
+    releaseDocument(doc);
+  }
+}
+
+struct FetchResultCase {
+  const char* name;
+  const char* status;
+  bool document;
+};
+
+TEST_F(RetrievalTest, FetchExitStatus) {
+  const FetchResultCase cases[] = {
+      {"2xx", "0", true}, {"other HTTP status with its page", "1", true},
+      {"no response", "2", false}, {"killed", "kill -9 $$; 0", false}};
+  for (const FetchResultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reply("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", "the server's page", "0");
+    if (std::string(c.status).find("kill") == 0) {
+      area.script("netgrab", "kill -9 $$");
+    } else {
+      area.fakeNetgrab();
+      WorkArea::write(area.root + "/reply.status", c.status);
+    }
+    Document* doc = retrieve("http://h/missing");
+    if (c.document) {
+      ASSERT_EQ(doc->kind, kHtmlDocument);
+      EXPECT_EQ(WorkArea::read(doc->bodyPath), "the server's page");
+    } else {
+      EXPECT_EQ(doc, messageDocument(kMessageFetchFailed));
+    }
+    // A failed fetch leaves nothing behind, not even the body it wrote.
+    EXPECT_EQ(area.workFiles(), filesOf(doc));
+    releaseDocument(doc);
+  }
+}
+
+TEST_F(RetrievalTest, FetchProgramThatCannotRun) {
+  unlink((area.bin() + "netgrab").c_str());
+  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageFetchFailed));
+  area.fakeNetgrab();
+  hostFailChildStartAt(1);
+  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageFetchFailed));
+  hostFailChildStartAt(0);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+TEST_F(RetrievalTest, NoResponseFileTypesByExtension) {
+  WorkArea::write(area.root + "/reply.body", "<p>x</p>");
+  Document* doc = retrieve("http://h/page.htm");
+  EXPECT_EQ(doc->kind, kHtmlDocument);
+  EXPECT_EQ(doc->contentType, nullptr);
+  releaseDocument(doc);
+}
+
+TEST_F(RetrievalTest, RedirectedUrlIsKept) {
+  reply("HTTP/1.1 200 OK\r\nX-Real-URI: http://other/final.txt\r\n", "x");
+  Document* doc = retrieve("http://h/start");
+  EXPECT_STREQ(doc->url, "http://other/final.txt");
+  EXPECT_EQ(doc->kind, kTextDocument);
+  releaseDocument(doc);
+}
+
+TEST_F(RetrievalTest, OrderFileThatCannotBeMade) {
+  mkdir((area.work() + "__ORDER_").c_str(), 0700);
+  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageNoWorkFile));
+  EXPECT_FALSE(fetched());
+  rmdir((area.work() + "__ORDER_").c_str());
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+TEST_F(RetrievalTest, NoDocumentFromTheResponseRemovesTheBody) {
+  reply("HTTP/1.0 200 OK\r\n", "x");
+  failFieldAllocation(1);
+  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageNoMemory));
+  failFieldAllocation(0);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+TEST_F(RetrievalTest, LocalFileIsCopied) {
+  std::string page = area.files() + "page.htm";
+  WorkArea::write(page, "<p>local</p>");
+  std::string url = "file://" + page;
+  Document* doc = retrieve(url.c_str());
+  ASSERT_EQ(doc->kind, kHtmlDocument);
+  EXPECT_FALSE(fetched());
+  EXPECT_STREQ(doc->url, url.c_str());
+  EXPECT_EQ(WorkArea::read(doc->bodyPath), "<p>local</p>");
+  EXPECT_EQ(seen("comspec.args"), "/c\ncopy " + page + " " + doc->bodyPath + "\n");
+  releaseDocument(doc);
+  EXPECT_TRUE(WorkArea::exists(page));
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+TEST_F(RetrievalTest, LocalFileFailures) {
+  std::string deep = "file://" + area.files() + std::string(80, 'd') + ".htm";
+  struct {
+    std::string url;
+    int message;
+  } cases[] = {
+      {"file://" + area.files() + "missing.htm", kMessageFileNotFound},
+      {"file:relative.htm", kMessageFileNotFound},
+      {deep, kMessageNameTooLong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(retrieve(c.url.c_str()), messageDocument(c.message));
+    EXPECT_TRUE(area.workFiles().empty());
+  }
+}
+
+TEST_F(RetrievalTest, SavedResponse) {
+  std::string body = area.files() + "b.bin", header = area.files() + "h.hed";
+  WorkArea::write(body, "saved body");
+  WorkArea::write(header, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n"
+                          "X-Real-URI: http://h/orig.txt\r\n");
+  std::string url = "ngres://" + body + "?" + header;
+  Document* doc = retrieve(url.c_str());
+  ASSERT_EQ(doc->kind, kTextDocument);
+  EXPECT_STREQ(doc->url, "http://h/orig.txt");
+  EXPECT_EQ(WorkArea::read(doc->bodyPath), "saved body");
+  EXPECT_TRUE(WorkArea::exists(header));  // read where it is
+  releaseDocument(doc);
+  EXPECT_TRUE(WorkArea::exists(body));
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+TEST_F(RetrievalTest, SavedResponseFailures) {
+  std::string header = area.files() + "h.hed";
+  std::string longName = area.files() + std::string(80, 'n');
+  struct {
+    std::string url;
+    int message;
+  } cases[] = {
+      {"ngres://" + area.files() + "b.bin", kMessageFileNotFound},
+      {"ngres://" + area.files() + "missing?" + header, kMessageFileNotFound},
+      {"ngres://" + longName + "?" + header, kMessageNameTooLong},
+      {"ngres://" + header + "?" + longName, kMessageNameTooLong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(retrieve(c.url.c_str()), messageDocument(c.message));
+    EXPECT_TRUE(area.workFiles().empty());
+  }
+}
+
+TEST_F(RetrievalTest, CopyFileThroughTheCommandProcessor) {
+  std::string source = area.files() + "s", destination = area.files() + "d";
+  WorkArea::write(source, "bytes");
+  EXPECT_EQ(copyFile(source.c_str(), destination.c_str()), 0);
+  EXPECT_EQ(WorkArea::read(destination), "bytes");
+  // A shell that ran but left no destination is a failure.
+  EXPECT_NE(copyFile((area.files() + "none").c_str(), (area.files() + "d2").c_str()), 0);
+  // Over 123 characters nothing runs.
+  unlink((area.root + "/comspec.args").c_str());
+  std::string longDestination = area.files() + std::string(123, 'x');
+  EXPECT_NE(copyFile(source.c_str(), longDestination.c_str()), 0);
+  EXPECT_FALSE(WorkArea::exists(area.root + "/comspec.args"));
+  setenv("COMSPEC", (area.bin() + "missing").c_str(), 1);
+  EXPECT_NE(copyFile(source.c_str(), (area.files() + "d3").c_str()), 0);
+}
+
+// The real command processor copies by itself: names with shell syntax
+// are only names.
+TEST_F(RetrievalTest, CopyFileWithTheRealCommandProcessor) {
+  std::string tbcmd = std::string(TABIRO_BIN_DIR) + "/tbcmd";
+  if (!WorkArea::exists(tbcmd)) GTEST_SKIP() << "tbcmd not built";
+  setenv("COMSPEC", tbcmd.c_str(), 1);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(area.root.c_str()), 0);  // where a shell would make "ran"
+  std::string source = area.files() + "a;touch${IFS}ran";
+  WorkArea::write(source, "bytes");
+  std::string destination = area.files() + "out";
+  EXPECT_EQ(copyFile(source.c_str(), destination.c_str()), 0);
+  EXPECT_EQ(WorkArea::read(destination), "bytes");
+  EXPECT_FALSE(WorkArea::exists(area.root + "/ran"));
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+// After any sequence of loads and releases, the work directory holds
+// exactly the files of the live documents.
+TEST_F(RetrievalTest, WorkDirectoryHoldsOnlyLiveDocuments) {
+  area.fakeSiftAndConverter();
+  std::string page = area.files() + "p.htm";
+  WorkArea::write(page, "<a href=x>x</a>");
+  std::string local = "file://" + page;
+  std::vector<Document*> live;
+  auto check = [&] {
+    std::set<std::string> expected;
+    for (Document* d : live) expected.merge(filesOf(d));
+    EXPECT_EQ(area.workFiles(), expected);
+  };
+  const char* statuses[] = {"0", "2", "1", "0"};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    reply("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n", "<p>x</p>", statuses[round]);
+    live.push_back(retrieve("http://h/"));
+    check();
+    live.push_back(retrieve(local.c_str()));
+    textRendering(live.back());
+    check();
+    live.push_back(retrieve("http://h/a.txt"));
+    textRendering(live[live.size() - 3]);
+    check();
+    releaseDocument(live[round]);
+    live.erase(live.begin() + round);
+    check();
+  }
+  for (Document* d : live) releaseDocument(d);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+}  // namespace
