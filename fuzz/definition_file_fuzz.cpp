@@ -1,0 +1,48 @@
+// Any bytes as a definition file: no crash, no read outside a buffer, and
+// the result is 0, -1 or the number of a line the file has.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "tabiro/config/definition_file.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/console/commands.h"
+
+namespace {
+
+std::string scratchFile() {
+  char dir[] = "/tmp/definition_fuzz_XXXXXX";
+  if (!mkdtemp(dir)) abort();
+  return std::string(dir) + "/F.DEF";
+}
+
+// Every line end and every 0x1A can start a line: an upper bound.
+long lineBound(const uint8_t* data, size_t size) {
+  long lines = 1;
+  for (size_t i = 0; i < size; ++i) lines += data[i] == '\n' || data[i] == 0x1A;
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = scratchFile();
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) abort();
+  fwrite(data, 1, size, f);
+  fclose(f);
+  int code = -99;
+  int16_t result = readDefinitionFile(path.c_str(), &code);
+  if (result < 0 || result > lineBound(data, size)) abort();
+  if ((result == 0) != (code == kDefNormal)) abort();
+  if (result > 0 && (code < kDefSyntax || code > kDefDuplicateInstance)) abort();
+  completeSettings();
+  for (int i = 0; i < 4; ++i) mediaTypeForExtension("htm"), mediaTypeFor("text/html");
+  resetGeneralSettings();
+  resetMediaTypes();
+  clearBindings();
+  return 0;
+}
