@@ -4,6 +4,7 @@
 #include "tagsift/tag_scanner.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -14,7 +15,7 @@ enum : unsigned char { kWhite = 1, kName = 2 };
 struct CharClasses {
   unsigned char of[256] = {};
   constexpr CharClasses() {
-    of[' '] = of['\t'] = of['\r'] = of['\n'] = kWhite;
+    for (unsigned char c : {' ', '\t', '\r', '\n'}) of[c] = kWhite;
     for (int c = '0'; c <= '9'; ++c) of[c] = kName;
     for (int c = 0x41; c <= 0x7E; ++c) of[c] = kName;
   }
