@@ -1,0 +1,89 @@
+#include "tabiro/console/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_machine.h"
+
+namespace {
+
+TEST(NormaliseScanCode, RangesAndCodesOutsideThem) {
+  struct Case {
+    uint8_t code, key;
+  } cases[] = {
+      {0x00, 0x00}, {0x7F, 0x7F}, {0xA6, 0x36}, {0xB4, 0x34}, {0x94, 0x64}, {0xD3, 0x53},
+      {0xA1, 0x31}, {0xAE, 0x3E}, {0xB1, 0x31}, {0xB5, 0x35}, {0xC2, 0x52}, {0xC6, 0x56},
+      {0xD2, 0x52}, {0xD6, 0x56}, {0x82, 0x62}, {0x8B, 0x6B}, {0x92, 0x62}, {0x9B, 0x6B},
+      // no range holds these: left as they are
+      {0x80, 0x80}, {0x81, 0x81}, {0x8C, 0x8C}, {0xA0, 0xA0}, {0xAF, 0xAF}, {0xB6, 0xB6},
+      {0xC7, 0xC7}, {0xD7, 0xD7}, {0xFF, 0xFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(normaliseScanCode(c.code), c.key) << std::hex << int(c.code);
+}
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void TearDown() override { stopScriptedMachine(); }
+};
+
+TEST_F(KeyboardTest, Pc98KeysAreNormalisedWithTheirShiftState) {
+  startScriptedMachine(0x01);
+  scriptKey(0xA6, 0, 0x01);   // SHIFT+ROLLUP
+  scriptKey(0x08, '8', 0);    // a digit gives its character
+  KeyEvent e = {};
+  ASSERT_TRUE(readKeyEvent(&e));
+  EXPECT_EQ(+e.kind, 1);
+  EXPECT_EQ(+e.key, 0x36);
+  EXPECT_EQ(+e.ch, 0);
+  EXPECT_EQ(+e.shift, 0x01);
+  ASSERT_TRUE(readKeyEvent(&e));
+  EXPECT_EQ(+e.key, 0x08);
+  EXPECT_EQ(+e.ch, '8');
+  EXPECT_EQ(+e.shift, 0);
+  e.kind = 0;
+  EXPECT_FALSE(readKeyEvent(&e));
+  EXPECT_EQ(+e.kind, 1);  // set before anything else
+}
+
+TEST_F(KeyboardTest, Pc88vaGivesTheCharacterWordAndMovesTheStatusBits) {
+  startScriptedMachine(0x00);
+  scriptKey(0xFF, 0x82A0, 0);      // a Shift_JIS pair in one word
+  scriptKey(0x94, 0, 0x10);        // CTRL+F3
+  scriptKey(0x1D, 'a', 0x08);      // GRPH+A
+  scriptKey(0x1D, 'A', 0x19);
+  KeyEvent e;
+  ASSERT_TRUE(readKeyEvent(&e));
+  EXPECT_EQ(+e.ch, 0x82A0);
+  EXPECT_EQ(+e.key, 0xFF);
+  ASSERT_TRUE(readKeyEvent(&e));
+  EXPECT_EQ(+e.key, 0x64);
+  EXPECT_EQ(e.shift & kModifierMask, kCtrlBit);
+  ASSERT_TRUE(readKeyEvent(&e));
+  EXPECT_EQ(e.shift & kModifierMask, kGrphBit);
+  ASSERT_TRUE(readKeyEvent(&e));
+  EXPECT_EQ(e.shift & kModifierMask, 0x19);
+  EXPECT_FALSE(readKeyEvent(&e));
+}
+
+TEST_F(KeyboardTest, Pc88vaSensesThenReadsThenAsksTheStatus) {
+  startScriptedMachine(0x00);
+  scriptKey(0x1D, 'a', 0);
+  KeyEvent e;
+  ASSERT_TRUE(readKeyEvent(&e));
+  const auto& log = interruptLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].in.ah(), 0x01);
+  EXPECT_EQ(log[1].in.ah(), 0x00);
+  EXPECT_EQ(log[2].in.ah(), 0x0B);
+}
+
+TEST_F(KeyboardTest, OtherFamiliesHaveNoKeyboard) {
+  startScriptedMachine(0x0F);
+  scriptKey(0x1C, 0x0D, 0);
+  KeyEvent e;
+  EXPECT_FALSE(readKeyEvent(&e));
+  EXPECT_EQ(+e.kind, 1);
+  EXPECT_TRUE(interruptLog().empty());
+  EXPECT_EQ(scriptKeysLeft(), 1u);
+}
+
+}  // namespace
