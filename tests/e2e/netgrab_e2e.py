@@ -1,0 +1,237 @@
+"""netgrab against real servers on 127.0.0.1: nginx (redirects, 404, gzip,
+a rate-limited large body, an untrusted certificate), a slow python server,
+tinyproxy for http and squid for ftp to a local vsftpd."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from servers import Servers, free_port  # noqa: E402
+
+BIN = os.environ.get("TABIRO_BIN_DIR", os.path.join(os.getcwd(), "bin"))
+NETGRAB = os.path.join(BIN, "netgrab")
+
+INDEX = b"<html><title>index</title><p>hello</p></html>\n"
+TEXT = b"".join(b"line %05d of a text that compresses well\n" % i for i in range(2000))
+BIG = bytes(range(256)) * (6 * 1024)  # 1.5 MB, sent at 1 MB/s below
+SJIS_NAME = b"\x83\x65\x83\x58\x83\x67 a.txt"  # "テスト a.txt"
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+class NetgrabE2E(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.servers = Servers()
+        s = cls.servers
+        www = s.path("www")
+        os.makedirs(www)
+        files = {"index.html": INDEX, "text.txt": TEXT, "big.bin": BIG}
+        for name, data in files.items():
+            with open(os.path.join(www, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(os.fsencode(www), SJIS_NAME), "wb") as f:
+            f.write(b"sjis named\n")
+        cls.web = s.nginx(www, extra="""
+            location = /old { return 302 /index.html; }
+            location = /chain { return 301 /old; }
+            location = /to-file { return 302 file:///etc/passwd; }
+            location = /big.bin { limit_rate 1m; }
+        """)
+        cls.slow = s.python_http({"/slow": cls.slow_answer, "/echo": cls.echo_headers})
+        cls.tinyproxy = s.tinyproxy()
+        ftproot = s.path("ftp")
+        os.makedirs(ftproot)
+        with open(os.path.join(ftproot, "readme.txt"), "wb") as f:
+            f.write(b"ftp file\r\nwith CR LF\r\n")
+        cls.ftp = s.vsftpd(ftproot)
+        cls.squid = s.squid()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.servers.close()
+
+    @staticmethod
+    def slow_answer(handler):
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/plain")
+        handler.end_headers()
+        handler.wfile.write(b"first bytes\n")
+        handler.wfile.flush()
+        time.sleep(20)
+
+    @staticmethod
+    def echo_headers(handler):
+        body = str(handler.headers).encode("latin-1")
+        handler.send_response(200)
+        handler.send_header("Content-Length", str(len(body)))
+        handler.end_headers()
+        handler.wfile.write(body)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="netgrab_e2e_", dir=self.servers.dir)
+
+    def grab(self, url, options=" ", proxy=None, request_headers=None, order=None):
+        """Runs netgrab as the browser does; returns (status, stderr, head, body)."""
+        body = os.path.join(self.work, "_TB_AA.AAA")
+        head = os.path.join(self.work, "__RES___")
+        path = os.path.join(self.work, "__ORDER_")
+        if order is None:
+            lines = [b"URI: " + (url if isinstance(url, bytes) else url.encode()),
+                     b"Response-Entity-Body: " + body.encode(),
+                     b"Response-Header: " + head.encode()]
+            if proxy:
+                lines += [b"Proxy: 127.0.0.1", b"Proxy-Port: %d" % proxy.port]
+            if request_headers is not None:
+                req = os.path.join(self.work, "__REQ___.HED")
+                with open(req, "wb") as f:
+                    f.write(request_headers)
+                lines.append(b"Request-Header: " + req.encode())
+            order = b"".join(line + b"\r\n" for line in lines)
+        with open(path, "wb") as f:
+            f.write(order)
+        env = dict(os.environ)
+        for name in ("http_proxy", "https_proxy", "ftp_proxy", "all_proxy",
+                     "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "no_proxy", "NO_PROXY"):
+            env.pop(name, None)
+        proc = subprocess.run([NETGRAB, options, "@" + path], capture_output=True,
+                              env=env, timeout=120)
+        return proc.returncode, proc.stderr, self.read(head), self.read(body)
+
+    @staticmethod
+    def read(path):
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        except OSError:
+            return None
+
+    # -- direct http ----------------------------------------------------
+
+    def test_redirect_chain_ends_at_the_final_url(self):
+        rc, err, head, body = self.grab(self.web.url("/chain"))
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(body, INDEX)
+        self.assertTrue(head.startswith(b"HTTP/1.1 200 OK\r\nX-Real-URI: "
+                                        + self.web.url("/index.html").encode() + b"\r\n"), head)
+        self.assertIn(b"\r\nContent-Type: text/html\r\n", head)
+        self.assertEqual(err, b"")
+
+    def test_redirect_to_file_is_not_followed(self):
+        rc, err, head, body = self.grab(self.web.url("/to-file"))
+        self.assertEqual(rc, 1)
+        self.assertTrue(head.startswith(b"HTTP/1.1 302 "), head)
+        self.assertIn(b"file:///etc/passwd", err)
+        self.assertNotIn(b"root:", body)
+
+    def test_404_keeps_the_servers_page(self):
+        rc, err, head, body = self.grab(self.web.url("/nothing-here"))
+        self.assertEqual(rc, 1)
+        self.assertTrue(head.startswith(b"HTTP/1.1 404 Not Found\r\n"), head)
+        self.assertIn(b"404 Not Found", body)
+
+    def test_gzip_is_decoded_and_its_headers_dropped(self):
+        rc, err, head, body = self.grab(self.web.url("/text.txt"))
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(body, TEXT)
+        self.assertNotIn(b"Content-Encoding", head)
+        self.assertNotIn(b"Content-Length", head)
+        # The server really compressed it.
+        line = [l for l in self.web.log().splitlines() if "GET /text.txt" in l][-1]
+        self.assertNotIn("gzip=-", line)
+
+    def test_large_body_shows_progress_and_arrives_whole(self):
+        rc, err, head, body = self.grab(self.web.url("/big.bin"))
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(body, BIG)
+        lines = [l for l in err.split(b"\n") if l]
+        self.assertTrue(lines, "no progress line")
+        self.assertTrue(all(l.startswith(b"netgrab: ") for l in lines), err)
+        self.assertIn(b" / 1.5 MB (", lines[0])
+        self.assertIn(b"/s", lines[0])
+
+    def test_quiet_and_max_body(self):
+        rc, err, head, body = self.grab(self.web.url("/big.bin"), options="-q -m 100K")
+        self.assertEqual(rc, 8)
+        self.assertEqual(body, BIG[:100 * 1024])
+        self.assertEqual(err.count(b"\n"), 1, err)  # the reason, no progress
+        self.assertIn(sjis("本文が上限を超えたので切り詰めました"), err)
+        self.assertTrue(head.startswith(b"HTTP/1.1 200 OK\r\n"))
+
+    def test_slow_server_hits_the_stall_timeout(self):
+        rc, err, head, body = self.grab(self.slow.url("/slow"), options="-q -t 1")
+        self.assertEqual(rc, 5)
+        self.assertTrue(err.startswith(b"netgrab: " + sjis("時間切れです")), err)
+        self.assertEqual(err.count(b"\n"), 1, err)
+
+    def test_refused_connection(self):
+        rc, err, head, body = self.grab("http://127.0.0.1:%d/" % free_port())
+        self.assertEqual(rc, 4)
+        self.assertTrue(err.startswith(b"netgrab: " + sjis("接続できません")), err)
+
+    def test_request_header_file_is_sent(self):
+        rc, err, head, body = self.grab(self.slow.url("/echo"), options="-A Tabiro Test/1",
+                                        request_headers=b"Referer: http://from/x\r\n")
+        self.assertEqual(rc, 0, err)
+        self.assertIn(b"Referer: http://from/x\n", body)
+        self.assertIn(b"User-Agent: Tabiro Test/1\n", body)
+
+    def test_url_with_blank_and_shift_jis_bytes(self):
+        rc, err, head, body = self.grab(self.web.url("/").encode() + SJIS_NAME)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(body, b"sjis named\n")
+        self.assertIn(b"X-Real-URI: " + self.web.url("/%83e%83X%83g%20a.txt").encode(), head)
+
+    def test_untrusted_certificate_is_refused(self):
+        pair = self.servers.self_signed()
+        if pair is None:
+            self.skipTest("openssl program missing")
+        www = self.servers.path("www")
+        tls = Servers()
+        try:
+            site = tls.nginx(www, ssl_cert=pair[0], ssl_key=pair[1])
+            rc, err, head, body = self.grab(site.url("/index.html", scheme="https"))
+        finally:
+            tls.close()
+        self.assertEqual(rc, 6, err)
+        self.assertTrue(err.startswith(b"netgrab: " + sjis("TLS")), err)
+
+    def test_bad_order_file(self):
+        rc, err, head, body = self.grab(None, order=b"URI: http://127.0.0.1/\r\n")
+        self.assertEqual(rc, 2)
+        self.assertEqual(err.count(b"\n"), 1, err)
+        self.assertIn(sjis("オーダーファイルに必要な項目がありません"), err)
+
+    # -- through proxies ------------------------------------------------
+
+    def test_http_through_tinyproxy(self):
+        rc, err, head, body = self.grab(self.web.url("/index.html"), proxy=self.tinyproxy,
+                                        request_headers=b"Pragma: no-cache\r\n")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(body, INDEX)
+        self.assertIn("GET " + self.web.url("/index.html"), self.tinyproxy.log())
+
+    def test_ftp_through_squid(self):
+        url = self.ftp.url("/readme.txt", scheme="ftp")
+        rc, err, head, body = self.grab(url, proxy=self.squid)
+        self.assertEqual(rc, 0, err + self.squid.log().encode())
+        self.assertEqual(body, b"ftp file\r\nwith CR LF\r\n")
+        self.assertTrue(head.startswith(b"HTTP/1.1 200 "), head)
+        self.assertIn(b"\r\nX-Real-URI: " + url.encode() + b"\r\n", head)
+        self.assertIn(url, self.squid.log())
+
+    def test_ftp_without_proxy_is_refused(self):
+        rc, err, head, body = self.grab(self.ftp.url("/readme.txt", scheme="ftp"))
+        self.assertEqual(rc, 2)
+        self.assertIn(sjis("ftp はプロキシ経由でのみ取得できます"), err)
+        self.assertIsNone(head)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

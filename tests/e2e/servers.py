@@ -1,0 +1,311 @@
+"""Real servers on 127.0.0.1 for the end-to-end tests.
+
+Every server runs in the foreground as a child of the test (service start
+is blocked on the test machines), on a free loopback port, with its config
+and logs in one private directory. Use it as a context manager:
+
+    with Servers() as s:
+        web = s.nginx(root, extra="location = /old { return 302 /new; }")
+        proxy = s.tinyproxy()
+        ...  # web.port, proxy.port, web.url("/index.html"), web.log()
+
+Leaving the block stops every server (SIGTERM, then SIGKILL) and removes
+the directory. Nothing here listens anywhere but 127.0.0.1.
+"""
+
+import http.server
+import os
+import pwd
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+
+HOST = "127.0.0.1"
+START_TIMEOUT = 20.0  # squid takes a few seconds on a loaded 2-core machine
+
+
+def free_port():
+    """A port that was free a moment ago (bind to port 0 and read it back)."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.bind((HOST, 0))
+        return s.getsockname()[1]
+
+
+def wait_listening(port, alive, timeout=START_TIMEOUT):
+    """True once something accepts on port; False if alive() turns false
+    or the time runs out."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if not alive():
+            return False
+        try:
+            with socket.create_connection((HOST, port), timeout=0.5):
+                return True
+        except OSError:
+            time.sleep(0.05)
+    return False
+
+
+class Server:
+    """One running server: its port, its log files, and how to stop it."""
+
+    def __init__(self, name, port, proc=None, logs=(), stopper=None):
+        self.name = name
+        self.port = port
+        self.proc = proc
+        self.logs = list(logs)
+        self._stopper = stopper
+
+    def url(self, path="/", scheme="http"):
+        return "%s://%s:%d%s" % (scheme, HOST, self.port, path)
+
+    def log(self):
+        """Everything the server has logged so far, as text."""
+        out = []
+        for path in self.logs:
+            try:
+                with open(path, "rb") as f:
+                    out.append(f.read().decode("utf-8", "replace"))
+            except OSError:
+                pass
+        return "\n".join(out)
+
+    def stop(self):
+        if self._stopper:
+            self._stopper()
+            self._stopper = None
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(5)
+
+
+class Servers:
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="tabiro_e2e_")
+        self._servers = []
+        self._root = os.geteuid() == 0
+        if self._root:
+            # Daemons that drop to their own user must reach their files.
+            os.chmod(self.dir, 0o711)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        for server in reversed(self._servers):
+            server.stop()
+        self._servers = []
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # -- helpers ---------------------------------------------------------
+
+    def path(self, *names):
+        return os.path.join(self.dir, *names)
+
+    def _subdir(self, name, owner=None, mode=0o700):
+        d = self.path(name)
+        os.makedirs(d, exist_ok=True)
+        os.chmod(d, mode)
+        if owner and self._root:
+            entry = pwd.getpwnam(owner)
+            os.chown(d, entry.pw_uid, entry.pw_gid)
+        return d
+
+    def _write(self, name, text):
+        with open(name, "w") as f:
+            f.write(text)
+        return name
+
+    def _start(self, name, argv, port, logs, cwd=None):
+        out = open(os.path.join(self.dir, name + ".out"), "wb")
+        proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out,
+                                stderr=subprocess.STDOUT, cwd=cwd or self.dir)
+        out.close()
+        server = Server(name, port, proc, [out.name] + list(logs))
+        self._servers.append(server)
+        if not wait_listening(port, lambda: proc.poll() is None):
+            server.stop()
+            raise RuntimeError("%s did not start on port %d:\n%s"
+                               % (name, port, server.log()[-3000:]))
+        return server
+
+    # -- the servers -----------------------------------------------------
+
+    def nginx(self, root, extra="", ssl_cert=None, ssl_key=None):
+        """nginx serving root. extra goes inside the server block (locations,
+        return 302, limit_rate). gzip is on for text. With a certificate and
+        key the server speaks https instead."""
+        port = free_port()
+        d = self._subdir("nginx")
+        for sub in ("body", "proxy", "fastcgi", "uwsgi", "scgi"):
+            os.makedirs(os.path.join(d, sub), exist_ok=True)
+        listen = "%s:%d" % (HOST, port)
+        tls = ""
+        if ssl_cert:
+            listen += " ssl"
+            tls = "ssl_certificate %s; ssl_certificate_key %s;" % (ssl_cert, ssl_key)
+        conf = self._write(os.path.join(d, "nginx.conf"), """
+daemon off;
+master_process off;
+worker_processes 1;
+pid {d}/nginx.pid;
+error_log {d}/error.log info;
+events {{ worker_connections 64; }}
+http {{
+  log_format t '$request $status $bytes_sent gzip=$gzip_ratio';
+  access_log {d}/access.log t;
+  client_body_temp_path {d}/body;
+  proxy_temp_path {d}/proxy;
+  fastcgi_temp_path {d}/fastcgi;
+  uwsgi_temp_path {d}/uwsgi;
+  scgi_temp_path {d}/scgi;
+  types {{ text/html html htm; text/plain txt; application/octet-stream bin; }}
+  default_type application/octet-stream;
+  gzip on;
+  gzip_min_length 1;
+  gzip_http_version 1.0;
+  gzip_types text/plain;
+  server {{
+    listen {listen};
+    server_name localhost;
+    root {root};
+    {tls}
+    {extra}
+  }}
+}}
+""".format(d=d, listen=listen, root=root, tls=tls, extra=extra))
+        return self._start("nginx", ["nginx", "-e", d + "/error.log", "-p", d, "-c", conf],
+                           port, [d + "/error.log", d + "/access.log"])
+
+    def tinyproxy(self):
+        """An http proxy: plain requests, and CONNECT to any port."""
+        port = free_port()
+        d = self._subdir("tinyproxy", owner="nobody" if self._root else None)
+        user = "User nobody\nGroup nogroup\n" if self._root else ""
+        conf = self._write(os.path.join(d, "tinyproxy.conf"), """
+Port {port}
+Listen {host}
+Timeout 30
+MaxClients 20
+LogFile "{d}/tinyproxy.log"
+LogLevel Info
+PidFile "{d}/tinyproxy.pid"
+Allow {host}
+{user}""".format(port=port, host=HOST, d=d, user=user))
+        return self._start("tinyproxy", ["tinyproxy", "-d", "-c", conf], port,
+                           [d + "/tinyproxy.log"])
+
+    def squid(self):
+        """A caching proxy that also fetches ftp:// URLs for its clients."""
+        port = free_port()
+        owner = "proxy" if self._root else None
+        d = self._subdir("squid", owner=owner)
+        user = "cache_effective_user proxy\n" if self._root else ""
+        conf = self._write(os.path.join(d, "squid.conf"), """
+http_port {host}:{port}
+pid_filename {d}/squid.pid
+cache_log {d}/cache.log
+access_log stdio:{d}/access.log
+cache_store_log none
+coredump_dir {d}
+netdb_filename none
+cache deny all
+cache_mem 8 MB
+visible_hostname localhost
+shutdown_lifetime 1 seconds
+dns_v4_first on
+acl local_client src 127.0.0.1/32
+http_access allow local_client
+http_access deny all
+ftp_passive on
+{user}""".format(host=HOST, port=port, d=d, user=user))
+        return self._start("squid", ["squid", "-N", "-f", conf], port,
+                           [d + "/cache.log", d + "/access.log"])
+
+    def vsftpd(self, root):
+        """Anonymous, read-only ftp serving root (made world-readable)."""
+        port = free_port()
+        d = self._subdir("vsftpd")
+        empty = "/var/run/vsftpd/empty"
+        try:
+            os.makedirs(empty, exist_ok=True)
+        except OSError:
+            empty = self._subdir("vsftpd_empty", mode=0o755)
+        os.chmod(root, 0o755)
+        launching = "" if self._root else "run_as_launching_user=YES\n"
+        conf = self._write(os.path.join(d, "vsftpd.conf"), """
+listen=YES
+listen_ipv6=NO
+listen_address={host}
+listen_port={port}
+background=NO
+seccomp_sandbox=NO
+anonymous_enable=YES
+no_anon_password=YES
+anon_root={root}
+local_enable=NO
+write_enable=NO
+pasv_enable=YES
+pasv_address={host}
+secure_chroot_dir={empty}
+xferlog_enable=YES
+vsftpd_log_file={d}/vsftpd.log
+dual_log_enable=NO
+{launching}""".format(host=HOST, port=port, root=root, empty=empty, d=d,
+                      launching=launching))
+        return self._start("vsftpd", ["vsftpd", conf], port, [d + "/vsftpd.log"])
+
+    def python_http(self, routes):
+        """A tiny HTTP/1.0 server in this process. routes maps a path to a
+        function(handler) that writes the whole answer (status, headers,
+        body) and may sleep to play a slow server. Unknown paths get 404."""
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                route = routes.get(self.path.split("?")[0])
+                if route is None:
+                    self.send_error(404)
+                    return
+                try:
+                    route(self)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass
+
+            def log_message(self, *args):
+                pass
+
+        httpd = http.server.ThreadingHTTPServer((HOST, 0), Handler)
+        httpd.daemon_threads = True
+        thread = threading.Thread(target=httpd.serve_forever, daemon=True)
+        thread.start()
+
+        def stop():
+            httpd.shutdown()
+            httpd.server_close()
+
+        server = Server("python_http", httpd.server_address[1], stopper=stop)
+        self._servers.append(server)
+        return server
+
+    def self_signed(self, name="localhost"):
+        """A certificate and key for 127.0.0.1 that nobody trusts, or None
+        when the openssl program is missing."""
+        if not shutil.which("openssl"):
+            return None
+        d = self._subdir("tls")
+        cert, key = os.path.join(d, "cert.pem"), os.path.join(d, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                        "-keyout", key, "-out", cert, "-days", "2",
+                        "-subj", "/CN=" + name,
+                        "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return cert, key
