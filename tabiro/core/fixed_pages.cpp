@@ -43,11 +43,15 @@ const char* bookmarkUrl() {
 }
 
 void addBookmark(Document* doc) {
+  char path[kPathField];
+  programDirPath("BOOKMARK.HTM", path);
+  appendBookmark(path, doc);
+}
+
+void appendBookmark(const char* path, Document* doc) {
   if (doc == nullptr) return;
   // The title may run the page preparation: take it before the file opens.
   const char* title = documentTitle(doc);
-  char path[kPathField];
-  programDirPath("BOOKMARK.HTM", path);
   TextStream* out = textOpen(path, "a");
   if (out == nullptr) return;
   textPrintf(out, "<A HREF=\"%s\">%s</A><BR>\n", doc->url, title);
@@ -74,11 +78,9 @@ const char* const kMessageTexts[kMessageCount] = {
 char messageUrlText[] = "tabiro://message/";
 
 void makeMessageDocuments(Document* docs) {
-  const MediaType* type = mediaTypeFor("tabiro/message");
   for (int n = 0; n < kMessageCount; ++n) {
     docs[n] = Document{};
     docs[n].kind = kMessageDocument;
-    docs[n].mediaType = type;
     docs[n].url = messageUrlText;
     docs[n].messageText = kMessageTexts[n];
   }
@@ -94,5 +96,8 @@ Document* messageDocument(int n) {
     makeMessageDocuments(docs);
     made = true;
   }
+  // Looked up on every use: the record outlives any one media type table
+  // (tests build several in one run).
+  docs[n].mediaType = mediaTypeFor("tabiro/message");
   return &docs[n];
 }

@@ -29,6 +29,8 @@ const char* bookmarkUrl();
 // Appends the document's URL and title to the bookmark file; silently
 // nothing when the file cannot be opened.
 void addBookmark(Document* doc);
+// The same for the bookmark file at path.
+void appendBookmark(const char* path, Document* doc);
 
 // The fixed message document n (0 to 7), null otherwise. Never freed.
 Document* messageDocument(int n);
