@@ -6,7 +6,7 @@
 //
 // Framing (all integers little-endian), one request and one response per
 // connection:
-//   request:  u16 function, u16 count, count x (u16 length, bytes)
+//   request:  u32 function, u16 count, count x (u16 length, bytes)
 //             function 2: url, header path, body path; 3: url; 1: none
 //   response: u32 ax, u16 count, count x (u16 length, bytes)
 //             function 1: ax = server process id; 3: ax = 0 when found,

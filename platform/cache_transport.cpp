@@ -1,0 +1,264 @@
+// The cache interrupt over a Unix-domain socket (see cache_transport.h for
+// the framing). The client side is the host machine's handler for the
+// interrupt; the server side is used by the resident cache program.
+#include "platform/cache_transport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/machine.h"
+
+namespace {
+
+enum { kReplyTimeoutSeconds = 30, kGoneWaitMs = 2000, kPollMs = 10 };
+
+uintptr_t gServerId = 0;  // the process id function 1 last reported
+
+// A directory that is ours and closed to others.
+bool privateDirectory(const char* dir) {
+  struct stat st;
+  if (lstat(dir, &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+bool sendAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+bool recvAll(int fd, void* data, size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = recv(fd, p, size, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+void putLe(unsigned char* p, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+uint32_t getLe(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * i);
+  return v;
+}
+
+bool socketAddress(int interruptNumber, sockaddr_un* addr) {
+  *addr = sockaddr_un{};
+  addr->sun_family = AF_UNIX;
+  return cacheSocketPath(interruptNumber, addr->sun_path, sizeof addr->sun_path) == 0;
+}
+
+int connectTo(int interruptNumber) {
+  sockaddr_un addr;
+  if (!socketAddress(interruptNumber, &addr)) return -1;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  timeval tv{kReplyTimeoutSeconds, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A text of a register into the frame; false when it is too long.
+bool addText(CacheFrame* f, uintptr_t text) {
+  const char* s = text ? reinterpret_cast<const char*>(text) : "";
+  size_t n = strlen(s);
+  if (n > kCacheUrlMax) return false;
+  memcpy(f->texts[f->count++], s, n + 1);
+  return true;
+}
+
+bool buildRequest(const Regs* in, CacheFrame* f) {
+  f->value = uint32_t(in->ax & 0xFFFF);
+  f->count = 0;
+  switch (f->value) {
+    case 1: return true;
+    case 2: return addText(f, in->bx) && addText(f, in->si) && addText(f, in->di);
+    case 3: return addText(f, in->bx);
+    default: return false;
+  }
+}
+
+// One request and its response; false when no server answered.
+bool exchange(int interruptNumber, const CacheFrame* request, CacheFrame* response) {
+  int fd = connectTo(interruptNumber);
+  if (fd < 0) return false;
+  bool ok = writeCacheFrame(fd, request) == 0 && readCacheFrame(fd, response) == 0;
+  close(fd);
+  return ok;
+}
+
+void copyResult(uintptr_t buffer, const char* text) {
+  if (buffer) memcpy(reinterpret_cast<char*>(buffer), text, strlen(text) + 1);
+}
+
+// Function 3's answer: found only with two paths that fit 80 bytes.
+void applyLookUp(const CacheFrame* r, Regs* out) {
+  bool fits = r->count >= 2 && strlen(r->texts[0]) <= kCachePathMax &&
+              strlen(r->texts[1]) <= kCachePathMax;
+  if (r->value != 0 || !fits) {
+    out->ax = r->value ? r->value : 1;
+    return;
+  }
+  copyResult(out->si, r->texts[0]);
+  copyResult(out->di, r->texts[1]);
+  out->ax = 0;
+}
+
+void clientInterrupt(int number, const Regs* in, Regs* out) {
+  *out = *in;
+  static CacheFrame request, response;  // one thread; too big for a frame
+  bool lookUp = (in->ax & 0xFFFF) == 3;
+  out->ax = lookUp ? 1 : 0;
+  if (!buildRequest(in, &request) || !exchange(number, &request, &response)) return;
+  if (lookUp) applyLookUp(&response, out);
+  else if (request.value == 1) out->ax = gServerId = response.value;
+}
+
+bool alive(pid_t pid) {
+  int status;
+  if (waitpid(pid, &status, WNOHANG) == pid) return false;  // our own child, reaped
+  return kill(pid, 0) == 0;
+}
+
+bool waitGone(pid_t pid, int ms) {
+  for (int waited = 0; waited < ms; waited += kPollMs) {
+    if (!alive(pid)) return true;
+    usleep(kPollMs * 1000);
+  }
+  return !alive(pid);
+}
+
+}  // namespace
+
+int cacheSocketPath(int interruptNumber, char* out, size_t size) {
+  char dir[96];
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  if (runtime && *runtime) {
+    snprintf(dir, sizeof dir, "%s", runtime);
+  } else {
+    snprintf(dir, sizeof dir, "/tmp/tabiro-%u", unsigned(getuid()));
+    if (mkdir(dir, 0700) != 0 && errno != EEXIST) return -1;
+  }
+  if (!privateDirectory(dir)) return -1;
+  int n = snprintf(out, size, "%s/tbcache-%02X.sock", dir, unsigned(interruptNumber & 0xFF));
+  return n >= 0 && size_t(n) < size ? 0 : -1;
+}
+
+int writeCacheFrame(int fd, const CacheFrame* f) {
+  if (f->count > kCacheTexts) return -1;
+  unsigned char head[6];
+  putLe(head, f->value, 4);
+  putLe(head + 4, f->count, 2);
+  if (!sendAll(fd, head, sizeof head)) return -1;
+  for (int i = 0; i < f->count; ++i) {
+    size_t n = strnlen(f->texts[i], kCacheUrlMax + 1);
+    if (n > kCacheUrlMax) return -1;
+    unsigned char len[2];
+    putLe(len, uint32_t(n), 2);
+    if (!sendAll(fd, len, 2) || !sendAll(fd, f->texts[i], n)) return -1;
+  }
+  return 0;
+}
+
+int readCacheFrame(int fd, CacheFrame* f) {
+  unsigned char head[6];
+  if (!recvAll(fd, head, sizeof head)) return -1;
+  f->value = getLe(head, 4);
+  f->count = uint16_t(getLe(head + 4, 2));
+  if (f->count > kCacheTexts) return -1;
+  for (int i = 0; i < f->count; ++i) {
+    unsigned char len[2];
+    if (!recvAll(fd, len, 2)) return -1;
+    size_t n = getLe(len, 2);
+    if (n > kCacheUrlMax || !recvAll(fd, f->texts[i], n)) return -1;
+    f->texts[i][n] = '\0';
+    if (strlen(f->texts[i]) != n) return -1;  // a NUL inside a text
+  }
+  return 0;
+}
+
+void installCacheTransport(int interruptNumber) {
+  setInterruptHandler(interruptNumber, clientInterrupt);
+}
+
+void removeCacheTransport(int interruptNumber) { setInterruptHandler(interruptNumber, nullptr); }
+
+void releaseResidentBlock(uintptr_t block) {
+  if (block == 0 || block != gServerId) return;
+  gServerId = 0;
+  pid_t pid = pid_t(block);
+  if (pid <= 1 || pid == getpid()) return;
+  if (waitGone(pid, kGoneWaitMs)) return;
+  kill(pid, SIGTERM);
+  if (!waitGone(pid, kGoneWaitMs)) kill(pid, SIGKILL);
+  waitGone(pid, kGoneWaitMs);
+}
+
+int cacheListen(int interruptNumber) {
+  sockaddr_un addr;
+  if (!socketAddress(interruptNumber, &addr)) return -1;
+  int live = connectTo(interruptNumber);
+  if (live >= 0) {  // another server answers there: leave it alone
+    close(live);
+    return -1;
+  }
+  unlink(addr.sun_path);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      chmod(addr.sun_path, 0600) != 0 || listen(fd, 8) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int cacheAccept(int listenFd) {
+  for (;;) {
+    int fd = accept(listenFd, nullptr, nullptr);
+    if (fd < 0 && errno == EINTR) continue;
+    if (fd < 0) return -1;
+    if (cachePeerIsSameUser(fd)) return fd;
+    close(fd);
+  }
+}
+
+bool cachePeerIsSameUser(int fd) {
+#if defined(SO_PEERCRED)
+  struct ucred cred;
+  socklen_t len = sizeof cred;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  return cred.uid == getuid();
+#else
+  uid_t uid;
+  gid_t gid;
+  return getpeereid(fd, &uid, &gid) == 0 && uid == getuid();
+#endif
+}
