@@ -3,6 +3,7 @@ a rate-limited large body, an untrusted certificate), a slow python server,
 tinyproxy for http and squid for ftp to a local vsftpd."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -155,6 +156,34 @@ class NetgrabE2E(unittest.TestCase):
         self.assertTrue(all(l.startswith(b"netgrab: ") for l in lines), err)
         self.assertIn(b" / 1.5 MB (", lines[0])
         self.assertIn(b"/s", lines[0])
+
+    def test_progress_on_a_terminal_is_one_line_rewritten(self):
+        if not shutil.which("tmux"):
+            self.skipTest("tmux missing")
+        order = os.path.join(self.work, "__ORDER_")
+        with open(order, "wb") as f:
+            f.write(("URI: %s\r\nResponse-Entity-Body: %s/b\r\nResponse-Header: %s/h\r\n"
+                     % (self.web.url("/big.bin"), self.work, self.work)).encode())
+        sock = "netgrab_e2e_%d" % os.getpid()
+        done = os.path.join(self.work, "done")
+        command = "LANG=C.UTF-8 %s ' ' @%s; echo status=$? > %s; sleep 30" % (
+            NETGRAB, order, done)
+        tmux = ["tmux", "-L", sock, "-f", "/dev/null"]
+        try:
+            subprocess.run(tmux + ["new-session", "-d", "-x", "100", "-y", "10",
+                                   "sh", "-c", command], check=True)
+            end = time.monotonic() + 60
+            while not os.path.exists(done) and time.monotonic() < end:
+                time.sleep(0.1)
+            screen = subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
+                                    text=True).stdout
+        finally:
+            subprocess.run(tmux + ["kill-server"], stderr=subprocess.DEVNULL)
+        rows = [r.rstrip() for r in screen.split("\n") if r.strip()]
+        self.assertEqual(len(rows), 1, screen)
+        self.assertRegex(rows[0], r"^netgrab: 1\.5 MB / 1\.5 MB \(100%\)  [0-9.]+ [KM]B/s$")
+        with open(done) as f:
+            self.assertEqual(f.read(), "status=0\n")
 
     def test_quiet_and_max_body(self):
         rc, err, head, body = self.grab(self.web.url("/big.bin"), options="-q -m 100K")
