@@ -279,3 +279,25 @@ TEST_F(ContentTest, PageTitleFromTheFirstThreeLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real link extractor beside the fake converter: the link list keeps
+// its lines, resolved against the document's URL, under the document's name.
+TEST_F(ContentTest, RealLinkExtractor) {
+  std::string tagsift = std::string(TABIRO_BIN_DIR) + "/tagsift";
+  if (!WorkArea::exists(tagsift)) GTEST_SKIP() << "tagsift not built";
+  unlink((area.bin() + "tagsift").c_str());
+  ASSERT_EQ(symlink(tagsift.c_str(), (area.bin() + "tagsift").c_str()), 0);
+  Document* doc = htmlPage("http://h/dir/a.htm", "<a href=\"b.htm\">B</a> <a href=\"/c\">C</a>");
+  EXPECT_EQ(prepareHtml(doc), 0);
+  EXPECT_EQ(WorkArea::read(doc->linkListPath), "http //h/dir/b.htm\r\nhttp //h/c\r\n");
+  std::string rendering = WorkArea::read(doc->textRenderingPath);
+  size_t first = rendering.find("#0"), second = rendering.find("#1");
+  EXPECT_LT(first, rendering.find("b.htm"));
+  EXPECT_LT(second, rendering.find("/c\""));
+  EXPECT_EQ(area.workFiles(), filesOf(doc));
+  releaseDocument(doc);
+}
+
+}  // namespace
