@@ -75,6 +75,46 @@ int takeUserAgent(const char** p, NetgrabOptions* options, char* error,
   return 0;
 }
 
+// One handler per option word; each takes its value from *p.
+using Handler = int (*)(const char** p, NetgrabOptions* o, char* error, int size);
+
+struct OptionRow {
+  const char* word;
+  Handler take;
+};
+
+const OptionRow kOptions[] = {
+    {"-t",
+     [](const char** p, NetgrabOptions* o, char* e, int n) {
+       int rc = takeSeconds(p, &o->connectTimeout, "-t", e, n);
+       if (rc == 0) o->stallTimeout = o->connectTimeout;
+       return rc;
+     }},
+    {"-c",
+     [](const char** p, NetgrabOptions* o, char* e, int n) {
+       return takeSeconds(p, &o->connectTimeout, "-c", e, n);
+     }},
+    {"-w",
+     [](const char** p, NetgrabOptions* o, char* e, int n) {
+       return takeSeconds(p, &o->stallTimeout, "-w", e, n);
+     }},
+    {"-T",
+     [](const char** p, NetgrabOptions* o, char* e, int n) {
+       return takeSeconds(p, &o->totalTimeout, "-T", e, n);
+     }},
+    {"-m",
+     [](const char** p, NetgrabOptions* o, char* e, int n) {
+       char size[32];
+       *p = takeWord(skipBlanks(*p), size, sizeof size);
+       if (parseCount(size, INT64_MAX, &o->maxBody)) return 0;
+       return fail(e, n, "-m", *size ? size : "(none)");
+     }},
+    {"-A", takeUserAgent},
+    {"-q", [](const char**, NetgrabOptions* o, char*, int) { return o->quiet = true, 0; }},
+    {"-h", [](const char**, NetgrabOptions* o, char*, int) { return o->help = true, 0; }},
+    {"--help", [](const char**, NetgrabOptions* o, char*, int) { return o->help = true, 0; }},
+};
+
 }  // namespace
 
 int parseOptions(const char* text, NetgrabOptions* options, char* error,
@@ -84,31 +124,11 @@ int parseOptions(const char* text, NetgrabOptions* options, char* error,
     char word[64];
     p = takeWord(skipBlanks(p), word, sizeof word);
     if (!*word) return 0;
-    int rc = 0;
-    if (!strcmp(word, "-t")) {
-      rc = takeSeconds(&p, &options->connectTimeout, "-t", error, errorSize);
-      if (rc == 0) options->stallTimeout = options->connectTimeout;
-    } else if (!strcmp(word, "-c")) {
-      rc = takeSeconds(&p, &options->connectTimeout, "-c", error, errorSize);
-    } else if (!strcmp(word, "-w")) {
-      rc = takeSeconds(&p, &options->stallTimeout, "-w", error, errorSize);
-    } else if (!strcmp(word, "-T")) {
-      rc = takeSeconds(&p, &options->totalTimeout, "-T", error, errorSize);
-    } else if (!strcmp(word, "-m")) {
-      char size[32];
-      p = takeWord(skipBlanks(p), size, sizeof size);
-      if (!parseCount(size, INT64_MAX, &options->maxBody))
-        rc = fail(error, errorSize, "-m", *size ? size : "(none)");
-    } else if (!strcmp(word, "-A")) {
-      rc = takeUserAgent(&p, options, error, errorSize);
-    } else if (!strcmp(word, "-q")) {
-      options->quiet = true;
-    } else if (!strcmp(word, "-h") || !strcmp(word, "--help")) {
-      options->help = true;
-    } else {
-      rc = fail(error, errorSize, "unknown option", word);
-    }
-    if (rc) return rc;
+    const OptionRow* row = nullptr;
+    for (const OptionRow& r : kOptions)
+      if (!strcmp(word, r.word)) row = &r;
+    if (!row) return fail(error, errorSize, "unknown option", word);
+    if (int rc = row->take(&p, options, error, errorSize)) return rc;
   }
 }
 
