@@ -1,0 +1,235 @@
+// The text block on display and its rows. Every scan stays inside the
+// text: the sentinel LF before the text start stops backward searches and
+// the LF that always ends the text stops forward ones.
+#include "tabiro/viewer/text_buffer.h"
+
+#include <cstring>
+
+#include "common/dos_file.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+#include "tabiro/console/screen.h"
+
+namespace {
+
+// One empty line with its sentinel in front, shown when nothing loaded.
+const char kEmptyText[2] = {'\n', '\n'};
+
+TextBuffer gText = {nullptr, kEmptyText + 1, kEmptyText + 2, 0, 0, 24};
+
+// The sentinel and the LF appended after a text without one.
+constexpr size_t kKeptBytes = 2;
+constexpr size_t kReadPiece = 65535;
+
+void useEmptyText() {
+  gText.textStart = kEmptyText + 1;
+  gText.textEnd = kEmptyText + 2;
+}
+
+// The true start of the line after the one holding p: bounded searches
+// repeated, so a line longer than one search is still one line.
+const char* lineAfter(const char* p) {
+  const char* n = nextLineStart(p);
+  while (n[-1] != '\n') n = nextLineStart(n);
+  return n;
+}
+
+// The true start of the line before the one starting at p.
+const char* lineBefore(const char* p) {
+  const char* s = prevLineStart(p);
+  while (s[-1] != '\n') s = prevLineStart(s);
+  return s;
+}
+
+void placeCursor(RowCursor* c, const char* line, const char* row, int index, size_t length) {
+  c->line = line;
+  c->row = row;
+  c->rowIndex = index;
+  c->rowLength = length;
+}
+
+// A row that filled its columns ends after byte q.
+RowMeasure fullRow(const char* p, const char* q) { return {size_t(q - p), q, false}; }
+
+// Reads up to size bytes into to; the count actually read.
+size_t readAll(int handle, char* to, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    size_t piece = size - done < kReadPiece ? size - done : kReadPiece;
+    long got = hostRead(handle, to + done, piece);
+    if (got <= 0) break;
+    done += size_t(got);
+  }
+  return done;
+}
+
+// Steps 3 to 8 of a load with the file open: 0, or 1 when no block.
+int loadOpenFile(int handle) {
+  int64_t length = dosFileLength(handle);
+  size_t size = length > 0 ? size_t(length) : 0;
+  gText.available = hostFreeMemory();
+  if (gText.available <= kKeptBytes) return 1;
+  if (size > gText.available - kKeptBytes) size = gText.available - kKeptBytes;
+  if (size == 0) return 0;
+  gText.block = static_cast<char*>(hostAlloc(size + kKeptBytes));
+  if (!gText.block) return 1;
+  gText.block[0] = '\n';
+  char* start = gText.block + 1;
+  size_t n = readAll(handle, start, size);
+  if (n > 0 && start[n - 1] == 0x1A) --n;  // the end-of-file mark, one only
+  if (n == 0) {  // nothing left: the empty text, not an empty row of our own
+    hostFree(gText.block);
+    gText.block = nullptr;
+    return 0;
+  }
+  if (start[n - 1] != '\n') start[n++] = '\n';
+  gText.textStart = start;
+  gText.textEnd = start + n;
+  return 0;
+}
+
+}  // namespace
+
+const TextBuffer& textBuffer() { return gText; }
+
+bool isLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+RowMeasure measureRow(const char* p) {
+  const char* end = gText.textEnd;
+  int columns = 0;
+  const char* q = p;
+  while (q < end) {
+    unsigned char b = static_cast<unsigned char>(*q);
+    if (b == '\n') return {size_t(q - p), q + 1, true};
+    if (b < 0x20) {
+      ++q;
+      continue;
+    }
+    // A lead byte right before the LF has no partner: one column alone.
+    if (isLeadByte(b) && q + 1 < end && q[1] != '\n') {
+      columns += 2;
+      if (columns == kRowColumns) return fullRow(p, q + 2);
+      if (columns == kRowColumns + 1) return fullRow(p, q);
+      q += 2;
+      continue;
+    }
+    ++q;
+    if (++columns == kRowColumns) return fullRow(p, q);
+  }
+  return {size_t(q - p), q, true};
+}
+
+bool rowStart(const char* line, int n, RowCursor* out) {
+  const char* p = line;
+  for (int i = 0; i < n; ++i) {
+    RowMeasure m = measureRow(p);
+    if (m.endsLine) return false;
+    p = m.next;
+  }
+  placeCursor(out, line, p, n, measureRow(p).length);
+  return true;
+}
+
+void lastRowOf(const char* line, RowCursor* out) {
+  const char* p = line;
+  for (int i = 0;; ++i) {
+    RowMeasure m = measureRow(p);
+    if (m.endsLine) return placeCursor(out, line, p, i, m.length);
+    p = m.next;
+  }
+}
+
+const char* nextLineStart(const char* p) {
+  size_t left = p < gText.textEnd ? size_t(gText.textEnd - p) : 0;
+  const void* lf = memchr(p, '\n', left < kLineSearchSpan ? left : kLineSearchSpan);
+  return lf ? static_cast<const char*>(lf) + 1 : p + kLineSearchSpan;
+}
+
+const char* prevLineStart(const char* p) {
+  const char* floor = gText.textStart - 1;  // the sentinel LF
+  const char* q = p - 2;
+  for (size_t looked = 0; looked < kLineSearchSpan; ++looked, --q) {
+    if (q <= floor) return gText.textStart;
+    if (*q == '\n') return q + 1;
+  }
+  return p - kLineSearchSpan;
+}
+
+void firstRow(RowCursor* c) {
+  placeCursor(c, gText.textStart, gText.textStart, 0, measureRow(gText.textStart).length);
+}
+
+void lastRow(RowCursor* c) {
+  placeCursor(c, gText.textEnd, gText.textEnd, 0, 0);
+  prevRow(c);
+}
+
+bool nextRow(RowCursor* c) {
+  const char* n;
+  if (gText.noWrap) {
+    n = lineAfter(c->line);
+  } else {
+    RowMeasure m = measureRow(c->row);
+    if (!m.endsLine) {
+      placeCursor(c, c->line, m.next, c->rowIndex + 1, measureRow(m.next).length);
+      return true;
+    }
+    n = m.next;
+  }
+  if (n >= gText.textEnd) return false;
+  size_t length = gText.noWrap ? size_t(lineAfter(n) - n - 1) : measureRow(n).length;
+  placeCursor(c, n, n, 0, length);
+  return true;
+}
+
+bool prevRow(RowCursor* c) {
+  if (!gText.noWrap && c->rowIndex > 0) return rowStart(c->line, c->rowIndex - 1, c);
+  if (c->line <= gText.textStart) return false;
+  const char* p = lineBefore(c->line);
+  if (gText.noWrap) {
+    placeCursor(c, p, p, 0, size_t(c->line - p - 1));
+  } else {
+    lastRowOf(p, c);
+  }
+  return true;
+}
+
+void savePosition(const RowCursor* top, SavedPosition* saved) {
+  saved->lineOffset = uint32_t(top->line - gText.textStart);
+  saved->rowIndex = uint16_t(top->rowIndex);
+}
+
+RowCursor restorePosition(const SavedPosition* saved) {
+  RowCursor c;
+  // A text that came back shorter than the position: its last row.
+  if (saved->lineOffset >= size_t(gText.textEnd - gText.textStart)) {
+    lastRow(&c);
+    return c;
+  }
+  const char* line = gText.textStart + saved->lineOffset;
+  if (!rowStart(line, saved->rowIndex, &c)) placeCursor(&c, line, line, 0, measureRow(line).length);
+  return c;
+}
+
+void releaseText() {
+  hostFree(gText.block);
+  gText.block = nullptr;
+  useEmptyText();
+  showFunctionKeyLine(true);
+  clearScreen();
+}
+
+int loadText(const char* path, bool noWrap) {
+  releaseText();
+  int result = 1;
+  int handle = dosOpen(path, 0);
+  if (handle >= 0) {
+    result = loadOpenFile(handle);
+    dosClose(handle);
+  }
+  if (!gText.block) useEmptyText();
+  showFunctionKeyLine(false);
+  gText.rows = int16_t(screenLines());
+  gText.noWrap = noWrap ? 1 : 0;
+  return result;
+}

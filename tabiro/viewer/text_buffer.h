@@ -1,0 +1,70 @@
+// The text buffer: the one text block on display, and the row arithmetic
+// that turns it into display rows (Shift_JIS aware, at most 79 columns,
+// wrapped or one row per line). No line index is kept; rows are measured
+// on demand from a line start, and a RowCursor caches the last result.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A forward or backward line search looks at no more than this many bytes.
+constexpr size_t kLineSearchSpan = 1024;
+// A row never uses the 80th column.
+constexpr int kRowColumns = 79;
+
+struct TextBuffer {
+  char* block;            // the allocation, or null (the built-in empty text)
+  const char* textStart;  // the byte before it is always an LF
+  const char* textEnd;    // one past the last byte, which is always an LF
+  size_t available;       // the host bound seen by the last load
+  uint8_t noWrap;         // non-zero: every line is one row
+  int16_t rows;           // text rows on the screen
+};
+
+struct RowCursor {
+  const char* line;   // first byte of the line
+  const char* row;    // first byte of the row
+  int rowIndex;       // row within its line, from 0
+  size_t rowLength;   // bytes in the row, the LF not counted
+};
+
+struct SavedPosition {
+  uint32_t lineOffset;  // text start to the line holding the top row
+  uint16_t rowIndex;    // the top row within that line
+};
+
+// What measureRow finds for the row starting at p.
+struct RowMeasure {
+  size_t length;
+  const char* next;  // start of the following row
+  bool endsLine;
+};
+
+const TextBuffer& textBuffer();
+
+// 0 when loaded (an empty file included), 1 when the file cannot be
+// opened or no memory is granted; either way something is shown.
+int loadText(const char* path, bool noWrap);
+// Frees the block; shows the function-key line and clears the screen.
+void releaseText();
+
+void firstRow(RowCursor* c);
+void lastRow(RowCursor* c);
+// False, the cursor unchanged, at the end or start of the text.
+bool nextRow(RowCursor* c);
+bool prevRow(RowCursor* c);
+
+void savePosition(const RowCursor* top, SavedPosition* saved);
+RowCursor restorePosition(const SavedPosition* saved);
+
+// The row routines underneath.
+bool isLeadByte(unsigned char b);
+RowMeasure measureRow(const char* p);
+// Row n of the line starting at line; false when the line has fewer rows.
+bool rowStart(const char* line, int n, RowCursor* out);
+// The last row of the line (its index and length).
+void lastRowOf(const char* line, RowCursor* out);
+// The bounded searches: the byte after the next LF within 1024 bytes from
+// p, else p + 1024; the start of the line before the one at p, else
+// p - 1024.
+const char* nextLineStart(const char* p);
+const char* prevLineStart(const char* p);
