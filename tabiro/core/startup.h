@@ -45,10 +45,9 @@ const char* uniqueWorkPath();
 void uniqueWorkName(char* out);
 
 // The first screen's URL: the /R form "ngres:///" + url[8..] + "?" + path,
-// the URL as given, or the home page. 0, or -1 when it does not fit.
-int buildStartUrl(const StartOptions* options, char* out, size_t size);
-// The home page URL of the fixed pages: file:// + MYHOME.HTM beside us.
-void homePageUrl(char* out, size_t size);
+// the URL as given, or the home page.
+// home is the home page URL. 0, or -1 when the result does not fit in size.
+int buildStartUrl(const StartOptions* options, const char* home, char* out, size_t size);
 
 // Steps 1 to 8 of start-up. 0: go on and open startUrl; otherwise the run
 // ends with *exitStatus (usage, definition error, no keyboard).

@@ -1,0 +1,74 @@
+// The cache program's client side: a child program that goes resident,
+// then reached through one software interrupt with a register block.
+#include "tabiro/core/cache_client.h"
+
+#include <cstdio>
+
+#include "platform/cache_transport.h"
+#include "platform/machine.h"
+#include "platform/process.h"
+#include "platform/textstream.h"
+
+namespace {
+
+enum { kResultField = 80 };
+
+bool gLoaded = false;
+uint8_t gInterrupt = 0;
+char gHeaderPath[kResultField];
+char gBodyPath[kResultField];
+
+Regs call(uint16_t function, const char* url, const char* si, const char* di) {
+  Regs in{}, out{};
+  in.ax = function;
+  in.bx = reinterpret_cast<uintptr_t>(url);
+  in.si = reinterpret_cast<uintptr_t>(si);
+  in.di = reinterpret_cast<uintptr_t>(di);
+  int86(gInterrupt, &in, &out);
+  return out;
+}
+
+}  // namespace
+
+int loadCacheProgram(const char* path, const char* argument, uint8_t interruptNumber) {
+  gInterrupt = interruptNumber;
+  char option[8];
+  snprintf(option, sizeof option, "/I%02X", interruptNumber);
+  char* argv[] = {const_cast<char*>(path), option, const_cast<char*>(argument), nullptr};
+  ChildResult result{};
+  if (hostRunChild(path, argv, &result) != 0) return 255;
+  int code = result.status & 0xFF;
+  if (code == 0) {
+    installCacheTransport(interruptNumber);
+    gLoaded = true;
+  }
+  return code;
+}
+
+void releaseCacheProgram() {
+  if (!gLoaded) return;
+  uintptr_t block = call(kCacheRelease, nullptr, nullptr, nullptr).ax;
+  // The PC-88VA cache program frees its own environment.
+  if ((machineType() & 0x0F) != 0) releaseResidentBlock(peekWord(uint16_t(block), 0x2C));
+  releaseResidentBlock(block);
+  textPrintf(textStdout(), "machtype = %x\n", machineType());
+  textFlush(textStdout());
+  removeCacheTransport(gInterrupt);
+  gLoaded = false;
+}
+
+void cacheStore(const char* url, const char* headerPath, const char* bodyPath) {
+  if (gLoaded) call(kCacheStore, url, headerPath, bodyPath);
+}
+
+int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath) {
+  if (!gLoaded) return -1;
+  gHeaderPath[0] = gBodyPath[0] = '\0';
+  uintptr_t ax = call(kCacheLookUp, url, gHeaderPath, gBodyPath).ax & 0xFFFF;
+  if (ax != 0) return int(ax);
+  *headerPath = gHeaderPath;
+  *bodyPath = gBodyPath;
+  return 0;
+}
+
+bool cacheProgramLoaded() { return gLoaded; }
