@@ -9,6 +9,7 @@
 #include "companions/netgrab/messages.h"
 #include "companions/netgrab/options.h"
 #include "companions/netgrab/order.h"
+#include "common/strings.h"
 #include "platform/console_filter.h"
 #include "platform/textstream.h"
 
@@ -21,20 +22,25 @@ int usageError(NetgrabMessage message, const char* detail) {
   return kStatusBadOrder;
 }
 
-// Every argument but the "@" one holds options; the browser passes its
-// setting as one argument, by hand they may come one word each.
+// Every argument but the "@" one holds options: the browser passes its
+// setting as one argument, by hand they come one word each. Joined with
+// blanks, both read the same.
 int parseArguments(int argc, char** argv, NetgrabOptions* options,
                    const char** orderPath) {
+  char text[4096] = "";
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '@') {
-      if (*orderPath) return usageError(kMsgUsage, argv[i]);
-      *orderPath = argv[i] + 1;
+    if (argv[i][0] != '@') {
+      if (boundedAppend(text, sizeof text, " ") >= sizeof text ||
+          boundedAppend(text, sizeof text, argv[i]) >= sizeof text)
+        return usageError(kMsgBadOption, "too long");
       continue;
     }
-    char why[128];
-    if (parseOptions(argv[i], options, why, sizeof why) != 0)
-      return usageError(kMsgBadOption, why);
+    if (*orderPath) return usageError(kMsgUsage, argv[i]);
+    *orderPath = argv[i] + 1;
   }
+  char why[128];
+  if (parseOptions(text, options, why, sizeof why) != 0)
+    return usageError(kMsgBadOption, why);
   return 0;
 }
 
