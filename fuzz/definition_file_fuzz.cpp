@@ -13,10 +13,17 @@
 
 namespace {
 
+char gDir[] = "/tmp/definition_fuzz_XXXXXX";
+
+void removeScratch() {
+  unlink((std::string(gDir) + "/F.DEF").c_str());
+  rmdir(gDir);
+}
+
 std::string scratchFile() {
-  char dir[] = "/tmp/definition_fuzz_XXXXXX";
-  if (!mkdtemp(dir)) abort();
-  return std::string(dir) + "/F.DEF";
+  if (!mkdtemp(gDir)) abort();
+  atexit(removeScratch);
+  return std::string(gDir) + "/F.DEF";
 }
 
 // Every line end and every 0x1A can start a line: an upper bound.
