@@ -1,2 +1,4 @@
-// moji: placeholder until the program lands.
-int main() { return 0; }
+// moji: lays out the marked page as text (see moji.h).
+#include "companions/moji/moji.h"
+
+int main(int argc, char** argv) { return runMoji(argc, argv); }

@@ -1,0 +1,467 @@
+// Character set choice and conversion to UTF-8.
+#include "companions/moji/charset.h"
+
+#include <iconv.h>
+#include <uchardet/uchardet.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/cp932.h"
+
+namespace {
+
+// How much of the page the checks and the detector look at: enough to
+// judge, cheap on a 100 MB page.
+constexpr size_t kPrescanBytes = 4096;
+constexpr size_t kCheckBytes = 1 << 20;
+constexpr size_t kDetectBytes = 64 * 1024;
+
+struct Label {
+  const char* name;
+  Charset kind;
+  const char* iconvName;
+};
+
+// Labels seen on Japanese and Western pages, lower case.
+const Label kLabels[] = {
+    {"utf-8", Charset::Utf8, "UTF-8"},          {"utf8", Charset::Utf8, "UTF-8"},
+    {"unicode-1-1-utf-8", Charset::Utf8, "UTF-8"},
+    {"shift_jis", Charset::Cp932, "CP932"},     {"shift-jis", Charset::Cp932, "CP932"},
+    {"sjis", Charset::Cp932, "CP932"},          {"x-sjis", Charset::Cp932, "CP932"},
+    {"windows-31j", Charset::Cp932, "CP932"},   {"cp932", Charset::Cp932, "CP932"},
+    {"ms_kanji", Charset::Cp932, "CP932"},      {"csshiftjis", Charset::Cp932, "CP932"},
+    {"x-ms-cp932", Charset::Cp932, "CP932"},    {"ms932", Charset::Cp932, "CP932"},
+    {"euc-jp", Charset::EucJp, "EUC-JP-MS"},    {"x-euc-jp", Charset::EucJp, "EUC-JP-MS"},
+    {"eucjp", Charset::EucJp, "EUC-JP-MS"},     {"cseucpkdfmtjapanese", Charset::EucJp, "EUC-JP-MS"},
+    {"iso-2022-jp", Charset::Iso2022Jp, "ISO-2022-JP-3"},
+    {"csiso2022jp", Charset::Iso2022Jp, "ISO-2022-JP-3"},
+    {"utf-16le", Charset::Utf16Le, "UTF-16LE"}, {"utf-16be", Charset::Utf16Be, "UTF-16BE"},
+    {"utf-16", Charset::Utf16Le, "UTF-16LE"},
+    // The web reads these labels as windows-1252.
+    {"iso-8859-1", Charset::Other, "WINDOWS-1252"}, {"latin1", Charset::Other, "WINDOWS-1252"},
+    {"us-ascii", Charset::Other, "WINDOWS-1252"},   {"ascii", Charset::Other, "WINDOWS-1252"},
+    {"windows-1252", Charset::Other, "WINDOWS-1252"},
+};
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string trimLabel(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '"' || s[b] == '\'')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '"' || s[e - 1] == '\'')) --e;
+  return s.substr(b, e - b);
+}
+
+bool iconvKnows(const std::string& name) {
+  iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
+}  // namespace
+
+bool charsetFromLabel(const std::string& raw, CharsetChoice* out) {
+  std::string label = lower(trimLabel(raw));
+  if (label.empty()) return false;
+  for (const Label& l : kLabels) {
+    if (label == l.name) {
+      out->kind = l.kind;
+      out->name = l.iconvName;
+      return true;
+    }
+  }
+  for (char c : label)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':'))
+      return false;
+  if (!iconvKnows(label)) return false;
+  out->kind = Charset::Other;
+  out->name = label;
+  return true;
+}
+
+// ---- meta prescan -------------------------------------------------------
+
+namespace {
+
+struct Cursor {
+  const char* p;
+  const char* end;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/'; }
+
+bool startsWithCi(const char* p, const char* end, const char* word) {
+  for (; *word; ++word, ++p)
+    if (p >= end || lower(std::string(1, *p))[0] != *word) return false;
+  return true;
+}
+
+// Reads one attribute (name and value) inside a tag; false at the tag end.
+bool readAttribute(Cursor& c, std::string* name, std::string* value) {
+  while (c.p < c.end && isSpace(*c.p)) ++c.p;
+  if (c.p >= c.end || *c.p == '>') return false;
+  name->clear();
+  value->clear();
+  while (c.p < c.end && !isSpace(*c.p) && *c.p != '=' && *c.p != '>') name->push_back(*c.p++);
+  while (c.p < c.end && (*c.p == ' ' || *c.p == '\t' || *c.p == '\n' || *c.p == '\r')) ++c.p;
+  if (c.p >= c.end || *c.p != '=') return true;
+  ++c.p;
+  while (c.p < c.end && (*c.p == ' ' || *c.p == '\t' || *c.p == '\n' || *c.p == '\r')) ++c.p;
+  if (c.p < c.end && (*c.p == '"' || *c.p == '\'')) {
+    char q = *c.p++;
+    while (c.p < c.end && *c.p != q) value->push_back(*c.p++);
+    if (c.p < c.end) ++c.p;
+  } else {
+    while (c.p < c.end && !isSpace(*c.p) && *c.p != '>') value->push_back(*c.p++);
+  }
+  *name = lower(*name);
+  return true;
+}
+
+// The charset=... part of a Content-Type value.
+std::string charsetInContent(const std::string& content) {
+  std::string l = lower(content);
+  size_t at = l.find("charset");
+  if (at == std::string::npos) return "";
+  at += 7;
+  while (at < l.size() && (l[at] == ' ' || l[at] == '\t')) ++at;
+  if (at >= l.size() || l[at] != '=') return "";
+  ++at;
+  while (at < l.size() && (l[at] == ' ' || l[at] == '"' || l[at] == '\'')) ++at;
+  size_t e = at;
+  while (e < l.size() && l[e] != ';' && l[e] != ' ' && l[e] != '"' && l[e] != '\'') ++e;
+  return content.substr(at, e - at);
+}
+
+std::string metaCharset(Cursor& c) {
+  std::string name, value, charset, content;
+  bool httpEquiv = false;
+  while (readAttribute(c, &name, &value)) {
+    if (name == "charset" && charset.empty()) charset = value;
+    else if (name == "http-equiv") httpEquiv = lower(trimLabel(value)) == "content-type";
+    else if (name == "content") content = value;
+  }
+  if (!charset.empty()) return charset;
+  return httpEquiv ? charsetInContent(content) : "";
+}
+
+const char* skipPast(const char* p, const char* end, const char* what) {
+  size_t n = std::strlen(what);
+  for (; p + n <= end; ++p)
+    if (std::memcmp(p, what, n) == 0) return p + n;
+  return end;
+}
+
+// An ISO-2022-JP double-byte run: from ESC $ to the next ESC (.
+const char* skipEscapeRun(const char* p, const char* end) {
+  for (p += 2; p < end; ++p)
+    if (p[0] == 0x1B && p + 1 < end && p[1] == '(') return p + 2;
+  return end;
+}
+
+}  // namespace
+
+std::string prescanMeta(const char* data, size_t len) {
+  Cursor c{data, data + (len < kPrescanBytes ? len : kPrescanBytes)};
+  while (c.p < c.end) {
+    if (*c.p == 0x1B && c.p + 1 < c.end && c.p[1] == '$') {
+      c.p = skipEscapeRun(c.p, c.end);
+    } else if (startsWithCi(c.p, c.end, "<!--")) {
+      c.p = skipPast(c.p + 2, c.end, "-->");
+    } else if (startsWithCi(c.p, c.end, "<meta") && c.p + 5 < c.end && isSpace(c.p[5])) {
+      c.p += 5;
+      std::string found = metaCharset(c);
+      if (!found.empty()) return found;
+    } else {
+      ++c.p;
+    }
+  }
+  return "";
+}
+
+// ---- byte checks --------------------------------------------------------
+
+namespace {
+
+struct Tally {
+  size_t chars = 0;   // multi-byte characters read cleanly
+  size_t errors = 0;
+  bool escapes = false;
+};
+
+size_t utf8Length(const unsigned char* s, size_t n) {
+  unsigned char b = s[0];
+  size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (need == 0 || need > n) return 0;
+  for (size_t i = 1; i < need; ++i)
+    if ((s[i] & 0xC0) != 0x80) return 0;
+  if (b == 0xE0 && s[1] < 0xA0) return 0;
+  if (b == 0xED && s[1] >= 0xA0) return 0;
+  if (b == 0xF0 && s[1] < 0x90) return 0;
+  if (b == 0xF4 && s[1] >= 0x90) return 0;
+  return need;
+}
+
+Tally tallyUtf8(const unsigned char* s, size_t n) {
+  Tally t;
+  for (size_t i = 0; i < n;) {
+    if (s[i] < 0x80) { ++i; continue; }
+    size_t l = utf8Length(s + i, n - i);
+    if (l == 0) { ++t.errors; ++i; } else { ++t.chars; i += l; }
+  }
+  return t;
+}
+
+bool sjisTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+Tally tallyCp932(const unsigned char* s, size_t n) {
+  Tally t;
+  for (size_t i = 0; i < n;) {
+    unsigned char b = s[i];
+    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) { ++i; continue; }
+    if (cp932IsLead(b) && i + 1 < n && sjisTrail(s[i + 1])) { ++t.chars; i += 2; continue; }
+    ++t.errors;
+    ++i;
+  }
+  return t;
+}
+
+bool eucByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
+
+Tally tallyEucJp(const unsigned char* s, size_t n) {
+  Tally t;
+  for (size_t i = 0; i < n;) {
+    unsigned char b = s[i];
+    if (b < 0x80) { ++i; continue; }
+    if (eucByte(b) && i + 1 < n && eucByte(s[i + 1])) { ++t.chars; i += 2; continue; }
+    if (b == 0x8E && i + 1 < n && s[i + 1] >= 0xA1 && s[i + 1] <= 0xDF) { ++t.chars; i += 2; continue; }
+    if (b == 0x8F && i + 2 < n && eucByte(s[i + 1]) && eucByte(s[i + 2])) { ++t.chars; i += 3; continue; }
+    ++t.errors;
+    ++i;
+  }
+  return t;
+}
+
+Tally tallyIso2022(const unsigned char* s, size_t n) {
+  Tally t;
+  for (size_t i = 0; i < n; ++i) {
+    if (s[i] >= 0x80) ++t.errors;
+    if (s[i] == 0x1B && i + 2 < n && (s[i + 1] == '$' || (s[i + 1] == '(' && (s[i + 2] == 'J' || s[i + 2] == 'I')))) {
+      t.escapes = true;
+      ++t.chars;
+    }
+  }
+  return t;
+}
+
+// Clean enough: a stray byte or two (a page cut off mid-character, one
+// pasted symbol) does not outvote thousands of good characters.
+bool clean(const Tally& t) { return t.errors * 200 <= t.chars; }
+
+Tally tally(Charset kind, const char* data, size_t len) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(data);
+  size_t n = len < kCheckBytes ? len : kCheckBytes;
+  switch (kind) {
+    case Charset::Utf8: return tallyUtf8(s, n);
+    case Charset::Cp932: return tallyCp932(s, n);
+    case Charset::EucJp: return tallyEucJp(s, n);
+    case Charset::Iso2022Jp: return tallyIso2022(s, n);
+    default: return Tally{};
+  }
+}
+
+bool hasHighBytes(const char* data, size_t len) {
+  size_t n = len < kCheckBytes ? len : kCheckBytes;
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return true;
+  return false;
+}
+
+std::string detect(const char* data, size_t len) {
+  uchardet_t ud = uchardet_new();
+  if (!ud) return "";
+  uchardet_handle_data(ud, data, len < kDetectBytes ? len : kDetectBytes);
+  uchardet_data_end(ud);
+  std::string name = uchardet_get_charset(ud);
+  uchardet_delete(ud);
+  return name;
+}
+
+CharsetChoice make(Charset kind, const char* source) {
+  CharsetChoice c;
+  const char* names[] = {"UTF-8", "CP932", "EUC-JP-MS", "ISO-2022-JP-3", "UTF-16LE", "UTF-16BE", ""};
+  c.kind = kind;
+  c.name = names[static_cast<int>(kind)];
+  c.source = source;
+  return c;
+}
+
+bool bom(const unsigned char* s, size_t n, CharsetChoice* out) {
+  if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) *out = make(Charset::Utf8, "bom"), out->bomLength = 3;
+  else if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE) *out = make(Charset::Utf16Le, "bom"), out->bomLength = 2;
+  else if (n >= 2 && s[0] == 0xFE && s[1] == 0xFF) *out = make(Charset::Utf16Be, "bom"), out->bomLength = 2;
+  else return false;
+  return true;
+}
+
+// The Japanese set the bytes read cleanly in, when they plainly are one.
+bool byBytes(const char* data, size_t len, CharsetChoice* out) {
+  Tally iso = tally(Charset::Iso2022Jp, data, len);
+  if (iso.escapes && iso.errors == 0) return *out = make(Charset::Iso2022Jp, "bytes"), true;
+  if (!hasHighBytes(data, len)) return false;
+  Tally u = tally(Charset::Utf8, data, len);
+  if (u.chars > 0 && clean(u)) return *out = make(Charset::Utf8, "bytes"), true;
+  return false;
+}
+
+CharsetChoice byDetector(const char* data, size_t len) {
+  std::string found = detect(data, len);
+  CharsetChoice d;
+  bool known = charsetFromLabel(found, &d);
+  bool sjis = clean(tally(Charset::Cp932, data, len));
+  bool euc = clean(tally(Charset::EucJp, data, len));
+  if (known && d.kind == Charset::Cp932 && sjis) return make(Charset::Cp932, "detector");
+  if (known && d.kind == Charset::EucJp && euc) return make(Charset::EucJp, "detector");
+  // EUC-JP text often reads as (odd) Shift_JIS too, never the other way.
+  if (euc) return make(Charset::EucJp, "bytes");
+  if (sjis) return make(Charset::Cp932, "bytes");
+  if (known && d.kind == Charset::Other) return d.source = "detector", d;
+  return make(Charset::Cp932, "default");
+}
+
+}  // namespace
+
+bool bytesAgree(Charset kind, const char* data, size_t len) {
+  Tally t = tally(kind, data, len);
+  if (kind == Charset::Iso2022Jp) return t.errors == 0;
+  return clean(t);
+}
+
+CharsetChoice chooseCharset(const char* data, size_t len) {
+  CharsetChoice c;
+  if (bom(reinterpret_cast<const unsigned char*>(data), len, &c)) return c;
+  CharsetChoice declared;
+  bool have = charsetFromLabel(prescanMeta(data, len), &declared);
+  // A meta tag cannot name UTF-16: the page it stands in is ASCII-based.
+  if (have && (declared.kind == Charset::Utf16Le || declared.kind == Charset::Utf16Be))
+    declared = make(Charset::Utf8, "meta");
+  if (have && bytesAgree(declared.kind, data, len) && declared.kind != Charset::Other)
+    return declared.source = "meta", declared;
+  if (byBytes(data, len, &c)) return c;
+  if (have && declared.kind == Charset::Other) {
+    CharsetChoice d = byDetector(data, len);
+    if (d.kind == Charset::Cp932 || d.kind == Charset::EucJp) return d;
+    return declared.source = "meta", declared;
+  }
+  if (!hasHighBytes(data, len)) return make(Charset::Utf8, have ? "meta" : "default");
+  return byDetector(data, len);
+}
+
+// ---- conversion ---------------------------------------------------------
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+void putUtf8(std::string* out, uint32_t cp) {
+  char b[4];
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+    return;
+  }
+  if (cp < 0x800) {
+    b[0] = static_cast<char>(0xC0 | cp >> 6);
+    b[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    out->append(b, 2);
+  } else if (cp < 0x10000) {
+    b[0] = static_cast<char>(0xE0 | cp >> 12);
+    b[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    b[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    out->append(b, 3);
+  } else {
+    b[0] = static_cast<char>(0xF0 | cp >> 18);
+    b[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    b[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    b[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    out->append(b, 4);
+  }
+}
+
+void fixUtf8(const char* data, size_t len, std::string* out) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(data);
+  size_t run = 0;  // start of the pending clean run
+  for (size_t i = 0; i < len;) {
+    if (s[i] < 0x80) { ++i; continue; }
+    size_t l = utf8Length(s + i, len - i);
+    if (l) { i += l; continue; }
+    out->append(data + run, i - run);
+    out->append(kReplacement, 3);
+    run = ++i;
+  }
+  out->append(data + run, len - run);
+}
+
+void fromCp932(const char* data, size_t len, std::string* out) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < len;) {
+    if (s[i] < 0x80) {
+      size_t j = i;
+      while (j < len && s[j] < 0x80) ++j;
+      out->append(data + i, j - i);
+      i = j;
+      continue;
+    }
+    uint32_t cp;
+    i += cp932Decode(s + i, len - i, &cp);
+    if (cp == kCp932None) out->append(kReplacement, 3);
+    else putUtf8(out, cp);
+  }
+}
+
+// iconv in a loop: a byte it cannot read becomes U+FFFD and the
+// conversion goes on after it.
+int withIconv(const std::string& name, const char* data, size_t len, std::string* out) {
+  iconv_t cd = iconv_open("UTF-8", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1) && name == "ISO-2022-JP-3") cd = iconv_open("UTF-8", "ISO-2022-JP-2");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+  char* in = const_cast<char*>(data);
+  size_t left = len;
+  char buf[16384];
+  while (left > 0) {
+    char* op = buf;
+    size_t room = sizeof buf;
+    size_t r = iconv(cd, &in, &left, &op, &room);
+    out->append(buf, op - buf);
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    out->append(kReplacement, 3);
+    ++in;
+    --left;
+  }
+  char* op = buf;
+  size_t room = sizeof buf;
+  iconv(cd, nullptr, nullptr, &op, &room);
+  out->append(buf, op - buf);
+  iconv_close(cd);
+  return 0;
+}
+
+}  // namespace
+
+int decodeToUtf8(const CharsetChoice& cs, const char* data, size_t len, std::string* out) {
+  data += cs.bomLength;
+  len -= cs.bomLength;
+  out->clear();
+  out->reserve(cs.kind == Charset::Utf8 ? len + 16 : len + len / 2 + 16);
+  switch (cs.kind) {
+    case Charset::Utf8: fixUtf8(data, len, out); return 0;
+    case Charset::Cp932: fromCp932(data, len, out); return 0;
+    default: return withIconv(cs.name, data, len, out);
+  }
+}

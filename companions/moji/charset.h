@@ -1,0 +1,35 @@
+// Input character sets: which set a page is in (byte-order mark, the meta
+// prescan, a check of the bytes, the detector library, then Shift_JIS) and
+// the conversion of the page to UTF-8 for the parser. Conversion never
+// stops at a bad byte: what cannot be read becomes U+FFFD and the rest goes on.
+#pragma once
+#include <cstddef>
+#include <string>
+
+enum class Charset { Utf8, Cp932, EucJp, Iso2022Jp, Utf16Le, Utf16Be, Other };
+
+struct CharsetChoice {
+  Charset kind = Charset::Cp932;
+  std::string name;   // iconv name for Other, else the canonical label
+  size_t bomLength = 0;
+  const char* source = "default";  // bom, meta, bytes, detector, default
+};
+
+// Maps a label from a page or the detector ("shift_jis", "x-sjis", "EUC-JP",
+// "windows-1252") to a set; false when the label means nothing to us.
+bool charsetFromLabel(const std::string& label, CharsetChoice* out);
+
+// The charset named by <meta charset> or <meta http-equiv> in the first
+// bytes of the page, as its raw label; empty when there is none.
+std::string prescanMeta(const char* data, size_t len);
+
+// True when the bytes read cleanly in the set (Japanese sets and UTF-8;
+// Other and UTF-16 always count as clean).
+bool bytesAgree(Charset kind, const char* data, size_t len);
+
+// The full decision for one page.
+CharsetChoice chooseCharset(const char* data, size_t len);
+
+// Converts the page (after its byte-order mark) to UTF-8. Returns 0, or -1
+// when there is no memory or no converter for the set.
+int decodeToUtf8(const CharsetChoice& cs, const char* data, size_t len, std::string* out);

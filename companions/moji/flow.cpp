@@ -1,0 +1,204 @@
+// Line filling in CP932 bytes: a byte is a column, so widths are lengths.
+#include "companions/moji/flow.h"
+
+#include <bitset>
+#include <memory>
+#include <mutex>
+
+#include "companions/moji/textcode.h"
+#include "platform/cp932.h"
+
+void Lines::add(std::string line) {
+  if (blankOwed) lines.emplace_back();
+  blankOwed = false;
+  lines.push_back(std::move(line));
+}
+
+namespace {
+
+// Japanese line-breaking classes, as Unicode; looked up in CP932.
+const char kNoStartChars[] =
+    "、。，．・：；？！゛゜ヽヾゝゞ々〻ー―‐～…‥〃）］｝〉》」』】〕〙〗’”"
+    "ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ％℃°′″"
+    "｡｣､･ｧｨｩｪｫｬｭｮｯｰﾞﾟ";
+const char kNoEndChars[] = "（［｛〈《「『【〔〘〖‘“｢￥＄＃";
+
+struct ClassTable {
+  std::bitset<65536> noStart, noEnd;
+};
+
+void fill(std::bitset<65536>& set, const char* utf8) {
+  std::string s = toCp932(utf8);
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (cp932IsLead(b) && i + 1 < s.size()) {
+      set.set(b << 8 | static_cast<unsigned char>(s[i + 1]));
+      i += 2;
+    } else {
+      set.set(b);
+      i += 1;
+    }
+  }
+}
+
+const ClassTable& classes() {
+  static std::once_flag once;
+  static std::unique_ptr<ClassTable> t;
+  std::call_once(once, [] {
+    t.reset(new ClassTable);
+    fill(t->noStart, kNoStartChars);
+    fill(t->noEnd, kNoEndChars);
+  });
+  return *t;
+}
+
+bool isWide(CharClass c) { return c == CharClass::Wide || c == CharClass::NoStart || c == CharClass::NoEnd; }
+bool noStart(CharClass c) { return c == CharClass::NoStart || c == CharClass::NarrowNoStart; }
+bool noEnd(CharClass c) { return c == CharClass::NoEnd || c == CharClass::NarrowNoEnd; }
+
+// May a line end between a and b?
+bool breakable(CharClass a, CharClass b) {
+  if (a == CharClass::None || a == CharClass::Space) return false;
+  if (noStart(b) || noEnd(a)) return false;
+  return isWide(a) || isWide(b);
+}
+
+}  // namespace
+
+CharClass classify(const char* s, size_t n) {
+  unsigned char b = static_cast<unsigned char>(s[0]);
+  if (n == 1) {
+    switch (b) {
+      case ')': case ']': case '}': case ',': case '.': case ';': case ':': case '!': case '?':
+        return CharClass::NarrowNoStart;
+      case '(': case '[': case '{':
+        return CharClass::NarrowNoEnd;
+      default: break;
+    }
+    if (b < 0xA1 || b > 0xDF) return CharClass::Narrow;
+    // Half-width katakana behave like the wide ones.
+    return classes().noStart.test(b) ? CharClass::NoStart : classes().noEnd.test(b) ? CharClass::NoEnd : CharClass::Wide;
+  }
+  unsigned code = b << 8 | static_cast<unsigned char>(s[1]);
+  if (classes().noStart.test(code)) return CharClass::NoStart;
+  if (classes().noEnd.test(code)) return CharClass::NoEnd;
+  return CharClass::Wide;
+}
+
+void Flow::startLine() {
+  size_t lead = indent;
+  std::string marker;
+  marker.swap(prefix);
+  if (marker.size() > lead) lead = marker.size();
+  line.assign(lead - marker.size(), ' ');
+  line += marker;
+  textStart = line.size();
+  segStart = 0;
+  breakAt = -1;
+  prev = CharClass::None;
+  started = true;
+}
+
+void Flow::noteSegment(size_t end) {
+  if (end > segStart && end - segStart > maxWord) maxWord = end - segStart;
+}
+
+void Flow::emit() {
+  size_t end = line.size();
+  while (end > textStart && line[end - 1] == ' ') --end;
+  line.resize(end);
+  if (measuring) {
+    noteSegment(end);
+    if (end > maxLine) maxLine = end;
+  }
+  for (char& c : line)
+    if (c == kHardSpace) c = ' ';
+  if (out) out->add(std::move(line));
+  line.clear();
+  started = false;
+}
+
+void Flow::wrap() {
+  if (breakAt > static_cast<long>(textStart)) {
+    std::string rest = line.substr(breakAt + breakSkip);
+    CharClass last = prev;
+    line.resize(breakAt);
+    emit();
+    startLine();
+    line += rest;
+    if (!rest.empty()) prev = last;
+  } else {
+    emit();
+    startLine();
+  }
+}
+
+void Flow::flushSpace(CharClass next) {
+  if (!pendingSpace) return;
+  pendingSpace = false;
+  // A line break between two Japanese characters is no word space.
+  if (pendingNewlineSpace && isWide(prev) && isWide(next)) return;
+  if (!started || line.size() <= textStart || prev == CharClass::Space) return;
+  if (!measuring && line.size() + 1 > width) return wrap();
+  noteSegment(line.size());
+  breakAt = static_cast<long>(line.size());
+  breakSkip = 1;
+  line.push_back(' ');
+  segStart = line.size();
+  prev = CharClass::Space;
+}
+
+void Flow::put(const char* s, size_t n) {
+  for (size_t i = 0; i < n;) {
+    size_t len = cp932IsLead(static_cast<unsigned char>(s[i])) && i + 1 < n ? 2 : 1;
+    CharClass c = classify(s + i, len);
+    flushSpace(c);
+    if (!started) startLine();
+    if (!pre && !glue && line.size() > textStart && breakable(prev, c)) {
+      noteSegment(line.size());
+      breakAt = static_cast<long>(line.size());
+      breakSkip = 0;
+      segStart = line.size();
+    }
+    if (!measuring && line.size() + len > width && line.size() > textStart) wrap();
+    line.append(s + i, len);
+    prev = c;
+    glue = false;
+    i += len;
+  }
+}
+
+void Flow::space(bool hadNewline) {
+  if (pre) return put(" ", 1);
+  if (!pendingSpace) pendingNewlineSpace = hadNewline;
+  else pendingNewlineSpace = pendingNewlineSpace && hadNewline;
+  pendingSpace = true;
+}
+
+void Flow::breakHere() {
+  pendingSpace = false;
+  if (!started || line.size() <= textStart) return;
+  noteSegment(line.size());
+  breakAt = static_cast<long>(line.size());
+  breakSkip = 0;
+  segStart = line.size();
+}
+
+void Flow::newline() {
+  pendingSpace = false;
+  if (!started) startLine();
+  emit();
+}
+
+void Flow::endLine() {
+  pendingSpace = false;
+  if (started && (line.size() > textStart || textStart > indent)) emit();
+  else if (!prefix.empty()) { startLine(); emit(); }
+  line.clear();
+  started = false;
+}
+
+void Flow::box(size_t minWidth, size_t maxWidth) {
+  if (indent + maxWidth > maxLine) maxLine = indent + maxWidth;
+  if (indent + minWidth > maxWord) maxWord = indent + minWidth;
+}

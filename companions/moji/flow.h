@@ -1,0 +1,68 @@
+// The line filler: inline text goes in character by character and comes
+// out as lines of at most `width` columns. Breaks fall at spaces, between
+// double-byte characters (never before closing punctuation or small kana,
+// never after an opening bracket) and, for a word longer than the line,
+// anywhere. A mark ("#12>") sticks to the text after it.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A finished block of lines. Blank lines between blocks are asked for
+// and written only once something follows.
+struct Lines {
+  std::vector<std::string> lines;
+  bool blankOwed = false;
+  void blank() { blankOwed = !lines.empty(); }
+  void add(std::string line);
+};
+
+// The byte that stands for a non-breaking space until a line is written.
+constexpr char kHardSpace = '\x01';
+
+enum class CharClass : unsigned char { None, Space, Narrow, Wide, NoStart, NoEnd, NarrowNoStart, NarrowNoEnd };
+
+// Class of the CP932 character at s (1 or 2 bytes).
+CharClass classify(const char* s, size_t n);
+
+struct Flow {
+  Lines* out = nullptr;
+  size_t width = 79;
+  size_t indent = 0;        // columns before the text of every line
+  std::string prefix;       // list marker for the next line started
+  bool pre = false;         // keep spaces, break only at line ends
+  bool measuring = false;   // track widths, never wrap
+
+  // Inline input.
+  void put(const char* s, size_t n);         // CP932 text without blanks
+  void space(bool hadNewline = false);       // collapsible white space
+  void glueNext() { glue = true; }           // no break before the next char
+  void breakHere();                          // a break opportunity, no space
+  void newline();                            // a forced line end (br, pre)
+  void endLine();                            // end the line if it has text
+  bool atLineStart() const { return line.size() <= textStart && prefix.empty(); }
+  size_t column() const { return line.size(); }
+  CharClass lastClass() const { return prev; }
+
+  // Measured widths (measuring mode): widest line, widest unbreakable run.
+  size_t maxLine = 0, maxWord = 0;
+  void box(size_t minWidth, size_t maxWidth);  // a nested block's widths
+
+ private:
+  std::string line;
+  size_t textStart = 0;
+  long breakAt = -1;
+  size_t breakSkip = 0;
+  size_t segStart = 0;
+  CharClass prev = CharClass::None;
+  bool glue = false;
+  bool pendingSpace = false;
+  bool pendingNewlineSpace = false;
+  bool started = false;
+
+  void startLine();
+  void emit();
+  void wrap();
+  void noteSegment(size_t end);
+  void flushSpace(CharClass next);
+};

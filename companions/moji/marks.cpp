@@ -1,0 +1,133 @@
+// Mark placeholders: U+10FFF0 (link) or U+10FFF2 (image), the decimal
+// number, U+10FFF1. Private-use code points of the last plane: the parser
+// keeps them (it turns noncharacters into U+FFFD) and no page needs them.
+#include "companions/moji/marks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kLinkOpen[] = "\xF4\x8F\xBF\xB0";
+constexpr char kImageOpen[] = "\xF4\x8F\xBF\xB2";
+constexpr char kClose[] = "\xF4\x8F\xBF\xB1";
+constexpr size_t kCodeLength = 4;
+constexpr uint32_t kMaxNumber = 65535;  // the extractor counts in 16 bits
+constexpr int kMaxDigits = 5;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The extractor's name characters: digits and 0x41 to 0x7E.
+bool isNameChar(char c) { return isDigit(c) || (c >= 0x41 && c <= 0x7E); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// The mark kind the tag at '<' would carry, or false for other tags.
+bool tagKind(const char* p, const char* end, MarkKind* kind) {
+  ++p;
+  while (p < end && isBlank(*p)) ++p;
+  const char* name = p;
+  while (p < end && isNameChar(*p)) ++p;
+  size_t n = p - name;
+  char buf[6] = {0};
+  if (n == 0 || n > 5) return false;
+  for (size_t i = 0; i < n; ++i) buf[i] = lowerAscii(name[i]);
+  if (!std::strcmp(buf, "img")) return *kind = MarkKind::Image, true;
+  if (!std::strcmp(buf, "a") || !std::strcmp(buf, "frame") || !std::strcmp(buf, "area"))
+    return *kind = MarkKind::Link, true;
+  return false;
+}
+
+// Digits ending just before q, at least one and at most kMaxDigits.
+const char* digitsBefore(const char* begin, const char* q, uint32_t* number) {
+  const char* d = q;
+  while (d > begin && q - d < kMaxDigits + 1 && isDigit(d[-1])) --d;
+  if (d == q || q - d > kMaxDigits) return nullptr;
+  uint32_t v = 0;
+  for (const char* c = d; c < q; ++c) v = v * 10 + static_cast<uint32_t>(*c - '0');
+  if (v > kMaxNumber) return nullptr;
+  *number = v;
+  return d;
+}
+
+// The start of the mark of the given kind that ends at lt, or null.
+const char* markBefore(const char* begin, const char* lt, MarkKind kind, uint32_t* number) {
+  if (kind == MarkKind::Link) {
+    if (lt - begin < 6 || std::memcmp(lt - 4, "&gt;", 4) != 0) return nullptr;
+    const char* d = digitsBefore(begin, lt - 4, number);
+    return d && d > begin && d[-1] == '#' ? d - 1 : nullptr;
+  }
+  if (lt - begin < 3 || lt[-1] != ']') return nullptr;
+  const char* d = digitsBefore(begin, lt - 1, number);
+  return d && d > begin && d[-1] == '[' ? d - 1 : nullptr;
+}
+
+}  // namespace
+
+std::string markText(MarkKind kind, uint32_t number) {
+  std::string n = std::to_string(number);
+  return kind == MarkKind::Link ? "#" + n + ">" : "[" + n + "]";
+}
+
+void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks) {
+  out->clear();
+  marks->clear();
+  out->reserve(in.size() + in.size() / 64 + 16);
+  const char* begin = in.data();
+  const char* end = begin + in.size();
+  const char* copied = begin;
+  for (const char* lt = begin; (lt = static_cast<const char*>(std::memchr(lt, '<', end - lt))); ++lt) {
+    MarkKind kind;
+    uint32_t number;
+    if (!tagKind(lt, end, &kind)) continue;
+    const char* start = markBefore(copied, lt, kind, &number);
+    if (!start) continue;
+    out->append(copied, start - copied);
+    out->append(kind == MarkKind::Link ? kLinkOpen : kImageOpen, kCodeLength);
+    out->append(std::to_string(number));
+    out->append(kClose, kCodeLength);
+    marks->push_back(MarkAt{number, kind, out->size()});
+    copied = lt;
+  }
+  out->append(copied, end - copied);
+}
+
+const MarkAt* markAtTag(const std::vector<MarkAt>& marks, size_t offset) {
+  auto it = std::lower_bound(marks.begin(), marks.end(), offset,
+                             [](const MarkAt& m, size_t o) { return m.tagOffset < o; });
+  return it != marks.end() && it->tagOffset == offset ? &*it : nullptr;
+}
+
+size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number) {
+  const size_t k = kCodeLength;
+  if (n < 2 * k + 1 || static_cast<unsigned char>(s[0]) != 0xF4) return 0;
+  if (std::memcmp(s, kLinkOpen, k) == 0) *kind = MarkKind::Link;
+  else if (std::memcmp(s, kImageOpen, k) == 0) *kind = MarkKind::Image;
+  else return 0;
+  size_t i = k;
+  uint32_t v = 0;
+  while (i < n && i < k + kMaxDigits && isDigit(s[i])) v = v * 10 + static_cast<uint32_t>(s[i++] - '0');
+  if (i == k || i + k > n || std::memcmp(s + i, kClose, k) != 0) return 0;
+  *number = v;
+  return i + k;
+}
+
+void clearPlaceholderCodes(std::string* text) {
+  std::string& t = *text;
+  for (size_t i = 0; (i = t.find('\xF4', i)) != std::string::npos; ++i) {
+    if (i + 3 >= t.size() || t.compare(i + 1, 2, "\x8F\xBF") != 0) continue;
+    unsigned char c = static_cast<unsigned char>(t[i + 3]);
+    if (c >= 0xB0 && c <= 0xBD) t.replace(i, 4, "\xEF\xBF\xBD");
+  }
+}
+
+bool MarkLedger::take(uint32_t number) {
+  if (number >= shown.size()) shown.resize(number + 1 > shown.size() * 2 ? number + 1 : shown.size() * 2, false);
+  if (shown[number]) return false;
+  shown[number] = true;
+  last = number;
+  any = true;
+  return true;
+}

@@ -1,0 +1,47 @@
+// Link marks. The link extractor writes "#12&gt;" in front of every A, FRAME
+// and AREA tag that carries a link and "[3]" in front of every such IMG
+// tag. The parser may drop that text (inside a frameset) or move it (out
+// of a table), so before parsing each mark is replaced by a placeholder of
+// private-use characters that no page may keep; the renderer turns a
+// placeholder back into the mark the first time it meets it, and an element
+// whose mark text the parser dropped still shows its mark once, through its
+// offset.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class MarkKind : uint8_t { Link, Image };
+
+struct MarkAt {
+  uint32_t number;
+  MarkKind kind;
+  size_t tagOffset;  // offset of the tag's '<' in the rewritten page
+};
+
+// Copies the UTF-8 page, putting a placeholder where each mark stood and
+// listing the marks in page order.
+void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks);
+
+// The mark whose tag starts at offset, or null.
+const MarkAt* markAtTag(const std::vector<MarkAt>& marks, size_t offset);
+
+// A placeholder at s (n bytes available): its length, else 0.
+size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number);
+
+// The visible form of a mark: "#12>" or "[3]".
+std::string markText(MarkKind kind, uint32_t number);
+
+// Replaces U+10FFF0 to U+10FFFD in UTF-8 text with U+FFFD,
+// so that only placeMarks makes placeholders.
+void clearPlaceholderCodes(std::string* text);
+
+// Which marks have been shown; each is shown once.
+struct MarkLedger {
+  std::vector<bool> shown;
+  uint32_t last = 0;
+  bool any = false;
+  // True the first time a number is taken.
+  bool take(uint32_t number);
+};

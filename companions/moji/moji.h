@@ -1,0 +1,21 @@
+// moji: the marked page in, its text rendering out. convertPage is the
+// whole conversion on bytes in memory (for tests and the fuzz target);
+// runMoji is the program around it: arguments, files, messages, status.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "companions/moji/charset.h"
+#include "companions/moji/options.h"
+
+// The name of the text rendering, beside the marked page.
+constexpr char kRenderingName[] = "__HTML__.TXT";
+
+// Converts one page. Returns 0 and the text (lines ending in LF), or -1
+// and a one-line reason (binary data, no converter, no memory).
+int convertPage(const char* data, size_t len, const MojiOptions& options, std::string* text,
+                std::string* error, CharsetChoice* charset = nullptr);
+
+// The program: returns the exit status (0 done, 1 bad input or file
+// error, 2 bad command line).
+int runMoji(int argc, char** argv);

@@ -1,0 +1,28 @@
+// moji's command line: options arrive as one argument (the browser's
+// whole options setting) or several, split on blanks; the last argument
+// is the marked page.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class OutputCode { ShiftJis = 0, EucJp = 1, Utf8 = 2 };
+
+struct MojiOptions {
+  OutputCode output = OutputCode::ShiftJis;  // /O
+  int ruling = 3;                            // /G: 0 ASCII, 3 JIS box drawing
+  bool quiet = true;                         // /Q
+  size_t width = 79;                         // /W
+  std::string input;                         // the marked page
+  bool help = false;
+};
+
+constexpr size_t kMinWidth = 20;
+constexpr size_t kMaxWidth = 79;
+
+// Reads the arguments after argument 0. Returns 0, or -1 with a one-line
+// reason in *error.
+int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::string* error);
+
+// The usage text.
+const char* usageText();

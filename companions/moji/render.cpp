@@ -1,0 +1,616 @@
+// Block structure: paragraphs and headings set apart by blank lines,
+// lists with markers and hanging indents, quotes and definitions indented,
+// pre kept as it stands, form controls as bracketed placeholders.
+#include "companions/moji/render.h"
+
+#include <cstring>
+
+#include "companions/moji/textcode.h"
+
+namespace {
+
+enum class Kind : unsigned char {
+  Inline, Skip, Para, Break, Heading, List, ListItem, DefList, DefTerm, DefData, Quote,
+  Pre, Hr, Br, Wbr, Img, Anchor, Area, Input, Select, Textarea, Button, Table, Rt, Q,
+  Noframes,
+};
+
+struct TagKind {
+  GumboTag tag;
+  Kind kind;
+};
+
+const TagKind kTagKinds[] = {
+    {GUMBO_TAG_HEAD, Kind::Skip},        {GUMBO_TAG_TITLE, Kind::Skip},
+    {GUMBO_TAG_SCRIPT, Kind::Skip},      {GUMBO_TAG_STYLE, Kind::Skip},
+    {GUMBO_TAG_TEMPLATE, Kind::Skip},    {GUMBO_TAG_NOEMBED, Kind::Skip},
+    {GUMBO_TAG_IFRAME, Kind::Skip},      {GUMBO_TAG_SVG, Kind::Skip},
+    {GUMBO_TAG_MATH, Kind::Skip},        {GUMBO_TAG_OPTION, Kind::Skip},
+    {GUMBO_TAG_DATALIST, Kind::Skip},    {GUMBO_TAG_FRAME, Kind::Skip},
+    {GUMBO_TAG_FRAMESET, Kind::Skip},    {GUMBO_TAG_PARAM, Kind::Skip},
+    {GUMBO_TAG_P, Kind::Para},           {GUMBO_TAG_FIGURE, Kind::Para},
+    {GUMBO_TAG_FIELDSET, Kind::Para},    {GUMBO_TAG_ADDRESS, Kind::Para},
+    {GUMBO_TAG_DIV, Kind::Break},        {GUMBO_TAG_CENTER, Kind::Break},
+    {GUMBO_TAG_SECTION, Kind::Break},    {GUMBO_TAG_ARTICLE, Kind::Break},
+    {GUMBO_TAG_ASIDE, Kind::Break},      {GUMBO_TAG_NAV, Kind::Break},
+    {GUMBO_TAG_HEADER, Kind::Break},     {GUMBO_TAG_FOOTER, Kind::Break},
+    {GUMBO_TAG_MAIN, Kind::Break},       {GUMBO_TAG_FORM, Kind::Break},
+    {GUMBO_TAG_FIGCAPTION, Kind::Break}, {GUMBO_TAG_LEGEND, Kind::Break},
+    {GUMBO_TAG_CAPTION, Kind::Break},    {GUMBO_TAG_DETAILS, Kind::Break},
+    {GUMBO_TAG_SUMMARY, Kind::Break},    {GUMBO_TAG_HGROUP, Kind::Break},
+    {GUMBO_TAG_BODY, Kind::Break},
+    {GUMBO_TAG_HTML, Kind::Break},       {GUMBO_TAG_TR, Kind::Break},
+    {GUMBO_TAG_TD, Kind::Break},         {GUMBO_TAG_TH, Kind::Break},
+    {GUMBO_TAG_H1, Kind::Heading},       {GUMBO_TAG_H2, Kind::Heading},
+    {GUMBO_TAG_H3, Kind::Heading},       {GUMBO_TAG_H4, Kind::Heading},
+    {GUMBO_TAG_H5, Kind::Heading},       {GUMBO_TAG_H6, Kind::Heading},
+    {GUMBO_TAG_UL, Kind::List},          {GUMBO_TAG_OL, Kind::List},
+    {GUMBO_TAG_MENU, Kind::List},        {GUMBO_TAG_DIR, Kind::List},
+    {GUMBO_TAG_LI, Kind::ListItem},      {GUMBO_TAG_DL, Kind::DefList},
+    {GUMBO_TAG_DT, Kind::DefTerm},       {GUMBO_TAG_DD, Kind::DefData},
+    {GUMBO_TAG_BLOCKQUOTE, Kind::Quote}, {GUMBO_TAG_PRE, Kind::Pre},
+    {GUMBO_TAG_LISTING, Kind::Pre},      {GUMBO_TAG_XMP, Kind::Pre},
+    {GUMBO_TAG_PLAINTEXT, Kind::Pre},    {GUMBO_TAG_HR, Kind::Hr},
+    {GUMBO_TAG_BR, Kind::Br},            {GUMBO_TAG_WBR, Kind::Wbr},
+    {GUMBO_TAG_IMG, Kind::Img},          {GUMBO_TAG_IMAGE, Kind::Img},
+    {GUMBO_TAG_A, Kind::Anchor},         {GUMBO_TAG_AREA, Kind::Area},
+    {GUMBO_TAG_INPUT, Kind::Input},      {GUMBO_TAG_SELECT, Kind::Select},
+    {GUMBO_TAG_TEXTAREA, Kind::Textarea}, {GUMBO_TAG_BUTTON, Kind::Button},
+    {GUMBO_TAG_TABLE, Kind::Table},      {GUMBO_TAG_RT, Kind::Rt},
+    {GUMBO_TAG_Q, Kind::Q},              {GUMBO_TAG_NOFRAMES, Kind::Noframes},
+};
+
+struct KindTable {
+  Kind kinds[GUMBO_TAG_LAST + 1];
+  KindTable() {
+    for (Kind& k : kinds) k = Kind::Inline;
+    for (const TagKind& t : kTagKinds) kinds[t.tag] = t.kind;
+  }
+};
+
+Kind kindOf(const GumboNode* n) {
+  static const KindTable table;
+  GumboTag t = n->v.element.tag;
+  if (n->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) return Kind::Skip;
+  return t <= GUMBO_TAG_LAST ? table.kinds[t] : Kind::Inline;
+}
+
+bool isTag(const GumboNode* n, GumboTag tag) {
+  return n && n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == tag;
+}
+
+// Collapsed text of a subtree (option labels, titles).
+void collectText(const GumboNode* n, std::string* out) {
+  if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA) {
+    out->append(n->v.text.text);
+    return;
+  }
+  if (n->type != GUMBO_NODE_ELEMENT) return;
+  const GumboVector& kids = n->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i) collectText(static_cast<const GumboNode*>(kids.data[i]), out);
+}
+
+std::string lastSegment(const char* url) {
+  std::string u = url ? url : "";
+  size_t q = u.find_first_of("?#");
+  if (q != std::string::npos) u.resize(q);
+  while (!u.empty() && u.back() == '/') u.pop_back();
+  size_t slash = u.rfind('/');
+  return slash == std::string::npos ? u : u.substr(slash + 1);
+}
+
+std::string romanNumber(int n, bool upper) {
+  static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+  static const char* const names[] = {"m", "cm", "d", "cd", "c", "xc", "l", "xl", "x", "ix", "v", "iv", "i"};
+  std::string s;
+  for (int i = 0; i < 13 && n > 0; ++i)
+    while (n >= values[i] && s.size() < 16) s += names[i], n -= values[i];
+  if (upper)
+    for (char& c : s) c = static_cast<char>(c - 32);
+  return s;
+}
+
+std::string alphaNumber(int n, bool upper) {
+  std::string s;
+  for (; n > 0; n = (n - 1) / 26) s.insert(s.begin(), static_cast<char>((upper ? 'A' : 'a') + (n - 1) % 26));
+  return s;
+}
+
+std::string orderedMarker(const GumboNode* list, int number) {
+  const char* type = attr(list, "type");
+  std::string n;
+  if (number <= 0) n = std::to_string(number);
+  else if (type && !std::strcmp(type, "a")) n = alphaNumber(number, false);
+  else if (type && !std::strcmp(type, "A")) n = alphaNumber(number, true);
+  else if (type && !std::strcmp(type, "i")) n = romanNumber(number, false);
+  else if (type && !std::strcmp(type, "I")) n = romanNumber(number, true);
+  else n = std::to_string(number);
+  return n + ". ";
+}
+
+std::string rule(const MojiOptions& o, size_t columns, bool heavy) {
+  std::string r;
+  if (o.ruling == 0) return std::string(columns, heavy ? '=' : '-');
+  std::string unit = toCp932(heavy ? "━" : "─");
+  for (size_t i = 0; i + 2 <= columns; i += 2) r += unit;
+  return r;
+}
+
+int attrNumber(const GumboNode* n, const char* name, int fallback) {
+  const char* v = attr(n, name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  long x = std::strtol(v, &end, 10);
+  if (end == v || x < -100000 || x > 100000) return fallback;
+  return static_cast<int>(x);
+}
+
+}  // namespace
+
+const char* attr(const GumboNode* n, const char* name) {
+  if (n->type != GUMBO_NODE_ELEMENT) return nullptr;
+  const GumboAttribute* a = gumbo_get_attribute(&n->v.element.attributes, name);
+  return a ? a->value : nullptr;
+}
+
+long sourceOffset(const GumboNode* n) {
+  if (n->type == GUMBO_NODE_ELEMENT)
+    return n->v.element.original_tag.data ? static_cast<long>(n->v.element.start_pos.offset) : -1;
+  if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA)
+    return n->v.text.original_text.data ? static_cast<long>(n->v.text.start_pos.offset) : -1;
+  return -1;
+}
+
+Walker::Walker(RenderContext* c, size_t width, bool measuring) : ctx(c) {
+  flow.out = &lines;
+  flow.width = width;
+  flow.measuring = measuring;
+}
+
+void Walker::putText(const std::string& cp932) { flow.put(cp932.data(), cp932.size()); }
+
+void Walker::mark(MarkKind kind, uint32_t number) {
+  if (flow.measuring ? !measuredMarks.insert(number).second : !ctx->ledger.take(number)) return;
+  putText(markText(kind, number));
+  flow.glueNext();
+}
+
+void Walker::elementMark(const GumboNode* n) {
+  if (!ctx->marks) return;
+  long off = sourceOffset(n);
+  if (off < 0) return;
+  const MarkAt* m = markAtTag(*ctx->marks, static_cast<size_t>(off));
+  if (!m) return;
+  bool shown = (m->number < ctx->ledger.shown.size() && ctx->ledger.shown[m->number]) ||
+               (flow.measuring && measuredMarks.count(m->number));
+  if (!shown) mark(m->kind, m->number);
+}
+
+void Walker::block(bool blankAround) {
+  flow.endLine();
+  if (blankAround && !flow.measuring) lines.blank();
+}
+
+void Walker::appendLines(const Lines& sub) {
+  for (const std::string& l : sub.lines) {
+    if (flow.measuring) continue;
+    lines.add(l.empty() ? std::string() : std::string(flow.indent, ' ') + l);
+  }
+}
+
+void Walker::finish() { flow.endLine(); }
+
+void Walker::text(const char* s, size_t n) {
+  std::string buf;
+  for (size_t i = 0; i < n;) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f') {
+      putText(buf), buf.clear();
+      ++i;
+      if (!flow.pre) { flow.space(b == '\n'); continue; }
+      if (b == '\n') flow.newline();
+      else if (b == '\t') flow.put("        ", 8 - (flow.column() - flow.indent) % 8);
+      else if (b == ' ') flow.put(" ", 1);
+      continue;
+    }
+    if (b < 0x80) { buf.push_back(static_cast<char>(b)); ++i; continue; }
+    MarkKind kind;
+    uint32_t number;
+    if (size_t len = readPlaceholder(s + i, n - i, &kind, &number)) {
+      putText(buf), buf.clear();
+      mark(kind, number);
+      i += len;
+      continue;
+    }
+    uint32_t cp;
+    i += readUtf8(s + i, n - i, &cp);
+    if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x2028 || cp == 0x2029) {
+      putText(buf), buf.clear();
+      flow.space();
+    } else if (cp == 0x200B) {
+      putText(buf), buf.clear();
+      flow.breakHere();
+    } else if (cp == 0xA0) {
+      buf.push_back(kHardSpace);
+    } else {
+      appendCp932(&buf, cp);
+    }
+  }
+  putText(buf);
+}
+
+// ---- element handlers ---------------------------------------------------
+
+namespace {
+
+void blockElement(Walker& w, const GumboNode* n, int depth, bool blank) {
+  w.block(blank);
+  w.children(n, depth);
+  w.block(blank);
+}
+
+void heading(Walker& w, const GumboNode* n, int depth) {
+  w.block(true);
+  size_t before = w.lines.lines.size();
+  w.children(n, depth);
+  w.flow.endLine();
+  GumboTag t = n->v.element.tag;
+  if (!w.flow.measuring && (t == GUMBO_TAG_H1 || t == GUMBO_TAG_H2) && w.lines.lines.size() > before) {
+    size_t widest = 0;
+    for (size_t i = before; i < w.lines.lines.size(); ++i)
+      widest = std::max(widest, w.lines.lines[i].size() - std::min(w.lines.lines[i].size(), w.flow.indent));
+    w.lines.add(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, widest + (widest & 1), t == GUMBO_TAG_H1));
+  }
+  w.block(true);
+}
+
+void list(Walker& w, const GumboNode* n, int depth) {
+  bool top = w.listDepth == 0;
+  w.block(top);
+  size_t saved = w.flow.indent;
+  if (isTag(n->parent, GUMBO_TAG_UL) || isTag(n->parent, GUMBO_TAG_OL)) w.flow.indent += 2;
+  ++w.listDepth;
+  w.counters.push_back(attrNumber(n, "start", 1));
+  w.children(n, depth);
+  w.counters.pop_back();
+  --w.listDepth;
+  w.flow.indent = saved;
+  w.block(top);
+}
+
+void listItem(Walker& w, const GumboNode* n, int depth) {
+  w.flow.endLine();
+  const GumboNode* list = n->parent;
+  std::string marker = "・";
+  if (isTag(list, GUMBO_TAG_OL) && !w.counters.empty()) {
+    int& c = w.counters.back();
+    c = attrNumber(n, "value", c);
+    marker = orderedMarker(list, c++);
+  } else {
+    marker = toCp932("・");
+  }
+  size_t saved = w.flow.indent;
+  w.flow.indent = saved + marker.size();
+  w.flow.prefix = marker;
+  w.children(n, depth);
+  w.flow.endLine();
+  w.flow.indent = saved;
+}
+
+void defList(Walker& w, const GumboNode* n, int depth) { blockElement(w, n, depth, w.listDepth == 0); }
+
+void defData(Walker& w, const GumboNode* n, int depth) {
+  w.flow.endLine();
+  size_t saved = w.flow.indent;
+  w.flow.indent += 4;
+  w.children(n, depth);
+  w.flow.endLine();
+  w.flow.indent = saved;
+}
+
+void quote(Walker& w, const GumboNode* n, int depth) {
+  w.block(true);
+  size_t saved = w.flow.indent;
+  w.flow.indent += 4;
+  w.children(n, depth);
+  w.flow.endLine();
+  w.flow.indent = saved;
+  w.block(true);
+}
+
+void pre(Walker& w, const GumboNode* n, int depth) {
+  w.block(true);
+  bool saved = w.flow.pre;
+  w.flow.pre = true;
+  w.children(n, depth);
+  w.flow.endLine();
+  w.flow.pre = saved;
+  w.block(true);
+}
+
+void hr(Walker& w) {
+  w.flow.endLine();
+  size_t room = w.flow.width > w.flow.indent ? w.flow.width - w.flow.indent : 0;
+  if (w.flow.measuring) return w.flow.box(2, 2);
+  w.lines.add(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, room, false));
+}
+
+void image(Walker& w, const GumboNode* n) {
+  w.elementMark(n);
+  const char* alt = attr(n, "alt");
+  if (alt) return w.text(alt, std::strlen(alt));
+  std::string name = lastSegment(attr(n, "src"));
+  if (name.size() > 24) name.resize(24);
+  if (!name.empty()) w.text(name.data(), name.size());
+}
+
+void area(Walker& w, const GumboNode* n) {
+  w.elementMark(n);
+  const char* alt = attr(n, "alt");
+  std::string label = alt && *alt ? alt : lastSegment(attr(n, "href"));
+  w.text(label.data(), label.size());
+  w.flow.space();
+}
+
+void bracketed(Walker& w, const std::string& utf8) {
+  std::string s = "[" + utf8 + "]";
+  w.text(s.data(), s.size());
+}
+
+struct InputLabel {
+  const char* type;
+  const char* fallback;  // shown when the control has no value
+};
+
+const InputLabel kButtons[] = {
+    {"submit", "送信"}, {"reset", "リセット"}, {"button", "ボタン"}, {"image", "送信"},
+};
+
+void input(Walker& w, const GumboNode* n) {
+  const char* t = attr(n, "type");
+  std::string type = t ? t : "text";
+  for (char& c : type) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const char* value = attr(n, "value");
+  if (type == "hidden") return;
+  if (type == "checkbox") return bracketed(w, attr(n, "checked") ? "x" : " ");
+  if (type == "radio") return w.text(attr(n, "checked") ? "(*)" : "( )", 3);
+  if (type == "file") return bracketed(w, "ファイル...");
+  for (const InputLabel& b : kButtons) {
+    if (type != b.type) continue;
+    const char* alt = type == "image" ? attr(n, "alt") : nullptr;
+    return bracketed(w, alt && *alt ? alt : value && *value ? value : b.fallback);
+  }
+  std::string shown = value ? value : "";
+  if (type == "password") shown.assign(shown.size(), '*');
+  int size = attrNumber(n, "size", 20);
+  size_t field = static_cast<size_t>(size < 1 ? 1 : size > 40 ? 40 : size);
+  for (size_t cols = toCp932(shown).size(); cols < field; ++cols) shown.push_back('_');
+  bracketed(w, shown);
+}
+
+// A select shows its chosen option; marks inside the others still show.
+void select(Walker& w, const GumboNode* n, int depth) {
+  std::vector<const GumboNode*> options;
+  std::vector<const GumboNode*> stack{n};
+  while (!stack.empty()) {
+    const GumboNode* e = stack.back();
+    stack.pop_back();
+    if (e->type != GUMBO_NODE_ELEMENT) continue;
+    if (isTag(e, GUMBO_TAG_OPTION)) { options.push_back(e); continue; }
+    const GumboVector& kids = e->v.element.children;
+    for (unsigned i = kids.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(kids.data[i]));
+  }
+  const GumboNode* chosen = options.empty() ? nullptr : options[0];
+  for (const GumboNode* o : options)
+    if (attr(o, "selected")) { chosen = o; break; }
+  std::string label;
+  if (chosen) collectText(chosen, &label);
+  bracketed(w, label + " ▼");
+  std::string rest;
+  for (const GumboNode* o : options)
+    if (o != chosen) collectText(o, &rest);
+  for (size_t i = 0; i < rest.size(); ++i) {
+    MarkKind kind;
+    uint32_t number;
+    if (size_t len = readPlaceholder(rest.data() + i, rest.size() - i, &kind, &number)) {
+      w.mark(kind, number);
+      i += len - 1;
+    }
+  }
+}
+
+void textarea(Walker& w, const GumboNode* n) {
+  std::string content;
+  collectText(n, &content);
+  bracketed(w, content);
+}
+
+void button(Walker& w, const GumboNode* n, int depth) {
+  w.text("[", 1);
+  w.children(n, depth);
+  w.text("]", 1);
+}
+
+void rubyText(Walker& w, const GumboNode* n, int depth) {
+  bool hasRp = false;
+  const GumboVector& kids = n->parent->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i) hasRp = hasRp || isTag(static_cast<const GumboNode*>(kids.data[i]), GUMBO_TAG_RP);
+  if (!hasRp) w.text("(", 1);
+  w.children(n, depth);
+  if (!hasRp) w.text(")", 1);
+}
+
+// noframes holds markup as text; it is parsed on its own and shown, so
+// the marks in it stay visible.
+void noframes(Walker& w, const GumboNode* n, int depth) {
+  std::string inner;
+  collectText(n, &inner);
+  GumboOptions o = kGumboDefaultOptions;
+  o.max_errors = 0;
+  GumboOutput* out = gumbo_parse_with_options(&o, inner.data(), inner.size());
+  if (!out) return;
+  const char* savedSource = w.ctx->source;
+  const std::vector<MarkAt>* savedMarks = w.ctx->marks;
+  w.ctx->marks = nullptr;  // offsets there are of this text, not the page
+  w.block(true);
+  w.children(out->root, depth);
+  w.block(true);
+  w.ctx->marks = savedMarks;
+  w.ctx->source = savedSource;
+  gumbo_destroy_output(&o, out);
+}
+
+void element(Walker& w, const GumboNode* n, int depth) {
+  switch (kindOf(n)) {
+    case Kind::Inline: return w.children(n, depth);
+    case Kind::Skip: return;
+    case Kind::Para: return blockElement(w, n, depth, true);
+    case Kind::Break: return blockElement(w, n, depth, false);
+    case Kind::Heading: return heading(w, n, depth);
+    case Kind::List: return list(w, n, depth);
+    case Kind::ListItem: return listItem(w, n, depth);
+    case Kind::DefList: return defList(w, n, depth);
+    case Kind::DefTerm: return blockElement(w, n, depth, false);
+    case Kind::DefData: return defData(w, n, depth);
+    case Kind::Quote: return quote(w, n, depth);
+    case Kind::Pre: return pre(w, n, depth);
+    case Kind::Hr: return hr(w);
+    case Kind::Br: return w.flow.newline();
+    case Kind::Wbr: return w.flow.breakHere();
+    case Kind::Img: return image(w, n);
+    case Kind::Anchor: w.elementMark(n); return w.children(n, depth);
+    case Kind::Area: return area(w, n);
+    case Kind::Input: return input(w, n);
+    case Kind::Select: return select(w, n, depth);
+    case Kind::Textarea: return textarea(w, n);
+    case Kind::Button: return button(w, n, depth);
+    case Kind::Table: return renderTable(w, n, depth);
+    case Kind::Rt: return rubyText(w, n, depth);
+    case Kind::Q: w.text("\"", 1); w.children(n, depth); return w.text("\"", 1);
+    case Kind::Noframes: return noframes(w, n, depth);
+  }
+}
+
+}  // namespace
+
+void Walker::node(const GumboNode* n, int depth) {
+  if (depth > kMaxWalkDepth) return;
+  switch (n->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA:
+      return text(n->v.text.text, std::strlen(n->v.text.text));
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+      return element(*this, n, depth);
+    default:
+      return;
+  }
+}
+
+void Walker::children(const GumboNode* n, int depth) {
+  if (n->type != GUMBO_NODE_ELEMENT && n->type != GUMBO_NODE_DOCUMENT) return;
+  const GumboVector& kids = n->type == GUMBO_NODE_DOCUMENT ? n->v.document.children : n->v.element.children;
+  // Content the parser moved out of a table (foster parenting) stands just
+  // before it with later source offsets; the table shows it where it was.
+  for (unsigned i = 0; i < kids.length; ++i) {
+    const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+    if (!isTag(k, GUMBO_TAG_TABLE)) continue;
+    long t = sourceOffset(k);
+    for (unsigned j = i; j-- > 0;) {
+      const GumboNode* f = static_cast<const GumboNode*>(kids.data[j]);
+      if (t < 0 || sourceOffset(f) <= t) break;
+      skip.insert(f);
+    }
+  }
+  for (unsigned i = 0; i < kids.length; ++i) {
+    const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+    if (!skip.empty() && skip.count(k)) continue;
+    node(k, depth + 1);
+  }
+}
+
+// ---- the page ----------------------------------------------------------
+
+namespace {
+
+const GumboNode* childTag(const GumboNode* n, GumboTag tag) {
+  if (!n || n->type != GUMBO_NODE_ELEMENT) return nullptr;
+  const GumboVector& kids = n->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i) {
+    const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+    if (isTag(k, tag)) return k;
+  }
+  return nullptr;
+}
+
+// The title line: marks in the title show as marks, the rest as text,
+// cut to the line without splitting a character.
+std::string titleLine(RenderContext* ctx, const GumboNode* html) {
+  const GumboNode* title = childTag(childTag(html, GUMBO_TAG_HEAD), GUMBO_TAG_TITLE);
+  if (!title) return "";
+  std::string raw;
+  collectText(title, &raw);
+  Walker w(ctx, 1 << 20, false);
+  w.text(raw.data(), raw.size());
+  w.finish();
+  if (w.lines.lines.empty()) return "";
+  std::string t = "TITLE : " + w.lines.lines[0];
+  size_t width = ctx->options->width, cut = 0;
+  for (size_t i = 0; i < t.size();) {
+    size_t len = (static_cast<unsigned char>(t[i]) >= 0x81 && static_cast<unsigned char>(t[i]) <= 0x9F) ||
+                         static_cast<unsigned char>(t[i]) >= 0xE0 ? 2 : 1;
+    if (i + len > width) break;
+    i += len;
+    cut = i;
+  }
+  t.resize(cut);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+void frameLine(Walker& w, const GumboNode* frame) {
+  w.flow.endLine();
+  w.elementMark(frame);
+  const char* name = attr(frame, "name");
+  const char* title = attr(frame, "title");
+  std::string src = lastSegment(attr(frame, "src"));
+  std::string label = title && *title ? title : name && *name ? name : "";
+  std::string line = label.empty() ? "フレーム " + src : "フレーム " + label + " (" + src + ")";
+  w.text(line.data(), line.size());
+  w.flow.endLine();
+}
+
+void frameset(Walker& w, const GumboNode* fs, int depth) {
+  if (depth > kMaxWalkDepth) return;
+  const GumboVector& kids = fs->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i) {
+    const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+    if (isTag(k, GUMBO_TAG_FRAMESET)) frameset(w, k, depth + 1);
+    else if (isTag(k, GUMBO_TAG_FRAME)) frameLine(w, k);
+    else if (isTag(k, GUMBO_TAG_NOFRAMES)) w.node(k, depth + 1);
+  }
+}
+
+}  // namespace
+
+int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::string>* lines) {
+  const GumboNode* html = out->root;
+  std::string title = titleLine(ctx, html);
+  Walker w(ctx, ctx->options->width, false);
+  const GumboVector& kids = html->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i) {
+    const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+    if (isTag(k, GUMBO_TAG_HEAD)) continue;
+    if (isTag(k, GUMBO_TAG_FRAMESET)) frameset(w, k, 1);
+    else w.node(k, 1);
+  }
+  w.finish();
+  lines->clear();
+  if (!title.empty()) lines->push_back(title), lines->emplace_back();
+  size_t first = 0;
+  while (first < w.lines.lines.size() && w.lines.lines[first].empty()) ++first;
+  for (size_t i = first; i < w.lines.lines.size(); ++i) lines->push_back(std::move(w.lines.lines[i]));
+  while (!lines->empty() && lines->back().empty()) lines->pop_back();
+  return 0;
+}

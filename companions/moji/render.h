@@ -1,0 +1,67 @@
+// The tree walk: the parsed page becomes blocks of lines. Every element
+// kind has one small handler, chosen from a table by tag; tables have
+// their own unit (table.cpp).
+#pragma once
+#include <gumbo.h>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "companions/moji/flow.h"
+#include "companions/moji/marks.h"
+#include "companions/moji/options.h"
+
+// What one page's walk shares: options, the marks and which were shown,
+// the measured widths of table cells.
+struct RenderContext {
+  const MojiOptions* options = nullptr;
+  const char* source = nullptr;          // the parsed text, for offsets
+  const std::vector<MarkAt>* marks = nullptr;
+  MarkLedger ledger;
+  std::unordered_map<const void*, std::pair<size_t, size_t>> measured;
+};
+
+// Walks a subtree into a flow. One walker per block area: the page, and
+// each table cell.
+struct Walker {
+  RenderContext* ctx;
+  Flow flow;
+  Lines lines;
+  int listDepth = 0;
+  std::vector<int> counters;  // ordered list numbers, innermost last
+  std::unordered_set<const GumboNode*> skip;  // moved out of a table, shown in it
+  std::unordered_set<uint32_t> measuredMarks;  // marks counted while measuring
+
+  Walker(RenderContext* c, size_t width, bool measuring);
+  void node(const GumboNode* n, int depth);
+  void children(const GumboNode* n, int depth);
+  void text(const char* utf8, size_t n);
+  void putText(const std::string& cp932);     // attribute texts, markers
+  void mark(MarkKind kind, uint32_t number);
+  void elementMark(const GumboNode* n);       // the mark the parser dropped
+  void block(bool blankAround);               // end the line; owe a blank
+  void appendLines(const Lines& sub);         // a laid-out block at indent
+  void finish();
+};
+
+// Lays out a table element at the walker's indent.
+void renderTable(Walker& w, const GumboNode* table, int depth);
+// Widths of a table: (narrowest, natural).
+std::pair<size_t, size_t> measureTable(RenderContext* ctx, const GumboNode* table, int depth);
+
+// Source offset of a node, or -1 for nodes the parser made up.
+long sourceOffset(const GumboNode* n);
+
+// The attribute's value, or null.
+const char* attr(const GumboNode* n, const char* name);
+
+// Turns the whole page into text lines (title line first when there is
+// one). Returns 0.
+int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::string>* lines);
+
+// Deep enough for any page the nesting bound lets through.
+constexpr int kMaxWalkDepth = 600;

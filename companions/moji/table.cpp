@@ -1,0 +1,463 @@
+// Tables as grids: column widths from the cells' narrowest and natural
+// widths, colspan and rowspan, nested tables, and a table wider than the
+// page made to fit by wrapping its cells. Rules are JIS box drawing (two
+// columns each) or ASCII. Content the parser moved out of the table is put
+// back as a cell where it stood in the page, so marks keep their order.
+#include <algorithm>
+#include <cstring>
+
+#include "companions/moji/render.h"
+#include "companions/moji/textcode.h"
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr int kMaxColumns = 256;   // wider tables are shown cell by cell
+constexpr int kMaxSpan = 1000;
+constexpr size_t kUnbounded = 1 << 20;
+
+enum class Align : unsigned char { Left, Center, Right };
+
+struct Cell {
+  std::vector<const GumboNode*> content;
+  const GumboNode* element = nullptr;  // td or th; null for moved content
+  int row = 0, col = 0, rowspan = 1, colspan = 1;
+  size_t minW = 0, maxW = 0;
+  Align align = Align::Left;
+  std::vector<std::string> lines;
+};
+
+struct RowSpec {
+  long start = -1, end = -1;  // source offsets of the row's tags
+  std::vector<Cell> cells;
+};
+
+struct Grid {
+  std::vector<Cell> cells;
+  std::vector<std::vector<int>> slot;  // cell index, or a negative id for an empty slot
+  int rows = 0, cols = 0;
+  std::vector<const GumboNode*> captions;
+};
+
+bool isTag(const GumboNode* n, GumboTag t) { return n && n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == t; }
+
+const GumboNode* kid(const GumboNode* n, unsigned i) {
+  return static_cast<const GumboNode*>(n->v.element.children.data[i]);
+}
+
+int spanAttr(const GumboNode* n, const char* name) {
+  const char* v = attr(n, name);
+  if (!v) return 1;
+  long x = std::strtol(v, nullptr, 10);
+  return x < 0 ? 1 : x > kMaxSpan ? kMaxSpan : static_cast<int>(x);
+}
+
+Align alignOf(const GumboNode* td) {
+  const char* a = attr(td, "align");
+  if (a && !strcasecmp(a, "center")) return Align::Center;
+  if (a && !strcasecmp(a, "right")) return Align::Right;
+  return isTag(td, GUMBO_TAG_TH) ? Align::Center : Align::Left;
+}
+
+Cell cellOf(const GumboNode* td) {
+  Cell c;
+  c.element = td;
+  c.rowspan = spanAttr(td, "rowspan");
+  c.colspan = std::max(1, spanAttr(td, "colspan"));
+  c.align = alignOf(td);
+  for (unsigned i = 0; i < td->v.element.children.length; ++i) c.content.push_back(kid(td, i));
+  return c;
+}
+
+void addRow(std::vector<RowSpec>* rows, const GumboNode* tr) {
+  RowSpec r;
+  r.start = sourceOffset(tr);
+  r.end = tr->v.element.original_end_tag.data ? static_cast<long>(tr->v.element.end_pos.offset) : -1;
+  for (unsigned i = 0; i < tr->v.element.children.length; ++i) {
+    const GumboNode* k = kid(tr, i);
+    if (isTag(k, GUMBO_TAG_TD) || isTag(k, GUMBO_TAG_TH)) r.cells.push_back(cellOf(k));
+  }
+  if (r.start < 0 && !r.cells.empty()) r.start = sourceOffset(r.cells[0].element);
+  rows->push_back(std::move(r));
+}
+
+void collectRows(const GumboNode* table, std::vector<RowSpec>* rows, Grid* g) {
+  for (unsigned i = 0; i < table->v.element.children.length; ++i) {
+    const GumboNode* k = kid(table, i);
+    if (isTag(k, GUMBO_TAG_CAPTION)) g->captions.push_back(k);
+    if (isTag(k, GUMBO_TAG_TR)) addRow(rows, k);
+    if (isTag(k, GUMBO_TAG_THEAD) || isTag(k, GUMBO_TAG_TBODY) || isTag(k, GUMBO_TAG_TFOOT))
+      for (unsigned j = 0; j < k->v.element.children.length; ++j)
+        if (isTag(kid(k, j), GUMBO_TAG_TR)) addRow(rows, kid(k, j));
+  }
+}
+
+// The nodes the parser moved in front of the table, in page order.
+std::vector<const GumboNode*> movedContent(const GumboNode* table) {
+  std::vector<const GumboNode*> moved;
+  const GumboNode* parent = table->parent;
+  long t = sourceOffset(table);
+  if (!parent || parent->type != GUMBO_NODE_ELEMENT || t < 0) return moved;
+  for (unsigned j = table->index_within_parent; j-- > 0;) {
+    const GumboNode* f = kid(parent, j);
+    if (sourceOffset(f) <= t) break;
+    moved.insert(moved.begin(), f);
+  }
+  return moved;
+}
+
+// Puts moved content back where its offset says it stood: a cell of its
+// own among the cells of that row, or a row of its own between rows.
+struct Target {
+  int row, cell;
+  bool newRow;
+  bool operator==(const Target& o) const { return row == o.row && cell == o.cell && newRow == o.newRow; }
+};
+
+Target targetOf(const std::vector<RowSpec>& rows, long o) {
+  int r = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].start >= 0 && rows[i].start <= o) r = static_cast<int>(i);
+  if (r < 0 || (rows[r].end >= 0 && o >= rows[r].end)) return Target{r, 0, true};
+  int c = 0;
+  const std::vector<Cell>& cells = rows[r].cells;
+  while (c < static_cast<int>(cells.size()) && sourceOffset(cells[c].element) <= o) ++c;
+  return Target{r, c, false};
+}
+
+void placeMoved(std::vector<RowSpec>* rows, const std::vector<const GumboNode*>& moved) {
+  std::vector<std::pair<Target, std::vector<const GumboNode*>>> groups;
+  for (const GumboNode* f : moved) {
+    Target t = targetOf(*rows, sourceOffset(f));
+    if (groups.empty() || !(groups.back().first == t)) groups.push_back({t, {}});
+    groups.back().second.push_back(f);
+  }
+  // Last first, so the indices of the earlier ones stay right.
+  for (size_t i = groups.size(); i-- > 0;) {
+    const Target& t = groups[i].first;
+    Cell cell;
+    cell.content = groups[i].second;
+    if (t.newRow) {
+      RowSpec row;
+      row.cells.push_back(std::move(cell));
+      rows->insert(rows->begin() + (t.row + 1), std::move(row));
+    } else {
+      std::vector<Cell>& cells = (*rows)[t.row].cells;
+      cells.insert(cells.begin() + t.cell, std::move(cell));
+    }
+  }
+}
+
+// Gives every cell its slots, as the table model does.
+bool placeCells(std::vector<RowSpec>& rows, Grid* g) {
+  g->rows = static_cast<int>(rows.size());
+  g->slot.assign(g->rows, {});
+  for (int r = 0; r < g->rows; ++r) {
+    int c = 0;
+    for (Cell& cell : rows[r].cells) {
+      while (c < static_cast<int>(g->slot[r].size()) && g->slot[r][c] != -1) ++c;
+      cell.row = r, cell.col = c;
+      if (cell.rowspan == 0 || r + cell.rowspan > g->rows) cell.rowspan = g->rows - r;
+      if (c + cell.colspan > kMaxColumns) return false;
+      int index = static_cast<int>(g->cells.size());
+      for (int y = r; y < r + cell.rowspan; ++y) {
+        if (static_cast<int>(g->slot[y].size()) < c + cell.colspan) g->slot[y].resize(c + cell.colspan, -1);
+        for (int x = c; x < c + cell.colspan; ++x) g->slot[y][x] = index;
+      }
+      g->cells.push_back(std::move(cell));
+      c += g->cells.back().colspan;
+    }
+  }
+  for (auto& row : g->slot) g->cols = std::max(g->cols, static_cast<int>(row.size()));
+  int empty = -2;
+  for (auto& row : g->slot) {
+    row.resize(g->cols, -1);
+    for (int& s : row)
+      if (s == -1) s = empty--;
+  }
+  return g->cols > 0;
+}
+
+bool buildGrid(const GumboNode* table, Grid* g) {
+  std::vector<RowSpec> rows;
+  collectRows(table, &rows, g);
+  placeMoved(&rows, movedContent(table));
+  return placeCells(rows, g);
+}
+
+// ---- widths ---------------------------------------------------------------
+
+struct Style {
+  bool ruled = true;
+  bool box = true;    // JIS box drawing, else ASCII
+  size_t bw = 2;      // columns a vertical rule takes
+};
+
+Style styleOf(const RenderContext* ctx, const GumboNode* table) {
+  Style s;
+  const char* border = attr(table, "border");
+  s.ruled = !(border && std::strcmp(border, "0") == 0);
+  s.box = ctx->options->ruling == 3;
+  s.bw = s.ruled ? (s.box ? 2 : 1) : 1;
+  return s;
+}
+
+size_t frame(const Style& s, int cols) { return s.ruled ? (cols + 1) * s.bw : (cols - 1) * s.bw; }
+
+void measureCell(RenderContext* ctx, Cell& c, int depth) {
+  Walker w(ctx, kUnbounded, true);
+  for (const GumboNode* n : c.content) w.node(n, depth + 1);
+  w.finish();
+  c.minW = std::max<size_t>(w.flow.maxWord, 1);
+  c.maxW = std::max(w.flow.maxLine, c.minW);
+}
+
+void spread(std::vector<size_t>& w, int from, int n, size_t need, size_t have) {
+  if (need <= have) return;
+  size_t extra = need - have;
+  for (int i = 0; i < n; ++i) w[from + i] += extra / n + (static_cast<size_t>(i) < extra % n ? 1 : 0);
+}
+
+void columnBounds(const Grid& g, const Style& s, std::vector<size_t>* mins, std::vector<size_t>* maxs) {
+  mins->assign(g.cols, 0);
+  maxs->assign(g.cols, 0);
+  for (const Cell& c : g.cells)
+    if (c.colspan == 1) (*mins)[c.col] = std::max((*mins)[c.col], c.minW), (*maxs)[c.col] = std::max((*maxs)[c.col], c.maxW);
+  for (const Cell& c : g.cells) {
+    if (c.colspan == 1) continue;
+    size_t haveMin = (c.colspan - 1) * s.bw, haveMax = haveMin;
+    for (int i = 0; i < c.colspan; ++i) haveMin += (*mins)[c.col + i], haveMax += (*maxs)[c.col + i];
+    spread(*mins, c.col, c.colspan, c.minW, haveMin);
+    spread(*maxs, c.col, c.colspan, c.maxW, haveMax);
+  }
+  for (int i = 0; i < g.cols; ++i) (*maxs)[i] = std::max((*maxs)[i], (*mins)[i]);
+}
+
+size_t sum(const std::vector<size_t>& v) {
+  size_t t = 0;
+  for (size_t x : v) t += x;
+  return t;
+}
+
+// Column widths that fit `room`; false when even the narrowest do not.
+bool columnWidths(const std::vector<size_t>& mins, const std::vector<size_t>& maxs, size_t room,
+                  const Style& s, std::vector<size_t>* w) {
+  size_t unit = s.ruled && s.box ? 2 : 1;
+  size_t n = mins.size(), sMin = sum(mins), sMax = sum(maxs);
+  if (n * unit > room) return false;
+  w->assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (sMax <= room) (*w)[i] = maxs[i];
+    else if (sMin <= room) (*w)[i] = mins[i] + (maxs[i] - mins[i]) * (room - sMin) / (sMax - sMin);
+    else (*w)[i] = std::max(unit, mins[i] * room / std::max<size_t>(sMin, 1));
+    (*w)[i] = std::max((*w)[i], unit);
+    if (unit == 2 && ((*w)[i] & 1)) (*w)[i] += 1;
+  }
+  // Rounding may overshoot; take it back from the widest columns.
+  while (sum(*w) > room) {
+    size_t widest = std::max_element(w->begin(), w->end()) - w->begin();
+    if ((*w)[widest] < 2 * unit) return false;
+    (*w)[widest] -= unit;
+  }
+  return true;
+}
+
+size_t cellWidth(const Cell& c, const std::vector<size_t>& w, const Style& s) {
+  size_t t = (c.colspan - 1) * s.bw;
+  for (int i = 0; i < c.colspan; ++i) t += w[c.col + i];
+  return t;
+}
+
+// ---- drawing ------------------------------------------------------------
+
+struct Canvas {
+  const Grid& g;
+  const Style& s;
+  const std::vector<size_t>& w;
+  std::vector<size_t> h;
+  std::string pieces[16];
+  std::string hseg;   // one unit of horizontal rule
+  std::vector<std::string>* out;
+
+  int id(int r, int c) const { return r < 0 || r >= g.rows || c < 0 || c >= g.cols ? -1 : g.slot[r][c]; }
+  bool vert(int r, int j) const { return j == 0 || j == g.cols ? s.ruled : id(r, j - 1) != id(r, j); }
+  bool horiz(int b, int c) const { return b == 0 || b == g.rows || id(b - 1, c) != id(b, c); }
+
+  const std::string& junction(int b, int j) const {
+    int mask = (b > 0 && vert(b - 1, j) ? 8 : 0) | (b < g.rows && vert(b, j) ? 4 : 0) |
+               (j > 0 && horiz(b, j - 1) ? 2 : 0) | (j < g.cols && horiz(b, j) ? 1 : 0);
+    return pieces[mask];
+  }
+
+  // Line `index` of a cell, padded to its width and aligned.
+  std::string cellText(const Cell& c, size_t index) const {
+    size_t cw = cellWidth(c, w, s);
+    std::string t = index < c.lines.size() ? c.lines[index] : "";
+    size_t pad = cw > t.size() ? cw - t.size() : 0;
+    size_t left = c.align == Align::Center ? pad / 2 : c.align == Align::Right ? pad : 0;
+    return std::string(left, ' ') + t + std::string(pad - left, ' ');
+  }
+
+  size_t linesAbove(const Cell& c, int r) const {
+    size_t t = 0;
+    for (int i = c.row; i < r; ++i) t += h[i] + (s.ruled ? 1 : 0);
+    return t;
+  }
+
+  std::string blankSlot(int c) const { return std::string(w[c], ' '); }
+
+  void textLine(int r, size_t k) {
+    std::string line;
+    for (int c = 0; c < g.cols;) {
+      int cell = id(r, c);
+      if (s.ruled) line += vert(r, c) ? pieces[12] : std::string();
+      else if (c > 0) line += ' ';
+      if (cell < 0) { line += blankSlot(c); ++c; continue; }
+      const Cell& cc = g.cells[cell];
+      line += cellText(cc, linesAbove(cc, r) + k);
+      c += cc.colspan;
+    }
+    if (s.ruled) line += pieces[12];
+    out->push_back(std::move(line));
+  }
+
+  void ruleLine(int b) {
+    std::string line;
+    for (int c = 0; c < g.cols;) {
+      line += junction(b, c);
+      int cell = id(b, c);
+      if (b > 0 && b < g.rows && cell >= 0 && id(b - 1, c) == cell) {
+        const Cell& cc = g.cells[cell];
+        line += cellText(cc, linesAbove(cc, b) - 1);
+        c += cc.colspan;
+        continue;
+      }
+      for (size_t i = 0; i < w[c]; i += hseg.size()) line += hseg;
+      ++c;
+    }
+    line += junction(b, g.cols);
+    out->push_back(std::move(line));
+  }
+
+  void draw() {
+    for (int r = 0; r < g.rows; ++r) {
+      if (s.ruled) ruleLine(r);
+      for (size_t k = 0; k < h[r]; ++k) textLine(r, k);
+    }
+    if (s.ruled) ruleLine(g.rows);
+  }
+};
+
+void setPieces(Canvas& cv) {
+  static const char* const box[16] = {"  ", "─", "─", "─", "│", "┌", "┐", "┬",
+                                      "│", "└", "┘", "┴", "│", "├", "┤", "┼"};
+  for (int m = 0; m < 16; ++m) {
+    if (cv.s.box) cv.pieces[m] = toCp932(box[m]);
+    else cv.pieces[m] = m == 0 ? " " : (m & 12) == 0 ? "-" : (m & 3) == 0 ? "|" : "+";
+  }
+  cv.hseg = cv.s.box ? toCp932("─") : "-";
+}
+
+void rowHeights(Canvas& cv) {
+  const Grid& g = cv.g;
+  cv.h.assign(g.rows, 1);
+  for (const Cell& c : g.cells)
+    if (c.rowspan == 1) cv.h[c.row] = std::max(cv.h[c.row], c.lines.size());
+  for (const Cell& c : g.cells) {
+    if (c.rowspan <= 1) continue;
+    size_t have = (c.rowspan - 1) * (cv.s.ruled ? 1 : 0);
+    for (int i = 0; i < c.rowspan; ++i) have += cv.h[c.row + i];
+    if (c.lines.size() > have) cv.h[c.row + c.rowspan - 1] += c.lines.size() - have;
+  }
+}
+
+// Cuts a line to `width` columns without splitting a character.
+void fitLine(std::string* l, size_t width) {
+  if (l->size() <= width) return;
+  size_t cut = 0;
+  for (size_t i = 0; i < l->size();) {
+    size_t len = cp932IsLead(static_cast<unsigned char>((*l)[i])) ? 2 : 1;
+    if (i + len > width) break;
+    cut = i += len;
+  }
+  l->resize(cut);
+}
+
+void layoutCell(RenderContext* ctx, Cell& c, size_t width, int depth) {
+  Walker w(ctx, width, false);
+  for (const GumboNode* n : c.content) w.node(n, depth + 1);
+  w.finish();
+  std::vector<std::string>& l = w.lines.lines;
+  size_t first = 0;
+  while (first < l.size() && l[first].empty()) ++first;
+  while (l.size() > first && l.back().empty()) l.pop_back();
+  c.lines.assign(l.begin() + first, l.end());
+  for (std::string& line : c.lines) fitLine(&line, width);
+}
+
+// A table that cannot be a grid: its cells one after the other.
+void linear(Walker& w, const Grid& g, int depth) {
+  for (const Cell& c : g.cells) {
+    w.block(false);
+    for (const GumboNode* n : c.content) w.node(n, depth + 1);
+    w.flow.endLine();
+  }
+}
+
+void captions(Walker& w, const Grid& g, int depth) {
+  for (const GumboNode* cap : g.captions) {
+    w.block(false);
+    w.children(cap, depth);
+    w.flow.endLine();
+  }
+}
+
+bool singleCell(const Grid& g) { return g.cols == 1 && g.rows <= 1; }
+
+}  // namespace
+
+std::pair<size_t, size_t> measureTable(RenderContext* ctx, const GumboNode* table, int depth) {
+  auto it = ctx->measured.find(table);
+  if (it != ctx->measured.end()) return it->second;
+  Grid g;
+  std::pair<size_t, size_t> result{1, 1};
+  if (buildGrid(table, &g)) {
+    Style s = styleOf(ctx, table);
+    for (Cell& c : g.cells) measureCell(ctx, c, depth);
+    std::vector<size_t> mins, maxs;
+    columnBounds(g, s, &mins, &maxs);
+    size_t extra = singleCell(g) ? 0 : frame(s, g.cols);
+    result = {sum(mins) + extra, std::min(sum(maxs) + extra, kUnbounded)};
+  }
+  ctx->measured.emplace(table, result);
+  return result;
+}
+
+void renderTable(Walker& w, const GumboNode* table, int depth) {
+  if (w.flow.measuring) {
+    w.flow.endLine();
+    auto m = measureTable(w.ctx, table, depth);
+    w.flow.box(m.first, m.second);
+    return;
+  }
+  w.block(true);
+  Grid g;
+  bool grid = buildGrid(table, &g);
+  captions(w, g, depth);
+  if (!grid) return linear(w, g, depth);
+  Style s = styleOf(w.ctx, table);
+  if (singleCell(g)) return linear(w, g, depth);
+  for (Cell& c : g.cells) measureCell(w.ctx, c, depth);
+  std::vector<size_t> mins, maxs, widths;
+  columnBounds(g, s, &mins, &maxs);
+  size_t room = w.flow.width > w.flow.indent + frame(s, g.cols) ? w.flow.width - w.flow.indent - frame(s, g.cols) : 0;
+  if (!columnWidths(mins, maxs, room, s, &widths)) return linear(w, g, depth);
+  for (Cell& c : g.cells) layoutCell(w.ctx, c, cellWidth(c, widths, s), depth);
+  Lines drawn;
+  Canvas cv{g, s, widths, {}, {}, {}, &drawn.lines};
+  setPieces(cv);
+  rowHeights(cv);
+  cv.draw();
+  w.appendLines(drawn);
+  w.block(true);
+}
