@@ -87,3 +87,65 @@ TEST_F(KeyboardTest, OtherFamiliesHaveNoKeyboard) {
 }
 
 }  // namespace
+
+// The terminal end-to-end test runs this inside tmux (TABIRO_KEY_ECHO=1)
+// until the browser's own loop can be driven there: every key is shown as
+// the event readKeyEvent gives; "e" edits a line; "q" ends.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/console_filter.h"
+#include "platform/terminal.h"
+#include "tabiro/console/line_editor.h"
+#include "tabiro/console/screen.h"
+
+namespace {
+
+void showEvent(int count, const KeyEvent& e) {
+  char line[80];
+  snprintf(line, sizeof line, "n=%d key=%02X shift=%02X ch=%04X", count, e.key,
+           e.shift & kModifierMask, e.ch);
+  setCursor(0, 3);
+  putString(line);
+  eraseToEndOfLine();
+}
+
+void editOnce() {
+  char buffer[80] = "";
+  KeyEvent final = {};
+  setCursor(0, 5);
+  putString("URL>");
+  editLineHere(buffer, 79, &final);
+  char line[120];
+  snprintf(line, sizeof line, "edit=[%s] shift=%02X", buffer, final.shift & kModifierMask);
+  setCursor(0, 6);
+  putString(line);
+  eraseToEndOfLine();
+}
+
+TEST(KeyEcho, RunsInsideTmuxWhenAsked) {
+  if (!getenv("TABIRO_KEY_ECHO")) GTEST_SKIP() << "only for the terminal end-to-end test";
+  installConsoleFilter();
+  ASSERT_EQ(terminalOpen(), 0);
+  setMachineType(0x01);
+  clearScreen();
+  char head[64];
+  snprintf(head, sizeof head, "pid=%d ready", int(getpid()));
+  putString(head);
+  setCursor(0, 1);
+  putString("\x84\xa1\x84\x9f\x84\xa2\x82\xa0\x87\x40|");  // ┌─┐あ①|
+  setCursor(0, 2);
+  putString("\x84\xa0\x20\x20\x84\xa0\x8a\xbf\x8e\x9a|");  // │  │漢字|
+  KeyEvent e;
+  for (int count = 1;; ++count) {
+    while (!readKeyEvent(&e)) {
+    }
+    showEvent(count, e);
+    if (e.key == 0x10 && !(e.shift & kModifierMask)) break;
+    if (e.key == 0x12 && !(e.shift & kModifierMask)) editOnce();
+  }
+  terminalClose();
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+"""A small tmux driver for the end-to-end tests.
+
+Each Tmux runs its own server (a unique -L socket) with its own config
+(extended keys on before the pane starts), sends one key per call, polls
+capture-pane for text with a timeout, and kills the server on close.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import uuid
+
+CONFIG = """\
+set -g extended-keys on
+set -s escape-time 10
+set -g status off
+set -g remain-on-exit on
+set -g default-terminal screen
+"""
+
+
+class Tmux:
+    def __init__(self, width=80, height=25):
+        self.socket = "tabiro-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
+        self.dir = tempfile.mkdtemp(prefix="tabiro-tmux-")
+        self.config = os.path.join(self.dir, "tmux.conf")
+        with open(self.config, "w") as f:
+            f.write(CONFIG)
+        self.width, self.height = width, height
+        self.started = False
+
+    def tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", self.config] + list(args),
+                              capture_output=True, text=True, check=check)
+
+    def start(self, command, env=None):
+        """Starts the pane running command (a shell line)."""
+        environ = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "screen"}
+        environ.update(env or {})
+        exports = " ".join("%s=%s" % (k, shellquote(v)) for k, v in environ.items())
+        self.tmux("new-session", "-d", "-x", str(self.width), "-y", str(self.height),
+                  "env %s %s" % (exports, command))
+        self.started = True
+
+    def send(self, key):
+        """One key, by its tmux name ("a", "S-Enter", "C-a", "F1")."""
+        self.tmux("send-keys", "-t", "0", key)
+
+    def send_literal(self, text):
+        self.tmux("send-keys", "-t", "0", "-l", text)
+
+    def capture(self):
+        return self.tmux("capture-pane", "-p", "-t", "0").stdout
+
+    def display(self, fmt):
+        return self.tmux("display-message", "-p", "-t", "0", fmt).stdout.strip()
+
+    def wait_for(self, text, timeout=10.0):
+        """Polls the screen until text shows; returns the screen or raises."""
+        deadline = time.time() + timeout
+        screen = ""
+        while time.time() < deadline:
+            screen = self.capture()
+            if text in screen:
+                return screen
+            time.sleep(0.05)
+        raise AssertionError("%r never showed; the screen was:\n%s" % (text, screen))
+
+    def close(self):
+        if self.started:
+            self.tmux("kill-server", check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def shellquote(s):
+    return "'" + s.replace("'", "'\\''") + "'"
