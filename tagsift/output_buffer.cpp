@@ -49,7 +49,7 @@ int outputOpen(OutputBuffer* out, int handle, size_t capacity) {
   return 0;
 }
 
-void outputAppend(OutputBuffer* out, const void* bytes, size_t count) {
+void outputAppendSlow(OutputBuffer* out, const void* bytes, size_t count) {
   if (out->failed || count == 0) return;
   if (out->handle < 0) {
     appendToMemory(out, bytes, count);

@@ -4,6 +4,7 @@
 // in memory (tests, fuzzing).
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 struct OutputBuffer {
   int handle;       // -1: memory only
@@ -15,7 +16,17 @@ struct OutputBuffer {
 
 // 0, or -1 when the block cannot be had. handle -1 makes a memory buffer.
 int outputOpen(OutputBuffer* out, int handle, size_t capacity);
-void outputAppend(OutputBuffer* out, const void* bytes, size_t count);
+// The slow path of outputAppend: a write, a large piece or a memory buffer.
+void outputAppendSlow(OutputBuffer* out, const void* bytes, size_t count);
+// Most pieces are small and fit: those stay a plain copy.
+inline void outputAppend(OutputBuffer* out, const void* bytes, size_t count) {
+  if (out->handle >= 0 && out->capacity - out->used > count) {
+    memcpy(out->data + out->used, bytes, count);
+    out->used += count;
+    return;
+  }
+  outputAppendSlow(out, bytes, count);
+}
 void outputText(OutputBuffer* out, const char* text);  // NUL-terminated
 int outputFlush(OutputBuffer* out);  // 0, or -1 once anything was lost
 void outputRelease(OutputBuffer* out);

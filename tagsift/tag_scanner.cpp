@@ -10,7 +10,8 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 
-enum : unsigned char { kWhite = 1, kName = 2 };
+// kStop: what ends an unquoted value (white space too) or needs a look.
+enum : unsigned char { kWhite = 1, kName = 2, kStop = 4 };
 
 struct CharClasses {
   unsigned char of[256] = {};
@@ -18,12 +19,14 @@ struct CharClasses {
     for (unsigned char c : {' ', '\t', '\r', '\n'}) of[c] = kWhite;
     for (int c = '0'; c <= '9'; ++c) of[c] = kName;
     for (int c = 0x41; c <= 0x7E; ++c) of[c] = kName;
+    for (unsigned char c : {(unsigned char)'>', kEsc, kEndMark}) of[c] = kStop;
   }
 };
 constexpr CharClasses kClasses;
 
-bool isWhiteByte(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kWhite; }
-bool isNameByte(char c) { return kClasses.of[static_cast<unsigned char>(c)] == kName; }
+unsigned char classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+bool isWhiteByte(char c) { return classOf(c) == kWhite; }
+bool isNameByte(char c) { return classOf(c) == kName; }
 
 struct TagInfo {
   const char* name;
@@ -46,6 +49,7 @@ bool equalsIgnoringCase(const char* bytes, size_t length, const char* lower) {
 struct Scanner {
   char* copied;  // first byte not yet in the marked page
   char* end;     // the end mark
+  char* nextEsc; // the first ESC at or after the scan position, or end
   uint64_t linkNumber;
   const BaseUrl* base;
   OutputBuffer* page;
@@ -112,20 +116,44 @@ char* skipName(char* p) {
   return p;
 }
 
-char* quotedValueEnd(Scanner* s, char* p, char quote) {
-  while (p < s->end && *p != quote) p = atJisRun(p) ? skipJisRun(s, p) : p + 1;
-  return p;
+char* findEsc(Scanner* s, char* p) {
+  void* esc = memchr(p, kEsc, size_t(s->end - p));
+  return esc ? static_cast<char*>(esc) : s->end;
 }
 
+// The scan only moves forward, so one search serves many steps.
+char* nextEscFrom(Scanner* s, char* p) {
+  if (s->nextEsc < p) s->nextEsc = findEsc(s, p);
+  return s->nextEsc;
+}
+
+// The closing quote, unless a JIS run hides it: then the next one after.
+char* quotedValueEnd(Scanner* s, char* p, char quote) {
+  for (;;) {
+    void* found = memchr(p, quote, size_t(s->end - p));
+    char* q = found ? static_cast<char*>(found) : s->end;
+    char* esc = nextEscFrom(s, p);
+    if (esc >= q) return q;
+    p = atJisRun(esc) ? skipJisRun(s, esc) : esc + 1;
+  }
+}
+
+// Up to white space or '>'; the first 0x1A met is the end mark.
 char* unquotedValueEnd(Scanner* s, char* p) {
-  while (p < s->end && !isWhiteByte(*p) && *p != '>')
+  for (;;) {
+    while (!(classOf(*p) & (kWhite | kStop))) ++p;
+    if (p == s->end || *p != char(kEsc)) return p;
     p = atJisRun(p) ? skipJisRun(s, p) : p + 1;
-  return p;
+  }
 }
 
 void writeLink(Scanner* s, char* value, char* valueEnd) {
-  for (char* p = value; p < valueEnd; ++p)
-    if (*p == '\r' || *p == '\n') *p = '_';
+  // Written without a branch so that it runs over long values in blocks.
+  size_t length = size_t(valueEnd - value);
+  for (size_t i = 0; i < length; ++i) {
+    char c = value[i];
+    value[i] = (c == '\r' || c == '\n') ? '_' : c;
+  }
   writeLinkLine(s->base, s->links, value, size_t(valueEnd - value));
 }
 
@@ -179,11 +207,6 @@ char* scanTag(Scanner* s, char* p) {
   return p;
 }
 
-char* findEsc(Scanner* s, char* p) {
-  void* esc = memchr(p, kEsc, size_t(s->end - p));
-  return esc ? static_cast<char*>(esc) : s->end;
-}
-
 // The next '<' before nextEsc, else nextEsc itself.
 char* findTagOrEsc(char* p, char* nextEsc) {
   void* lt = memchr(p, '<', size_t(nextEsc - p));
@@ -193,6 +216,10 @@ char* findTagOrEsc(char* p, char* nextEsc) {
 }  // namespace
 
 TagKind tagKindOf(const char* name, size_t length) {
+  // Most tags are none of the four: their length or first letter tells.
+  if (length == 0 || length > 5) return kTagOther;
+  char first = char(name[0] | 0x20);
+  if (first != 'a' && first != 'i' && first != 'f') return kTagOther;
   for (int kind = kTagA; kind <= kTagArea; ++kind)
     if (equalsIgnoringCase(name, length, kTags[kind].name)) return TagKind(kind);
   return kTagOther;
@@ -201,12 +228,11 @@ TagKind tagKindOf(const char* name, size_t length) {
 uint64_t scanHtml(char* text, size_t length, const BaseUrl* base, OutputBuffer* page,
                   OutputBuffer* links) {
   char* end = static_cast<char*>(memchr(text, kEndMark, length + 1));
-  Scanner s{text, end, 0, base, page, links};
-  char* nextEsc = findEsc(&s, text);
+  Scanner s{text, end, end, 0, base, page, links};
+  s.nextEsc = findEsc(&s, text);
   char* p = text;
   for (;;) {
-    if (nextEsc < p) nextEsc = findEsc(&s, p);
-    p = findTagOrEsc(p, nextEsc);
+    p = findTagOrEsc(p, nextEscFrom(&s, p));
     if (p == end) break;
     if (*p == '<')
       p = atCommentOpen(p) ? skipComment(&s, p) : scanTag(&s, p);
