@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/bounded.h"  // boundedCopy, boundedAppend
+
 bool isWhite(char c);  // space, tab, CR, LF
 
 // Removes trailing white space in place; returns s.
@@ -14,8 +16,3 @@ const char* skipWhite(const char* s);
 // trimRight(skipWhite(s)).
 char* trimBoth(char* s);
 
-// Bounded texts: dst of size bytes keeps at most size - 1 bytes and is
-// always terminated (size 0 writes nothing). Both return the length the
-// whole text would have had, so a result >= size means it was cut.
-size_t boundedCopy(char* dst, size_t size, const char* src);
-size_t boundedAppend(char* dst, size_t size, const char* src);

@@ -1,6 +1,8 @@
 // The two path flavours, the file URL forms, and the program's own path.
 #include "platform/paths.h"
 
+#include "platform/bounded.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -138,18 +140,12 @@ int fileUrlFromPath(const char* path, char* out, size_t size, PathFlavour flavou
   return finish(&o);
 }
 
-int boundedCopy(char* out, size_t size, const char* text) {
-  Out o = {out, size, 0, false};
-  putText(&o, text, strlen(text));
-  return finish(&o);
-}
-
 int resolveProgramPath(const char* argv0, const char* pathList, char* out, size_t size) {
   if (!argv0 || !*argv0) return -1;
   if (!strchr(argv0, '/')) return searchPathList(argv0, pathList, out, size);
   char real[PATH_MAX];
   if (!realpath(argv0, real)) return -1;
-  return boundedCopy(out, size, real);
+  return boundedCopy(out, size, real) < size ? 0 : -1;
 }
 
 void hostSetProgramArgs(int argc, char** argv) {

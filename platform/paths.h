@@ -36,9 +36,6 @@ const char* localPartOfUrlPath(const char* urlPath, PathFlavour flavour);
 // 0, or -1 when it does not fit or the path is not absolute.
 int fileUrlFromPath(const char* path, char* out, size_t size, PathFlavour flavour);
 
-// Bounded copy into out of size bytes: 0, or -1 when text was cut.
-int boundedCopy(char* out, size_t size, const char* text);
-
 // The program's own path. hostSetProgramArgs takes main's arguments and
 // resolves the real absolute path of the executable (/proc/self/exe, else
 // argv[0] along PATH), symbolic links followed.

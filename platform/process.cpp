@@ -3,6 +3,7 @@
 // when exec fails, and exec closes it otherwise. A second pipe, passed in
 // TABIRO_RESIDENT_FD, carries the resident announcement.
 #include "platform/process.h"
+#include "platform/bounded.h"
 
 #include <cctype>
 #include <cerrno>
@@ -47,7 +48,7 @@ bool tryPlace(const char* dir, size_t dirLen, const char* name, char* out, size_
   size_t need = dirLen + (slash ? 0 : 1) + strlen(name) + 1;
   if (need > sizeof candidate) return false;
   snprintf(candidate, sizeof candidate, "%.*s%s%s", int(dirLen), dir, slash ? "" : "/", name);
-  return isExecutableFile(candidate) && boundedCopy(out, size, candidate) == 0;
+  return isExecutableFile(candidate) && boundedCopy(out, size, candidate) < size;
 }
 
 // The name as given, then in lower case (when that differs).
@@ -197,9 +198,9 @@ int runFound(const char* path, char* const argv[], ChildResult* result) {
 int findProgramIn(const char* name, const char* programDir, const char* pathList, char* out,
                   size_t size) {
   if (!name || !*name) return -1;
-  if (strchr(name, '/')) return isExecutableFile(name) && boundedCopy(out, size, name) == 0 ? 0 : -1;
+  if (strchr(name, '/')) return isExecutableFile(name) && boundedCopy(out, size, name) < size ? 0 : -1;
   char lower[NAME_MAX + 1];
-  if (boundedCopy(lower, sizeof lower, name) != 0) return -1;
+  if (boundedCopy(lower, sizeof lower, name) >= sizeof lower) return -1;
   for (char* c = lower; *c; ++c) *c = char(tolower((unsigned char)*c));
   if (programDir && *programDir &&
       tryBothCases(programDir, strlen(programDir), name, lower, out, size))

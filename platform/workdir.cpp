@@ -3,6 +3,7 @@
 // getdents64, unlinkat, on fixed buffers and directory handles, never
 // following a symbolic link out of the directory.
 #include "platform/workdir.h"
+#include "platform/bounded.h"
 
 #include <cerrno>
 #include <csignal>
@@ -154,7 +155,7 @@ int hostInitWorkDirectory(const char* setting, char* out, size_t size) {
   strcat(gPrefix, "/");
   gCleanedUp = 0;
   installExitHandlers();
-  return boundedCopy(out, size, gPrefix);
+  return boundedCopy(out, size, gPrefix) < size ? 0 : -1;
 }
 
 const char* hostWorkDirectory() { return gPrefix; }

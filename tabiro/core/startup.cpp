@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/terminal.h"
 #include "platform/textstream.h"
@@ -195,8 +196,8 @@ void uniqueWorkName(char* out) {
 }
 
 int buildStartUrl(const StartOptions* o, const char* home, char* out, size_t size) {
-  if (!o->startUrl) return boundedCopy(out, size, home);
-  if (!o->responseHeader) return boundedCopy(out, size, o->startUrl);
+  if (!o->startUrl) return boundedCopy(out, size, home) < size ? 0 : -1;
+  if (!o->responseHeader) return boundedCopy(out, size, o->startUrl) < size ? 0 : -1;
   size_t skip = strnlen(o->startUrl, 8);
   int n = snprintf(out, size, "ngres:///%s?%s", o->startUrl + skip, o->responseHeader);
   return n >= 0 && size_t(n) < size ? 0 : -1;

@@ -89,14 +89,6 @@ TEST(Paths, EndsWithSeparatorSkipsTrailBytes) {
   for (const Case& c : cases) EXPECT_EQ(endsWithSeparator(c.text, c.flavour), c.ends) << c.text;
 }
 
-TEST(Paths, BoundedCopy) {
-  char out[4];
-  EXPECT_EQ(boundedCopy(out, sizeof out, "abc"), 0);
-  EXPECT_STREQ(out, "abc");
-  EXPECT_EQ(boundedCopy(out, sizeof out, "abcd"), -1);
-  EXPECT_STREQ(out, "abc");
-}
-
 TEST(Paths, ProgramPathFollowsSymbolicLinks) {
   ScratchDir dir;
   mkdir(dir.at("real").c_str(), 0700);
