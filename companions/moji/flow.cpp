@@ -139,7 +139,8 @@ void Flow::flushSpace(CharClass next) {
   // A line break between two Japanese characters is no word space.
   if (pendingNewlineSpace && isWide(prev) && isWide(next)) return;
   if (!started || line.size() <= textStart || prev == CharClass::Space) return;
-  if (!measuring && line.size() + 1 > width) return wrap();
+  // No room for the space: the line ends here, at the space itself.
+  if (!measuring && line.size() + 1 > width) return emit(), startLine();
   noteSegment(line.size());
   breakAt = static_cast<long>(line.size());
   breakSkip = 1;

@@ -24,6 +24,7 @@ struct Cell {
   int row = 0, col = 0, rowspan = 1, colspan = 1;
   size_t minW = 0, maxW = 0;
   Align align = Align::Left;
+  bool wholeRow = false;  // moved content between rows spans them all
   std::vector<std::string> lines;
 };
 
@@ -138,6 +139,7 @@ void placeMoved(std::vector<RowSpec>* rows, const std::vector<const GumboNode*>&
     Cell cell;
     cell.content = groups[i].second;
     if (t.newRow) {
+      cell.wholeRow = true;
       RowSpec row;
       row.cells.push_back(std::move(cell));
       rows->insert(rows->begin() + (t.row + 1), std::move(row));
@@ -150,6 +152,15 @@ void placeMoved(std::vector<RowSpec>* rows, const std::vector<const GumboNode*>&
 
 // Gives every cell its slots, as the table model does.
 bool placeCells(std::vector<RowSpec>& rows, Grid* g) {
+  int widest = 1;
+  for (const RowSpec& r : rows) {
+    int n = 0;
+    for (const Cell& c : r.cells) n += c.wholeRow ? 0 : c.colspan;
+    widest = std::max(widest, n);
+  }
+  for (RowSpec& r : rows)
+    for (Cell& c : r.cells)
+      if (c.wholeRow) c.colspan = std::min(widest, kMaxColumns);
   g->rows = static_cast<int>(rows.size());
   g->slot.assign(g->rows, {});
   for (int r = 0; r < g->rows; ++r) {

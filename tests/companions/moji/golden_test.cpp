@@ -1,0 +1,58 @@
+// Every fixture page against its expected rendering, byte for byte, and
+// the properties every rendering must hold.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "companions/moji/moji_check_helper.h"
+
+namespace {
+
+const std::string kDir = std::string(TABIRO_FIXTURES) + "/moji/";
+
+std::vector<std::string> fixtureNames() {
+  std::vector<std::string> names;
+  DIR* d = opendir(kDir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".htm") == 0) names.push_back(n.substr(0, n.size() - 4));
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string optionsOf(const std::string& name) {
+  std::string o = readFile(kDir + name + ".opt");
+  while (!o.empty() && (o.back() == '\n' || o.back() == '\r')) o.pop_back();
+  return o;
+}
+
+TEST(MojiGolden, FixturesRenderAsExpected) {
+  std::vector<std::string> names = fixtureNames();
+  ASSERT_GE(names.size(), 15u) << "fixtures missing in " << kDir;
+  for (const std::string& n : names) {
+    std::string page = readFile(kDir + n + ".htm");
+    std::string expected = readFile(kDir + n + ".txt");
+    ASSERT_FALSE(expected.empty()) << n << ".txt missing";
+    std::string got = renderPage(page, optionsOf(n));
+    EXPECT_EQ(toUtf8(got), toUtf8(expected)) << n;
+    EXPECT_EQ(got, expected) << n << " (bytes)";
+  }
+}
+
+TEST(MojiGolden, FixturesHoldTheProperties) {
+  for (const std::string& n : fixtureNames()) {
+    std::string page = readFile(kDir + n + ".htm");
+    std::string opts = optionsOf(n);
+    size_t width = opts.find("/W40") != std::string::npos ? 40 : 79;
+    for (const char* ruling : {"/G3", "/G0"}) {
+      std::string got = renderPage(page, opts + " " + ruling);
+      for (const std::string& p : renderingProblems(page, got, width)) ADD_FAILURE() << n << " " << ruling << ": " << p;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "companions/moji/moji_check_helper.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "companions/moji/moji.h"
+#include "platform/cp932.h"
+
+std::string renderPage(const std::string& page, const std::string& options) {
+  MojiOptions o;
+  std::string error, text;
+  if (parseOptions({options, "page.htm"}, &o, &error) != 0) return "options: " + error;
+  if (convertPage(page.data(), page.size(), o, &text, &error) != 0) return "error: " + error;
+  return text;
+}
+
+std::string toUtf8(const std::string& s) {
+  std::string out;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(s.data());
+  for (size_t i = 0; i < s.size();) {
+    uint32_t cp;
+    i += cp932Decode(p + i, s.size() - i, &cp);
+    if (cp == kCp932None) cp = '?';
+    if (cp < 0x80) out.push_back(static_cast<char>(cp));
+    else if (cp < 0x800) out += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+    else out += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                 static_cast<char>(0x80 | (cp & 0x3F))};
+  }
+  return out;
+}
+
+namespace {
+
+std::string lowered(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+// Cuts the spans from `open` to `close` out of the (lower-cased) page.
+void cutSpans(std::string& page, std::string& low, const std::string& open, const std::string& close) {
+  for (size_t at = 0; (at = low.find(open, at)) != std::string::npos;) {
+    size_t end = low.find(close, at + open.size());
+    end = end == std::string::npos ? low.size() : end + close.size();
+    page.erase(at, end - at);
+    low.erase(at, end - at);
+  }
+}
+
+bool tagFollows(const std::string& low, size_t lt, const char* name) {
+  size_t n = std::char_traits<char>::length(name);
+  if (low.compare(lt + 1, n, name) != 0) return false;
+  char c = lt + 1 + n < low.size() ? low[lt + 1 + n] : ' ';
+  return !((c >= '0' && c <= '9') || (c >= 0x41 && c <= 0x7E));
+}
+
+// Digits ending at `end`, preceded by `open`: the number, or -1.
+long numberBefore(const std::string& s, size_t end, char open) {
+  size_t b = end;
+  while (b > 0 && end - b < 6 && s[b - 1] >= '0' && s[b - 1] <= '9') --b;
+  if (b == end || b == 0 || s[b - 1] != open) return -1;
+  return std::stol(s.substr(b, end - b));
+}
+
+struct Found {
+  uint32_t number;
+  size_t line;
+};
+
+// Marks in CP932 output, read character by character so that trail bytes
+// that look like brackets are never taken for marks.
+std::vector<Found> marksInText(const std::string& t) {
+  std::vector<Found> found;
+  size_t line = 0;
+  for (size_t i = 0; i < t.size();) {
+    unsigned char b = static_cast<unsigned char>(t[i]);
+    if (cp932IsLead(b)) { i += 2; continue; }
+    if (b == '\n') ++line;
+    if (b == '#' || b == '[') {
+      size_t j = i + 1;
+      while (j < t.size() && t[j] >= '0' && t[j] <= '9' && j - i <= 6) ++j;
+      char close = b == '#' ? '>' : ']';
+      if (j > i + 1 && j < t.size() && t[j] == close) {
+        found.push_back({static_cast<uint32_t>(std::stoul(t.substr(i + 1, j - i - 1))), line});
+        i = j + 1;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return found;
+}
+
+bool tableLine(const std::string& l) {
+  return l.find("\x84\xA0") != std::string::npos || (!l.empty() && l[0] == '|');
+}
+
+}  // namespace
+
+std::vector<uint32_t> marksInPage(const std::string& original) {
+  std::string page = original, low = lowered(original);
+  cutSpans(page, low, "<!--", "-->");
+  cutSpans(page, low, "<script", "</script");
+  cutSpans(page, low, "<style", "</style");
+  cutSpans(page, low, "<template", "</template");
+  std::vector<uint32_t> marks;
+  for (size_t lt = 0; (lt = low.find('<', lt)) != std::string::npos; ++lt) {
+    bool image = tagFollows(low, lt, "img");
+    if (!image && !tagFollows(low, lt, "a") && !tagFollows(low, lt, "frame") && !tagFollows(low, lt, "area"))
+      continue;
+    long n = image ? (lt > 0 && page[lt - 1] == ']' ? numberBefore(page, lt - 1, '[') : -1)
+                   : (lt >= 4 && low.compare(lt - 4, 4, "&gt;") == 0 ? numberBefore(page, lt - 4, '#') : -1);
+    if (n >= 0) marks.push_back(static_cast<uint32_t>(n));
+  }
+  return marks;
+}
+
+std::vector<std::string> renderingProblems(const std::string& page, const std::string& text, size_t width) {
+  std::vector<std::string> problems;
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  if (!text.empty() && text.back() != '\n') problems.push_back("last line has no line end");
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& l = lines[n];
+    if (l.size() > width) problems.push_back("line " + std::to_string(n + 1) + " is " + std::to_string(l.size()) + " columns");
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(l.data());
+    for (size_t i = 0; i < l.size();) {
+      uint32_t cp;
+      size_t k = cp932Decode(p + i, l.size() - i, &cp);
+      if (cp == kCp932None || cp < 0x20 || cp == 0x7F) {
+        problems.push_back("line " + std::to_string(n + 1) + ": bad byte " + std::to_string(p[i]));
+        break;
+      }
+      i += k;
+    }
+  }
+  std::map<uint32_t, int> seen;
+  std::vector<Found> found = marksInText(text);
+  for (const Found& f : found) ++seen[f.number];
+  long last = -1;
+  std::map<uint32_t, bool> expected;
+  for (uint32_t m : marksInPage(page)) expected[m] = true;
+  for (const Found& f : found) {
+    if (!expected.count(f.number) || tableLine(lines[f.line])) continue;
+    if (static_cast<long>(f.number) <= last) problems.push_back("mark " + std::to_string(f.number) + " out of order");
+    last = f.number;
+  }
+  for (auto& [m, unused] : expected)
+    if (seen[m] != 1) problems.push_back("mark " + std::to_string(m) + " shown " + std::to_string(seen[m]) + " times");
+  return problems;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}

@@ -1,0 +1,25 @@
+// What every rendering must hold, checked the same way over fixtures,
+// generated pages and real pages.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "companions/moji/options.h"
+
+// The page rendered with the options text (as the browser passes it).
+std::string renderPage(const std::string& page, const std::string& options = "");
+
+// CP932 text as UTF-8, for readable expectations.
+std::string toUtf8(const std::string& cp932);
+
+// Mark numbers the marked page holds in rendered content (outside
+// comments, scripts, styles and templates), in page order.
+std::vector<uint32_t> marksInPage(const std::string& page);
+
+// Problems with a rendering: long lines, bytes that are no CP932, control
+// bytes, marks missing, repeated or out of order. Empty when it is sound.
+std::vector<std::string> renderingProblems(const std::string& page, const std::string& text,
+                                           size_t width = 79);
+
+std::string readFile(const std::string& path);
