@@ -232,7 +232,35 @@ struct Machine {
   size_t* iterationStart;  // per loop, indexed by the pc of its first word
   Choice* stack;
   size_t depth, capacity;
+  int32_t* enclosing;  // per word: the innermost '*' or '+' loop around it, or -1
+  size_t* stateBase;   // per word: first state number (one per loop depth)
+  size_t stateCount;   // states per subject position
+  uint8_t* seen;       // bit per state and position already explored; or null
 };
+
+// What follows a state depends on pc, pos and on how many of the loops
+// around pc began their current iteration at pos: those are always the
+// innermost ones (a loop inside one that began at pos began there too), and
+// every other loop-back will find its iteration consumed something. A
+// state so described cannot come back inside its own exploration, so
+// meeting it again means that exploration failed: cut it off. This keeps
+// nested repetitions polynomial without changing any result.
+size_t loopsBegunHere(const Machine& m, uint32_t pc, size_t pos) {
+  size_t d = 0;
+  for (int32_t loop = m.enclosing[pc]; loop >= 0 && m.iterationStart[loop] == pos;
+       loop = m.enclosing[loop])
+    ++d;
+  return d;
+}
+
+bool seenBefore(Machine& m, uint32_t pc, size_t pos) {
+  if (!m.seen) return false;
+  size_t bit = pos * m.stateCount + m.stateBase[pc] + loopsBegunHere(m, pc, pos);
+  uint8_t mask = uint8_t(1u << (bit & 7));
+  if (m.seen[bit >> 3] & mask) return true;
+  m.seen[bit >> 3] |= mask;
+  return false;
+}
 
 bool push(Machine& m, uint32_t pc, int32_t slot, size_t pos) {
   if (m.depth == m.capacity) {
@@ -316,6 +344,7 @@ enum { kFail, kGoOn, kMatched, kGaveUp };
 
 // One step of the machine at *pc, *pos.
 int step(Machine& m, uint32_t* pc, size_t* pos) {
+  if (seenBefore(m, *pc, *pos)) return kFail;
   uint32_t w = m.code[*pc];
   if (w == kEnd) return kMatched;
   if (w == kEol && m.code[*pc + 1] == kEnd) {  // '$' anchors only when last
@@ -374,6 +403,42 @@ int search(Machine& m, PatternMatch* result) {
   }
 }
 
+// Words of a construct lie between its entry and the word past it, so
+// marking the loops in program order leaves the innermost one on each word.
+void markLoops(const uint32_t* code, size_t length, int32_t* enclosing) {
+  for (size_t pc = 0; pc < length; ++pc) enclosing[pc] = -1;
+  for (size_t pc = 0; pc < length; pc += 1) {
+    uint32_t w = code[pc];
+    if (w == kClass) { pc += code[pc + 1]; continue; }
+    if (w == kAlt || w == kJump) { pc += 1; continue; }
+    if (!isRepeat(w)) continue;
+    int32_t off = int32_t(code[pc + 1]);
+    if (off > 0 && w != (kOp | '?'))
+      for (size_t i = pc + 2; i < pc + 1 + size_t(off); ++i) enclosing[i] = int32_t(pc);
+    pc += 1;
+  }
+}
+
+// Per word, one state for each count of loops around it that began at the
+// current position (0 to its depth).
+size_t numberStates(const int32_t* enclosing, size_t length, size_t* base) {
+  size_t next = 0;
+  for (size_t pc = 0; pc < length; ++pc) {
+    base[pc] = next;
+    size_t depth = 0;
+    for (int32_t loop = enclosing[pc]; loop >= 0; loop = enclosing[loop]) ++depth;
+    next += depth + 1;
+  }
+  return next;
+}
+
+// The visited set only saves time; past its bound the search runs without.
+uint8_t* newSeenSet(size_t states, size_t subjectLength) {
+  size_t bits = states * (subjectLength + 1);
+  if (bits / states != subjectLength + 1 || bits > kPatternMaxSeenBits) return nullptr;
+  return static_cast<uint8_t*>(calloc(bits / 8 + 1, 1));
+}
+
 }  // namespace
 
 int matchPattern(PatternMatch* result, const char* subject, const char* pattern) {
@@ -381,12 +446,20 @@ int matchPattern(PatternMatch* result, const char* subject, const char* pattern)
   uint32_t* code = compilePattern(pattern, &length);
   if (!code) return 0;
   size_t* starts = static_cast<size_t*>(calloc(length, sizeof(size_t)));
+  int32_t* enclosing = static_cast<int32_t*>(malloc(length * sizeof(int32_t)));
+  size_t* base = static_cast<size_t*>(malloc(length * sizeof(size_t)));
   int found = 0;
-  if (starts) {
-    Machine m{code, reinterpret_cast<const unsigned char*>(subject), starts, nullptr, 0, 0};
+  if (starts && enclosing && base) {
+    markLoops(code, length, enclosing);
+    size_t states = numberStates(enclosing, length, base);
+    Machine m{code, reinterpret_cast<const unsigned char*>(subject), starts, nullptr, 0, 0,
+              enclosing, base, states, newSeenSet(states, strlen(subject))};
     found = search(m, result);
     free(m.stack);
+    free(m.seen);
   }
+  free(base);
+  free(enclosing);
   free(starts);
   free(code);
   return found;

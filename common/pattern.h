@@ -21,6 +21,10 @@ struct PatternMatch {
 // that would need more than this many open choices at once gives up and
 // reports no match (a 64 KB header line needs about 64 K).
 constexpr size_t kPatternMaxChoices = size_t(1) << 22;
+// A visited set (a bit per program state and subject position) keeps
+// nested repetitions from taking exponential time; beyond this many bits
+// (32 MB) the search goes without it: slower, same results.
+constexpr size_t kPatternMaxSeenBits = size_t(1) << 28;
 
 // 1 and *result filled when subject holds a match of pattern (leftmost
 // start, first successful path), else 0. Every pattern compiles to some

@@ -149,6 +149,10 @@ TEST(MatchPattern, LongLinesKeepExactResults) {
   EXPECT_EQ(80001, m.byteLength);
   EXPECT_EQ(40001, m.charLength);
 
+  // Nested repetitions that fail: every split of the name is a path.
+  EXPECT_EQ(0, matchPattern(&m, name.c_str(), "(n*)*x"));
+  EXPECT_EQ(0, matchPattern(&m, name.c_str(), "^((n|nn)+)+:"));
+
   ASSERT_EQ(1, matchPattern(&m, ("x" + name + "bc").c_str(), "(n|b)*c"));
   EXPECT_EQ(1, m.byteOffset);
   EXPECT_EQ(65538, m.byteLength);
