@@ -39,11 +39,17 @@ static char* exactCopy(const uint8_t* data, size_t n) {
   return s;
 }
 
+// Backtracking stays polynomial, but its degree grows with the nesting of
+// repetitions; these bounds keep one run well under a second.
+constexpr size_t kMaxPattern = 64, kMaxSubject = 256;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pn = strnlen(reinterpret_cast<const char*>(data), size);
   size_t rest = pn < size ? size - pn - 1 : 0;
   const uint8_t* sdata = data + size - rest;
   size_t sn = strnlen(reinterpret_cast<const char*>(sdata), rest);
+  if (pn > kMaxPattern) pn = kMaxPattern;
+  if (sn > kMaxSubject) sn = kMaxSubject;
   char* pattern = exactCopy(data, pn);
   char* subject = exactCopy(sdata, sn);
   PatternMatch m;
