@@ -321,6 +321,30 @@ bool byBytes(const char* data, size_t len, CharsetChoice* out) {
   return false;
 }
 
+// Enough clean characters and not one error: the bytes are this set.
+constexpr size_t kPlainChars = 8;
+
+bool plainlyIs(Charset kind, const char* data, size_t len) {
+  Tally t = tally(kind, data, len);
+  return t.errors == 0 && t.chars >= (kind == Charset::Iso2022Jp ? 1 : kPlainChars);
+}
+
+bool plainly(const char* data, size_t len, Charset besides, CharsetChoice* out) {
+  const Charset order[] = {Charset::Iso2022Jp, Charset::Utf8, Charset::EucJp, Charset::Cp932};
+  for (Charset k : order) {
+    if (k == besides || !plainlyIs(k, data, len)) continue;
+    // EUC-JP bytes read as Shift_JIS too; the detector tells them apart.
+    if (k == Charset::EucJp && plainlyIs(Charset::Cp932, data, len)) {
+      CharsetChoice d;
+      if (charsetFromLabel(detect(data, len), &d) && d.kind == Charset::Cp932 && besides != Charset::Cp932)
+        k = Charset::Cp932;
+    }
+    *out = make(k, "bytes");
+    return true;
+  }
+  return false;
+}
+
 CharsetChoice byDetector(const char* data, size_t len) {
   std::string found = detect(data, len);
   CharsetChoice d;
@@ -352,15 +376,20 @@ CharsetChoice chooseCharset(const char* data, size_t len) {
   // A meta tag cannot name UTF-16: the page it stands in is ASCII-based.
   if (have && (declared.kind == Charset::Utf16Le || declared.kind == Charset::Utf16Be))
     declared = make(Charset::Utf8, "meta");
-  if (have && bytesAgree(declared.kind, data, len) && declared.kind != Charset::Other)
-    return declared.source = "meta", declared;
-  if (byBytes(data, len, &c)) return c;
-  if (have && declared.kind == Charset::Other) {
-    CharsetChoice d = byDetector(data, len);
-    if (d.kind == Charset::Cp932 || d.kind == Charset::EucJp) return d;
-    return declared.source = "meta", declared;
+  declared.source = "meta";
+  if (have && declared.kind != Charset::Other) {
+    if (bytesAgree(declared.kind, data, len)) return declared;
+    // Wrong declarations give way only to bytes that plainly are another set.
+    if (plainly(data, len, declared.kind, &c)) return c;
+    return declared;
   }
-  if (!hasHighBytes(data, len)) return make(Charset::Utf8, have ? "meta" : "default");
+  if (byBytes(data, len, &c)) return c;
+  if (have) {
+    CharsetChoice d = byDetector(data, len);
+    if ((d.kind == Charset::Cp932 || d.kind == Charset::EucJp) && plainly(data, len, Charset::Other, &c)) return d;
+    return declared;
+  }
+  if (!hasHighBytes(data, len)) return make(Charset::Utf8, "default");
   return byDetector(data, len);
 }
 
@@ -394,6 +423,20 @@ void putUtf8(std::string* out, uint32_t cp) {
   }
 }
 
+// Bytes of the longest valid start of a sequence at s (at least 1): they
+// become one U+FFFD, as browsers do.
+size_t badRun(const unsigned char* s, size_t n) {
+  unsigned char b = s[0];
+  size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
+  size_t k = 1;
+  for (; k < need && k < n && (s[k] & 0xC0) == 0x80; ++k) {
+    if (k == 1 && ((b == 0xE0 && s[1] < 0xA0) || (b == 0xED && s[1] >= 0xA0) ||
+                   (b == 0xF0 && s[1] < 0x90) || (b == 0xF4 && s[1] >= 0x90)))
+      break;
+  }
+  return k;
+}
+
 void fixUtf8(const char* data, size_t len, std::string* out) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(data);
   size_t run = 0;  // start of the pending clean run
@@ -403,7 +446,8 @@ void fixUtf8(const char* data, size_t len, std::string* out) {
     if (l) { i += l; continue; }
     out->append(data + run, i - run);
     out->append(kReplacement, 3);
-    run = ++i;
+    i += badRun(s + i, len - i);
+    run = i;
   }
   out->append(data + run, len - run);
 }

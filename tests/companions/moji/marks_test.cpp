@@ -1,0 +1,127 @@
+// Marks must survive everything the parser does to the text around them:
+// each one shows once, in page order.
+#include "companions/moji/marks.h"
+
+#include <gtest/gtest.h>
+
+#include "companions/moji/moji_check_helper.h"
+
+namespace {
+
+// What placeMarks finds, written as "L3" / "I4" per mark.
+std::string found(const std::string& page) {
+  std::string out, rewritten;
+  std::vector<MarkAt> marks;
+  placeMarks(page, &rewritten, &marks);
+  for (const MarkAt& m : marks) {
+    if (!out.empty()) out += " ";
+    out += (m.kind == MarkKind::Link ? "L" : "I") + std::to_string(m.number);
+    EXPECT_EQ(rewritten[m.tagOffset], '<') << page;
+  }
+  return out;
+}
+
+struct FindCase {
+  const char* page;
+  const char* marks;
+};
+
+const FindCase kFind[] = {
+    {"#0&gt;<a href=x>y</a>", "L0"},
+    {"[3]<img src=x>", "I3"},
+    {"#1&gt;<FRAME src=x>#2&gt;<Area href=y>", "L1 L2"},
+    {"#5&gt;< a href=x>", "L5"},               // the extractor skips blanks after <
+    {"[3]<a href=x>", ""},                      // an image mark before a link is text
+    {"#3&gt;<img src=x>", ""},                  // and a link mark before an image
+    {"#3&gt;<abbr>", ""},                       // another tag that starts with a
+    {"#3&gt; <a href=x>", ""},                  // not directly in front
+    {"#&gt;<a href=x>", ""},                    // no number
+    {"#123456&gt;<a href=x>", ""},              // more than 16 bits
+    {"#65535&gt;<a href=x>", "L65535"},
+    {"[1][2]<img src=x>", "I2"},                // the page's own [1] stays text
+    {"#1&gt;#2&gt;<a href=x>", "L2"},
+    {"#7&gt;<a-b href=x>", "L7"},               // the tag name ends at the hyphen
+};
+
+TEST(Marks, PlaceMarksFindsExactlyTheExtractorsMarks) {
+  for (const FindCase& c : kFind) EXPECT_EQ(found(c.page), c.marks) << c.page;
+}
+
+TEST(Marks, PlaceholdersReadBackAndPageCodesAreCleared) {
+  std::string rewritten;
+  std::vector<MarkAt> marks;
+  placeMarks("a#42&gt;<a href=x>", &rewritten, &marks);
+  MarkKind kind;
+  uint32_t number = 0;
+  EXPECT_GT(readPlaceholder(rewritten.data() + 1, rewritten.size() - 1, &kind, &number), 0u);
+  EXPECT_EQ(number, 42u);
+  EXPECT_EQ(kind, MarkKind::Link);
+  // A page holding the placeholder code points cannot forge a mark.
+  std::string forged = rewritten;
+  clearPlaceholderCodes(&forged);
+  EXPECT_EQ(readPlaceholder(forged.data() + 1, forged.size() - 1, &kind, &number), 0u);
+  EXPECT_EQ(toUtf8(renderPage(rewritten)), "a〓42〓\n");
+}
+
+struct ShowCase {
+  const char* name;
+  const char* page;
+  const char* text;  // the rendering, UTF-8
+};
+
+// Where the parser drops or moves text, and where marks stand in
+// unusual places.
+const ShowCase kShow[] = {
+    {"plain link and image", "<p>#0&gt;<a href=x>Next</a> [1]<img src=i alt=Pic>",
+     "#0>Next [1]Pic\n"},
+    {"frameset drops the text", "<frameset>#0&gt;<frame src=a.htm name=a>#1&gt;<frame src=b.htm></frameset>",
+     "#0>フレーム a (a.htm)\n#1>フレーム b.htm\n"},
+    {"link between tr and td goes back into the table",
+     "<table border=0><tr><td>A</td>#1&gt;<a href=x>moved</a><td>B</td></tr></table>",
+     "A #1>moved B\n"},
+    {"text before the first row", "<table border=0>#0&gt;<a href=x>top</a><tr><td>A</td><td>#1&gt;<a href=y>B</a></td></tr></table>",
+     "#0>top\nA #1>B\n"},
+    {"link in a select shows after it", "<select><option>one<option>#4&gt;<a href=x>two</a></select>",
+     "[one ▼]#4>\n"},
+    {"nested anchors keep one mark each", "<p>#0&gt;<a href=x>a #1&gt;<a href=y>b</a> c</a>",
+     "#0>a #1>b c\n"},
+    {"anchor cloned by the parser shows its mark once", "#0&gt;<a href=x>one<p>two</a>",
+     "#0>one\n\ntwo\n"},
+    {"mark in a script is not shown", "<script>x='#0&gt;<a href=y>'</script><p>#1&gt;<a href=z>z</a>",
+     "#1>z\n"},
+    {"mark in the title shows in the title line", "<title>#0&gt;<a href=x>T</a></title><p>body",
+     "TITLE : #0><a href=x>T</a>\n\nbody\n"},
+    {"mark in a textarea stays", "<textarea>#2&gt;<a href=x>y</a></textarea>", "[#2><a href=x>y</a>]\n"},
+    {"marks in noframes", "<frameset><noframes><p>#0&gt;<a href=x>alt</a></p></noframes></frameset>",
+     "#0>alt\n"},
+    {"entity glued to the mark", "<p>AT&#0&gt;<a href=x>T</a>", "AT&#0>T\n"},
+    {"area marks with their labels", "<map name=m>#0&gt;<area href=a.htm alt=A>#1&gt;<area href=dir/b.htm></map>",
+     "#0>A #1>b.htm\n"},
+};
+
+TEST(Marks, EveryMarkShowsOnceWhereverTheParserPutsIt) {
+  for (const ShowCase& c : kShow) {
+    std::string got = renderPage(c.page);
+    EXPECT_EQ(toUtf8(got), c.text) << c.name;
+    for (const std::string& p : renderingProblems(c.page, got)) ADD_FAILURE() << c.name << ": " << p;
+  }
+}
+
+// Between "#12>" and Japanese text a line could break; the mark must go
+// down with its link text instead.
+TEST(Marks, MarkSticksToTheTextAfterIt) {
+  std::string words(73, 'x');
+  std::string got = toUtf8(renderPage("<p>" + words + " #12&gt;<a href=x>リンク</a>"));
+  EXPECT_EQ(got, words + "\n#12>リンク\n");
+}
+
+TEST(Marks, LedgerTakesEachNumberOnce) {
+  MarkLedger l;
+  EXPECT_TRUE(l.take(5));
+  EXPECT_FALSE(l.take(5));
+  EXPECT_TRUE(l.take(0));
+  EXPECT_TRUE(l.take(65535));
+  EXPECT_FALSE(l.take(0));
+}
+
+}  // namespace
