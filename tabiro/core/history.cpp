@@ -1,0 +1,65 @@
+// The history ring: 16 slots, at most 15 entries, index arithmetic modulo
+// 16; the slot after the newest entry stays free so start == end never
+// means full.
+#include "tabiro/core/history.h"
+
+#include <cstring>
+
+#include "platform/memory.h"
+
+namespace {
+
+int16_t nextSlot(int16_t i) { return int16_t((i + 1) % kHistorySlots); }
+int16_t previousSlot(int16_t i) { return int16_t((i + kHistorySlots - 1) % kHistorySlots); }
+
+char* copyText(const char* text) {
+  size_t size = strlen(text) + 1;
+  char* copy = static_cast<char*>(hostAlloc(size));
+  if (copy) memcpy(copy, text, size);
+  return copy;
+}
+
+}  // namespace
+
+HistoryRing* newHistoryRing() {
+  auto* ring = static_cast<HistoryRing*>(hostAlloc(sizeof(HistoryRing)));
+  if (!ring) return nullptr;
+  memset(ring->slots, 0, sizeof ring->slots);
+  ring->start = 0;
+  ring->end = 0;
+  ring->current = kHistorySlots - 1;
+  return ring;
+}
+
+void releaseHistoryRing(HistoryRing* ring) {
+  if (!ring) return;
+  for (char* url : ring->slots) hostFree(url);
+  hostFree(ring);
+}
+
+void historyPush(HistoryRing* ring, const char* url) {
+  if (!ring || !url) return;
+  char* copy = copyText(url);
+  if (!copy) return;
+  ring->end = nextSlot(ring->current);  // cuts off what lay ahead
+  hostFree(ring->slots[ring->end]);
+  ring->slots[ring->end] = copy;
+  ring->current = ring->end;
+  ring->end = nextSlot(ring->end);
+  if (ring->end == ring->start) ring->start = nextSlot(ring->start);
+}
+
+const char* historyForward(HistoryRing* ring) {
+  if (!ring || nextSlot(ring->current) == ring->end) return nullptr;
+  ring->current = nextSlot(ring->current);
+  return ring->slots[ring->current];
+}
+
+// An empty ring (start == end) has no entry to go back to; without this
+// test current would walk into empty slots and the next push would leave
+// 14 of them as entries.
+const char* historyBack(HistoryRing* ring) {
+  if (!ring || ring->current == ring->start || ring->start == ring->end) return nullptr;
+  ring->current = previousSlot(ring->current);
+  return ring->slots[ring->current];
+}

@@ -1,0 +1,160 @@
+// Loading pages into screens, the core's command handler, the URL prompt
+// and the event step. A load or a close may free the view whose key
+// handler called us; nothing here touches a view after handing it over.
+#include "tabiro/core/navigation.h"
+
+#include "platform/bounded.h"
+#include "platform/env.h"
+#include "platform/process.h"
+#include "platform/textstream.h"
+#include "tabiro/console/commands.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/keyboard.h"
+#include "tabiro/console/line_editor.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/retrieval.h"
+#include "tabiro/core/screens.h"
+
+namespace {
+
+const char kUrlPrompt[] = "URL>";
+
+void releaseViewAndDocument(Screen* screen) {
+  if (screen->view) {
+    removeView(screen->view);
+    destroyView(screen->view);
+    screen->view = nullptr;
+  }
+  releaseDocument(screen->document);
+  screen->document = nullptr;
+}
+
+void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
+  View* view = createView(screen->document);
+  if (!view) return;
+  screen->view = view;
+  setViewScreen(view, screen);
+  pushView(view);
+  if (!(flags & NoHistory)) historyPush(screen->history, item->url);
+}
+
+void reloadWith(Screen* screen, unsigned flags) {
+  HistoryItem* copy = copyHistoryItem(screen->item);
+  loadItem(screen, copy, flags);
+  releaseHistoryItem(copy);
+}
+
+void runShell() {
+  const char* comspec = hostComspec();
+  if (!comspec || !*comspec) return;
+  char* argv[] = {const_cast<char*>(comspec), nullptr};
+  ChildResult result;
+  hostRunChild(comspec, argv, &result);
+}
+
+// One small handler per command id; ids the views handle have none.
+void doSaveSrc(Screen* s) { saveDialog(s); }
+void doSaveText(Screen* s) { saveTextDialog(s); }
+void doShell(Screen*) {
+  suspendDisplay();
+  runShell();
+  resumeDisplay();
+}
+void doPreviousPage(Screen* s) { loadUrl(s, historyBack(s->history), NoHistory); }
+void doNextPage(Screen* s) { loadUrl(s, historyForward(s->history), NoHistory); }
+void doAddBookmark(Screen* s) { addBookmark(s->document); }
+void doShowBookmark(Screen* s) { loadUrl(s, bookmarkUrl(), 0); }
+void doGoHome(Screen* s) { loadUrl(s, homeUrl(), 0); }
+void doJump(Screen* s) { promptForUrl(s); }
+void doReload(Screen* s) { reloadWith(s, BypassCache | NoHistory); }
+void doReloadFresh(Screen* s) { reloadWith(s, BypassCache | NoProxyCache | NoHistory); }
+void doHelp(Screen* s) { loadUrl(s, helpUrl(), 0); }
+void doQuit(Screen*) { closeAllScreens(); }
+void doCloseScreen(Screen* s) { closeScreen(s); }
+void doRotateScreen(Screen*) { rotateScreen(); }
+
+using CommandHandler = void (*)(Screen*);
+const CommandHandler kHandlers[] = {
+    nullptr,        nullptr,        nullptr,        nullptr,         nullptr,
+    nullptr,        doSaveSrc,      doSaveText,     doShell,         doPreviousPage,
+    doNextPage,     doAddBookmark,  doShowBookmark, doGoHome,        doJump,
+    doReload,       doReloadFresh,  doHelp,         doQuit,          doCloseScreen,
+    doRotateScreen, nullptr,
+};
+static_assert(sizeof kHandlers / sizeof kHandlers[0] == kCmdExecExternalViewer + 1,
+              "one entry per command id");
+
+}  // namespace
+
+void loadItem(Screen* screen, const HistoryItem* item, unsigned flags) {
+  if (!screen || !item) return;
+  // The copy comes first: item may be the screen's own, released below.
+  HistoryItem* copy = copyHistoryItem(item);
+  const HistoryItem* wanted = copy ? copy : item;
+  textPrintf(textStdout(), "\ngoto %s\n", wanted->url);
+  suspendDisplay();
+  releaseViewAndDocument(screen);
+  if (copy || screen->item != item) {
+    releaseHistoryItem(screen->item);
+    screen->item = copy;
+  }
+  screen->document = retrieveItem(wanted, flags);
+  showDocument(screen, wanted, flags);
+  resumeDisplay();
+}
+
+void loadUrl(Screen* screen, const char* url, unsigned flags) {
+  if (!url) return;
+  HistoryItem* item = makeHistoryItem(url, nullptr);
+  loadItem(screen, item, flags);
+  releaseHistoryItem(item);
+}
+
+// No URL would leave a screen without a page that no key could close.
+Screen* openScreenWithUrl(const char* url, unsigned flags) {
+  if (!url || !*url) return nullptr;
+  Screen* screen = openScreen();
+  loadUrl(screen, url, flags);
+  return screen;
+}
+
+Screen* openScreenWithItem(const HistoryItem* item, unsigned flags) {
+  if (!item) return nullptr;
+  Screen* screen = openScreen();
+  loadItem(screen, item, flags);
+  return screen;
+}
+
+void promptForUrl(Screen* screen) {
+  if (!screen) return;
+  char line[kUrlLineSize];
+  boundedCopy(line, kUrlLineSize - 1, screen->item ? screen->item->url : "");
+  KeyEvent final = {};
+  suspendDisplay();
+  putString(kUrlPrompt);
+  editLineHere(line, kUrlLineSize - 1, &final);
+  resumeDisplay();
+  if (!line[0]) return;
+  if ((final.shift & kModifierMask) == kShiftBit)
+    openScreenWithUrl(line, 0);
+  else
+    loadUrl(screen, line, 0);
+}
+
+void runCoreCommand(Screen* screen, const KeyEvent* event) {
+  if (!screen || !event || event->kind != 1) return;
+  int16_t command = commandForKey(event->key, event->shift);
+  if (command < 0 || command > kCmdExecExternalViewer) return;
+  if (CommandHandler handler = kHandlers[command]) handler(screen);
+}
+
+void handleNextEvent() {
+  KeyEvent event = {};
+  event.kind = 1;
+  while (!readKeyEvent(&event)) {
+  }
+  deliverKey(&event);
+}

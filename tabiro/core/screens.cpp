@@ -1,0 +1,66 @@
+// The screen table: 16 slots and their count. Closing releases in the
+// fixed order view, document, history, item, screen.
+#include "tabiro/core/screens.h"
+
+#include "platform/memory.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/view_seam.h"
+
+namespace {
+
+ScreenTable gScreens;
+
+int slotOf(const Screen* screen) {
+  for (int i = 0; i < kScreenSlots; ++i)
+    if (gScreens.slots[i] == screen) return i;
+  return -1;
+}
+
+void releaseScreen(Screen* screen) {
+  if (screen->view) {
+    removeView(screen->view);
+    destroyView(screen->view);
+  }
+  releaseDocument(screen->document);
+  releaseHistoryRing(screen->history);
+  releaseHistoryItem(screen->item);
+  hostFree(screen);
+}
+
+}  // namespace
+
+const ScreenTable& screenTable() { return gScreens; }
+
+Screen* openScreen() {
+  int slot = slotOf(nullptr);
+  if (slot < 0) return nullptr;
+  auto* screen = static_cast<Screen*>(hostAlloc(sizeof(Screen)));
+  if (!screen) return nullptr;
+  *screen = Screen{};
+  screen->history = newHistoryRing();
+  if (!screen->history) {
+    hostFree(screen);
+    return nullptr;
+  }
+  gScreens.slots[slot] = screen;
+  ++gScreens.count;
+  return screen;
+}
+
+void closeScreen(Screen* screen) {
+  int slot = screen ? slotOf(screen) : -1;
+  if (slot < 0) return;
+  gScreens.slots[slot] = nullptr;
+  --gScreens.count;
+  releaseScreen(screen);
+}
+
+void closeAllScreens() {
+  for (Screen* screen : gScreens.slots)
+    if (screen) closeScreen(screen);
+}
+
+int screenCount() { return gScreens.count; }
+
+Document* screenDocument(const Screen* screen) { return screen ? screen->document : nullptr; }

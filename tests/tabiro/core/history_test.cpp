@@ -1,0 +1,96 @@
+#include "tabiro/core/history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory.h"
+
+namespace {
+
+struct Ring {
+  HistoryRing* ring = newHistoryRing();
+  ~Ring() { releaseHistoryRing(ring); }
+  void push(const std::string& url) { historyPush(ring, url.c_str()); }
+  std::string back() { return text(historyBack(ring)); }
+  std::string forward() { return text(historyForward(ring)); }
+  static std::string text(const char* url) { return url ? url : "(none)"; }
+  // Every URL from the oldest entry to the newest, current marked with *.
+  std::string entries() const {
+    std::string out;
+    for (int i = ring->start; i != ring->end; i = (i + 1) % kHistorySlots)
+      out += std::string(i == ring->current ? "*" : "") + ring->slots[i] + " ";
+    return out;
+  }
+};
+
+std::string page(int n) { return "http://h/" + std::to_string(n); }
+
+TEST(HistoryRing, NewRingHasNothingEitherWay) {
+  Ring r;
+  EXPECT_EQ(r.ring->start, 0);
+  EXPECT_EQ(r.ring->end, 0);
+  EXPECT_EQ(r.ring->current, 15);
+  EXPECT_EQ(r.back(), "(none)");
+  EXPECT_EQ(r.forward(), "(none)");
+  r.push("a");  // back on the empty ring moved nothing
+  EXPECT_EQ(r.entries(), "*a ");
+  EXPECT_EQ(r.back(), "(none)");
+}
+
+TEST(HistoryRing, SixteenLoadsKeepTheLastFifteen) {
+  Ring r;
+  for (int n = 1; n <= 16; ++n) r.push(page(n));
+  std::vector<std::string> seen;
+  for (int i = 0; i < 14; ++i) seen.push_back(r.back());
+  EXPECT_EQ(seen.front(), page(15));
+  EXPECT_EQ(seen.back(), page(2));  // the oldest kept
+  EXPECT_EQ(r.back(), "(none)");
+  EXPECT_EQ(r.back(), "(none)");
+  for (int n = 3; n <= 16; ++n) EXPECT_EQ(r.forward(), page(n));
+  EXPECT_EQ(r.forward(), "(none)");
+}
+
+TEST(HistoryRing, ALoadAfterGoingBackCutsWhatLayAhead) {
+  Ring r;
+  r.push("A");
+  r.push("B");
+  r.push("C");
+  EXPECT_EQ(r.back(), "B");
+  EXPECT_EQ(r.back(), "A");
+  r.push("D");
+  EXPECT_EQ(r.entries(), "A *D ");
+  EXPECT_EQ(r.forward(), "(none)");
+  EXPECT_EQ(r.back(), "A");
+  EXPECT_EQ(r.forward(), "D");
+}
+
+// Wrapping past slot 15 many times keeps 15 entries and drops the oldest.
+TEST(HistoryRing, LongRunsWrapAndCutAcrossSlotFifteen) {
+  Ring r;
+  for (int n = 1; n <= 40; ++n) r.push(page(n));
+  for (int i = 0; i < 5; ++i) r.back();
+  r.push("cut");
+  std::string expected;
+  for (int n = 26; n <= 35; ++n) expected += page(n) + " ";
+  EXPECT_EQ(r.entries(), expected + "*cut ");
+  for (int n = 41; n <= 60; ++n) r.push(page(n));
+  expected.clear();
+  for (int n = 46; n <= 59; ++n) expected += page(n) + " ";
+  EXPECT_EQ(r.entries(), expected + "*" + page(60) + " ");
+}
+
+TEST(HistoryRing, PushWithoutMemoryChangesNothing) {
+  Ring r;
+  r.push("A");
+  hostFailAllocationAt(1);
+  r.push("B");
+  hostFailAllocationAt(0);
+  EXPECT_EQ(r.entries(), "*A ");
+  hostFailAllocationAt(1);
+  EXPECT_EQ(newHistoryRing(), nullptr);
+  hostFailAllocationAt(0);
+}
+
+}  // namespace
