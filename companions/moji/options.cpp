@@ -42,7 +42,7 @@ bool looksLikeOption(const std::string& w) {
 
 int option(const std::string& w, MojiOptions* o, std::string* error) {
   long v = 0;
-  char letter = w.size() >= 2 ? static_cast<char>(w[1] & ~0x20) : 0;
+  char letter = w.size() < 2 ? 0 : w[1] == '?' ? '?' : static_cast<char>(w[1] & ~0x20);
   bool ok = false;
   switch (letter) {
     case 'O': ok = number(w, 0, 2, &v); if (ok) o->output = static_cast<OutputCode>(v); break;

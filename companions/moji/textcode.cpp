@@ -85,7 +85,7 @@ size_t readUtf8(const char* s, size_t n, uint32_t* cp) {
     v = v << 6 | (u[i] & 0x3F);
   }
   static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (v < kMin[need] || v > 0x10FFFF) return 1;
+  if (v < kMin[need] || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000)) return 1;
   *cp = v;
   return need;
 }

@@ -1,0 +1,33 @@
+#include "companions/moji/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, ReadsTheBrowsersOneArgument) {
+  MojiOptions o;
+  std::string err;
+  ASSERT_EQ(parseOptions({"/O0 /G0 /Q0 /W60", "/tmp/w/__HTML__.HTM"}, &o, &err), 0) << err;
+  EXPECT_EQ(o.output, OutputCode::ShiftJis);
+  EXPECT_EQ(o.ruling, 0);
+  EXPECT_FALSE(o.quiet);
+  EXPECT_EQ(o.width, 60u);
+  EXPECT_EQ(o.input, "/tmp/w/__HTML__.HTM");
+  // A single blank (an empty setting) is no option at all.
+  ASSERT_EQ(parseOptions({" ", "p.htm"}, &o, &err), 0);
+  EXPECT_EQ(o.ruling, 3);
+  EXPECT_EQ(o.width, 79u);
+}
+
+TEST(Options, RefusesWhatItDoesNotKnow) {
+  MojiOptions o;
+  std::string err;
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"/G2", "p"}, {"/W19", "p"}, {"/W80", "p"}, {"/O3", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}})
+    EXPECT_EQ(parseOptions(args, &o, &err), -1) << (args.empty() ? "" : args[0]);
+  // A page path that starts with a slash is the page.
+  EXPECT_EQ(parseOptions({"/W40", "/tmp/x9/page.htm"}, &o, &err), 0);
+  EXPECT_EQ(o.input, "/tmp/x9/page.htm");
+}
+
+}  // namespace

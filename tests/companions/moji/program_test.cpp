@@ -1,0 +1,124 @@
+// The program as the browser runs it: arguments, files, messages, status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+
+#include "companions/moji/moji_check_helper.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/moji_testXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    chmod(dir.c_str(), 0700);
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  void write(const std::string& name, const std::string& data) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << data;
+  }
+  Outcome run(const std::string& args) {
+    std::string errFile = dir + "/stderr";
+    std::string cmd = std::string(TABIRO_BIN_DIR) + "/moji " + args + " 2>'" + errFile + "' >/dev/null";
+    int st = std::system(cmd.c_str());
+    std::string err = readFile(errFile);
+    unlink(errFile.c_str());
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, err};
+  }
+  bool exists(const std::string& name) { return access((dir + "/" + name).c_str(), F_OK) == 0; }
+};
+
+TEST_F(Program, WritesTheRenderingBesideThePage) {
+  write("__HTML__.HTM", "<title>Top page</title><p>#0&gt;<a href=x>Hello</a>");
+  Outcome r = run("'/O0 /G3 /Q1' " + dir + "/__HTML__.HTM");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(dir + "/__HTML__.TXT"), "TITLE : Top page\n\n#0>Hello\n");
+}
+
+TEST_F(Program, OptionsMaySpreadOverArgumentsAndAPageNeedNotBeLast) {
+  write("p.htm", "<table><tr><td>a</td><td>b</td></tr></table>");
+  EXPECT_EQ(run("/G0 /W40 ' ' " + dir + "/p.htm").status, 0);
+  EXPECT_EQ(readFile(dir + "/__HTML__.TXT"), "+-+-+\n|a|b|\n+-+-+\n");
+  EXPECT_EQ(run("/O2 " + dir + "/p.htm").status, 0);
+  EXPECT_NE(readFile(dir + "/__HTML__.TXT").find("\xE2\x94\x8C"), std::string::npos);  // ┌ in UTF-8
+}
+
+struct BadCase {
+  const char* name;
+  const char* args;  // {} stands for the directory
+  int status;
+  const char* message;  // part of the one-line message
+};
+
+TEST_F(Program, BadInputGivesOneLineAndNoRendering) {
+  write("bin.htm", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+  write("ok.htm", "<p>fine");
+  write("__HTML__.TXT", "stale rendering of the previous page\n");
+  const BadCase cases[] = {
+      {"missing file", "{}/none.htm", 1, "No such file"},
+      {"binary data", "{}/bin.htm", 1, "binary data"},
+      {"a directory", "{}", 1, "is a directory"},
+      {"bad option", "/X9 {}/ok.htm", 2, "bad option /X9"},
+      {"width out of range", "/W200 {}/ok.htm", 2, "bad option /W200"},
+      {"no page", "/G0", 2, "no page"},
+  };
+  for (const BadCase& c : cases) {
+    std::string args = c.args;
+    for (size_t at; (at = args.find("{}")) != std::string::npos;) args.replace(at, 2, dir);
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    if (c.status == 1) {
+      EXPECT_FALSE(exists("__HTML__.TXT")) << c.name;
+    }
+  }
+}
+
+TEST_F(Program, UnwritableDirectoryFailsCleanly) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  write("p.htm", "<p>x");
+  chmod(dir.c_str(), 0500);
+  Outcome r = run(dir + "/p.htm");
+  chmod(dir.c_str(), 0700);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("__HTML__.TXT"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists("__HTML__.TXT"));
+}
+
+// Also for root: the rendering's name is taken by a directory.
+TEST_F(Program, FailedWriteLeavesNoTemporaryFile) {
+  write("p.htm", "<p>x");
+  ASSERT_EQ(mkdir((dir + "/__HTML__.TXT").c_str(), 0700), 0);
+  Outcome r = run(dir + "/p.htm");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("__HTML__.TXT"), std::string::npos) << r.err;
+  std::system(("ls '" + dir + "' > '" + dir + "/ls'").c_str());
+  EXPECT_EQ(readFile(dir + "/ls"), "__HTML__.TXT\nls\np.htm\n");
+}
+
+TEST_F(Program, HelpListsTheOptions) {
+  std::string out = dir + "/out";
+  int st = std::system((std::string(TABIRO_BIN_DIR) + "/moji /? >'" + out + "'").c_str());
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  std::string text = readFile(out);
+  for (const char* o : {"/O0", "/G3", "/G0", "/Q1", "/Wn"}) EXPECT_NE(text.find(o), std::string::npos) << o;
+}
+
+}  // namespace
