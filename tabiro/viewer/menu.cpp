@@ -1,0 +1,83 @@
+// The selection menu. Its character codes decide, not the key bindings:
+// 0 saves, 1 to 6 run viewers, anything else goes to the core.
+#include "tabiro/viewer/menu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/env.h"
+#include "platform/process.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/content.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/texts.h"
+#include "tabiro/viewer/view.h"
+
+namespace {
+
+constexpr int kViewerSlots = 6;
+
+const char* orEmpty(const char* text) { return text ? text : ""; }
+
+// One expanded template through COMSPEC /c; an empty or over-long line is
+// not run, and the outcome is not reported.
+void runCommand(Document* doc, const char* templ) {
+  char line[kViewerCommandSize];
+  expandCommand(doc, templ, line, sizeof line);
+  const char* comspec = hostComspec();
+  if (!line[0] || strlen(line) > size_t(kCommandTailMax) || !comspec || !*comspec) return;
+  char switchC[] = "/c";
+  char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
+  ChildResult result{};
+  hostRunChild(comspec, argv, &result);
+}
+
+}  // namespace
+
+int drawMenu(View* menu) {
+  menu->flags |= kViewShown;
+  clearScreen();
+  const MediaType* type = menu->document->mediaType;
+  putString(orEmpty(menu->document->url));
+  putString("\r\n");
+  putString(type ? orEmpty(displayName(type)) : "");
+  putString("\r\n");
+  putString(kSaveToDiskText);
+  for (int k = 1; type && k <= kViewerSlots; ++k) {
+    const char* label = viewerLabel(type, k);
+    if (!label) continue;  // an unlabelled slot leaves a gap in the numbers
+    char number[8];
+    snprintf(number, sizeof number, "[%d] ", k);
+    putString(number);
+    putString(label);
+    putString("\r\n");
+  }
+  putString(kChooseNumberText);
+  return 0;
+}
+
+void runViewer(View* menu, int i) {
+  const MediaType* type = menu->document->mediaType;
+  if (i >= kViewerSlots) return;
+  int slot = i + 1;
+  if (type && viewerLabel(type, slot) && viewerCommand1(type, slot)) {
+    runCommand(menu->document, viewerCommand1(type, slot));
+    if (const char* second = viewerCommand2(type, slot)) runCommand(menu->document, second);
+  }
+  drawMenu(menu);
+}
+
+void menuKey(View* menu, const KeyEvent* event) {
+  if (event->kind != 1) return;
+  uint16_t c = event->ch;
+  if (c == '0') {
+    if (menu->screen) saveDialog(menu->screen);
+  } else if (c >= '1' && c <= '9') {
+    runViewer(menu, c - '1');
+  } else {
+    passToCore(menu, event);
+  }
+}

@@ -1,0 +1,273 @@
+// The pager. One set of state describes the document view on display.
+// A move by one row redraws one row; the console's scroll moves the rest.
+#include "tabiro/viewer/pager.h"
+
+#include <cstring>
+
+#include "platform/textstream.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/console/commands.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/keyboard.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/content.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/texts.h"
+
+namespace {
+
+PagerState gPager;
+char gRow[kRowBufferSize];
+
+// Link numbers above this end the entry at once.
+constexpr long kLargestLinkNumber = 32767;
+
+int rows() { return textBuffer().rows; }
+
+// A lead byte that lost its partner (cut at the buffer's end, or standing
+// alone before the LF) would pair with whatever the console gets next.
+void blankLoneLead(char* row, size_t length) {
+  size_t i = 0;
+  while (i < length) {
+    if (!isLeadByte(static_cast<unsigned char>(row[i]))) {
+      ++i;
+    } else if (i + 1 < length) {
+      i += 2;
+    } else {
+      row[i] = ' ';
+      return;
+    }
+  }
+}
+
+void waitForKey(KeyEvent* event) {
+  while (!readKeyEvent(event)) {
+  }
+}
+
+void closeLinks(DocumentView* v) {
+  if (v->linkStream) textClose(v->linkStream);
+  v->linkStream = nullptr;
+}
+
+// The view's own text on display again: the file is loaded anew and the
+// saved top row comes back.
+void showOwnText(DocumentView* v) {
+  Document* doc = v->header.document;
+  if (v->header.type == kHtmlView) {
+    const char* links = linkList(doc);
+    v->linkStream = links && links[0] ? textOpen(links, "r") : nullptr;
+    const char* text = textRendering(doc);
+    loadText(text ? text : "", true);
+  } else {
+    const char* body = contentFile(doc);
+    loadText(body ? body : "", false);
+  }
+  if (!v->positionSaved) return goTop();
+  RowCursor c = restorePosition(&v->saved);
+  drawPageFrom(&c);
+}
+
+// The text leaves the display; its place is kept for the next show.
+void putTextAway(DocumentView* v) {
+  savePosition(&gPager.top, &v->saved);
+  v->positionSaved = 1;
+  releaseText();
+  closeLinks(v);
+}
+
+void openMenu(DocumentView* v) {
+  View* menu = createMenuView(v->header.document);
+  if (!menu) return;
+  menu->screen = v->header.screen;
+  v->menu = menu;
+  if (!(v->header.flags & kViewShown)) return;
+  putTextAway(v);
+  if (showView(menu) == 0) putString(kBackToPageText);
+}
+
+void closeMenu(DocumentView* v) {
+  if (v->header.flags & kViewShown) {
+    hideView(v->menu);
+    showOwnText(v);
+  }
+  destroyView(v->menu);
+  v->menu = nullptr;
+}
+
+void follow(DocumentView* v, const char* url, uint16_t shift) {
+  HistoryItem* item = makeHistoryItem(url, v->header.document->url);
+  if (!item) return;
+  Screen* screen = v->header.screen;
+  // The view may be freed by either call: nothing of it is used after.
+  if ((shift & kModifierMask) == kShiftBit) {
+    openScreenWithItem(item, 0);
+  } else if (screen) {
+    loadItem(screen, item, 0);
+  }
+  releaseHistoryItem(item);
+}
+
+// True when the command is one the document views carry out themselves.
+bool runOwnCommand(DocumentView* v, int16_t command) {
+  switch (command) {
+    case kCmdBack: scrollBackRow(); return true;
+    case kCmdBackFast: scrollBack(pageScrollAmount()); return true;
+    case kCmdForth: scrollForwardRow(); return true;
+    case kCmdForthFast: scrollForward(pageScrollAmount()); return true;
+    case kCmdTop: goTop(); return true;
+    case kCmdBottom: goBottom(); return true;
+    case kCmdExecExternalViewer: openMenu(v); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+const PagerState& pagerState() { return gPager; }
+
+void drawRow(const RowCursor* c) {
+  size_t n = c->rowLength < size_t(kRowBufferSize - 1) ? c->rowLength : size_t(kRowBufferSize - 1);
+  memcpy(gRow, c->row, n);
+  gRow[n] = '\0';
+  blankLoneLead(gRow, n);
+  putString(gRow);
+}
+
+void drawPageFrom(const RowCursor* c) {
+  clearScreen();
+  RowCursor w = *c;
+  gPager.top = *c;
+  int i = 0;
+  for (; i < rows(); ++i) {
+    scrollUpAtBottom(rows());
+    drawRow(&w);
+    gPager.bottom = w;
+    gPager.bottomIndex = i;
+    if (!nextRow(&w)) break;
+  }
+  for (int k = i + 1; k < rows(); ++k) scrollUpAtBottom(rows());
+}
+
+void goTop() {
+  RowCursor c;
+  firstRow(&c);
+  drawPageFrom(&c);
+}
+
+void goBottom() {
+  clearScreen();
+  lastRow(&gPager.top);
+  gPager.bottom = gPager.top;
+  gPager.bottomIndex = 0;
+  drawRow(&gPager.top);
+  scrollBack(rows() - 1);
+}
+
+void scrollBackRow() {
+  if (!prevRow(&gPager.top)) return;
+  if (gPager.bottomIndex == rows() - 1) {
+    prevRow(&gPager.bottom);
+  } else {
+    ++gPager.bottomIndex;
+  }
+  scrollDownFromTop();
+  drawRow(&gPager.top);
+}
+
+void scrollForwardRow() {
+  if (!nextRow(&gPager.bottom)) return;
+  nextRow(&gPager.top);
+  scrollUpAtBottom(rows());
+  drawRow(&gPager.bottom);
+}
+
+void scrollBack(int n) {
+  for (int i = 0; i < n; ++i) scrollBackRow();
+}
+
+void scrollForward(int n) {
+  for (int i = 0; i < n; ++i) scrollForwardRow();
+}
+
+void clearBottomLine() {
+  cursorToBottomRow(rows());
+  eraseToEndOfLine();
+  if (gPager.bottomIndex == rows() - 1) drawRow(&gPager.bottom);
+}
+
+void enterLinkNumber(DocumentView* view, char first) {
+  long number = 0;  // wide enough that the bound is tested before a wrap
+  bool lookedUp = false;
+  const char* found = nullptr;
+  KeyEvent last = {1, 0, 0, uint16_t(first)};
+  cursorToBottomRow(rows());
+  eraseToEndOfLine();
+  for (unsigned c = uint8_t(first);; waitForKey(&last), c = last.ch) {
+    if (c >= '0' && c <= '9') {
+      if (lookedUp) {
+        number = 0;
+        cursorToBottomRow(rows());
+        eraseToEndOfLine();
+        lookedUp = false;
+      }
+      putChar(char(c));
+      number = number * 10 + (c - '0');
+      if (number > kLargestLinkNumber) break;
+    } else if (c == '\r') {
+      if (lookedUp) break;
+      found = findLink(&view->header, number);
+      if (found) {
+        putChar(' ');
+        putString(found);
+      } else {
+        putString(kWrongNumberText);
+      }
+      lookedUp = true;
+    } else {
+      lookedUp = false;
+      break;
+    }
+  }
+  clearBottomLine();
+  if (lookedUp && found) follow(view, found, last.shift);
+}
+
+int showDocumentView(DocumentView* v) {
+  int result = 0;
+  if (v->menu) {
+    result = showView(v->menu);
+    if (result == 0) putString(kBackToPageText);
+  } else {
+    showOwnText(v);
+  }
+  if (result == 0) v->header.flags |= kViewShown;
+  return result;
+}
+
+void hideDocumentView(DocumentView* v) {
+  if (!(v->header.flags & kViewShown)) return;
+  if (v->menu) {
+    hideView(v->menu);
+  } else {
+    putTextAway(v);
+  }
+  v->header.flags &= uint8_t(~kViewShown);
+}
+
+void documentViewKey(DocumentView* v, const KeyEvent* event) {
+  int16_t command = commandForKey(event->key, event->shift);
+  if (v->menu) {
+    if (command == kCmdExecExternalViewer) return closeMenu(v);
+    return viewKey(v->menu, event);
+  }
+  if (runOwnCommand(v, command)) return;
+  bool digit = event->ch >= '0' && event->ch <= '9';
+  // A digit with a binding gives its command; only a free one is a link number.
+  if (v->header.type == kHtmlView && digit && command == kCmdNone) {
+    return enterLinkNumber(v, char(event->ch));
+  }
+  passToCore(&v->header, event);
+}

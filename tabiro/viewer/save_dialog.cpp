@@ -1,0 +1,97 @@
+// The save dialogs run with the display suspended: a document view's text
+// is released and comes back at its place afterwards.
+#include "tabiro/viewer/save_dialog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/strings.h"
+#include "common/url_split.h"
+#include "platform/memory.h"
+#include "tabiro/console/line_editor.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/texts.h"
+
+namespace {
+
+void cannotSave() {
+  putString(kCannotSaveText);
+  char answer[kAnswerBufferSize] = "";
+  editLineHere(answer, kAnswerCapacity, nullptr);
+}
+
+int askFormat(const Document* doc) {
+  int count = saveFormatCount(doc);
+  if (count < 2) return 0;
+  char number[16];
+  for (int i = 0; i < count; ++i) {
+    snprintf(number, sizeof number, "[%d] ", i);
+    putString(number);
+    putString(doc->saveFormats[i]);
+    if (i == 0) putString(kDefaultMarkText);
+    putString("\r\n");
+  }
+  putString(kFormatPromptText);
+  char answer[kAnswerBufferSize] = "";
+  editLineHere(answer, kAnswerCapacity, nullptr);
+  putString("\r\n");
+  return formatChoice(answer, count);
+}
+
+// The file name question; the document's own save does the copy, and its
+// result is not reported.
+void askNameAndSave(Document* doc, int format) {
+  char name[kAnswerBufferSize];
+  defaultFileName(doc, name, sizeof name);
+  putString(kNamePromptText);
+  editLineHere(name, kAnswerCapacity, nullptr);
+  if (name[0]) saveDocument(doc, name, format);
+}
+
+// format < 0: ask for it.
+void runSaveDialog(Screen* screen, int format) {
+  Document* doc = screenDocument(screen);
+  if (!doc) return;
+  suspendDisplay();
+  if (saveFormatCount(doc) == 0) {
+    cannotSave();
+  } else {
+    putString("[SAVE]\r\n");
+    askNameAndSave(doc, format < 0 ? askFormat(doc) : format);
+  }
+  resumeDisplay();
+}
+
+}  // namespace
+
+void defaultFileName(const Document* doc, char* out, int size) {
+  out[0] = '\0';
+  if (!doc->url) return;
+  size_t length = strlen(doc->url);
+  char* copy = static_cast<char*>(hostAlloc(length + 1));
+  if (!copy) return;
+  memcpy(copy, doc->url, length + 1);
+  UrlParts parts;
+  splitUrl(copy, &parts);
+  int keep = parts.fileNameLength < kDefaultNameMax ? parts.fileNameLength : kDefaultNameMax;
+  if (keep >= size) keep = size - 1;
+  memcpy(out, parts.fileName, size_t(keep));
+  out[keep] = '\0';
+  hostFree(copy);
+}
+
+int formatChoice(const char* answer, int count) {
+  long value = strtol(answer, nullptr, 10);
+  return value < 0 || value >= count ? 0 : int(value);
+}
+
+void saveDialog(Screen* screen) { runSaveDialog(screen, -1); }
+
+// The text form: the rendering of an HTML page, any other document as it is.
+void saveTextDialog(Screen* screen) {
+  Document* doc = screenDocument(screen);
+  if (doc) runSaveDialog(screen, doc->kind == kHtmlDocument ? 1 : 0);
+}

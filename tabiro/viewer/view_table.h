@@ -1,0 +1,21 @@
+// The view table: the views of the open screens, one slot per screen, the
+// one on display, and the bracket that lends the console to other output.
+// The operations the core uses are declared in tabiro/core/view_seam.h.
+#pragma once
+#include <cstdint>
+
+struct View;
+
+constexpr int kViewSlots = 16;
+
+struct ViewTable {
+  View* slots[kViewSlots];  // null when empty; the table owns none
+  int16_t current;          // slot on display, -1 for none
+  uint8_t displayActive;    // 0 while other output owns the console
+};
+
+const ViewTable& viewTable();
+void showCurrentView();
+void hideCurrentView();
+// Back to the empty table, display active (tests run many in one process).
+void resetViewTable();

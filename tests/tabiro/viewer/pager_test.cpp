@@ -1,0 +1,251 @@
+#include "tabiro/viewer/pager.h"
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_machine.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/console/commands.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/texts.h"
+#include "tabiro/viewer/view_table.h"
+#include "tabiro/viewer/viewer_screen_helper.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const char kPageUrl[] = "http://example.test/page.htm";
+const char kBottomLine[] = "\x1b[9;1H\x1b[0K";  // rows + 1 with 8 text rows
+
+// Rows "line from" onwards, blank past the end of a text of `last` lines.
+Rows page(int from, int last = 30) {
+  Rows r;
+  for (int i = from; i < from + ViewerScreenTest::kScreenRows; ++i) {
+    char line[16];
+    snprintf(line, sizeof line, "line %02d", i);
+    r.push_back(i <= last ? line : "");
+  }
+  return r;
+}
+
+std::string linkLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "http //example.test/p" + std::to_string(i) + "\n";
+  return text;
+}
+
+class PagerTest : public ViewerScreenTest {
+ protected:
+  // An HTML view of the text on display, in a screen of the core.
+  Screen* showHtml(const std::string& text, const std::string& links = "") {
+    return screenWith(makeDoc(kHtmlDocument, kPageUrl, "<p>body</p>\n", text, links));
+  }
+  void keys(std::initializer_list<const char*> names) {
+    for (const char* n : names) key(n);
+    deliverQueued();
+  }
+};
+
+struct MoveCase {
+  const char* what;
+  std::initializer_list<const char*> keys;
+  int firstLine;
+};
+
+TEST_F(PagerTest, MovesShowTheRightRows) {
+  const MoveCase cases[] = {
+      {"first page", {}, 1},
+      {"Forth", {"DOWN"}, 2},
+      {"Back at the top", {"UP"}, 1},
+      {"Bottom", {"HELP"}, 23},
+      {"Back from the bottom", {"HELP", "UP"}, 22},
+      {"Forth at the end", {"HELP", "DOWN"}, 23},
+      {"ForthFast by 12", {"ROLLUP"}, 13},
+      {"ForthFast stops at the end", {"ROLLUP", "ROLLUP", "ROLLUP"}, 23},
+      {"BackFast from the bottom", {"HELP", "ROLLDOWN"}, 11},
+      {"BackFast stops at the start", {"DOWN", "ROLLDOWN"}, 1},
+      {"Top", {"HELP", "CLR"}, 1},
+  };
+  showHtml(numberedLines(30));
+  for (const MoveCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    keys({"CLR"});
+    keys(t.keys);
+    EXPECT_EQ(rows(), page(t.firstLine));
+  }
+}
+
+TEST_F(PagerTest, OneRowMoveRedrawsOneRow) {
+  showHtml(numberedLines(30));
+  clearOutputs();
+  keys({"UP"});
+  EXPECT_EQ(consoleOutput(), "");  // nothing to redraw at the first row
+  keys({"DOWN"});
+  EXPECT_EQ(consoleOutput(), std::string(kBottomLine, 6) + "\x1b" "Dline 09");
+  clearOutputs();
+  keys({"UP"});
+  EXPECT_EQ(consoleOutput(), "\x1b[H\x1bMline 01");
+}
+
+TEST_F(PagerTest, ShortTextStandsAtTheTop) {
+  showHtml(numberedLines(3));
+  EXPECT_EQ(rows(), page(1, 3));
+  keys({"HELP"});
+  EXPECT_EQ(rows(), page(1, 3));
+  clearOutputs();
+  keys({"DOWN", "ROLLUP"});
+  EXPECT_EQ(consoleOutput(), "");
+}
+
+TEST_F(PagerTest, RowsAreCutAtTheBufferAndAtNul) {
+  showHtml("x\n");
+  struct {
+    std::string row;
+    std::string printed;
+  } cases[] = {
+      {std::string(300, 'a'), std::string(199, 'a')},
+      {std::string(198, 'a') + "\x82\xa0", std::string(198, 'a') + " "},  // pair cut in two
+      {std::string("ab\0cd", 5), "ab"},
+      {"ab\x82", "ab "},  // a lone lead byte
+  };
+  for (const auto& t : cases) {
+    RowCursor c = {t.row.data(), t.row.data(), 0, t.row.size()};
+    clearOutputs();
+    drawRow(&c);
+    EXPECT_EQ(consoleOutput(), t.printed);
+  }
+}
+
+struct EntryCase {
+  const char* what;
+  const char* typed;  // characters; \r is RETURN, \x1b is ESC
+  std::string output;
+};
+
+TEST_F(PagerTest, LinkNumberEntry) {
+  const std::string restore = std::string(kBottomLine) + "line 08";
+  const EntryCase cases[] = {
+      {"lookup then cancel", "12\r\x1b",
+       kBottomLine + std::string("12 http://example.test/p12") + restore},
+      {"link 0 is the first line", "0\r\x1b", kBottomLine + std::string("0 http://example.test/p0") + restore},
+      {"wrong number, RETURN ends", "999\r\r", kBottomLine + std::string("999") + kWrongNumberText + restore},
+      {"a digit after a lookup starts over", "12\r3\x1b",
+       kBottomLine + std::string("12 http://example.test/p12") + kBottomLine + "3" + restore},
+      {"above 32767 ends at once", "40000", kBottomLine + std::string("40000") + restore},
+      {"the bound is tested before a wrap", "32768\r", kBottomLine + std::string("32768") + restore},
+  };
+  showHtml(numberedLines(30), linkLines(20));
+  for (const EntryCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    clearOutputs();
+    scriptText(t.typed);
+    deliverQueued();
+    std::string out = consoleOutput();
+    EXPECT_EQ(out.substr(0, t.output.size()), t.output);
+    EXPECT_EQ(rows(), page(1));
+    EXPECT_EQ(screenCount(), 1);
+  }
+}
+
+class FollowTest : public PagerTest {
+ protected:
+  void SetUp() override {
+    PagerTest::SetUp();
+    addExtensionRule("txt text/plain");
+    target = dir.write("b.txt", "b line 1\nb line 2\n");
+    page0 = showHtml(numberedLines(30), "file //" + target + "\n");
+  }
+  std::string target;
+  Screen* page0 = nullptr;
+};
+
+TEST_F(FollowTest, SecondReturnFollowsIntoThisScreen) {
+  scriptText("0\r\r");
+  deliverQueued();
+  EXPECT_EQ(screenCount(), 1);
+  EXPECT_EQ(row(0), "b line 1");
+  ASSERT_NE(page0->item, nullptr);
+  EXPECT_EQ(std::string(page0->item->url), "file://" + target);
+  EXPECT_STREQ(page0->item->referrer, kPageUrl);
+}
+
+TEST_F(FollowTest, ShiftReturnOpensANewScreen) {
+  scriptText("0\r");
+  key("RETURN", '\r', 0x01);
+  deliverQueued();
+  EXPECT_EQ(screenCount(), 2);
+  EXPECT_EQ(viewTable().current, 1);
+  EXPECT_EQ(row(0), "b line 1");
+  EXPECT_STREQ(page0->document->url, kPageUrl);  // the first screen keeps its page
+}
+
+TEST_F(FollowTest, ShiftWithCtrlStaysInThisScreen) {
+  scriptText("0\r");
+  key("RETURN", '\r', 0x11);
+  deliverQueued();
+  EXPECT_EQ(screenCount(), 1);
+  EXPECT_EQ(row(0), "b line 1");
+}
+
+TEST_F(PagerTest, BoundDigitGivesItsCommand) {
+  addBindingLine("[5] Bottom");
+  addBindingLine("[7] CloseScreen");
+  showHtml(numberedLines(30), linkLines(20));
+  scriptText("5");
+  deliverQueued();
+  EXPECT_EQ(rows(), page(23));
+  scriptText("7");  // a core command: the screen and its view go away
+  deliverQueued();
+  EXPECT_EQ(screenCount(), 0);
+  EXPECT_EQ(currentView(), nullptr);
+}
+
+TEST_F(PagerTest, TextViewPassesDigitsOn) {
+  addBindingLine("[7] CloseScreen");
+  screenWith(makeDoc(kTextDocument, "http://example.test/a.txt", numberedLines(30)));
+  EXPECT_EQ(rows(), page(1));
+  clearOutputs();
+  scriptText("1");
+  deliverQueued();
+  EXPECT_EQ(consoleOutput(), "");  // no entry: the core has no binding for it
+  scriptText("7");
+  deliverQueued();
+  EXPECT_EQ(screenCount(), 0);
+}
+
+TEST_F(PagerTest, TextViewWraps) {
+  screenWith(makeDoc(kTextDocument, "http://example.test/a.txt", std::string(100, 'w') + "\nend\n"));
+  EXPECT_EQ(row(0), std::string(79, 'w'));
+  EXPECT_EQ(row(1), std::string(21, 'w'));
+  EXPECT_EQ(row(2), "end");
+}
+
+TEST_F(PagerTest, MenuAndBackToTheSameRow) {
+  showHtml(numberedLines(30), linkLines(3));
+  keys({"DOWN", "DOWN"});
+  keys({"X"});
+  EXPECT_EQ(row(0), kPageUrl);
+  EXPECT_EQ(row(1), "HTML");
+  EXPECT_EQ(row(2), utf8("[0] \x83\x66\x83\x42\x83X\x83N\x82\xc9\x95\xdb\x91\xb6"));
+  EXPECT_EQ(row(3), utf8(std::string(kChooseNumberText, sizeof kChooseNumberText - 2)));
+  EXPECT_NE(row(4).find(utf8(std::string(kBackToPageText, sizeof kBackToPageText - 3))),
+            std::string::npos);
+  EXPECT_EQ(textBuffer().block, nullptr);  // the text is let go while the menu shows
+  keys({"X"});
+  EXPECT_EQ(rows(), page(3));
+  keys({"UP"});
+  EXPECT_EQ(rows(), page(2));
+}
+
+TEST_F(PagerTest, LinkEntryWithoutALinkList) {
+  Screen* s = screenWith(makeDoc(kHtmlDocument, kPageUrl, "<p>", numberedLines(30)));
+  s->document->linkListPath[0] = '\0';
+  keys({"DOWN", "UP"});  // hide and show again would reopen; the stream is null
+  scriptText("0\r\r");
+  clearOutputs();
+  deliverQueued();
+  EXPECT_NE(consoleOutput().find(kWrongNumberText), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "tabiro/viewer/viewer_screen_helper.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include "platform/memory.h"
+#include "support/scripted_machine.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/console/commands.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/key_names.h"
+#include "tabiro/console/keyboard.h"
+#include "tabiro/core/screens.h"
+#include "tabiro/core/startup.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/text_buffer.h"
+#include "tabiro/viewer/view_table.h"
+
+namespace {
+
+const char* const kBindings[] = {
+    "[UP] Back",         "[DOWN] Forth",      "[ROLLUP] ForthFast", "[ROLLDOWN] BackFast",
+    "[CLR] Top",         "[HELP] Bottom",     "[X] ExecExternalViewer",
+    "[TAB] RotateScreen", "[C] CloseScreen",  "[S] SaveSrc",
+};
+
+char* heapCopy(const std::string& text) {
+  char* copy = static_cast<char*>(hostAlloc(text.size() + 1));
+  memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+}  // namespace
+
+void ViewerScreenTest::SetUp() {
+  startScriptedMachine(0x01, kScreenRows);
+  clearBindings();
+  for (const char* line : kBindings) ASSERT_EQ(addBindingLine(line), 0) << line;
+  resetGeneralSettings();
+  resetMediaTypes();
+  resetViewTable();
+  setWorkPrefix((dir.path + "/").c_str());
+  std::string comspec = dir.write("comspec.sh",
+                                  "#!/bin/sh\n"
+                                  "shift\n"
+                                  "case \"$1\" in copy\\ *) set -- $1; cp \"$2\" \"$3\";;\n"
+                                  "*) sh -c \"$1\";; esac\n");
+  chmod(comspec.c_str(), 0755);
+  setenv("COMSPEC", comspec.c_str(), 1);
+}
+
+void ViewerScreenTest::TearDown() {
+  closeAllScreens();
+  resetViewTable();
+  releaseText();
+  clearBindings();
+  resetMediaTypes();
+  unsetenv("COMSPEC");
+  stopScriptedMachine();
+}
+
+Document* ViewerScreenTest::makeDoc(int16_t kind, const std::string& url, const std::string& body,
+                                    const std::string& rendering, const std::string& links) {
+  Document* doc = static_cast<Document*>(hostAlloc(sizeof(Document)));
+  memset(doc, 0, sizeof *doc);
+  doc->kind = kind;
+  doc->url = heapCopy(url);
+  doc->mediaType = kind == kHtmlDocument ? findMediaType("text/html")
+                   : kind == kTextDocument ? findMediaType("text/plain")
+                                           : mediaTypeList();
+  doc->saveFormats = kind == kHtmlDocument   ? kHtmlSaveFormats
+                     : kind == kTextDocument ? kTextSaveFormats
+                                             : kOtherSaveFormats;
+  std::string n = std::to_string(++files);
+  snprintf(doc->bodyPath, sizeof doc->bodyPath, "%s", dir.write("body" + n, body).c_str());
+  if (kind == kHtmlDocument) {
+    doc->prepared = true;
+    snprintf(doc->textRenderingPath, kPathFieldSize, "%s", dir.write("text" + n, rendering).c_str());
+    snprintf(doc->linkListPath, kPathFieldSize, "%s", dir.write("links" + n, links).c_str());
+  }
+  return doc;
+}
+
+Screen* ViewerScreenTest::screenWith(Document* doc) {
+  Screen* screen = openScreen();
+  screen->document = doc;
+  screen->view = createView(doc);
+  setViewScreen(screen->view, screen);
+  pushView(screen->view);
+  return screen;
+}
+
+std::vector<std::string> ViewerScreenTest::rows() {
+  std::vector<std::string> all;
+  for (int r = 0; r < kScreenRows; ++r) all.push_back(screenRow(r));
+  return all;
+}
+
+std::string ViewerScreenTest::row(int r) { return screenRow(r); }
+
+void ViewerScreenTest::key(const char* name, uint16_t ch, uint8_t shift) {
+  scriptKey(keyNumberForName(name), ch, shift);
+}
+
+void ViewerScreenTest::deliverQueued() {
+  while (scriptKeysLeft() > 0) {
+    KeyEvent event = {};
+    event.kind = 1;
+    if (readKeyEvent(&event)) deliverKey(&event);
+  }
+}
+
+std::string numberedLines(int count) {
+  std::string text;
+  char line[32];
+  for (int i = 1; i <= count; ++i) {
+    snprintf(line, sizeof line, "line %02d\n", i);
+    text += line;
+  }
+  return text;
+}
+
+std::string utf8(const std::string& sjis) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  std::string out(sjis.size() * 3 + 1, '\0');
+  char* in = const_cast<char*>(sjis.data());
+  size_t inLeft = sjis.size(), outLeft = out.size();
+  char* to = out.data();
+  iconv(cd, &in, &inLeft, &to, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
