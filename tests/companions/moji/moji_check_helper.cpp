@@ -142,13 +142,22 @@ std::vector<std::string> renderingProblems(const std::string& page, const std::s
   long last = -1;
   std::map<uint32_t, bool> expected;
   for (uint32_t m : marksInPage(page)) expected[m] = true;
+  // The page's own text may hold what looks like a mark ("[2]" of a
+  // footnote); such a number may show more than once and in any place.
+  std::map<uint32_t, int> literal;
+  for (auto& [m, unused] : expected) {
+    for (const std::string& token : {"[" + std::to_string(m) + "]", "#" + std::to_string(m) + ">",
+                                     "#" + std::to_string(m) + "&gt;"})
+      for (size_t at = 0; (at = page.find(token, at)) != std::string::npos; at += token.size()) ++literal[m];
+    --literal[m];
+  }
   for (const Found& f : found) {
-    if (!expected.count(f.number) || tableLine(lines[f.line])) continue;
+    if (!expected.count(f.number) || literal[f.number] > 0 || tableLine(lines[f.line])) continue;
     if (static_cast<long>(f.number) <= last) problems.push_back("mark " + std::to_string(f.number) + " out of order");
     last = f.number;
   }
   for (auto& [m, unused] : expected)
-    if (seen[m] != 1) problems.push_back("mark " + std::to_string(m) + " shown " + std::to_string(seen[m]) + " times");
+    if (seen[m] < 1 || seen[m] > 1 + literal[m]) problems.push_back("mark " + std::to_string(m) + " shown " + std::to_string(seen[m]) + " times");
   return problems;
 }
 
@@ -157,4 +166,32 @@ std::string readFile(const std::string& path) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::string markLinks(const std::string& page) {
+  std::string low = lowered(page), out;
+  out.reserve(page.size() + page.size() / 16);
+  size_t copied = 0, number = 0;
+  for (size_t lt = 0; (lt = low.find('<', lt)) != std::string::npos; ++lt) {
+    if (low.compare(lt, 4, "<!--") == 0) {
+      size_t e = low.find("-->", lt + 4);
+      if (e == std::string::npos) break;
+      lt = e;
+      continue;
+    }
+    bool image = tagFollows(low, lt, "img");
+    const char* want = image || tagFollows(low, lt, "frame") ? "src" : "href";
+    if (!image && !tagFollows(low, lt, "a") && !tagFollows(low, lt, "frame") && !tagFollows(low, lt, "area")) continue;
+    size_t gt = low.find('>', lt);
+    std::string tag = low.substr(lt, gt == std::string::npos ? std::string::npos : gt - lt);
+    if (tag.find(std::string(" ") + want + "=") == std::string::npos &&
+        tag.find(std::string("\n") + want + "=") == std::string::npos)
+      continue;
+    out.append(page, copied, lt - copied);
+    out += image ? "[" + std::to_string(number) + "]" : "#" + std::to_string(number) + "&gt;";
+    ++number;
+    copied = lt;
+  }
+  out.append(page, copied, std::string::npos);
+  return out;
 }

@@ -23,3 +23,7 @@ std::vector<std::string> renderingProblems(const std::string& page, const std::s
                                            size_t width = 79);
 
 std::string readFile(const std::string& path);
+
+// Puts marks in front of the link tags of a page the way the link
+// extractor does (for pages that never went through it).
+std::string markLinks(const std::string& page);
