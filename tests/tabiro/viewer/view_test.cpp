@@ -1,0 +1,127 @@
+#include "tabiro/viewer/view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/scripted_machine.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/view_table.h"
+#include "tabiro/viewer/viewer_screen_helper.h"
+
+namespace {
+
+class ViewTest : public ViewerScreenTest {
+ protected:
+  View* htmlWithLinks(const std::string& links) {
+    doc = makeDoc(kHtmlDocument, "http://example.test/", "<p>", "text\n", links);
+    view = createView(doc);
+    pushView(view);
+    return view;
+  }
+  void TearDown() override {
+    removeView(view);
+    destroyView(view);
+    releaseDocument(doc);
+    ViewerScreenTest::TearDown();
+  }
+  Document* doc = nullptr;
+  View* view = nullptr;
+};
+
+TEST_F(ViewTest, TypeFollowsTheDocumentKind) {
+  struct {
+    int16_t kind;
+    int16_t type;
+  } cases[] = {{kHtmlDocument, kHtmlView}, {kTextDocument, kTextView}, {kOtherDocument, kMenuView}};
+  for (const auto& t : cases) {
+    Document* d = makeDoc(t.kind, "http://example.test/x", "x");
+    View* v = createView(d);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->type, t.type);
+    EXPECT_EQ(v->document, d);
+    EXPECT_EQ(v->screen, nullptr);
+    EXPECT_EQ(v->flags, 0);
+    destroyView(v);
+    releaseDocument(d);
+  }
+  View* m = createView(messageDocument(kMessageFileNotFound));
+  EXPECT_EQ(m->type, kMessageView);
+  destroyView(m);
+  EXPECT_EQ(createView(nullptr), nullptr);
+}
+
+TEST_F(ViewTest, MessageViewShowsItsText) {
+  Document* message = messageDocument(kMessageFileNotFound);
+  view = createView(message);
+  pushView(view);
+  EXPECT_EQ(consoleOutput().substr(consoleOutput().size() - strlen(message->messageText)),
+            message->messageText);
+  EXPECT_NE(view->flags & kViewShown, 0);
+}
+
+TEST_F(ViewTest, UnknownTypeIsNotShown) {
+  View odd = {5, nullptr, nullptr, 0};
+  EXPECT_EQ(showView(&odd), -1);
+  hideView(&odd);
+  KeyEvent event = {1, 0, 0x1C, '\r'};
+  viewKey(&odd, &event);
+}
+
+struct LinkCase {
+  const char* what;
+  long n;
+  const char* found;  // null: not found
+};
+
+TEST_F(ViewTest, FindLinkReadsLineN) {
+  std::string longLine = "http //example.test/" + std::string(1100, 'x') + "\n";
+  htmlWithLinks("http //example.test/zero\n"
+                "ftp //example.test/a b c \t\r\n" +
+                longLine +
+                "http //example.test/three\n"
+                "http //example.test/no-final-lf");
+  const LinkCase cases[] = {
+      {"line 0 is link 0", 0, "http://example.test/zero"},
+      {"only the first space changes; trailing blanks go", 1, "ftp://example.test/a b c"},
+      {"a line over 1024 characters", 2, nullptr},
+      {"after the long line", 3, "http://example.test/three"},
+      {"a last line without LF", 4, nullptr},
+      {"past the last line", 5, nullptr},
+      {"negative", -1, nullptr},
+      {"found again after a miss", 0, "http://example.test/zero"},
+  };
+  for (const LinkCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    const char* got = findLink(view, t.n);
+    if (t.found) {
+      ASSERT_NE(got, nullptr);
+      EXPECT_STREQ(got, t.found);
+    } else {
+      EXPECT_EQ(got, nullptr);
+    }
+  }
+}
+
+TEST_F(ViewTest, FindLinkNeedsTheViewOnDisplay) {
+  htmlWithLinks("http //example.test/zero\n");
+  suspendDisplay();  // the hidden view closed its link stream
+  EXPECT_EQ(findLink(view, 0), nullptr);
+  resumeDisplay();
+  EXPECT_STREQ(findLink(view, 0), "http://example.test/zero");
+}
+
+TEST_F(ViewTest, HiddenViewHoldsNoText) {
+  htmlWithLinks("http //example.test/zero\n");
+  EXPECT_NE(textBuffer().block, nullptr);
+  suspendDisplay();
+  EXPECT_EQ(textBuffer().block, nullptr);
+  EXPECT_EQ(view->flags & kViewShown, 0);
+  resumeDisplay();
+  EXPECT_NE(textBuffer().block, nullptr);
+}
+
+}  // namespace
