@@ -1,0 +1,368 @@
+#include "tabiro/core/navigation.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory.h"
+#include "platform/textstream.h"
+#include "support/scripted_machine.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/console/commands.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/key_names.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/screens.h"
+#include "tabiro/core/startup.h"
+#include "work_area_helper.h"
+
+namespace {
+
+const char* const kBindings[] = {
+    "[LEFT] GoPreviousPage", "[RIGHT] GoNextPage", "[R] Reload", "\\[R] ReloadWithoutProxyCache",
+    "[G] Jump",              "[H] GoHome",         "[F1] Help",  "[V] ShowBookmark",
+    "[A] AddBookmark",       "\\[1] Shell",        "[TAB] RotateScreen",
+    "[C] CloseScreen",       "[Q] Quit",           "[S] SaveText",
+};
+
+uint8_t key(const char* name) { return keyNumberForName(name); }
+
+class NavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startScriptedMachine(0x01, 25);
+    clearBindings();
+    for (const char* line : kBindings) ASSERT_EQ(addBindingLine(line), 0) << line;
+    area.fakeNetgrab();
+    area.fakeComspec();
+    reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", "page text\n");
+  }
+  void TearDown() override {
+    closeAllScreens();
+    clearBindings();
+    stopScriptedMachine();
+  }
+  void reply(const std::string& head, const std::string& body, const char* status = "0") {
+    WorkArea::write(area.root + "/reply.head", head);
+    WorkArea::write(area.root + "/reply.body", body);
+    WorkArea::write(area.root + "/reply.status", status);
+  }
+  // The URL the fetch program was last asked for, "" when it was not run
+  // since the last look; and the request header lines it was given.
+  std::string fetched() {
+    std::string order = WorkArea::read(area.root + "/order.seen");
+    unlink((area.root + "/order.seen").c_str());
+    size_t at = order.find("URI: ");
+    return at == std::string::npos ? "" : order.substr(at + 5, order.find('\r', at) - at - 5);
+  }
+  std::string requestHeaders() {
+    std::string seen = WorkArea::read(area.root + "/request.seen");
+    unlink((area.root + "/request.seen").c_str());
+    return seen;
+  }
+  void command(Screen* s, const char* keyName, uint16_t shift = 0) {
+    KeyEvent e = {1, shift, key(keyName), 0};
+    runCoreCommand(s, &e);
+  }
+  std::string history(const Screen* s) {
+    std::string out;
+    const HistoryRing* r = s->history;
+    for (int i = r->start; i != r->end; i = (i + 1) % kHistorySlots)
+      out += std::string(i == r->current ? "*" : "") + r->slots[i] + " ";
+    return out;
+  }
+  int slotOf(const Screen* s) {
+    for (int i = 0; i < kScreenSlots; ++i)
+      if (screenTable().slots[i] == s) return i;
+    return -1;
+  }
+  WorkArea area;
+};
+
+std::string page(int n) { return "http://h/" + std::to_string(n); }
+
+TEST_F(NavigationTest, LoadMakesDocumentViewItemAndHistoryEntry) {
+  testing::internal::CaptureStdout();
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  textFlush(textStdout());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\ngoto http://h/a\n");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(fetched(), "http://h/a");
+  ASSERT_NE(s->document, nullptr);
+  EXPECT_EQ(s->document->kind, kTextDocument);
+  EXPECT_EQ(currentView(), s->view);
+  EXPECT_EQ(viewScreen(s->view), s);
+  EXPECT_STREQ(s->item->url, "http://h/a");
+  EXPECT_EQ(s->item->referrer, nullptr);
+  EXPECT_EQ(history(s), "*http://h/a ");
+  EXPECT_EQ(screenRow(0), "page text");
+}
+
+// A failed fetch still gives a page and a history entry.
+TEST_F(NavigationTest, FailedFetchShowsAMessageAndIsRecorded) {
+  reply("", "", "2");
+  Screen* s = openScreenWithUrl("http://h/gone", 0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->document, nullptr);
+  EXPECT_EQ(s->document->kind, kMessageDocument);
+  EXPECT_EQ(history(s), "*http://h/gone ");
+  EXPECT_EQ(currentView(), s->view);
+}
+
+TEST_F(NavigationTest, SixteenLoadsThenBackFourteenTimes) {
+  Screen* s = openScreenWithUrl(page(1).c_str(), 0);
+  for (int n = 2; n <= 16; ++n) loadUrl(s, page(n).c_str(), 0);
+  fetched();
+  for (int n = 15; n >= 2; --n) {
+    command(s, "LEFT");
+    EXPECT_EQ(fetched(), page(n));
+  }
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "");  // at the oldest: nothing loads
+  EXPECT_STREQ(s->item->url, page(2).c_str());
+  EXPECT_EQ(history(s).substr(0, 12), "*" + page(2) + " ");  // back loads add nothing
+}
+
+TEST_F(NavigationTest, BackTwiceThenALoadCutsTheForwardEntries) {
+  Screen* s = openScreenWithUrl("http://h/A", 0);
+  loadUrl(s, "http://h/B", 0);
+  loadUrl(s, "http://h/C", 0);
+  command(s, "LEFT");
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "http://h/A");
+  loadUrl(s, "http://h/D", 0);
+  EXPECT_EQ(history(s), "http://h/A *http://h/D ");
+  fetched();
+  command(s, "RIGHT");
+  EXPECT_EQ(fetched(), "");
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "http://h/A");
+  command(s, "RIGHT");
+  EXPECT_EQ(fetched(), "http://h/D");
+}
+
+// Reload keeps the referrer of the link that was followed; going back
+// has only the URL. Neither adds a history entry.
+TEST_F(NavigationTest, ReloadSendsTheRefererAgainAndBackDoesNot) {
+  Screen* s = openScreenWithUrl("http://h/start", 0);
+  HistoryItem* link = makeHistoryItem("http://h/linked", "http://h/start");
+  loadItem(s, link, 0);
+  releaseHistoryItem(link);
+  EXPECT_EQ(requestHeaders(), "Referer: http://h/start\r\n");
+  command(s, "R");
+  EXPECT_EQ(fetched(), "http://h/linked");
+  EXPECT_EQ(requestHeaders(), "Referer: http://h/start\r\n");
+  EXPECT_EQ(history(s), "http://h/start *http://h/linked ");
+  command(s, "LEFT");
+  command(s, "RIGHT");
+  EXPECT_EQ(fetched(), "http://h/linked");
+  EXPECT_EQ(requestHeaders(), "");
+}
+
+TEST_F(NavigationTest, OnlyReloadWithoutProxyCacheAsksTheProxyForAFreshCopy) {
+  ASSERT_EQ(setStringSetting(kProxyHost, "127.0.0.1"), 0);
+  Screen* s = openScreenWithUrl("http://h/p", 0);
+  requestHeaders();
+  command(s, "R");
+  EXPECT_EQ(requestHeaders(), "");
+  command(s, "R", kShiftBit);
+  EXPECT_EQ(fetched(), "http://h/p");
+  EXPECT_EQ(requestHeaders(), "Pragma: no-cache\r\n");
+  EXPECT_EQ(history(s), "*http://h/p ");
+}
+
+TEST_F(NavigationTest, FixedPagesLoadTheirUrls) {
+  setProgramPath("core_test");
+  struct {
+    const char* key;
+    const char* (*url)();
+  } cases[] = {{"H", homeUrl}, {"F1", helpUrl}, {"V", bookmarkUrl}};
+  Screen* s = openScreenWithUrl("http://h/x", 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    command(s, c.key);
+    EXPECT_STREQ(s->item->url, c.url());
+    EXPECT_EQ(history(s).substr(history(s).rfind('*')), std::string("*") + c.url() + " ");
+  }
+}
+
+TEST_F(NavigationTest, UnboundKeysAndOtherEventKindsDoNothing) {
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  fetched();
+  KeyEvent notKey = {2, 0, key("R"), 0};
+  runCoreCommand(s, &notKey);
+  command(s, "R", kCtrlBit);  // R is bound only plain and with SHIFT
+  command(s, "Z");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenCount(), 1);
+}
+
+TEST_F(NavigationTest, ShellRunsTheCommandProcessorWithAnEmptyLine) {
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  unlink((area.root + "/comspec.args").c_str());
+  command(s, "1", kShiftBit);
+  EXPECT_EQ(WorkArea::read(area.root + "/comspec.args"), "\n");  // no argument at all
+  EXPECT_EQ(currentView(), s->view);
+  EXPECT_EQ(screenRow(0), "page text");  // the page is back
+}
+
+struct PromptCase {
+  const char* name;
+  const char* typed;  // after CLR; null keeps the starting text
+  uint16_t shift;     // of the RETURN
+  const char* loaded; // into the screen ("" none)
+  int screens;
+};
+
+const PromptCase kPromptCases[] = {
+    {"plain RETURN loads here", "http://h/typed", 0, "http://h/typed", 1},
+    {"SHIFT opens a new screen", "http://h/typed", kShiftBit, "", 2},
+    {"SHIFT with CTRL loads here", "http://h/typed", kShiftBit | kCtrlBit, "http://h/typed", 1},
+    {"SHIFT with GRPH loads here", "http://h/typed", kShiftBit | kGrphBit, "http://h/typed", 1},
+    {"empty line does nothing", "", 0, "", 1},
+    {"RETURN on the start text reloads it", nullptr, 0, "http://h/first", 1},
+};
+
+TEST_F(NavigationTest, UrlPrompt) {
+  for (const PromptCase& c : kPromptCases) {
+    SCOPED_TRACE(c.name);
+    closeAllScreens();
+    Screen* s = openScreenWithUrl("http://h/first", 0);
+    fetched();
+    if (c.typed) {
+      scriptKey(key("CLR"), 0);
+      scriptText(c.typed);
+    }
+    scriptKey(key("RETURN"), 0x0D, uint8_t(c.shift));
+    command(s, "G");
+    EXPECT_EQ(scriptKeysLeft(), 0u);
+    EXPECT_EQ(screenCount(), c.screens);
+    if (c.screens == 2) {
+      Screen* other = screenTable().slots[1];
+      ASSERT_NE(other, nullptr);
+      EXPECT_STREQ(other->item->url, "http://h/typed");
+      EXPECT_EQ(currentView(), other->view);
+      EXPECT_STREQ(s->item->url, "http://h/first");
+    } else {
+      EXPECT_EQ(fetched(), c.loaded);
+    }
+  }
+}
+
+TEST_F(NavigationTest, UrlPromptStartsWithTheUrlAskedFor) {
+  reply("HTTP/1.1 200 OK\r\nX-Real-URI: http://h/real\r\nContent-Type: text/plain\r\n",
+        "moved\n");
+  Screen* s = openScreenWithUrl("http://h/asked", 0);
+  EXPECT_STREQ(s->document->url, "http://h/real");
+  fetched();
+  clearOutputs();
+  scriptKey(key("RETURN"), 0x0D, kShiftBit | kCtrlBit);
+  command(s, "G");
+  size_t prompt = consoleOutput().find("URL>");
+  ASSERT_NE(prompt, std::string::npos);
+  EXPECT_NE(consoleOutput().find("http://h/asked", prompt), std::string::npos);
+  EXPECT_EQ(fetched(), "http://h/asked");
+  EXPECT_EQ(history(s), "http://h/asked *http://h/asked ");
+}
+
+TEST_F(NavigationTest, UrlPromptKeepsAtMost1022Bytes) {
+  std::string longUrl = "http://h/" + std::string(1100, 'x');
+  Screen* s = openScreenWithUrl(longUrl.c_str(), 0);
+  fetched();
+  scriptKey(key("RETURN"), 0x0D, 0);
+  command(s, "G");
+  EXPECT_EQ(fetched(), longUrl.substr(0, 1022));
+  EXPECT_EQ(s->item->url, longUrl.substr(0, 1022));
+}
+
+TEST_F(NavigationTest, ScreensFillSixteenSlotsAndReuseTheFirstFree) {
+  std::vector<Screen*> opened;
+  for (int i = 0; i < kScreenSlots; ++i) opened.push_back(openScreen());
+  EXPECT_EQ(screenCount(), 16);
+  EXPECT_EQ(openScreen(), nullptr);
+  Screen* first = opened[0];
+  scriptKey(key("RETURN"), 0x0D, kShiftBit);  // the prompt's new screen cannot open
+  loadUrl(first, "http://h/a", 0);
+  command(first, "G");
+  EXPECT_EQ(screenCount(), 16);
+  closeScreen(opened[5]);
+  closeScreen(opened[5]);  // no longer in the table: left alone
+  EXPECT_EQ(screenCount(), 15);
+  Screen* again = openScreen();
+  EXPECT_EQ(slotOf(again), 5);
+}
+
+TEST_F(NavigationTest, NoMemoryForAScreenOpensNothing) {
+  for (int n : {1, 2}) {  // the screen record, then its history ring
+    hostFailAllocationAt(n);
+    EXPECT_EQ(openScreenWithUrl("http://h/a", 0), nullptr) << n;
+    hostFailAllocationAt(0);
+    EXPECT_EQ(screenCount(), 0);
+  }
+  EXPECT_EQ(fetched(), "");
+}
+
+TEST_F(NavigationTest, SecondScreenByLinkAndClosingScreens) {
+  Screen* a = openScreenWithUrl("http://h/a", 0);
+  HistoryItem* link = makeHistoryItem("http://h/b", "http://h/a");
+  Screen* b = openScreenWithItem(link, 0);
+  releaseHistoryItem(link);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(requestHeaders(), "Referer: http://h/a\r\n");
+  EXPECT_EQ(currentView(), b->view);
+  EXPECT_EQ(history(b), "*http://h/b ");
+  command(b, "TAB");
+  EXPECT_EQ(currentView(), a->view);
+  command(a, "C");  // one of two: the other stays on display
+  EXPECT_EQ(screenCount(), 1);
+  EXPECT_EQ(currentView(), b->view);
+  command(b, "C");
+  EXPECT_EQ(screenCount(), 0);
+  EXPECT_EQ(currentView(), nullptr);
+  EXPECT_EQ(area.workFiles(), std::set<std::string>());  // every document's files gone
+}
+
+TEST_F(NavigationTest, QuitClosesEveryScreenAndTheirFiles) {
+  Screen* a = openScreenWithUrl("http://h/a", 0);
+  openScreenWithUrl("http://h/b", 0);
+  openScreenWithUrl("http://h/c", 0);
+  EXPECT_EQ(area.workFiles().size(), 3u);
+  command(a, "Q");
+  EXPECT_EQ(screenCount(), 0);
+  EXPECT_EQ(area.workFiles(), std::set<std::string>());
+}
+
+// The event step hands the key to the view on display, which passes the
+// keys it does not use on to the core with its screen.
+TEST_F(NavigationTest, EventStepDeliversKeysToTheViewOnDisplay) {
+  Screen* a = openScreenWithUrl("http://h/a", 0);
+  openScreenWithUrl("http://h/b", 0);
+  scriptKey(key("TAB"), 0x09);
+  handleNextEvent();
+  EXPECT_EQ(currentView(), a->view);
+  scriptKey(key("Q"), 'q');
+  handleNextEvent();
+  EXPECT_EQ(screenCount(), 0);
+  scriptKey(key("Q"), 'q');
+  handleNextEvent();  // no view: dropped
+  EXPECT_EQ(scriptKeysLeft(), 0u);
+}
+
+TEST_F(NavigationTest, SaveTextKeyOpensTheSaveDialog) {
+  Screen* s = openScreenWithUrl("http://h/notes.txt", 0);
+  std::string target = area.files() + "saved.txt";
+  scriptKey(key("CLR"), 0);
+  scriptText(target.c_str());
+  scriptKey(key("RETURN"), 0x0D);
+  command(s, "S");
+  EXPECT_EQ(scriptKeysLeft(), 0u);
+  EXPECT_EQ(WorkArea::read(target), "page text\n");
+  EXPECT_EQ(currentView(), s->view);
+}
+
+}  // namespace
