@@ -1,8 +1,10 @@
-// Loading the page to scan; see html_file.h.
+// Loading the page to scan; see html_file.h. A regular file is seen in
+// place; what cannot be mapped is read into a block.
 #include "tagsift/html_file.h"
 
 #include "common/dos_file.h"
 #include "platform/file.h"
+#include "platform/file_map.h"
 #include "platform/memory.h"
 #include "tagsift/tag_scanner.h"
 
@@ -33,22 +35,39 @@ long long loadableLength(int handle) {
   return length;
 }
 
-}  // namespace
-
-int loadHtmlFile(const char* path, char** text, size_t* length) {
-  if (hostIsDirectory(path)) return -1;
-  int handle = dosOpen(path, 0);
-  if (handle < 0) return -1;
-  long long want = loadableLength(handle);
-  char* block = want < 0 ? nullptr : static_cast<char*>(hostAlloc(size_t(want) + 1));
-  long long got = block ? readWhole(handle, block, size_t(want)) : -1;
-  dosClose(handle);
+int readIntoBlock(int handle, size_t want, LoadedPage* page) {
+  char* block = static_cast<char*>(hostAlloc(want + 1));
+  long long got = block ? readWhole(handle, block, want) : -1;
   if (got < 0) {
     hostFree(block);
     return -1;
   }
-  block[got] = char(kEndMark);
-  *text = block;
-  *length = size_t(got);
+  *page = LoadedPage{block, size_t(got), false};
   return 0;
+}
+
+}  // namespace
+
+int loadHtmlFile(const char* path, LoadedPage* page) {
+  if (hostIsDirectory(path)) return -1;
+  int handle = dosOpen(path, 0);
+  if (handle < 0) return -1;
+  long long want = loadableLength(handle);
+  char* view = want > 0 ? hostMapFile(handle, size_t(want), 1) : nullptr;
+  int result = 0;
+  if (view)
+    *page = LoadedPage{view, size_t(want), true};
+  else
+    result = want < 0 ? -1 : readIntoBlock(handle, size_t(want), page);
+  dosClose(handle);
+  if (result == 0) page->text[page->length] = char(kEndMark);
+  return result;
+}
+
+void releaseHtmlFile(LoadedPage* page) {
+  if (page->mapped)
+    hostUnmapFile(page->text, page->length, 1);
+  else
+    hostFree(page->text);
+  *page = LoadedPage{nullptr, 0, false};
 }

@@ -4,5 +4,12 @@
 #pragma once
 #include <cstddef>
 
-// 0 with *text (hostFree'd by the caller) and *length, or -1.
-int loadHtmlFile(const char* path, char** text, size_t* length);
+struct LoadedPage {
+  char* text;     // length bytes, then the end mark; writable
+  size_t length;
+  bool mapped;    // a view of the file rather than a block of its bytes
+};
+
+// 0, or -1 when the file cannot be opened or read or no memory is left.
+int loadHtmlFile(const char* path, LoadedPage* page);
+void releaseHtmlFile(LoadedPage* page);

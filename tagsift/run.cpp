@@ -6,7 +6,6 @@
 
 #include "common/dos_file.h"
 #include "common/strings.h"
-#include "platform/memory.h"
 #include "platform/textstream.h"
 #include "tagsift/html_file.h"
 #include "tagsift/messages.h"
@@ -92,14 +91,13 @@ int extract(const RunSettings& settings, char* baseText) {
   initBaseUrl(&base);
   if (baseText) setBaseUrl(&base, baseText);
   textPrintf(textStderr(), tagsiftText::kProgress, settings.target, base.text);
-  char* text = nullptr;
-  size_t length = 0;
-  if (loadHtmlFile(settings.target, &text, &length) != 0) {
+  LoadedPage page;
+  if (loadHtmlFile(settings.target, &page) != 0) {
     printMessage(tagsiftText::kCannotRead, settings.target);
     return kTagsiftFailure;
   }
-  int status = scanToOutputs(text, length, base, settings.outputPrefix);
-  hostFree(text);
+  int status = scanToOutputs(page.text, page.length, base, settings.outputPrefix);
+  releaseHtmlFile(&page);
   if (status == 0) textPuts(tagsiftText::kDone, textStderr());
   return status;
 }

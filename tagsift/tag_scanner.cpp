@@ -46,11 +46,15 @@ bool equalsIgnoringCase(const char* bytes, size_t length, const char* lower) {
   return lower[length] == '\0';
 }
 
+constexpr int kDigitsEnd = 20;  // a 64-bit count has at most 20 digits
+
 struct Scanner {
   char* copied;  // first byte not yet in the marked page
   char* end;     // the end mark
   char* nextEsc; // the first ESC at or after the scan position, or end
   uint64_t linkNumber;
+  char digits[kDigitsEnd];  // linkNumber in decimal: digits[firstDigit..]
+  int firstDigit;
   const BaseUrl* base;
   OutputBuffer* page;
   OutputBuffer* links;
@@ -66,20 +70,32 @@ void copyThrough(Scanner* s, char* position) {
   s->copied = position;
 }
 
+// The link number in decimal, counted up in place: no division per mark.
+void countUp(Scanner* s) {
+  ++s->linkNumber;
+  int i = kDigitsEnd - 1;
+  while (i >= s->firstDigit && s->digits[i] == '9') s->digits[i--] = '0';
+  if (i < s->firstDigit)
+    s->digits[--s->firstDigit] = '1';
+  else
+    ++s->digits[i];
+}
+
 void writeMark(Scanner* s, TagKind kind) {
-  char digits[24];
-  size_t n = 0;
-  uint64_t v = s->linkNumber++;
-  do digits[n++] = char('0' + v % 10);
-  while ((v /= 10) != 0);
-  char mark[40];
+  char mark[kDigitsEnd + 8];
   size_t at = 0;
   mark[at++] = kind == kTagImg ? '[' : '#';
-  while (n) mark[at++] = digits[--n];
-  const char* close = kind == kTagImg ? "]" : "&gt;";
-  size_t closeLength = strlen(close);
-  memcpy(mark + at, close, closeLength);
-  outputAppend(s->page, mark, at + closeLength);
+  size_t digitCount = size_t(kDigitsEnd - s->firstDigit);
+  memcpy(mark + at, s->digits + s->firstDigit, digitCount);
+  at += digitCount;
+  if (kind == kTagImg) {
+    mark[at++] = ']';
+  } else {
+    memcpy(mark + at, "&gt;", 4);
+    at += 4;
+  }
+  outputAppend(s->page, mark, at);
+  countUp(s);
 }
 
 // Reads of p[1] and p[2] stop at the end mark, which matches neither.
@@ -127,11 +143,15 @@ char* nextEscFrom(Scanner* s, char* p) {
   return s->nextEsc;
 }
 
+char* findByte(char* p, char* limit, char c) {
+  void* found = memchr(p, c, size_t(limit - p));
+  return found ? static_cast<char*>(found) : limit;
+}
+
 // The closing quote, unless a JIS run hides it: then the next one after.
 char* quotedValueEnd(Scanner* s, char* p, char quote) {
   for (;;) {
-    void* found = memchr(p, quote, size_t(s->end - p));
-    char* q = found ? static_cast<char*>(found) : s->end;
+    char* q = findByte(p, s->end, quote);
     char* esc = nextEscFrom(s, p);
     if (esc >= q) return q;
     p = atJisRun(esc) ? skipJisRun(s, esc) : esc + 1;
@@ -148,12 +168,14 @@ char* unquotedValueEnd(Scanner* s, char* p) {
 }
 
 void writeLink(Scanner* s, char* value, char* valueEnd) {
-  // Written without a branch so that it runs over long values in blocks.
+  // Looked for before anything is written: a page that is not written to
+  // stays shared with the file's cache.
   size_t length = size_t(valueEnd - value);
-  for (size_t i = 0; i < length; ++i) {
-    char c = value[i];
-    value[i] = (c == '\r' || c == '\n') ? '_' : c;
-  }
+  bool broken = false;
+  for (size_t i = 0; i < length; ++i) broken |= value[i] == '\r' || value[i] == '\n';
+  if (broken)
+    for (size_t i = 0; i < length; ++i)
+      if (value[i] == '\r' || value[i] == '\n') value[i] = '_';
   writeLinkLine(s->base, s->links, value, size_t(valueEnd - value));
 }
 
@@ -208,10 +230,7 @@ char* scanTag(Scanner* s, char* p) {
 }
 
 // The next '<' before nextEsc, else nextEsc itself.
-char* findTagOrEsc(char* p, char* nextEsc) {
-  void* lt = memchr(p, '<', size_t(nextEsc - p));
-  return lt ? static_cast<char*>(lt) : nextEsc;
-}
+char* findTagOrEsc(char* p, char* nextEsc) { return findByte(p, nextEsc, '<'); }
 
 }  // namespace
 
@@ -228,7 +247,8 @@ TagKind tagKindOf(const char* name, size_t length) {
 uint64_t scanHtml(char* text, size_t length, const BaseUrl* base, OutputBuffer* page,
                   OutputBuffer* links) {
   char* end = static_cast<char*>(memchr(text, kEndMark, length + 1));
-  Scanner s{text, end, end, 0, base, page, links};
+  Scanner s{text, end, end, 0, {}, kDigitsEnd - 1, base, page, links};
+  s.digits[kDigitsEnd - 1] = '0';
   s.nextEsc = findEsc(&s, text);
   char* p = text;
   for (;;) {

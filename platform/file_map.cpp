@@ -1,0 +1,44 @@
+// File views on mmap. The range is first reserved as zeroed anonymous
+// memory, so the bytes after the file exist whatever its length; the file
+// is then laid over its start.
+#include "platform/file_map.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+size_t roundToPages(size_t bytes) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// Mapped read-only first: filling in a writable private view would copy
+// every page.
+int fileFlags() {
+#ifdef MAP_POPULATE
+  return MAP_PRIVATE | MAP_FIXED | MAP_POPULATE;
+#else
+  return MAP_PRIVATE | MAP_FIXED;
+#endif
+}
+
+}  // namespace
+
+char* hostMapFile(int handle, size_t length, size_t extra) {
+  size_t total = roundToPages(length + extra);
+  if (total == 0) return nullptr;
+  void* view = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (view == MAP_FAILED) return nullptr;
+  if (length > 0 &&
+      (mmap(view, length, PROT_READ, fileFlags(), handle, 0) == MAP_FAILED ||
+       mprotect(view, roundToPages(length), PROT_READ | PROT_WRITE) != 0)) {
+    munmap(view, total);
+    return nullptr;
+  }
+  return static_cast<char*>(view);
+}
+
+void hostUnmapFile(char* view, size_t length, size_t extra) {
+  if (view) munmap(view, roundToPages(length + extra));
+}
