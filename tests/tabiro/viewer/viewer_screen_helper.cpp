@@ -37,7 +37,7 @@ char* heapCopy(const std::string& text) {
 }  // namespace
 
 void ViewerScreenTest::SetUp() {
-  startScriptedMachine(0x01, kScreenRows);
+  startScriptedMachine(0x01, machineRows);
   clearBindings();
   for (const char* line : kBindings) ASSERT_EQ(addBindingLine(line), 0) << line;
   resetGeneralSettings();

@@ -37,6 +37,7 @@ class ViewerScreenTest : public ::testing::Test {
 
   ViewerScratch dir;
   int files = 0;
+  int machineRows = kScreenRows;  // set in a constructor for a taller screen
 };
 
 // Lines "line 01" to "line NN", LF ended.
