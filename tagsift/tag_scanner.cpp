@@ -208,8 +208,10 @@ char* scanAttribute(Scanner* s, Tag* tag, char* p) {
 }
 
 // Entered at '<'; returns the byte the main loop takes next.
+// The text before the tag is copied only when a mark must follow it, so
+// the marked page is written in long stretches from mark to mark.
 char* scanTag(Scanner* s, char* p) {
-  copyThrough(s, p);
+  char* start = p;
   Tag tag{kTagOther, false};
   p = skipWhiteBytes(p + 1);
   if (!isNameByte(*p)) return p;
@@ -225,7 +227,10 @@ char* scanTag(Scanner* s, char* p) {
     if (*p == '>') ++p;
     break;
   }
-  if (tag.linkWritten) writeMark(s, tag.kind);
+  if (tag.linkWritten) {
+    copyThrough(s, start);
+    writeMark(s, tag.kind);
+  }
   return p;
 }
 
