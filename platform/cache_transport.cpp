@@ -141,10 +141,29 @@ void clientInterrupt(int number, const Regs* in, Regs* out) {
   else if (request.value == 1) out->ax = gServerId = response.value;
 }
 
+// Exited but not yet reaped: a detached server's parent is init, and an
+// init that does not reap leaves it so for good.
+bool zombie(pid_t pid) {
+#if defined(__linux__)
+  char path[32], stat[256];
+  snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  FILE* f = fopen(path, "re");
+  if (!f) return false;
+  size_t n = fread(stat, 1, sizeof stat - 1, f);
+  fclose(f);
+  stat[n] = '\0';
+  const char* end = strrchr(stat, ')');  // the name may hold blanks and parentheses
+  return end && end[1] == ' ' && end[2] == 'Z';
+#else
+  (void)pid;
+  return false;
+#endif
+}
+
 bool alive(pid_t pid) {
   int status;
   if (waitpid(pid, &status, WNOHANG) == pid) return false;  // our own child, reaped
-  return kill(pid, 0) == 0;
+  return kill(pid, 0) == 0 && !zombie(pid);
 }
 
 bool waitGone(pid_t pid, int ms) {
