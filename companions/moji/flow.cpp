@@ -27,17 +27,16 @@ struct ClassTable {
   std::bitset<65536> noStart, noEnd;
 };
 
+// Characters CP932 lacks are left out (their stand-in, the geta mark, is
+// an ordinary character).
 void fill(std::bitset<65536>& set, const char* utf8) {
-  std::string s = toCp932(utf8);
-  for (size_t i = 0; i < s.size();) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    if (cp932IsLead(b) && i + 1 < s.size()) {
-      set.set(b << 8 | static_cast<unsigned char>(s[i + 1]));
-      i += 2;
-    } else {
-      set.set(b);
-      i += 1;
-    }
+  for (size_t i = 0, n = std::char_traits<char>::length(utf8); i < n;) {
+    uint32_t cp;
+    i += readUtf8(utf8 + i, n - i, &cp);
+    uint8_t b[2];
+    int k = cp932Encode(cp, b);
+    if (k == 2) set.set(b[0] << 8 | b[1]);
+    else if (k == 1) set.set(b[0]);
   }
 }
 
@@ -161,7 +160,8 @@ void Flow::put(const char* s, size_t n) {
       breakSkip = 0;
       segStart = line.size();
     }
-    if (!measuring && line.size() + len > width && line.size() > textStart) wrap();
+    // The text carried down by a wrap may itself fill the line.
+    while (!measuring && line.size() + len > width && line.size() > textStart) wrap();
     line.append(s + i, len);
     prev = c;
     glue = false;

@@ -213,7 +213,12 @@ void Walker::text(const char* s, size_t n) {
       else if (b == ' ') flow.put(" ", 1);
       continue;
     }
-    if (b < 0x80) { buf.push_back(static_cast<char>(b)); ++i; continue; }
+    if (b < 0x80) {
+      // Control bytes of the page never reach the output.
+      if (b >= 0x20 && b != 0x7F) buf.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
     MarkKind kind;
     uint32_t number;
     if (size_t len = readPlaceholder(s + i, n - i, &kind, &number)) {

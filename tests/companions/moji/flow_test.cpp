@@ -29,6 +29,9 @@ const BreakCase kBreaks[] = {
     {"newline between words is a space", "<p>one\ntwo", "", "one two\n"},
     {"no-break space keeps words together", "<p>aaaaaaaaaaaaaaaaa b&nbsp;c", "/W20", "aaaaaaaaaaaaaaaaa\nb c\n"},
     {"wbr allows a break", "<p>abcdefghijklmno<wbr>pqrstuvwxyz", "/W20", "abcdefghijklmno\npqrstuvwxyz\n"},
+    {"geta marks break like other characters", "<p>\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+     "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "/W20", "〓〓〓〓〓〓〓〓〓〓\n〓\n"},
+    {"a long run after a word goes down and is cut", "<p>o 漢字漢字漢字漢字漢字漢", "/W20", "o 漢字漢字漢字漢字漢\n字漢\n"},
     {"a double-byte character never splits", "<p>abcdefghijklmnopqrsあ", "/W20", "abcdefghijklmnopqrs\nあ\n"},
 };
 

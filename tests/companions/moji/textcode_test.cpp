@@ -37,3 +37,9 @@ TEST(TextCode, ReadsUtf8AndRejectsBadForms) {
 }
 
 }  // namespace
+
+TEST(TextCode, ControlBytesOfThePageNeverReachTheOutput) {
+  std::string words(200, 'w');
+  EXPECT_EQ(toUtf8(renderPage("<p>a\x02" "b\x1B[2Jc\x7F" "d<img alt='x\x1B]0;t\x07'><!--" + words + "-->")),
+            "a〓b〓[2Jc〓dx〓]0;t〓\n");  // the parser makes them U+FFFD
+}
