@@ -105,7 +105,9 @@ int extract(const RunSettings& settings, char* baseText) {
 // The base URL is cut in place, so it is taken into a block of our own.
 int extractWithCopy(const RunSettings& settings) {
   if (!settings.baseUrl) return extract(settings, nullptr);
-  char* baseText = strdup(settings.baseUrl);
+  size_t size = strlen(settings.baseUrl) + 1;
+  char* baseText = static_cast<char*>(malloc(size));
+  if (baseText) memcpy(baseText, settings.baseUrl, size);
   if (!baseText) {
     printMessage(tagsiftText::kNoMemory, nullptr);
     return kTagsiftFailure;
