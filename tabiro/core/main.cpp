@@ -1,11 +1,29 @@
 // tabiro: start-up, then the screens until none is left, then shutdown.
+#include "platform/console_filter.h"
+#include "platform/terminal.h"
+#include "tabiro/core/navigation.h"
+#include "tabiro/core/screens.h"
 #include "tabiro/core/startup.h"
 
+namespace {
+
+void redrawOnResize(int, int) { redrawDisplay(); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  installConsoleFilter();
   char startUrl[kStartUrlField];
   int status = 0;
   if (startUp(argc, argv, startUrl, sizeof startUrl, &status) != 0) return status;
-  // The first screen and the event loop join here once the core has them.
+  // Start-up has made sure there is a keyboard; the terminal is given back
+  // at every exit, signals included.
+  terminalOpen();
+  setTerminalResizeHandler(redrawOnResize);
+  openScreenWithUrl(startUrl, 0);
+  while (screenCount() > 0) handleNextEvent();
+  // The user's own screen comes back before shutdown prints anything.
+  terminalClose();
   shutDown();
   return 0;
 }
