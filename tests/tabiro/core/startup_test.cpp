@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -256,16 +257,24 @@ class ProgramTest : public ::testing::Test {
   ProgramRun runOnTerminal(const std::vector<std::string>& args, const char* machine = nullptr) {
     int master;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) exec(args, machine);
+    if (pid == 0) {
+      setenv("LC_ALL", "C.UTF-8", 1);  // the console filter then writes UTF-8
+      exec(args, machine);
+    }
     ProgramRun r;
     char buf[4096];
+    bool quitSent = false;
     for (;;) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 10000) <= 0) break;
       ssize_t n = read(master, buf, sizeof buf);
       if (n <= 0) break;
       r.out.append(buf, size_t(n));
+      // Once the browser has the screen it waits for keys: Q quits.
+      if (!quitSent && r.out.find("\x1b[?1049h") != std::string::npos)
+        quitSent = write(master, "q", 1) == 1;
     }
+    kill(pid, SIGKILL);  // one that never ended fails rather than hangs
     int st;
     waitpid(pid, &st, 0);
     close(master);
@@ -355,7 +364,7 @@ TEST_F(ProgramTest, StartsOnATerminalWithTheShippedFile) {
 
 TEST_F(ProgramTest, Setting102ForcesTheMachineType) {
   file("generic.def", "[general]\n102 5\n");
-  file("pc98.def", "[general]\n102 1\n");
+  file("pc98.def", "[general]\n102 1\n1 [Q] Quit\n");
   struct { const char* def; const char* machine; int status; } cases[] = {
       {"/Cgeneric.def", nullptr, 1},    // a PC-9801 terminal forced generic
       {"/Cpc98.def", "generic", 0},     // generic hardware forced PC-9801
@@ -368,10 +377,10 @@ TEST_F(ProgramTest, Setting102ForcesTheMachineType) {
 }
 
 TEST_F(ProgramTest, CacheProgramThatCannotLoadIsReportedAndSkipped) {
-  file("cache.def", "[general]\n312 './no-such-cache'\n");
+  file("cache.def", "[general]\n312 './no-such-cache'\n1 [Q] Quit\n");
   ProgramRun r = runOnTerminal({"/Ccache.def"});
-  EXPECT_NE(toUtf8(r.out).find("[キャッシュプログラムをロードできません。]\a"), std::string::npos)
-      << toUtf8(r.out);
+  EXPECT_NE(r.out.find("[キャッシュプログラムをロードできません。]\a"), std::string::npos)
+      << r.out;
   EXPECT_EQ(r.status, 0);
 }
 
