@@ -2,8 +2,7 @@
 #include "companions/moji/flow.h"
 
 #include <bitset>
-#include <memory>
-#include <mutex>
+#include <new>
 
 #include "companions/moji/textcode.h"
 #include "platform/cp932.h"
@@ -40,15 +39,18 @@ void fill(std::bitset<65536>& set, const char* utf8) {
   }
 }
 
+const ClassTable* buildClasses() {
+  ClassTable* t = new (std::nothrow) ClassTable;
+  if (!t) return nullptr;
+  fill(t->noStart, kNoStartChars);
+  fill(t->noEnd, kNoEndChars);
+  return t;
+}
+
 const ClassTable& classes() {
-  static std::once_flag once;
-  static std::unique_ptr<ClassTable> t;
-  std::call_once(once, [] {
-    t.reset(new ClassTable);
-    fill(t->noStart, kNoStartChars);
-    fill(t->noEnd, kNoEndChars);
-  });
-  return *t;
+  static const ClassTable kNone;
+  static const ClassTable* t = buildClasses();  // built once, kept for the run
+  return t ? *t : kNone;
 }
 
 bool isWide(CharClass c) { return c == CharClass::Wide || c == CharClass::NoStart || c == CharClass::NoEnd; }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -33,6 +34,42 @@ bool looksBinary(const CharsetChoice& cs, const char* data, size_t len) {
   }
   return controls * 100 > n;
 }
+
+// The parse tree lives in an arena freed in one go: releasing its
+// hundreds of thousands of nodes one by one costs more than a third of
+// the parse. Memory given back by the parser is simply not reused.
+struct Arena {
+  static constexpr size_t kChunk = 1 << 20;
+  static constexpr size_t kAlign = 16;
+  std::vector<void*> chunks;
+  char* next = nullptr;
+  size_t left = 0;
+
+  void* take(size_t n) {
+    n = (n + kAlign - 1) & ~(kAlign - 1);
+    if (n > kChunk / 4) return own(n);
+    if (n > left) {
+      next = static_cast<char*>(own(kChunk));
+      if (!next) return nullptr;
+      left = kChunk;
+    }
+    void* p = next;
+    next += n;
+    left -= n;
+    return p;
+  }
+  void* own(size_t n) {
+    void* p = std::malloc(n);
+    if (p) chunks.push_back(p);
+    return p;
+  }
+  ~Arena() {
+    for (void* c : chunks) std::free(c);
+  }
+};
+
+void* arenaTake(void* arena, size_t n) { return static_cast<Arena*>(arena)->take(n); }
+void arenaGive(void*, void*) {}
 
 int recode(OutputCode code, std::string* text) {
   if (code == OutputCode::ShiftJis) return 0;
@@ -73,6 +110,10 @@ int convertPage(const char* data, size_t len, const MojiOptions& options, std::s
   std::string().swap(utf8);
   GumboOptions go = kGumboDefaultOptions;
   go.max_errors = 0;  // the error list costs gigabytes on misnested pages
+  Arena arena;
+  go.allocator = arenaTake;
+  go.deallocator = arenaGive;
+  go.userdata = &arena;
   GumboOutput* out = gumbo_parse_with_options(&go, marked.data(), marked.size());
   if (!out) return *error = "out of memory", -1;
   ctx.options = &options;
@@ -80,7 +121,6 @@ int convertPage(const char* data, size_t len, const MojiOptions& options, std::s
   ctx.marks = &marks;
   std::vector<std::string> lines;
   renderPage(&ctx, out, &lines);
-  gumbo_destroy_output(&go, out);
   text->clear();
   for (const std::string& l : lines) text->append(l).push_back('\n');
   if (recode(options.output, text) != 0) return *error = "no converter for the output code", -1;
