@@ -1,0 +1,216 @@
+"""The whole browser in a real tmux pane against nginx on 127.0.0.1: a link
+followed by number, back, a link into a new screen with SHIFT+RETURN,
+rotating screens, saving, bookmarks, reload, the URL prompt, a 404 page,
+an unknown media type's menu running a viewer, quit; then the terminal is
+restored and the work directory is gone.
+
+The browser runs from a private copy of its directory (so the bookmark file
+it writes is the test's own); the companion programs come from the build
+through PATH."""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from servers import Servers  # noqa: E402
+from tmuxlib import Tmux, shellquote  # noqa: E402
+
+BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
+
+INDEX = """<html><head><title>E2E index</title></head><body>
+<h1>E2E INDEX</h1>
+<p><a href="page2.html">second page</a></p>
+<p><a href="missing.html">a page that is not there</a></p>
+<p><a href="thing.tbt">a thing of an unknown type</a></p>
+<p><a href="page3.html">third page</a></p>
+</body></html>
+"""
+PAGE2 = """<html><head><title>Page Two</title></head><body>
+<p>PAGE TWO BODY</p>
+<p><a href="index.html">back to the index</a></p>
+</body></html>
+"""
+PAGE3 = """<html><head><title>Page Three</title></head><body>
+<p>PAGE THREE BODY</p></body></html>
+"""
+THING = b"\x00\x01binary thing\xff\xfe\n"
+
+# Our media type and its one viewer: a copy of the content file.
+MEDIA = """
+[mediatype application/x-tabiro-test]
+301 'TEST DATA'
+310 'COPY VIEWER'
+312 'cp %F {marker}'
+"""
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+    return ok
+
+
+def step(t, what, keys, text, timeout=15):
+    """Sends the keys, then waits for text on the screen."""
+    for k in keys:
+        t.send(k)
+    try:
+        return t.wait_for(text, timeout)
+    except AssertionError as e:
+        check(False, "%s: %s" % (what, e))
+        return t.capture()
+
+
+def prepare(root, port):
+    progdir = os.path.join(root, "prog")
+    os.makedirs(progdir)
+    shutil.copy2(os.path.join(BIN, "tabiro"), progdir)
+    for name in ("MYHOME.HTM", "TBHELP.TXT", "BOOKMARK.HTM"):
+        shutil.copy2(os.path.join(BIN, name), progdir)
+    marker = os.path.join(root, "marker")
+    with open(os.path.join(BIN, "TABIRO.DEF"), "rb") as f:
+        definition = f.read()
+    definition += MEDIA.format(marker=marker).replace("\n", "\r\n").encode("ascii")
+    with open(os.path.join(progdir, "TABIRO.DEF"), "wb") as f:
+        f.write(definition)
+    work = os.path.join(root, "tmp")
+    os.makedirs(work)
+    return progdir, marker, work
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="tabiro-browser-e2e-")
+    try:
+        with Servers() as s, Tmux() as t:
+            www = s.path("www")
+            os.makedirs(www)
+            for name, data in (("index.html", INDEX), ("page2.html", PAGE2),
+                               ("page3.html", PAGE3)):
+                with open(os.path.join(www, name), "w") as f:
+                    f.write(data)
+            with open(os.path.join(www, "thing.tbt"), "wb") as f:
+                f.write(THING)
+            web = s.nginx(www, extra="location = /thing.tbt { types { } "
+                                     "default_type application/x-tabiro-test; }")
+            progdir, marker, work = prepare(root, web.port)
+            scenario(t, web, progdir, marker, work, root)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def requests(web, path):
+    return len(re.findall(r"GET %s HTTP" % re.escape(path), web.log()))
+
+
+def scenario(t, web, progdir, marker, work, root):
+    env = {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin",
+           "COMSPEC": os.path.join(os.path.abspath(BIN), "tbcmd"), "TMP": work}
+    command = ("sh -c '%s %s; echo EXIT=$?; "
+               "stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|isig)$\" | tr \"\\n\" \" \"; "
+               "echo END; exec sleep 60'" % (os.path.join(progdir, "tabiro"), web.url("/")))
+    t.start(command, env)
+    index = web.url("/")
+    screen = step(t, "start page", [], "E2E INDEX")
+    check(t.display("#{alternate_on}") == "1", "the browser draws on the alternate screen")
+    check("#0>second page" in screen, "link marks on the index:\n" + screen)
+
+    # Link 0 by number: the URL on the bottom line, then the page.
+    screen = step(t, "link number", ["0", "Enter"], "0 " + web.url("/page2.html"))
+    step(t, "follow the link", ["Enter"], "PAGE TWO BODY")
+    step(t, "back", ["Left"], "E2E INDEX")
+    step(t, "forward", ["Right"], "PAGE TWO BODY")
+    step(t, "back again", ["BSpace"], "E2E INDEX")
+
+    # SHIFT+RETURN opens the link in a second screen; TAB rotates.
+    step(t, "link number for a new screen", ["3", "Enter"], web.url("/page3.html"))
+    step(t, "new screen", ["S-Enter"], "PAGE THREE BODY")
+    step(t, "rotate to the first screen", ["Tab"], "E2E INDEX")
+    step(t, "rotate back", ["Tab"], "PAGE THREE BODY")
+    step(t, "close the second screen", ["c"], "E2E INDEX")
+
+    # Save the HTML page under a name of our own and compare.
+    step(t, "to page two", ["0", "Enter", "Enter"], "PAGE TWO BODY")
+    saved = os.path.join(root, "saved.html")
+    screen = step(t, "save: format question", ["s"], "ファイル形式>")
+    check("[0] HTMLファイル (デフォルト)" in screen, "save formats:\n" + screen)
+    screen = step(t, "save: file name", ["Enter"], "ファイル名>page2.html")
+    t.send("Home")
+    t.send_literal(saved)
+    step(t, "save: back to the page", ["Enter"], "PAGE TWO BODY")
+    try:
+        with open(saved) as f:
+            check(f.read() == PAGE2, "the saved file is the page as served")
+    except OSError as e:
+        check(False, "saved file: %s" % e)
+
+    # Bookmark page two, then show the bookmarks and follow the new one.
+    step(t, "add a bookmark", ["a"], "PAGE TWO BODY")
+    screen = step(t, "show bookmarks", ["v"], "Page Two")
+    check("ブックマーク" in screen, "the bookmark page has its heading:\n" + screen)
+    with open(os.path.join(progdir, "BOOKMARK.HTM"), "rb") as f:
+        line = '<A HREF="%s">Page Two</A><BR>\r\n' % web.url("/page2.html")
+        check(f.read().endswith(line.encode()), "bookmark line appended")
+    step(t, "follow the bookmark", ["0", "Enter", "Enter"], "PAGE TWO BODY")
+
+    # Reload fetches again and adds no history entry.
+    before = requests(web, "/page2.html")
+    step(t, "reload", ["r"], "PAGE TWO BODY")
+    deadline = time.time() + 5
+    while requests(web, "/page2.html") == before and time.time() < deadline:
+        time.sleep(0.05)
+    check(requests(web, "/page2.html") == before + 1, "reload fetched the page again")
+
+    # The URL prompt starts with the page's URL.
+    screen = step(t, "URL prompt", ["g"], "URL>" + web.url("/page2.html"))
+    t.send("Home")
+    t.send_literal(web.url("/page3.html"))
+    step(t, "URL prompt goes there", ["Enter"], "PAGE THREE BODY")
+    step(t, "history after the prompt", ["Left"], "PAGE TWO BODY")
+
+    # A 404 page is shown like any page.
+    t.send("g")
+    t.wait_for("URL>")
+    t.send("Home")
+    t.send_literal(web.url("/missing.html"))
+    step(t, "404 page", ["Enter"], "404 Not Found")
+
+    # An unknown media type: its menu, and the viewer run from it.
+    step(t, "home of the test", ["Left"], "PAGE TWO BODY")
+    t.send("g")
+    t.wait_for("URL>")
+    t.send("Home")
+    t.send_literal(index)
+    step(t, "index again", ["Enter"], "E2E INDEX")
+    screen = step(t, "menu of the unknown type", ["2", "Enter", "Enter"], "COPY VIEWER")
+    check("TEST DATA" in screen and "[0] ディスクに保存" in screen
+          and "[1] COPY VIEWER" in screen, "the menu:\n" + screen)
+    step(t, "run the viewer", ["1"], "COPY VIEWER")
+    deadline = time.time() + 5
+    while not os.path.exists(marker) and time.time() < deadline:
+        time.sleep(0.05)
+    try:
+        with open(marker, "rb") as f:
+            check(f.read() == THING, "the viewer was given the content file")
+    except OSError:
+        check(False, "the viewer wrote no marker file")
+
+    # Quit: status 0, the terminal as it was, no work directory left.
+    screen = step(t, "quit", ["q"], "END")
+    check("EXIT=0" in screen, "exit status 0:\n" + screen)
+    modes = re.search(r"EXIT=\d+\s*\n?(.*)END", screen, re.S)
+    words = sorted(modes.group(1).split()) if modes else []
+    check(words == ["echo", "icanon", "isig"], "terminal modes after quit %r" % words)
+    check(t.display("#{alternate_on}") == "0", "alternate screen given back")
+    check(os.listdir(work) == [], "work directory left behind: %r" % os.listdir(work))
+
+
+main()
+if failures:
+    sys.exit(1)
+print("browser end to end: all checks passed")
