@@ -1,0 +1,223 @@
+"""The cache path end to end: the real browser in tmux, the real tbcache
+beside it, pages from a local HTTP server that counts its requests.
+
+- with setting 312 set to tbcache: a second visit is read from the cache
+  (no request), Reload fetches again and adds no history entry, quitting
+  prints "machtype = %x" and leaves no resident process or socket;
+- without setting 312: nothing is loaded, every visit is fetched, no
+  "machtype" line;
+- a tbcache that cannot start: the start-up message, and the browser goes
+  on without a cache.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+from servers import Servers
+from tmuxlib import Tmux, shellquote
+
+BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
+TABIRO = os.path.join(BIN, "tabiro")
+LOAD_FAILED = "[キャッシュプログラムをロードできません。]"
+
+PAGES = {
+    "/a.htm": "<html><head><title>Page A</title></head><body><p>Alpha page</p>"
+              '<a href="/b.htm">to b</a></body></html>',
+    "/b.htm": "<html><head><title>Page B</title></head><body><p>Beta page</p></body></html>",
+}
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+class Site:
+    """The two pages, with a count of the requests for each."""
+
+    def __init__(self, servers):
+        self.counts = {path: 0 for path in PAGES}
+        self.lock = threading.Lock()
+        self.server = servers.python_http({path: self.route(path) for path in PAGES})
+
+    def route(self, path):
+        def answer(handler):
+            with self.lock:
+                self.counts[path] += 1
+            body = PAGES[path].encode()
+            handler.send_response(200)
+            handler.send_header("Content-Type", "text/html")
+            handler.send_header("Content-Length", str(len(body)))
+            handler.end_headers()
+            handler.wfile.write(body)
+        return answer
+
+    def count(self, path):
+        with self.lock:
+            return self.counts[path]
+
+    def url(self, path):
+        return self.server.url(path)
+
+
+def definition(path, options=None):
+    """The shipped TABIRO.DEF; with options (a text) setting 312 names
+    tbcache and setting 313 carries the options."""
+    with open(os.path.join(BIN, "TABIRO.DEF"), encoding="cp932", newline="") as f:
+        text = f.read()
+    if options is not None:
+        text = text.replace(";312 'tbcache'", "312 'tbcache'", 1)
+        text = text.replace(";313 ''", "313 '%s'" % options, 1)
+    with open(path, "w", encoding="cp932", newline="") as f:
+        f.write(text)
+
+
+def resident_with(marker):
+    """Process ids of live tbcache processes whose command line holds marker."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % name, "rb") as f:
+                cmdline = f.read()
+            with open("/proc/%s/stat" % name) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        program = os.path.basename(cmdline.split(b"\0")[0])
+        if program == b"tbcache" and marker.encode() in cmdline and state != "Z":
+            found.append(int(name))
+    return found
+
+
+def wait_until(test, what, timeout=10.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        if test():
+            return True
+        time.sleep(0.05)
+    check(False, what)
+    return False
+
+
+class Run:
+    """One browser run in its own tmux, work directory and runtime directory."""
+
+    def __init__(self, site, options):
+        self.site = site
+        self.root = tempfile.mkdtemp(prefix="tabiro-cache-e2e-")
+        self.runtime = os.path.join(self.root, "run")
+        self.cache = os.path.join(self.root, "cache")
+        os.mkdir(self.runtime, 0o700)
+        self.deffile = os.path.join(self.root, "TEST.DEF")
+        definition(self.deffile, options(self) if options else None)
+        self.tmux = Tmux()
+
+    def start(self):
+        command = "sh -c %s" % shellquote("%s /C%s %s; echo EXIT=$?; exec sleep 60" % (
+            TABIRO, self.deffile, self.site.url("/a.htm")))
+        self.tmux.start(command, {"XDG_RUNTIME_DIR": self.runtime, "HOME": self.root,
+                                  "TMPDIR": self.root})
+        self.tmux.wait_for("Alpha page")
+
+    def follow_link(self):
+        self.tmux.send("0")
+        self.tmux.send("Enter")  # the link's URL on the bottom line, then go
+        self.tmux.wait_for("0 " + self.site.url("/b.htm"))
+        self.tmux.send("Enter")
+        self.tmux.wait_for("Beta page")
+
+    def key_to(self, key, text):
+        self.tmux.send(key)
+        self.tmux.wait_for(text)
+
+    def quit(self):
+        self.tmux.send("q")
+        return self.tmux.wait_for("EXIT=", timeout=15)
+
+    def close(self):
+        for pid in resident_with(self.root):  # only after a failure above
+            os.kill(pid, 15)
+        self.tmux.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def cache_on(site):
+    run = Run(site, lambda r: "-d %s -s 1M" % r.cache)
+    try:
+        run.start()
+        check(site.count("/a.htm") == 1, "first visit fetched a.htm once")
+        check(len(resident_with(run.root)) == 1, "one tbcache resident while browsing")
+        run.follow_link()
+        run.key_to("Left", "Alpha page")  # GoPreviousPage: a second visit
+        check(site.count("/a.htm") == 1,
+              "second visit came from the cache: %d requests" % site.count("/a.htm"))
+        run.tmux.send("r")  # Reload bypasses the cache
+        wait_until(lambda: site.count("/a.htm") == 2, "Reload fetched a.htm again")
+        run.tmux.wait_for("Alpha page")
+        # Had Reload entered a.htm in the history, the forward entry would be gone.
+        run.key_to("Right", "Beta page")
+        check(site.count("/b.htm") == 1, "b.htm came from the cache after Reload")
+        screen = run.quit()
+        check(re.search(r"^machtype = [0-9a-f]+$", screen, re.M) is not None,
+              "quitting printed the machtype line:\n" + screen)
+        check("EXIT=0" in screen, "the browser ended with status 0")
+        wait_until(lambda: not resident_with(run.root), "no tbcache left after quitting")
+        check(not os.listdir(run.runtime), "socket left: %r" % os.listdir(run.runtime))
+        check(any(n.endswith(".e") for n in os.listdir(run.cache)),
+              "the entries stay in the cache directory")
+    finally:
+        run.close()
+
+
+def cache_off(site, before):
+    run = Run(site, None)
+    try:
+        run.start()
+        run.follow_link()
+        run.key_to("Left", "Alpha page")
+        check(site.count("/a.htm") == before + 2, "without a cache every visit is fetched")
+        check(not resident_with(run.root), "no tbcache without setting 312")
+        screen = run.quit()
+        check("machtype" not in screen, "no machtype line without setting 312:\n" + screen)
+        check(LOAD_FAILED not in screen, "no load message without setting 312")
+        check(not os.listdir(run.runtime), "nothing in the runtime directory")
+        check(not os.path.exists(os.path.join(run.root, ".cache")), "no cache directory made")
+    finally:
+        run.close()
+
+
+def cannot_start(site, before):
+    # The cache directory named is a plain file: tbcache refuses and exits 1.
+    run = Run(site, lambda r: "-d %s" % r.deffile)
+    try:
+        run.start()
+        run.follow_link()
+        run.key_to("Left", "Alpha page")
+        check(site.count("/a.htm") == before + 2, "without a cache every visit is fetched")
+        screen = run.quit()
+        check(LOAD_FAILED in screen, "the load message was printed:\n" + screen)
+        check("tbcache: " in screen, "tbcache said why:\n" + screen)
+        check("machtype" not in screen, "no machtype line when tbcache never loaded")
+        check("EXIT=0" in screen, "the browser went on and ended with status 0")
+        check(not resident_with(run.root), "no tbcache left")
+    finally:
+        run.close()
+
+
+with Servers() as servers:
+    site = Site(servers)
+    cache_on(site)
+    cache_off(site, site.count("/a.htm"))
+    cannot_start(site, site.count("/a.htm"))
+if failures:
+    sys.exit(1)
+print("cache end to end: all checks passed")
