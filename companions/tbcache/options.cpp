@@ -36,8 +36,10 @@ bool nextWord(Words* w, char* word, size_t size) {
   size_t n = 0;
   bool cut = false;
   for (; *w->p && !isBlank(*w->p); ++w->p) {
-    if (n + 1 < size) word[n++] = *w->p;
-    else cut = true;
+    if (n + 1 < size)
+      word[n++] = *w->p;
+    else
+      cut = true;
   }
   word[cut ? 0 : n] = '\0';
   return true;
@@ -56,9 +58,12 @@ bool parseSize(const char* word, int64_t* out) {
   long long v = strtoll(word, &end, 10);
   if (errno) return false;
   int64_t scale = 1;
-  if (*end == 'k' || *end == 'K') scale = 1 << 10, ++end;
-  else if (*end == 'm' || *end == 'M') scale = 1 << 20, ++end;
-  else if (*end == 'g' || *end == 'G') scale = 1 << 30, ++end;
+  if (*end == 'k' || *end == 'K')
+    scale = 1 << 10, ++end;
+  else if (*end == 'm' || *end == 'M')
+    scale = 1 << 20, ++end;
+  else if (*end == 'g' || *end == 'G')
+    scale = 1 << 30, ++end;
   if (*end || v <= 0 || v > INT64_MAX / scale) return false;
   *out = v * scale;
   return true;
@@ -106,9 +111,12 @@ int parseCommandLine(int argc, char* const argv[], TbcacheOptions* options, char
     int rc = 0;
     if (!*word) return fail(error, errorSize, "option", "too long");
     if (parseInterrupt(word, &options->interruptNumber)) continue;
-    if (!strcmp(word, "-d") || !strcmp(word, "-s")) rc = takeValue(&w, word, options, error, errorSize);
-    else if (!strcmp(word, "-h") || !strcmp(word, "--help")) options->help = true;
-    else rc = fail(error, errorSize, "unknown option", word);
+    if (!strcmp(word, "-d") || !strcmp(word, "-s"))
+      rc = takeValue(&w, word, options, error, errorSize);
+    else if (!strcmp(word, "-h") || !strcmp(word, "--help"))
+      options->help = true;
+    else
+      rc = fail(error, errorSize, "unknown option", word);
     if (rc) return rc;
   }
   if (options->interruptNumber < 0 && !options->help)
@@ -120,9 +128,12 @@ int defaultCacheDir(char* out, int size) {
   const char* xdg = getenv("XDG_CACHE_HOME");
   const char* home = getenv("HOME");
   int n;
-  if (xdg && xdg[0] == '/') n = snprintf(out, size, "%s/tabiro", xdg);
-  else if (home && home[0] == '/') n = snprintf(out, size, "%s/.cache/tabiro", home);
-  else return -1;
+  if (xdg && xdg[0] == '/')
+    n = snprintf(out, size, "%s/tabiro", xdg);
+  else if (home && home[0] == '/')
+    n = snprintf(out, size, "%s/.cache/tabiro", home);
+  else
+    return -1;
   return n >= 0 && n < size ? 0 : -1;
 }
 

@@ -2,8 +2,8 @@
 // options the browser passes as one argument (its cache-options setting),
 // split on blanks; by hand they may also come as separate arguments.
 #pragma once
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 
 enum {
   kOptionsErrorSize = 160,
@@ -13,15 +13,15 @@ enum {
 };
 
 struct TbcacheOptions {
-  int interruptNumber = -1;        // from /Inn; -1 when not given
-  char dir[PATH_MAX] = "";         // "" until resolved: the default place
-  int64_t sizeBound = 64 << 20;    // bytes kept of headers and bodies together
+  int interruptNumber = -1;      // from /Inn; -1 when not given
+  char dir[PATH_MAX] = "";       // "" until resolved: the default place
+  int64_t sizeBound = 64 << 20;  // bytes kept of headers and bodies together
   bool help = false;
 };
 
 // Reads argv[1..argc-1]. 0, or -1 with a one-line reason in error.
-int parseCommandLine(int argc, char* const argv[], TbcacheOptions* options,
-                     char* error, int errorSize);
+int parseCommandLine(int argc, char* const argv[], TbcacheOptions* options, char* error,
+                     int errorSize);
 
 // The cache directory when no -d was given: $XDG_CACHE_HOME/tabiro, else
 // $HOME/.cache/tabiro. 0, or -1 when neither variable names a place.

@@ -4,15 +4,16 @@
 // foreground exits once the server has said it is serving.
 #include "companions/tbcache/resident.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "companions/tbcache/server.h"
 #include "companions/tbcache/store.h"
@@ -42,10 +43,14 @@ bool serverAnswers(const char* path) {
 
 ResidentResult fromOpen(StoreOpenResult r) {
   switch (r) {
-    case kOpenOk: return kResidentOk;
-    case kOpenNameTooLong: return kResidentDirTooLong;
-    case kOpenBusy: return kResidentDirBusy;
-    default: return kResidentDirUnusable;
+    case kOpenOk:
+      return kResidentOk;
+    case kOpenNameTooLong:
+      return kResidentDirTooLong;
+    case kOpenBusy:
+      return kResidentDirBusy;
+    default:
+      return kResidentDirUnusable;
   }
 }
 
@@ -112,8 +117,10 @@ ResidentResult goResident(TbcacheOptions* o, int* error) {
   ResidentResult r = fromOpen(openStore(o->dir, o->sizeBound, &store, error));
   if (r != kResidentOk) return r;
   int listenFd = cacheListen(o->interruptNumber);
-  if (listenFd < 0) *error = errno, r = kResidentNoSocket;
-  else r = forkServer(store, listenFd, error);
+  if (listenFd < 0)
+    *error = errno, r = kResidentNoSocket;
+  else
+    r = forkServer(store, listenFd, error);
   if (listenFd >= 0) {
     close(listenFd);
     if (r != kResidentOk) unlink(gSocketPath);  // ours, and nobody serves it

@@ -6,8 +6,8 @@
 
 enum ResidentResult {
   kResidentOk = 0,
-  kResidentAlready,   // a server already answers for this interrupt
-  kResidentNoDir,     // no cache directory could be named
+  kResidentAlready,  // a server already answers for this interrupt
+  kResidentNoDir,    // no cache directory could be named
   kResidentDirTooLong,
   kResidentDirUnusable,
   kResidentDirBusy,

@@ -36,9 +36,8 @@ ServeResult store(CacheStore* s, const CacheFrame* request, CacheFrame* response
 
 ServeResult lookUp(CacheStore* s, const CacheFrame* request, CacheFrame* response) {
   answer(response, kRefused);
-  if (request->count == 1 &&
-      lookUpEntry(s, request->texts[0], response->texts[0], response->texts[1],
-                  kCachePathMax + 1) == 0) {
+  if (request->count == 1 && lookUpEntry(s, request->texts[0], response->texts[0],
+                                         response->texts[1], kCachePathMax + 1) == 0) {
     response->value = 0;
     response->count = 2;
   }

@@ -4,17 +4,18 @@
 // and a replaced entry is swapped for the new one in the same step.
 #include "companions/tbcache/store.h"
 
-#include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "companions/tbcache/options.h"
 #include "platform/bounded.h"
@@ -81,7 +82,9 @@ bool storableUrl(const char* url) {
   return *url && strncasecmp(url, "file:", 5) != 0 && strncasecmp(url, "ngres:", 6) != 0;
 }
 
-void dataName(uint32_t seq, char kind, char* out) { snprintf(out, kNameSize, "%08" PRIX32 ".%c", seq, kind); }
+void dataName(uint32_t seq, char kind, char* out) {
+  snprintf(out, kNameSize, "%08" PRIX32 ".%c", seq, kind);
+}
 void entryName(uint64_t key, char* out) { snprintf(out, kNameSize, "%016" PRIX64 ".e", key); }
 
 bool writeAll(int fd, const char* p, size_t n) {
@@ -127,9 +130,12 @@ StoreResult copyInto(CacheStore* s, const char* name, int src, int64_t limit, in
   StoreResult r = kStoreOk;
   *bytes = 0;
   for (ssize_t got; r == kStoreOk && (got = readSome(src, buf, sizeof buf)) != 0;) {
-    if (got < 0) r = kStoreSourceUnreadable;
-    else if ((*bytes += got) > limit) r = kStoreTooLarge;  // it grew while we copied
-    else if (!writeAll(out, buf, size_t(got))) r = kStoreWriteFailed;
+    if (got < 0)
+      r = kStoreSourceUnreadable;
+    else if ((*bytes += got) > limit)
+      r = kStoreTooLarge;  // it grew while we copied
+    else if (!writeAll(out, buf, size_t(got)))
+      r = kStoreWriteFailed;
   }
   if (r == kStoreOk && fsync(out) != 0) r = kStoreWriteFailed;
   close(out);
@@ -146,7 +152,8 @@ StoreResult writeEntryText(CacheStore* s, const char* name, const CacheEntry* e)
   if (out < 0) return kStoreWriteFailed;
   char head[kEntryHeadMax];
   int n = formatEntryHead(head, e->seq, e->headerBytes, e->bodyBytes);
-  bool ok = writeAll(out, head, size_t(n)) && writeAll(out, e->url, strlen(e->url)) && fsync(out) == 0;
+  bool ok =
+      writeAll(out, head, size_t(n)) && writeAll(out, e->url, strlen(e->url)) && fsync(out) == 0;
   close(out);
   return ok ? kStoreOk : kStoreWriteFailed;
 }
@@ -266,7 +273,8 @@ ReadEntry readEntryFile(CacheStore* s, const char* name, CacheEntry* e) {
   int fd = openat(s->dirFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return kEntryBad;
   ssize_t n = 0, got;
-  while (n < ssize_t(sizeof text - 1) && (got = readSome(fd, text + n, sizeof text - 1 - n)) > 0) n += got;
+  while (n < ssize_t(sizeof text - 1) && (got = readSome(fd, text + n, sizeof text - 1 - n)) > 0)
+    n += got;
   struct stat st;
   bool statted = fstat(fd, &st) == 0;
   close(fd);
@@ -281,7 +289,9 @@ ReadEntry readEntryFile(CacheStore* s, const char* name, CacheEntry* e) {
   if (hb < 0 || bb < 0 || strncmp(text, head, size_t(headLen)) != 0 || !*url ||
       strlen(text) != size_t(n) || strlen(url) > kCacheUrlMax)
     return kEntryBad;
-  *e = CacheEntry{urlKey(url), seq, hb, bb, 0, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, nullptr};
+  *e = CacheEntry{urlKey(url), seq, hb,
+                  bb,          0,   int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                  nullptr};
   char expected[kNameSize];
   entryName(e->key, expected);
   if (strcmp(expected, name) != 0) return kEntryBad;
@@ -451,8 +461,9 @@ StoreResult storeEntry(CacheStore* s, const char* url, const char* headerPath,
   int64_t headerSize = 0, bodySize = 0;
   int header = openSource(headerPath, &headerSize);
   int body = header >= 0 ? openSource(bodyPath, &bodySize) : -1;
-  StoreResult r = body < 0 ? kStoreSourceUnreadable
-                  : headerSize + bodySize > s->bound ? kStoreTooLarge : kStoreOk;
+  StoreResult r = body < 0                           ? kStoreSourceUnreadable
+                  : headerSize + bodySize > s->bound ? kStoreTooLarge
+                                                     : kStoreOk;
   char* copy = r == kStoreOk ? strdup(url) : nullptr;
   if (r == kStoreOk && !copy) r = kStoreWriteFailed;
   CacheEntry e{urlKey(url), s->nextSeq++, 0, 0, ++s->clock, 0, copy};

@@ -54,8 +54,7 @@ void closeStore(CacheStore* store);
 StoreResult storeEntry(CacheStore* store, const char* url, const char* headerPath,
                        const char* bodyPath);
 // 0 with the paths of the copies (each at most 79 characters), or -1.
-int lookUpEntry(CacheStore* store, const char* url, char* headerPath, char* bodyPath,
-                size_t size);
+int lookUpEntry(CacheStore* store, const char* url, char* headerPath, char* bodyPath, size_t size);
 
 int storeEntryCount(const CacheStore* store);
 int64_t storeTotalBytes(const CacheStore* store);

@@ -1,12 +1,12 @@
 // The built tbcache: going resident as the browser starts it, the calls
 // through the real interrupt transport, release, restart, and the
 // statuses and reasons when it cannot start.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -156,7 +156,8 @@ TEST_F(ProgramTest, BadRequestsLeaveItServing) {
   std::ofstream(header) << "HTTP/1.0 200 Ok\r\n";
   std::string lookUpFrame("\x03\x00\x00\x00\x01\x00\x09\x00http://h/", 17);
   std::string storeFrame = std::string("\x02\x00\x00\x00\x03\x00\x09\x00http://h/", 17) +
-                           char(header.size()) + '\0' + header + char(header.size()) + '\0' + header;
+                           char(header.size()) + '\0' + header + char(header.size()) + '\0' +
+                           header;
   const std::string sent[] = {
       storeFrame,  // and hang up before the answer
       lookUpFrame.substr(0, 10),

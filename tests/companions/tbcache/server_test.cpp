@@ -103,7 +103,10 @@ std::string serveBytes(CacheStore* store, const std::string& bytes, ServeResult*
 }
 
 TEST_F(ServerTest, FramesThatDoNotReadGetNoAnswer) {
-  struct { const char* what; std::string bytes; } cases[] = {
+  struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
       {"nothing", ""},
       {"half a head", std::string("\x03\x00\x00", 3)},
       {"URL longer than the transport allows", std::string("\x03\x00\x00\x00\x01\x00\x00\x10", 8)},

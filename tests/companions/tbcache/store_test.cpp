@@ -4,6 +4,7 @@
 // would stop them.
 #include "companions/tbcache/store.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <dirent.h>
 
 namespace {
 
@@ -147,12 +146,14 @@ TEST_F(StoreTest, StoringAgainReplacesTheEntryAndItsCopies) {
 TEST_F(StoreTest, LeastRecentlyUsedGoFirst) {
   open(300);
   std::string body(58, 'x');
-  for (const char* url : {"http://h/aa", "http://h/bb", "http://h/cc"}) ASSERT_EQ(put(url, body), kStoreOk);
+  for (const char* url : {"http://h/aa", "http://h/bb", "http://h/cc"})
+    ASSERT_EQ(put(url, body), kStoreOk);
   EXPECT_EQ(storeTotalBytes(store_), 300);
   EXPECT_EQ(get("http://h/aa"), body);  // aa is now the most recent
   ASSERT_EQ(put("http://h/dd", body), kStoreOk);
   EXPECT_EQ(get("http://h/bb"), "(none)");
-  for (const char* url : {"http://h/aa", "http://h/cc", "http://h/dd"}) EXPECT_EQ(get(url), body) << url;
+  for (const char* url : {"http://h/aa", "http://h/cc", "http://h/dd"})
+    EXPECT_EQ(get(url), body) << url;
   EXPECT_EQ(storeTotalBytes(store_), 300);
   EXPECT_EQ(namesIn(dir_).size(), 9u);
 }
@@ -237,7 +238,10 @@ TEST_F(StoreTest, RestartRemovesBrokenEntriesAndLeavesForeignFiles) {
   std::vector<std::string> good = namesIn(dir_);
   closeStore(store_);
   store_ = nullptr;
-  struct { const char* name; const char* text; } planted[] = {
+  struct {
+    const char* name;
+    const char* text;
+  } planted[] = {
       {"0000000000000001.e", "garbage"},
       {"0000000000000002.e", "tbcache 1\n00000000\n40\n4\nhttp://h/a"},  // name is not its URL's
       {"0000000000000003.e", "tbcache 1\n00000099\n1\n1\nhttp://h/x"},   // copies missing
@@ -265,7 +269,11 @@ TEST_F(StoreTest, UnusableDirectoriesAreRefused) {
   mkdir(open.c_str(), 0700);
   chmod(open.c_str(), 0777);
   std::string longName = root_ + "/" + std::string(68 - root_.size() - 1 + 1, 'L');
-  struct { const char* what; std::string dir; StoreOpenResult expected; } cases[] = {
+  struct {
+    const char* what;
+    std::string dir;
+    StoreOpenResult expected;
+  } cases[] = {
       {"a file", file, kOpenUnusable},
       {"under a file", file + "/c", kOpenUnusable},
       {"open to others", open, kOpenUnusable},
