@@ -10,13 +10,14 @@ through PATH."""
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
-from tmuxlib import Tmux, shellquote  # noqa: E402
+from tmuxlib import Tmux  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 
@@ -151,8 +152,9 @@ def scenario(t, web, progdir, marker, work, root):
 
     # Bookmark page two, then show the bookmarks and follow the new one.
     step(t, "add a bookmark", ["a"], "PAGE TWO BODY")
-    screen = step(t, "show bookmarks", ["v"], "Page Two")
-    check("ブックマーク" in screen, "the bookmark page has its heading:\n" + screen)
+    # Wait for the bookmark page's own text: "Page Two" is on screen already.
+    screen = step(t, "show bookmarks", ["v"], "A キーで今のページをここに追加します。")
+    check("#0>Page Two" in screen, "the bookmark page lists the page:\n" + screen)
     with open(os.path.join(progdir, "BOOKMARK.HTM"), "rb") as f:
         line = '<A HREF="%s">Page Two</A><BR>\r\n' % web.url("/page2.html")
         check(f.read().endswith(line.encode()), "bookmark line appended")
@@ -210,7 +212,38 @@ def scenario(t, web, progdir, marker, work, root):
     check(os.listdir(work) == [], "work directory left behind: %r" % os.listdir(work))
 
 
+def home_pages_after_install():
+    """The installed layout: PREFIX/bin/tabiro is a link into PREFIX/lib/tabiro,
+    where the companions and the fixed pages live; the home page's links
+    reach the help and the bookmarks from there."""
+    prefix = tempfile.mkdtemp(prefix="tabiro-install-e2e-")
+    try:
+        build = os.path.dirname(os.path.abspath(BIN))
+        done = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
+                              capture_output=True, text=True)
+        if not check(done.returncode == 0, "install: %s" % done.stderr[-2000:]):
+            return
+        work = os.path.join(prefix, "tmp")
+        os.makedirs(work)
+        with Tmux() as t:
+            t.start("sh -c '%s; echo EXIT=$?; exec sleep 60'"
+                    % os.path.join(prefix, "bin", "tabiro"),
+                    {"PATH": "/usr/bin:/bin", "TMP": work})
+            step(t, "installed home page", [], "TABIRO へようこそ")
+            step(t, "help from the home page", ["PageDown", "0", "Enter", "Enter"],
+                 "TABIRO 操作説明")
+            step(t, "home again", ["h"], "TABIRO へようこそ")
+            step(t, "bookmarks from the home page", ["PageDown", "1", "Enter", "Enter"],
+                 "A キーで今のページをここに追加します。")
+            screen = step(t, "quit the installed browser", ["q"], "EXIT=")
+            check("EXIT=0" in screen, "installed exit status:\n" + screen)
+            check(os.listdir(work) == [], "installed run left work files")
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
 main()
+home_pages_after_install()
 if failures:
     sys.exit(1)
 print("browser end to end: all checks passed")
