@@ -232,6 +232,17 @@ def home_pages_after_install():
             step(t, "installed home page", [], "TABIRO へようこそ")
             step(t, "help from the home page", ["PageDown", "0", "Enter", "Enter"],
                  "TABIRO 操作説明")
+            # A taller terminal: the page is drawn again over all its rows.
+            t.tmux("resize-window", "-t", "0", "-x", "80", "-y", "40")
+            deadline = time.time() + 10
+            rows = []
+            while time.time() < deadline:
+                rows = t.capture().split("\n")
+                if len(rows) >= 40 and rows[38].strip():
+                    break
+                time.sleep(0.05)
+            check(len(rows) >= 40 and rows[38].strip() and "TABIRO 操作説明" in rows[0],
+                  "redrawn at 40 rows:\n" + "\n".join(rows))
             step(t, "home again", ["h"], "TABIRO へようこそ")
             step(t, "bookmarks from the home page", ["PageDown", "1", "Enter", "Enter"],
                  "A キーで今のページをここに追加します。")
