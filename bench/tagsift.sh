@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # tagsift against its floor (cp) and a peer (lynx -dump -listonly) on
 # generated pages of about 1, 20 and 100 MB with many links, tables and
-# some ISO-2022-JP text. Prints wall time (best of a few warm runs), peak
+# some ISO-2022-JP text. Prints wall time (median of a few warm runs), peak
 # memory and the ratios. Needs lynx (apt-get install lynx); builds a
-# release tagsift in build-tagsift-rel.
-#   SIZES="1 20 100"  LYNX_TIMEOUT=300  RUNS=3  bench/tagsift.sh
+# release tagsift in build-tagsift-rel (BUILD names another).
+#   BUILD=build-x  SIZES="1 20 100"  LYNX_TIMEOUT=300  RUNS=7  bench/tagsift.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=${SIZES:-"1 20 100"}
-runs=${RUNS:-3}
+runs=${RUNS:-7}
 lynx_timeout=${LYNX_TIMEOUT:-300}
 
-cmake -S . -B build-tagsift-rel -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null
-cmake --build build-tagsift-rel -j"$(nproc)" --target tagsift >/dev/null
-tagsift=$PWD/build-tagsift-rel/bin/tagsift
+build=${BUILD:-build-tagsift-rel}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tagsift >/dev/null
+tagsift=$PWD/$build/bin/tagsift
 command -v lynx >/dev/null || { echo "bench: lynx is missing (apt-get install lynx)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "bench: GNU time is missing (apt-get install time)" >&2; exit 1; }
 
@@ -62,20 +63,21 @@ peak_kb() {
   /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
 }
 
-# Best wall time (s) of RUNS runs of a command; each overwrites its output.
+# Median wall time (s) of RUNS runs of a command; each overwrites its
+# output, as the browser does with every page. The machine may be shared:
+# the median keeps one slow or lucky run from deciding.
 measure() {
   python3 - "$runs" "$@" <<'PY'
-import os, subprocess, sys, time
+import statistics, subprocess, sys, time
 runs, cmd = int(sys.argv[1]), sys.argv[2:]
-best = None
+times = []
 for _ in range(runs):
     start = time.perf_counter()
     status = subprocess.call(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    took = time.perf_counter() - start
+    times.append(time.perf_counter() - start)
     if status != 0:
         print("FAIL"); sys.exit(0)
-    best = took if best is None else min(best, took)
-print("%.4f" % best)
+print("%.4f" % statistics.median(times))
 PY
 }
 

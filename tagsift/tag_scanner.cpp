@@ -1,10 +1,14 @@
 // The tag scanner. Every state stops at the end mark, found once before
 // the scan, so no step ever reads past it. Plain text between tags is
-// passed over with memchr and copied in whole stretches.
+// passed over 16 bytes at a time and copied in whole stretches.
 #include "tagsift/tag_scanner.h"
 
 #include <cstring>
 #include <initializer_list>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -143,9 +147,39 @@ char* nextEscFrom(Scanner* s, char* p) {
   return s->nextEsc;
 }
 
+#ifdef __SSE2__
+// Bytes equal to any of the wanted ones in the 16 at p, as a bit mask.
+template <typename... Bytes>
+unsigned matchMask(const char* p, Bytes... wanted) {
+  __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(wanted)))), ...);
+  return unsigned(_mm_movemask_epi8(hits));
+}
+#endif
+
+// Tags come every few dozen bytes, too close for a library search to pay
+// for its call; a long stretch of text goes to memchr after a few steps.
+constexpr int kInlineSteps = 4;
+
 char* findByte(char* p, char* limit, char c) {
+#ifdef __SSE2__
+  for (int step = 0; step < kInlineSteps && limit - p >= 16; ++step, p += 16)
+    if (unsigned mask = matchMask(p, c)) return p + __builtin_ctz(mask);
+#endif
   void* found = memchr(p, c, size_t(limit - p));
   return found ? static_cast<char*>(found) : limit;
+}
+
+bool holdsLineBreak(const char* p, size_t length) {
+  const char* limit = p + length;
+#ifdef __SSE2__
+  for (; limit - p >= 16; p += 16)
+    if (matchMask(p, '\r', '\n')) return true;
+#endif
+  for (; p < limit; ++p)
+    if (*p == '\r' || *p == '\n') return true;
+  return false;
 }
 
 // The closing quote, unless a JIS run hides it: then the next one after.
@@ -171,9 +205,7 @@ void writeLink(Scanner* s, char* value, char* valueEnd) {
   // Looked for before anything is written: a page that is not written to
   // stays shared with the file's cache.
   size_t length = size_t(valueEnd - value);
-  bool broken = false;
-  for (size_t i = 0; i < length; ++i) broken |= value[i] == '\r' || value[i] == '\n';
-  if (broken)
+  if (holdsLineBreak(value, length))
     for (size_t i = 0; i < length; ++i)
       if (value[i] == '\r' || value[i] == '\n') value[i] = '_';
   writeLinkLine(s->base, s->links, value, size_t(valueEnd - value));
