@@ -5,14 +5,40 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/file_copy.h"
 
 namespace {
 
 bool writeAll(OutputBuffer* out, const void* bytes, size_t count) {
   if (count == 0) return true;
+  if (out->writer && hostWriteBehindWait(out->writer) != 0) out->failed = true;
+  if (out->failed) return false;
   long n = hostWrite(out->handle, bytes, count);
   if (n < 0 || size_t(n) != count) out->failed = true;
   return !out->failed;
+}
+
+// The full block leaves; the spare one, once written, takes its place.
+bool writeBlock(OutputBuffer* out) {
+  if (!out->writer) return writeAll(out, out->data, out->used);
+  if (out->used == 0) return !out->failed;
+  char* written = out->data;
+  if (hostWriteBehindWait(out->writer) != 0) out->failed = true;
+  if (out->failed) return false;
+  hostWriteBehind(out->writer, written, out->used);
+  out->data = out->spare;
+  out->spare = written;
+  return true;
+}
+
+// Without a second block or a thread the buffer writes in place.
+void startWriteBehind(OutputBuffer* out) {
+  out->spare = static_cast<char*>(malloc(out->capacity));
+  if (out->spare) out->writer = hostStartWriteBehind(out->handle);
+  if (!out->writer) {
+    free(out->spare);
+    out->spare = nullptr;
+  }
 }
 
 // Memory buffers grow by doubling so appending stays linear.
@@ -41,11 +67,12 @@ void appendToMemory(OutputBuffer* out, const void* bytes, size_t count) {
 }  // namespace
 
 int outputOpen(OutputBuffer* out, int handle, size_t capacity) {
-  *out = OutputBuffer{handle, nullptr, 0, 0, false};
+  *out = OutputBuffer{handle, nullptr, 0, 0, false, nullptr, nullptr};
   if (capacity == 0) return 0;
   out->data = static_cast<char*>(malloc(capacity));
   if (!out->data) return -1;
   out->capacity = capacity;
+  if (handle >= 0) startWriteBehind(out);
   return 0;
 }
 
@@ -56,7 +83,7 @@ void outputAppendSlow(OutputBuffer* out, const void* bytes, size_t count) {
     return;
   }
   if (out->used + count > out->capacity) {
-    if (!writeAll(out, out->data, out->used)) return;
+    if (!writeBlock(out)) return;
     out->used = 0;
   }
   if (count >= out->capacity) {
@@ -72,12 +99,14 @@ void outputText(OutputBuffer* out, const char* text) {
 }
 
 int outputFlush(OutputBuffer* out) {
-  if (out->handle >= 0 && !out->failed && writeAll(out, out->data, out->used))
-    out->used = 0;
+  if (out->handle >= 0 && !out->failed && writeBlock(out)) out->used = 0;
+  if (out->writer && hostWriteBehindWait(out->writer) != 0) out->failed = true;
   return out->failed ? -1 : 0;
 }
 
 void outputRelease(OutputBuffer* out) {
+  if (hostStopWriteBehind(out->writer) != 0) out->failed = true;
   free(out->data);
-  *out = OutputBuffer{-1, nullptr, 0, 0, out->failed};
+  free(out->spare);
+  *out = OutputBuffer{-1, nullptr, 0, 0, out->failed, nullptr, nullptr};
 }

@@ -1,10 +1,13 @@
 // Buffered byte output for the marked page and the link list: small pieces
 // gather in one block and leave in large writes; a piece larger than the
-// block goes straight to the file. A buffer without a file keeps everything
-// in memory (tests, fuzzing).
+// block goes straight to the file. A file buffer has a second block and a
+// writer thread when it can: one block is written while the other fills.
+// A buffer without a file keeps everything in memory (tests, fuzzing).
 #pragma once
 #include <cstddef>
 #include <cstring>
+
+struct WriteBehind;
 
 struct OutputBuffer {
   int handle;       // -1: memory only
@@ -12,6 +15,8 @@ struct OutputBuffer {
   size_t used;
   size_t capacity;
   bool failed;      // a write or an allocation failed; later output is lost
+  char* spare;      // the block being written behind, or null
+  WriteBehind* writer;  // null: writes happen in place
 };
 
 // 0, or -1 when the block cannot be had. handle -1 makes a memory buffer.

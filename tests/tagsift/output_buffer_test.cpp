@@ -8,7 +8,20 @@
 
 #include <string>
 
+#include "platform/file_copy.h"
+#include "scan_helper.h"
+#include "tagsift/link_list.h"
+#include "tagsift/tag_scanner.h"
+
 namespace {
+
+// The buffer's two ways to the file: a writer thread, or writes in place
+// when none could be started.
+struct WriteMode {
+  const char* name;
+  int failWriterAt;
+};
+constexpr WriteMode kModes[] = {{"write-behind", 0}, {"in place", 1}};
 
 std::string fileText(const char* path) {
   std::string s;
@@ -21,13 +34,18 @@ std::string fileText(const char* path) {
 }
 
 TEST(OutputBuffer, PiecesArriveInOrderAcrossFlushes) {
+  for (const WriteMode& mode : kModes) {
+  SCOPED_TRACE(mode.name);
   char dir[] = "/tmp/tagsift_out.XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::string path = std::string(dir) + "/out";
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   OutputBuffer out;
+  hostFailWriteBehindAt(mode.failWriterAt);
   ASSERT_EQ(outputOpen(&out, fd, 8), 0);
+  hostFailWriteBehindAt(0);
+  EXPECT_EQ(out.writer != nullptr, mode.failWriterAt == 0);
   // Sizes around the 8-byte block: fill, overflow, exactly one block, larger.
   const char* pieces[] = {"abc", "defgh", "ij", "klmnopqr", "s", "tuvwxyz0123456789", "", "!"};
   std::string expected;
@@ -36,22 +54,81 @@ TEST(OutputBuffer, PiecesArriveInOrderAcrossFlushes) {
     expected += p;
   }
   EXPECT_EQ(outputFlush(&out), 0);
+  EXPECT_EQ(fileText(path.c_str()), expected);
+  // Output after a flush follows it.
+  outputText(&out, "after");
+  expected += "after";
+  EXPECT_EQ(outputFlush(&out), 0);
   outputRelease(&out);
   close(fd);
   EXPECT_EQ(fileText(path.c_str()), expected);
   unlink(path.c_str());
   rmdir(dir);
+  }
 }
 
 TEST(OutputBuffer, FailedWriteIsReported) {
   int fd = open("/dev/full", O_WRONLY);
   if (fd < 0) GTEST_SKIP() << "no /dev/full";
-  OutputBuffer out;
-  ASSERT_EQ(outputOpen(&out, fd, 16), 0);
-  outputText(&out, "short");
-  EXPECT_EQ(outputFlush(&out), -1);
-  outputRelease(&out);
+  for (const WriteMode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    OutputBuffer out;
+    hostFailWriteBehindAt(mode.failWriterAt);
+    ASSERT_EQ(outputOpen(&out, fd, 16), 0);
+    hostFailWriteBehindAt(0);
+    outputText(&out, "short");
+    EXPECT_EQ(outputFlush(&out), -1);
+    outputRelease(&out);
+    // A failure in a block handed over earlier reaches the flush too.
+    ASSERT_EQ(outputOpen(&out, fd, 4), 0);
+    outputText(&out, "abcd");
+    outputText(&out, "efgh");
+    outputText(&out, "i");
+    EXPECT_EQ(outputFlush(&out), -1);
+    outputRelease(&out);
+  }
   close(fd);
+}
+
+// A page scanned to files through small blocks, so that many blocks are
+// handed over: both ways give the bytes of a scan kept in memory.
+TEST(OutputBuffer, ScannedPageIsTheSameEitherWay) {
+  std::string html;
+  for (int i = 0; i < 200; ++i)
+    html += "<p>text " + std::to_string(i) + " <a href=\"../x/" + std::to_string(i) +
+            ".html#f\">\x1b$Bhoge\x1b(B</a><img src=i.png>\r\n";
+  ScanResult memory = scanText(html, "http://h/d/e/");
+  for (const WriteMode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    char dir[] = "/tmp/tagsift_out.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string pagePath = std::string(dir) + "/page", linkPath = std::string(dir) + "/links";
+    int pageFd = open(pagePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int linkFd = open(linkPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    OutputBuffer page, links;
+    hostFailWriteBehindAt(mode.failWriterAt ? 1 : 0);
+    ASSERT_EQ(outputOpen(&page, pageFd, 64), 0);
+    hostFailWriteBehindAt(mode.failWriterAt ? 1 : 0);
+    ASSERT_EQ(outputOpen(&links, linkFd, 64), 0);
+    hostFailWriteBehindAt(0);
+    char base[] = "http://h/d/e/";
+    BaseUrl baseUrl;
+    initBaseUrl(&baseUrl);
+    setBaseUrl(&baseUrl, base);
+    std::string text = html + char(kEndMark);
+    EXPECT_EQ(scanHtml(text.data(), html.size(), &baseUrl, &page, &links), memory.marks);
+    EXPECT_EQ(outputFlush(&page), 0);
+    EXPECT_EQ(outputFlush(&links), 0);
+    outputRelease(&page);
+    outputRelease(&links);
+    close(pageFd);
+    close(linkFd);
+    EXPECT_TRUE(fileText(pagePath.c_str()) == memory.page);
+    EXPECT_TRUE(fileText(linkPath.c_str()) == memory.links);
+    unlink(pagePath.c_str());
+    unlink(linkPath.c_str());
+    rmdir(dir);
+  }
 }
 
 }  // namespace
