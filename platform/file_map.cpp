@@ -23,6 +23,18 @@ int fileFlags() {
 #endif
 }
 
+// Where the kernel can fill a writable view without copying it, that
+// spares the pass that makes a read-only one writable.
+bool mapWritableFilled(char* view, size_t length, int handle) {
+#ifdef MADV_POPULATE_READ
+  void* file = mmap(view, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, handle, 0);
+  if (file == MAP_FAILED) return false;
+  if (madvise(view, length, MADV_POPULATE_READ) == 0) return true;
+#endif
+  return mmap(view, length, PROT_READ, fileFlags(), handle, 0) != MAP_FAILED &&
+         mprotect(view, roundToPages(length), PROT_READ | PROT_WRITE) == 0;
+}
+
 }  // namespace
 
 char* hostMapFile(int handle, size_t length, size_t extra) {
@@ -30,9 +42,7 @@ char* hostMapFile(int handle, size_t length, size_t extra) {
   if (total == 0) return nullptr;
   void* view = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (view == MAP_FAILED) return nullptr;
-  if (length > 0 &&
-      (mmap(view, length, PROT_READ, fileFlags(), handle, 0) == MAP_FAILED ||
-       mprotect(view, roundToPages(length), PROT_READ | PROT_WRITE) != 0)) {
+  if (length > 0 && !mapWritableFilled(static_cast<char*>(view), length, handle)) {
     munmap(view, total);
     return nullptr;
   }
