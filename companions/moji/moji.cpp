@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "companions/moji/marks.h"
@@ -37,70 +42,161 @@ bool looksBinary(const CharsetChoice& cs, const char* data, size_t len) {
 
 // The parse tree lives in an arena freed in one go: releasing its
 // hundreds of thousands of nodes one by one costs more than a third of
-// the parse. Memory given back by the parser is simply not reused.
+// the parse. The parser gives back many blocks while it works (grown
+// buffers and vectors, token scratch), so blocks come in size classes,
+// each class carved from its own aligned pages, and a given-back block
+// goes on its class's list for the next request. The page a block lies
+// in (its address rounded down) names its class, so blocks carry no
+// header. A block too big for a page gets a page-aligned allocation of
+// its own with the same header in front, freed when given back.
 struct Arena {
-  static constexpr size_t kChunk = 1 << 20;
-  static constexpr size_t kAlign = 16;
-  std::vector<void*> chunks;
-  char* next = nullptr;
-  size_t left = 0;
+  static constexpr size_t kPage = 64 * 1024;
+  static constexpr size_t kSlab = 64 * kPage;    // pages are cut from slabs
+  static constexpr size_t kHeader = 16;
+  static constexpr size_t kStep = 8;
+  static constexpr size_t kExact = 256;          // classes every 8 bytes up to here
+  static constexpr size_t kExactClasses = kExact / kStep;
+  static constexpr size_t kClasses = kExactClasses + 6;  // then 512 B to 16 KB
+  static constexpr size_t kMaxInPage = 16 * 1024;
+  static constexpr uint32_t kOwn = 0xFFFFFFFF;
+  struct Class {
+    void* list = nullptr;  // given-back blocks
+    char* next = nullptr;  // rest of the current page
+    size_t left = 0;
+  };
+  std::vector<void*> slabs;
+  char* slabNext = nullptr;
+  size_t slabLeft = 0;
+  std::unordered_set<void*> own;  // oversized blocks still held
+  Class classes[kClasses];
+
+  static size_t classOf(size_t n) {
+    if (n <= kExact) return n == 0 ? 0 : (n - 1) / kStep;
+    return kExactClasses + std::bit_width(n - 1) - 9;
+  }
+  static size_t classSize(size_t c) {
+    return c < kExactClasses ? (c + 1) * kStep : size_t{1} << (c - kExactClasses + 9);
+  }
+  static uint32_t* headerOf(void* p) {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(p) & ~(kPage - 1));
+  }
 
   void* take(size_t n) {
-    n = (n + kAlign - 1) & ~(kAlign - 1);
-    if (n > kChunk / 4) return own(n);
-    if (n > left) {
-      next = static_cast<char*>(own(kChunk));
-      if (!next) return nullptr;
-      left = kChunk;
+    if (n > kMaxInPage) return takeOwn(n);
+    size_t c = classOf(n);
+    Class& k = classes[c];
+    if (void* p = k.list) return k.list = *static_cast<void**>(p), p;
+    size_t size = classSize(c);
+    if (size > k.left) {
+      char* page = static_cast<char*>(newPage(c));
+      if (!page) return nullptr;
+      k.next = page + kHeader;
+      k.left = kPage - kHeader;
     }
-    void* p = next;
-    next += n;
-    left -= n;
+    void* p = k.next;
+    k.next += size;
+    k.left -= size;
     return p;
   }
-  void* own(size_t n) {
-    void* p = std::malloc(n);
-    if (p) chunks.push_back(p);
+  void give(void* p) {
+    if (!p) return;
+    uint32_t c = *headerOf(p);
+    if (c == kOwn) {
+      own.erase(headerOf(p));
+      return std::free(headerOf(p));
+    }
+    *static_cast<void**>(p) = classes[c].list;
+    classes[c].list = p;
+  }
+  void* takeOwn(size_t n) {
+    void* block = nullptr;
+    if (posix_memalign(&block, kPage, n + kHeader) != 0) return nullptr;
+    own.insert(block);
+    *static_cast<uint32_t*>(block) = kOwn;
+    return static_cast<char*>(block) + kHeader;
+  }
+  void* newPage(size_t c) {
+    if (slabLeft == 0) {
+      void* slab = nullptr;
+      if (posix_memalign(&slab, kPage, kSlab) != 0) return nullptr;
+      slabs.push_back(slab);
+      slabNext = static_cast<char*>(slab);
+      slabLeft = kSlab;
+    }
+    char* p = slabNext;
+    slabNext += kPage;
+    slabLeft -= kPage;
+    *reinterpret_cast<uint32_t*>(p) = static_cast<uint32_t>(c);
     return p;
   }
   ~Arena() {
-    for (void* c : chunks) std::free(c);
+    for (void* p : slabs) std::free(p);
+    for (void* p : own) std::free(p);
   }
 };
 
 void* arenaTake(void* arena, size_t n) { return static_cast<Arena*>(arena)->take(n); }
-void arenaGive(void*, void*) {}
+void arenaGive(void* arena, void* p) { static_cast<Arena*>(arena)->give(p); }
 
-int recode(OutputCode code, std::string* text) {
-  if (code == OutputCode::ShiftJis) return 0;
-  iconv_t cd = iconv_open(code == OutputCode::EucJp ? "EUC-JP-MS" : "UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
-  std::string out;
-  out.reserve(text->size() + text->size() / 2);
-  char* in = text->data();
-  size_t left = text->size();
-  char buf[16384];
-  while (left > 0) {
-    char* op = buf;
-    size_t room = sizeof buf;
-    size_t r = iconv(cd, &in, &left, &op, &room);
-    out.append(buf, op - buf);
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) ++in, --left, out.push_back('?');
+// Takes the text piece by piece; 0, or -1 when it cannot.
+using TextSink = std::function<int(const char*, size_t)>;
+
+// Hands the text on in pieces of whole lines, recoded from Shift_JIS when
+// another output code is asked for. A piece ends after a line feed, which
+// is never part of a character, so the pieces recode as the whole would.
+struct TextOut {
+  static constexpr size_t kPiece = 64 * 1024;
+  const TextSink& sink;
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  std::string piece, coded;
+  bool failed = false;
+
+  explicit TextOut(const TextSink& s) : sink(s) {}
+  ~TextOut() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   }
-  iconv_close(cd);
-  text->swap(out);
-  return 0;
-}
+  bool open(OutputCode code) {
+    if (code == OutputCode::ShiftJis) return true;
+    cd = iconv_open(code == OutputCode::EucJp ? "EUC-JP-MS" : "UTF-8", "CP932");
+    return cd != reinterpret_cast<iconv_t>(-1);
+  }
+  void line(const std::string& l) {
+    piece.append(l).push_back('\n');
+    if (piece.size() >= kPiece) flush();
+  }
+  void flush() {
+    if (piece.empty() || failed) return;
+    const std::string& out = cd == reinterpret_cast<iconv_t>(-1) ? piece : recode();
+    failed = sink(out.data(), out.size()) != 0;
+    piece.clear();
+  }
+  // A byte the converter cannot read becomes '?' and the rest goes on.
+  const std::string& recode() {
+    coded.clear();
+    char* in = piece.data();
+    size_t left = piece.size();
+    char buf[16384];
+    while (left > 0) {
+      char* op = buf;
+      size_t room = sizeof buf;
+      size_t r = iconv(cd, &in, &left, &op, &room);
+      coded.append(buf, op - buf);
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) ++in, --left, coded.push_back('?');
+    }
+    return coded;
+  }
+};
 
-}  // namespace
-
-int convertPage(const char* data, size_t len, const MojiOptions& options, std::string* text,
-                std::string* error, CharsetChoice* charsetOut) {
+// The rendered lines of the page, the parse tree and everything it
+// points into already given up.
+int renderLines(const char* data, size_t len, std::string* owned, const MojiOptions& options,
+                std::vector<std::string>* lines, std::string* error, CharsetChoice* charsetOut) {
   CharsetChoice cs = chooseCharset(data, len);
   if (charsetOut) *charsetOut = cs;
   if (looksBinary(cs, data, len)) return *error = "binary data, not an HTML page", -1;
   std::string utf8;
   if (decodeToUtf8(cs, data, len, &utf8) != 0) return *error = "no converter for " + cs.name, -1;
+  if (owned) std::string().swap(*owned);
   clearPlaceholderCodes(&utf8);
   boundNesting(&utf8);
   std::string marked;
@@ -119,12 +215,28 @@ int convertPage(const char* data, size_t len, const MojiOptions& options, std::s
   ctx.options = &options;
   ctx.source = marked.data();
   ctx.marks = &marks;
-  std::vector<std::string> lines;
-  renderPage(&ctx, out, &lines);
-  text->clear();
-  for (const std::string& l : lines) text->append(l).push_back('\n');
-  if (recode(options.output, text) != 0) return *error = "no converter for the output code", -1;
+  renderPage(&ctx, out, lines);
   return 0;
+}
+
+int convertInto(const char* data, size_t len, std::string* owned, const MojiOptions& options,
+                const TextSink& sink, std::string* error, CharsetChoice* charsetOut) {
+  std::vector<std::string> lines;
+  if (renderLines(data, len, owned, options, &lines, error, charsetOut) != 0) return -1;
+  TextOut out(sink);
+  if (!out.open(options.output)) return *error = "no converter for the output code", -1;
+  for (const std::string& l : lines) out.line(l);
+  out.flush();
+  return out.failed ? -2 : 0;
+}
+
+}  // namespace
+
+int convertPage(const char* data, size_t len, const MojiOptions& options, std::string* text,
+                std::string* error, CharsetChoice* charsetOut) {
+  text->clear();
+  TextSink append = [text](const char* s, size_t n) { return text->append(s, n), 0; };
+  return convertInto(data, len, nullptr, options, append, error, charsetOut);
 }
 
 // ---- the program ---------------------------------------------------------
@@ -164,40 +276,60 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// Writes under a temporary name and renames, so a reader never finds a
-// half-written rendering under the real name.
-int writeRendering(const std::string& target, const std::string& text, std::string* why) {
-  std::string tmp = target + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return *why = std::strerror(errno), -1;
-  fchmod(fd, 0644 & ~[] { mode_t m = umask(0); umask(m); return m; }());
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
+// The rendering is written under a temporary name and renamed when whole,
+// so a reader never finds a half-written rendering under the real name.
+// The file is made at the first piece, once the page has been rendered.
+struct Rendering {
+  std::string target, tmp;
+  int fd = -1;
+  int err = 0;
+  bool renamed = false;
+
+  explicit Rendering(std::string t) : target(std::move(t)) {}
+  ~Rendering() {
+    if (fd >= 0) close(fd);
+    if (!tmp.empty() && !renamed) unlink(tmp.c_str());
   }
-  int err = errno;
-  if (close(fd) != 0 && done == text.size()) err = errno, done = 0;
-  if (done < text.size() || rename(tmp.c_str(), target.c_str()) != 0) {
-    *why = std::strerror(err ? err : errno);
-    unlink(tmp.c_str());
-    return -1;
+  int open() {
+    tmp = target + ".XXXXXX";
+    fd = mkstemp(tmp.data());
+    if (fd < 0) return err = errno, tmp.clear(), -1;
+    fchmod(fd, 0644 & ~[] { mode_t m = umask(0); umask(m); return m; }());
+    return 0;
   }
-  return 0;
-}
+  int put(const char* s, size_t n) {
+    if (fd < 0 && open() != 0) return -1;
+    for (size_t done = 0; done < n;) {
+      ssize_t w = write(fd, s + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return err = errno, -1;
+      done += static_cast<size_t>(w);
+    }
+    return 0;
+  }
+  int commit(std::string* why) {
+    if (fd < 0 && open() != 0) return *why = std::strerror(err), -1;
+    int c = close(fd);
+    fd = -1;
+    if (c != 0 || rename(tmp.c_str(), target.c_str()) != 0) return *why = std::strerror(errno), -1;
+    renamed = true;
+    return 0;
+  }
+};
 
 int run(const MojiOptions& o) {
-  std::string target = directoryOf(o.input) + kRenderingName;
+  Rendering r(directoryOf(o.input) + kRenderingName);
   // A rendering left from an earlier page must not pass for this one's.
-  unlink(target.c_str());
-  std::string data, why, text;
+  unlink(r.target.c_str());
+  std::string data, why;
   if (readWhole(o.input, &data, &why) != 0) return fail(o.input, why);
   CharsetChoice cs;
-  if (convertPage(data.data(), data.size(), o, &text, &why, &cs) != 0) return fail(o.input, why);
+  TextSink sink = [&r](const char* s, size_t n) { return r.put(s, n); };
+  int rc = convertInto(data.data(), data.size(), &data, o, sink, &why, &cs);
+  if (rc == -1) return fail(o.input, why);
   if (!o.quiet) std::fprintf(stderr, "moji: %s: %s (%s)\n", o.input.c_str(), cs.name.c_str(), cs.source);
-  if (writeRendering(target, text, &why) != 0) return fail(target, why);
+  if (rc == -2) return fail(r.target, std::strerror(r.err ? r.err : EIO));
+  if (r.commit(&why) != 0) return fail(r.target, why);
   return 0;
 }
 
