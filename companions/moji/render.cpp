@@ -611,11 +611,15 @@ int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::stri
     else w.node(k, 1);
   }
   w.finish();
-  lines->clear();
-  if (!title.empty()) lines->push_back(title), lines->emplace_back();
+  // The page's lines are taken over, not copied: on a big page the line
+  // list alone is tens of megabytes.
+  *lines = std::move(w.lines.lines);
   size_t first = 0;
-  while (first < w.lines.lines.size() && w.lines.lines[first].empty()) ++first;
-  for (size_t i = first; i < w.lines.lines.size(); ++i) lines->push_back(std::move(w.lines.lines[i]));
+  while (first < lines->size() && (*lines)[first].empty()) ++first;
+  size_t head = title.empty() ? 0 : 2;
+  if (first > head) lines->erase(lines->begin(), lines->begin() + static_cast<long>(first - head));
+  else if (first < head) lines->insert(lines->begin(), head - first, std::string());
+  if (head) (*lines)[0] = std::move(title), (*lines)[1].clear();
   while (!lines->empty() && lines->back().empty()) lines->pop_back();
   return 0;
 }
