@@ -12,17 +12,18 @@
 
 namespace {
 
-const char* const kUncounted[] = {
+// string_view, so a look-up compares lengths before bytes.
+constexpr std::string_view kUncounted[] = {
     "a", "area", "base", "basefont", "bgsound", "body", "br", "button", "caption", "col",
     "colgroup", "dd", "dt", "embed", "form", "frame", "head", "hr", "html", "img", "input",
     "keygen", "li", "link", "meta", "nobr", "option", "optgroup", "p", "param", "rb", "rp",
     "rt", "rtc", "source", "tbody", "td", "tfoot", "th", "thead", "tr", "track", "wbr"};
 
 // Elements whose content is text up to their end tag.
-const char* const kRawText[] = {"script", "style", "textarea", "title", "xmp", "iframe",
+constexpr std::string_view kRawText[] = {"script", "style", "textarea", "title", "xmp", "iframe",
                                 "noembed", "noframes", "plaintext"};
 
-bool inList(std::string_view name, const char* const* list, size_t n) {
+bool inList(std::string_view name, const std::string_view* list, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (name == list[i]) return true;
   return false;
