@@ -8,12 +8,14 @@
 #   bench/moji.sh [SIZES]      SIZES: any of 100k 1m 20m 100m (default all)
 # Needs w3m, lynx and elinks (apt-get install w3m lynx elinks) and the
 # debian-reference-ja package. PEER_TIMEOUT (seconds, default 200) bounds
-# each peer run. MOJI names the binary (default: a release build made in
-# build-bench/).
+# each peer run. RUNS (default 3) runs of each program per size; the
+# table shows the median time and the median peak. MOJI names the binary
+# (default: a release build made in build-bench/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=${*:-100k 1m 20m 100m}
 timeout_s=${PEER_TIMEOUT:-200}
+runs=${RUNS:-3}
 docs=/usr/share/debian-reference
 for tool in w3m lynx elinks python3; do
   command -v $tool >/dev/null || { echo "bench: $tool is missing (apt-get install w3m lynx elinks)"; exit 1; }
@@ -81,11 +83,22 @@ for s in sizes:
     print('%s %s %d' % (s, kind, len(page)), file=open(os.path.join(d, 'info'), 'w'))
 PY
 
-# One run: prints "seconds peak_kb", or "timeout".
+# RUNS runs: prints the median "seconds peak_kb", or "timeout" when the
+# first run does not finish.
 measure() {
   local out=$1; shift
-  local t="$work/time"
-  if timeout "$timeout_s" /usr/bin/time -f '%e %M' -o "$t" "$@" >"$out" 2>/dev/null; then cat "$t"; else echo timeout; fi
+  local t="$work/time" all=()
+  for ((i = 0; i < runs; i++)); do
+    if timeout "$timeout_s" /usr/bin/time -f '%e %M' -o "$t" "$@" >"$out" 2>/dev/null; then
+      all+=("$(cat "$t")")
+    else
+      [ ${#all[@]} -gt 0 ] || { echo timeout; return; }
+    fi
+  done
+  printf '%s\n' "${all[@]}" | python3 -c '
+import sys, statistics
+rows = [tuple(map(float, l.split())) for l in sys.stdin if l.strip()]
+print(statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows))'
 }
 printf '%-5s %-9s %9s | %-16s %-16s %-16s %-16s | %8s %8s\n' size kind bytes moji w3m lynx elinks vs_w3m vs_best
 for s in $sizes; do
