@@ -2,7 +2,6 @@
 // the highest used slot on display, not the one opened before it.
 #include "tabiro/viewer/view_table.h"
 
-#include "platform/terminal.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view.h"
 
@@ -19,8 +18,6 @@ int slotOf(const View* view) {
   return -1;
 }
 
-void onResize(int, int) { redrawDisplay(); }
-
 }  // namespace
 
 const ViewTable& viewTable() { return gTable; }
@@ -36,7 +33,6 @@ void hideCurrentView() {
 }
 
 int pushView(View* view) {
-  setTerminalResizeHandler(onResize);
   for (int i = 0; i < kViewSlots; ++i) {
     if (gTable.slots[i]) continue;
     gTable.slots[i] = view;
