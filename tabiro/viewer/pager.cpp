@@ -110,6 +110,49 @@ void follow(DocumentView* v, const char* url, uint16_t shift) {
   releaseHistoryItem(item);
 }
 
+// One link-number entry in progress.
+struct LinkEntry {
+  DocumentView* view;
+  long number;  // wide enough that the bound is tested before a wrap
+  bool lookedUp;
+  const char* found;
+};
+
+// A digit; false when the number has grown past the largest link number.
+bool takeDigit(LinkEntry* e, char c) {
+  if (e->lookedUp) {  // a digit after a look-up starts a new number
+    e->number = 0;
+    cursorToBottomRow(rows());
+    eraseToEndOfLine();
+    e->lookedUp = false;
+  }
+  putChar(c);
+  e->number = e->number * 10 + (c - '0');
+  return e->number <= kLargestLinkNumber;
+}
+
+// RETURN shows the link's URL; a second one ends the entry (false).
+bool takeReturn(LinkEntry* e) {
+  if (e->lookedUp) return false;
+  e->found = findLink(&e->view->header, e->number);
+  if (e->found) {
+    putChar(' ');
+    putString(e->found);
+  } else {
+    putString(kWrongNumberText);
+  }
+  e->lookedUp = true;
+  return true;
+}
+
+// True while the entry goes on; any other character cancels it.
+bool takeEntryKey(LinkEntry* e, unsigned c) {
+  if (c >= '0' && c <= '9') return takeDigit(e, char(c));
+  if (c == '\r') return takeReturn(e);
+  e->lookedUp = false;
+  return false;
+}
+
 // True when the command is one the document views carry out themselves.
 bool runOwnCommand(DocumentView* v, int16_t command) {
   switch (command) {
@@ -199,40 +242,13 @@ void clearBottomLine() {
 }
 
 void enterLinkNumber(DocumentView* view, char first) {
-  long number = 0;  // wide enough that the bound is tested before a wrap
-  bool lookedUp = false;
-  const char* found = nullptr;
-  KeyEvent last = {1, 0, 0, uint16_t(first)};
+  LinkEntry entry = {view, 0, false, nullptr};
+  KeyEvent last = {1, 0, 0, uint16_t(uint8_t(first))};
   cursorToBottomRow(rows());
   eraseToEndOfLine();
-  for (unsigned c = uint8_t(first);; waitForKey(&last), c = last.ch) {
-    if (c >= '0' && c <= '9') {
-      if (lookedUp) {
-        number = 0;
-        cursorToBottomRow(rows());
-        eraseToEndOfLine();
-        lookedUp = false;
-      }
-      putChar(char(c));
-      number = number * 10 + (c - '0');
-      if (number > kLargestLinkNumber) break;
-    } else if (c == '\r') {
-      if (lookedUp) break;
-      found = findLink(&view->header, number);
-      if (found) {
-        putChar(' ');
-        putString(found);
-      } else {
-        putString(kWrongNumberText);
-      }
-      lookedUp = true;
-    } else {
-      lookedUp = false;
-      break;
-    }
-  }
+  while (takeEntryKey(&entry, last.ch)) waitForKey(&last);
   clearBottomLine();
-  if (lookedUp && found) follow(view, found, last.shift);
+  if (entry.lookedUp && entry.found) follow(view, entry.found, last.shift);
 }
 
 int showDocumentView(DocumentView* v) {

@@ -83,14 +83,16 @@ TEST_F(ViewTest, FindLinkReadsLineN) {
                 "ftp //example.test/a b c \t\r\n" +
                 longLine +
                 "http //example.test/three\n"
+                "no-space-at-all\n"
                 "http //example.test/no-final-lf");
   const LinkCase cases[] = {
       {"line 0 is link 0", 0, "http://example.test/zero"},
       {"only the first space changes; trailing blanks go", 1, "ftp://example.test/a b c"},
       {"a line over 1024 characters", 2, nullptr},
       {"after the long line", 3, "http://example.test/three"},
-      {"a last line without LF", 4, nullptr},
-      {"past the last line", 5, nullptr},
+      {"a line without a space stays as it is", 4, "no-space-at-all"},
+      {"a last line without LF", 5, nullptr},
+      {"past the last line", 6, nullptr},
       {"negative", -1, nullptr},
       {"found again after a miss", 0, "http://example.test/zero"},
   };
