@@ -160,7 +160,9 @@ void putSingle(ConsoleFilter* f, uint8_t b) {
 void putControl(ConsoleFilter* f, uint8_t b) {
   switch (b) {
     case '\r': f->column = 0; return emitText(f, "\r");
-    case '\n': return lineFeed(f);
+    case '\n':  // a DOS text stream: the line end carries its own return
+      if (f->column) f->column = 0, emitText(f, "\r");
+      return lineFeed(f);
     case '\b':
       if (f->column > 0) f->column--, emitText(f, "\b");
       return;

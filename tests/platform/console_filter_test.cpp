@@ -96,6 +96,9 @@ TEST(ConsoleFilter, EightyColumnModel) {
       {"moves are sent as positions", {"\x1b[3;3H\x1b[2A\x1b[5C"}, "\x1b[3;3H\x1b[1;3H\x1b[1;8H"},
       {"save and restore", {"\x1b[4;4H\x1b[s\x1b[H\x1b[u"}, "\x1b[4;4H\x1b[1;1H\x1b[4;4H"},
       {"tab to the next stop", {"ab\t"}, "ab\x1b[1;9H"},
+      // Standard output is a DOS text stream: a lone "\n" ends the line.
+      {"line feed alone starts the next row", {"ab\n\x1b[2C"}, "ab\r\n\x1b[2;3H"},
+      {"line feed after a return", {"ab\r\ncd"}, "ab\r\ncd"},
   });
 }
 
