@@ -50,11 +50,23 @@ bool takeUniquePath(char* out) {
 
 }  // namespace
 
+namespace {
+
+// The command processor splits its line on blanks and takes quotes away:
+// a name with a blank goes in quotes, one with a quote cannot be said.
+const char* quoteFor(const char* path) { return strpbrk(path, " \t") ? "\"" : ""; }
+
+}  // namespace
+
 int copyFile(const char* source, const char* destination) {
   const char* comspec = hostComspec();
   if (comspec == nullptr || *comspec == '\0') return -1;
+  if (strchr(source, '"') || strchr(destination, '"')) return -1;
   char line[kCommandTailMax + 2];
-  int length = snprintf(line, sizeof line, "copy %s %s", source, destination);
+  const char* qs = quoteFor(source);
+  const char* qd = quoteFor(destination);
+  int length = snprintf(line, sizeof line, "copy %s%s%s %s%s%s", qs, source, qs, qd,
+                        destination, qd);
   if (length < 0 || static_cast<size_t>(length) > kCommandTailMax) return -1;
   char switchC[] = "/c";
   char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};

@@ -322,6 +322,34 @@ TEST_F(RetrievalTest, CopyFileWithTheRealCommandProcessor) {
   ASSERT_EQ(chdir(cwd), 0);
 }
 
+// Names with blanks are whole names; a name with a quote, which the
+// command processor would read differently, is refused before it runs.
+TEST_F(RetrievalTest, CopyFileNamesWithBlanksAndQuotes) {
+  std::string tbcmd = std::string(TABIRO_BIN_DIR) + "/tbcmd";
+  if (!WorkArea::exists(tbcmd)) GTEST_SKIP() << "tbcmd not built";
+  setenv("COMSPEC", tbcmd.c_str(), 1);
+  struct Case {
+    const char* source;
+    const char* destination;
+    bool copied;
+  } cases[] = {
+      {"plain", "my page.html", true},
+      {"with blank", "out", true},
+      {"tab\there", "both sides", true},
+      {"plain", "a\"b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    std::string source = area.files() + c.source, destination = area.files() + c.destination;
+    WorkArea::write(source, c.source);
+    EXPECT_EQ(copyFile(source.c_str(), destination.c_str()) == 0, c.copied);
+    EXPECT_EQ(WorkArea::exists(destination), c.copied);
+    if (c.copied) EXPECT_EQ(WorkArea::read(destination), c.source);
+    unlink(destination.c_str());
+  }
+  EXPECT_FALSE(WorkArea::exists(area.files() + "ab"));  // the quote was not dropped
+}
+
 // After any sequence of loads and releases, the work directory holds
 // exactly the files of the live documents.
 TEST_F(RetrievalTest, WorkDirectoryHoldsOnlyLiveDocuments) {
