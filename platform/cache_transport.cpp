@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/workdir.h"
 
 namespace {
 
@@ -223,11 +224,47 @@ int readCacheFrame(int fd, CacheFrame* f) {
   return 0;
 }
 
-void installCacheTransport(int interruptNumber) {
-  setInterruptHandler(interruptNumber, clientInterrupt);
+namespace {
+
+// The server of the loaded cache, stopped at an exit that skips the
+// ordinary release (a signal): otherwise it stays resident and holds the
+// socket, and no later start can load the cache.
+sockaddr_un gLoadedAddress;
+volatile sig_atomic_t gLoaded = 0;
+
+// Async-signal-safe: function 1 by hand, then the process it names ends.
+void stopLoadedServer() {
+  if (!gLoaded) return;
+  gLoaded = 0;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  timeval tv{2, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  const unsigned char release[6] = {1, 0, 0, 0, 0, 0};
+  unsigned char head[6];
+  if (connect(fd, reinterpret_cast<sockaddr*>(&gLoadedAddress), sizeof gLoadedAddress) == 0 &&
+      sendAll(fd, release, sizeof release) && recvAll(fd, head, sizeof head)) {
+    pid_t pid = pid_t(getLe(head, 4));
+    if (pid > 1 && pid != getpid()) kill(pid, SIGTERM);
+  }
+  close(fd);
 }
 
-void removeCacheTransport(int interruptNumber) { setInterruptHandler(interruptNumber, nullptr); }
+}  // namespace
+
+void installCacheTransport(int interruptNumber) {
+  setInterruptHandler(interruptNumber, clientInterrupt);
+  static bool cleanupAdded = false;
+  if (!socketAddress(interruptNumber, &gLoadedAddress)) return;
+  if (!cleanupAdded) cleanupAdded = addExitCleanup(stopLoadedServer) == 0;
+  gLoaded = 1;
+}
+
+void removeCacheTransport(int interruptNumber) {
+  setInterruptHandler(interruptNumber, nullptr);
+  gLoaded = 0;
+}
 
 void releaseResidentBlock(uintptr_t block) {
   if (block == 0 || block != gServerId) return;

@@ -12,6 +12,8 @@
 
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
+#include "platform/workdir.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -127,6 +129,43 @@ TEST_F(CacheTransportTest, ReleaseMakesSureTheServerIsGone) {
     waitpid(pid, nullptr, WNOHANG);
   }
   removeCacheTransport(0x72);
+}
+
+// A browser killed by a signal while the cache is loaded stops the server
+// on its way out, or every later start finds it there and cannot load.
+TEST_F(CacheTransportTest, SignalStopsTheServerWhileLoaded) {
+  struct Case {
+    const char* what;
+    bool removedFirst;  // released the ordinary way before the signal
+    bool gone;
+  } cases[] = {{"loaded", false, true}, {"already released", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pid_t server = forkServer(true);
+    ScratchDir base;
+    pid_t browser = fork();
+    if (browser == 0) {
+      char prefix[80];
+      if (hostInitWorkDirectory(base.path.c_str(), prefix, sizeof prefix) != 0) _exit(90);
+      installCacheTransport(0x72);
+      if (c.removedFirst) removeCacheTransport(0x72);
+      raise(SIGTERM);
+      _exit(91);
+    }
+    int status = 0;
+    waitpid(browser, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    pid_t reaped = 0;
+    for (int i = 0; i < 200 && reaped == 0; ++i) {
+      reaped = waitpid(server, nullptr, WNOHANG);
+      if (reaped == 0) usleep(10000);
+    }
+    EXPECT_EQ(reaped == server, c.gone);
+    if (reaped != server) {
+      kill(server, SIGKILL);
+      waitpid(server, nullptr, 0);
+    }
+  }
 }
 
 TEST_F(CacheTransportTest, ReleaseIgnoresAnyOtherBlock) {
