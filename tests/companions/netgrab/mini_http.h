@@ -3,6 +3,7 @@
 // every request text is kept for the test to inspect. One connection at a
 // time, closed after each answer.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,7 +24,7 @@ class MiniHttp {
   std::function<std::string(const std::string&)> respond_;
   int listener_ = -1;
   int port_ = 0;
-  bool stop_ = false;
+  std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<std::string> requests_;
   std::thread thread_;

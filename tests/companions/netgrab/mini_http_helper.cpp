@@ -65,7 +65,8 @@ void MiniHttp::serve() {
     std::string response = respond_(target);
     size_t off = 0;
     while (off < response.size()) {
-      ssize_t n = write(fd, response.data() + off, response.size() - off);
+      // The client may hang up early (a size limit); no SIGPIPE for that.
+      ssize_t n = send(fd, response.data() + off, response.size() - off, MSG_NOSIGNAL);
       if (n <= 0) break;
       off += size_t(n);
     }
