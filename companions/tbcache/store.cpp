@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,7 @@ struct CacheStore {
   int capacity;
   uint32_t nextSeq;
   uint64_t clock;
+  int64_t newestStamp;  // latest entry-file time given out, in ns
 };
 
 namespace {
@@ -86,6 +88,21 @@ void dataName(uint32_t seq, char kind, char* out) {
   snprintf(out, kNameSize, "%08" PRIX32 ".%c", seq, kind);
 }
 void entryName(uint64_t key, char* out) { snprintf(out, kNameSize, "%016" PRIX64 ".e", key); }
+
+// Marks an entry as just used. Each stamp is later than every earlier
+// one, even within one clock tick, so a restart sees the true use order.
+void stampUse(CacheStore* s, uint64_t key) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  int64_t t = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+  if (t <= s->newestStamp) t = s->newestStamp + 1;
+  s->newestStamp = t;
+  struct timespec times[2] = {{time_t(t / 1000000000), long(t % 1000000000)},
+                              {time_t(t / 1000000000), long(t % 1000000000)}};
+  char name[kNameSize];
+  entryName(key, name);
+  utimensat(s->dirFd, name, times, AT_SYMLINK_NOFOLLOW);
+}
 
 bool writeAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -389,6 +406,7 @@ int byMtime(const void* a, const void* b) {
 void orderByUse(CacheStore* s) {
   if (s->count > 0) qsort(s->entries, size_t(s->count), sizeof(CacheEntry), byMtime);
   for (int i = 0; i < s->count; ++i) s->entries[i].lastUse = ++s->clock;
+  if (s->count > 0) s->newestStamp = s->entries[s->count - 1].mtime;
 }
 
 bool makeDirs(const char* dir) {
@@ -475,6 +493,7 @@ StoreResult storeEntry(CacheStore* s, const char* url, const char* headerPath,
     free(copy);
     return r;
   }
+  stampUse(s, e.key);
   evictDownToBound(s);
   return kStoreOk;
 }
@@ -487,13 +506,11 @@ int lookUpEntry(CacheStore* s, const char* url, char* headerPath, char* bodyPath
     dropEntry(s, i);
     return -1;
   }
-  char name[kNameSize];
   if (size_t(snprintf(headerPath, size, "%s/%08" PRIX32 ".h", s->dir, e->seq)) >= size ||
       size_t(snprintf(bodyPath, size, "%s/%08" PRIX32 ".b", s->dir, e->seq)) >= size)
     return -1;
   e->lastUse = ++s->clock;
-  entryName(e->key, name);
-  utimensat(s->dirFd, name, nullptr, AT_SYMLINK_NOFOLLOW);
+  stampUse(s, e->key);
   return 0;
 }
 

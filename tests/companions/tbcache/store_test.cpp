@@ -162,12 +162,10 @@ TEST_F(StoreTest, EntriesAndTheirUseOrderSurviveARestart) {
   open();
   ASSERT_EQ(put("http://h/aa", "first"), kStoreOk);
   ASSERT_EQ(put("http://h/bb", "second"), kStoreOk);
-  usleep(20000);  // a later time on the entry file than bb's
   EXPECT_EQ(get("http://h/aa"), "first");
   open();
   EXPECT_EQ(storeEntryCount(store_), 2);
   EXPECT_EQ(get("http://h/bb"), "second");
-  usleep(20000);
   EXPECT_EQ(get("http://h/aa"), "first");
   open(50);  // room for one: bb was used longest ago
   EXPECT_EQ(get("http://h/bb"), "(none)");
