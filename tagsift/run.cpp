@@ -64,6 +64,7 @@ bool finishOutput(Output* out) {
 int scanToOutputs(char* text, size_t length, const BaseUrl& base, const char* prefix) {
   Output page{}, links{};
   if (!createOutputs(prefix, &page, &links)) {
+    printMessage(tagsiftText::kCannotWrite, page.handle < 0 ? page.path : links.path);
     if (page.handle >= 0) dosClose(page.handle);
     return kTagsiftFailure;
   }

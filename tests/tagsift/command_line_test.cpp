@@ -256,13 +256,32 @@ TEST(TagsiftOutputs, PrefixOfAtMost67Bytes) {
   }
 }
 
-TEST(TagsiftOutputs, UncreatableOutputFailsWithoutMessage) {
-  ScratchDir dir;
-  dir.write("page.htm", kPage);
-  dir.write("order", "Target: page.htm\nOutput-Path: nodir/\n");
-  RunResult r = runTagsift(dir, {"@order"});
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.err, progress("page.htm", ""));
+string cannotWrite(const string& path) {
+  return message(path + " \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc"
+                        "\x82\xb9\x82\xf1\x81\x42");
+}
+
+// An output that cannot be created is named, whichever of the two it is.
+TEST(TagsiftOutputs, UncreatableOutputIsReported) {
+  struct Case {
+    const char* prefix;       // the Output-Path line, or null for none
+    const char* blockingDir;  // made in the way of an output, or null
+    const char* failedPath;
+  } cases[] = {
+      {"nodir/", nullptr, "nodir/__HTML__.HTM"},
+      {nullptr, "__LINK__", "__LINK__"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("page.htm", kPage);
+    if (c.blockingDir) dir.makeDir(c.blockingDir);
+    string order = "Target: page.htm\n";
+    if (c.prefix) order += string("Output-Path: ") + c.prefix + "\n";
+    dir.write("order", order);
+    RunResult r = runTagsift(dir, {"@order"});
+    EXPECT_EQ(r.status, 255) << c.failedPath;
+    EXPECT_EQ(r.err, progress("page.htm", "") + cannotWrite(c.failedPath)) << c.failedPath;
+  }
 }
 
 // A full disk must not pass for success.
