@@ -19,12 +19,14 @@ import pwd
 import shutil
 import socket
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 
 HOST = "127.0.0.1"
 START_TIMEOUT = 20.0  # squid takes a few seconds on a loaded 2-core machine
+START_ATTEMPTS = 3  # a free port can be taken by a parallel test before we bind it
 
 
 def free_port():
@@ -32,6 +34,52 @@ def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind((HOST, 0))
         return s.getsockname()[1]
+
+
+def _listening_inodes(port):
+    """Socket inodes listening on HOST:port, or None when /proc cannot say."""
+    # /proc shows the address as the raw 32-bit word in host order.
+    want = "%08X:%04X" % (int.from_bytes(socket.inet_aton(HOST), sys.byteorder), port)
+    try:
+        with open("/proc/net/tcp") as f:
+            rows = [line.split() for line in f.readlines()[1:]]
+    except OSError:
+        return None
+    return {r[9] for r in rows if len(r) > 9 and r[1] == want and r[3] == "0A"}
+
+
+def _process_tree(pid):
+    pids, i = [pid], 0
+    while i < len(pids):
+        try:
+            for task in os.listdir("/proc/%d/task" % pids[i]):
+                with open("/proc/%d/task/%s/children" % (pids[i], task)) as f:
+                    pids += [int(c) for c in f.read().split()]
+        except OSError:
+            pass
+        i += 1
+    return pids
+
+
+def owns_port(pid, port):
+    """True when the listener on port belongs to pid or its children (or
+    when /proc cannot tell)."""
+    inodes = _listening_inodes(port)
+    if inodes is None:
+        return True
+    for p in _process_tree(pid):
+        try:
+            fds = os.listdir("/proc/%d/fd" % p)
+        except OSError:
+            continue
+        for fd in fds:
+            try:
+                link = os.readlink("/proc/%d/fd/%s" % (p, fd))
+            except OSError:
+                continue
+            if link.startswith("socket:[") and link[8:-1] in inodes:
+                return True
+    return False
 
 
 def wait_listening(port, alive, timeout=START_TIMEOUT):
@@ -90,6 +138,7 @@ class Servers:
     def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="tabiro_e2e_")
         self._servers = []
+        self._last_log = ""
         self._root = os.geteuid() == 0
         if self._root:
             # Daemons that drop to their own user must reach their files.
@@ -126,18 +175,40 @@ class Servers:
             f.write(text)
         return name
 
-    def _start(self, name, argv, port, logs, cwd=None):
+    def _start(self, name, launch, cwd=None):
+        """Runs the daemon that launch(port) describes, as (argv, logs), on
+        a free port. When the port was taken between the probe and the
+        daemon's bind (it exits, or someone else answers), a fresh port is
+        tried."""
+        for attempt in range(1, START_ATTEMPTS + 1):
+            port = free_port()
+            argv, logs = launch(port)
+            server, why = self._try_start(name, argv, port, logs, cwd)
+            if server:
+                return server
+            if why == "timeout" or attempt == START_ATTEMPTS:
+                raise RuntimeError("%s did not start on port %d (%s, attempt %d):\n%s"
+                                   % (name, port, why, attempt, self._last_log[-3000:]))
+
+    def _try_start(self, name, argv, port, logs, cwd):
         out = open(os.path.join(self.dir, name + ".out"), "wb")
         proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out,
                                 stderr=subprocess.STDOUT, cwd=cwd or self.dir)
         out.close()
         server = Server(name, port, proc, [out.name] + list(logs))
         self._servers.append(server)
-        if not wait_listening(port, lambda: proc.poll() is None):
-            server.stop()
-            raise RuntimeError("%s did not start on port %d:\n%s"
-                               % (name, port, server.log()[-3000:]))
-        return server
+        alive = lambda: proc.poll() is None  # noqa: E731
+        why = None
+        if not wait_listening(port, alive):
+            why = "timeout" if alive() else "exited"
+        elif not owns_port(proc.pid, port):
+            why = "port taken"
+        if why is None:
+            return server, None
+        self._last_log = server.log()
+        server.stop()
+        self._servers.remove(server)
+        return None, why
 
     # -- the servers -----------------------------------------------------
 
@@ -145,10 +216,13 @@ class Servers:
         """nginx serving root. extra goes inside the server block (locations,
         return 302, limit_rate). gzip is on for text. With a certificate and
         key the server speaks https instead."""
-        port = free_port()
         d = self._subdir("nginx")
         for sub in ("body", "proxy", "fastcgi", "uwsgi", "scgi"):
             os.makedirs(os.path.join(d, sub), exist_ok=True)
+        return self._start("nginx", lambda port: self._nginx_conf(
+            port, d, root, extra, ssl_cert, ssl_key))
+
+    def _nginx_conf(self, port, d, root, extra, ssl_cert, ssl_key):
         listen = "%s:%d" % (HOST, port)
         tls = ""
         if ssl_cert:
@@ -184,13 +258,15 @@ http {{
   }}
 }}
 """.format(d=d, listen=listen, root=root, tls=tls, extra=extra))
-        return self._start("nginx", ["nginx", "-e", d + "/error.log", "-p", d, "-c", conf],
-                           port, [d + "/error.log", d + "/access.log"])
+        return (["nginx", "-e", d + "/error.log", "-p", d, "-c", conf],
+                [d + "/error.log", d + "/access.log"])
 
     def tinyproxy(self):
         """An http proxy: plain requests, and CONNECT to any port."""
-        port = free_port()
         d = self._subdir("tinyproxy", owner="nobody" if self._root else None)
+        return self._start("tinyproxy", lambda port: self._tinyproxy_conf(port, d))
+
+    def _tinyproxy_conf(self, port, d):
         user = "User nobody\nGroup nogroup\n" if self._root else ""
         conf = self._write(os.path.join(d, "tinyproxy.conf"), """
 Port {port}
@@ -202,14 +278,15 @@ LogLevel Info
 PidFile "{d}/tinyproxy.pid"
 Allow {host}
 {user}""".format(port=port, host=HOST, d=d, user=user))
-        return self._start("tinyproxy", ["tinyproxy", "-d", "-c", conf], port,
-                           [d + "/tinyproxy.log"])
+        return ["tinyproxy", "-d", "-c", conf], [d + "/tinyproxy.log"]
 
     def squid(self):
         """A caching proxy that also fetches ftp:// URLs for its clients."""
-        port = free_port()
         owner = "proxy" if self._root else None
         d = self._subdir("squid", owner=owner)
+        return self._start("squid", lambda port: self._squid_conf(port, d))
+
+    def _squid_conf(self, port, d):
         user = "cache_effective_user proxy\n" if self._root else ""
         conf = self._write(os.path.join(d, "squid.conf"), """
 http_port {host}:{port}
@@ -229,12 +306,10 @@ http_access allow local_client
 http_access deny all
 ftp_passive on
 {user}""".format(host=HOST, port=port, d=d, user=user))
-        return self._start("squid", ["squid", "-N", "-f", conf], port,
-                           [d + "/cache.log", d + "/access.log"])
+        return ["squid", "-N", "-f", conf], [d + "/cache.log", d + "/access.log"]
 
     def vsftpd(self, root):
         """Anonymous, read-only ftp serving root (made world-readable)."""
-        port = free_port()
         d = self._subdir("vsftpd")
         empty = "/var/run/vsftpd/empty"
         try:
@@ -242,6 +317,9 @@ ftp_passive on
         except OSError:
             empty = self._subdir("vsftpd_empty", mode=0o755)
         os.chmod(root, 0o755)
+        return self._start("vsftpd", lambda port: self._vsftpd_conf(port, d, root, empty))
+
+    def _vsftpd_conf(self, port, d, root, empty):
         launching = "" if self._root else "run_as_launching_user=YES\n"
         conf = self._write(os.path.join(d, "vsftpd.conf"), """
 listen=YES
@@ -263,7 +341,7 @@ vsftpd_log_file={d}/vsftpd.log
 dual_log_enable=NO
 {launching}""".format(host=HOST, port=port, root=root, empty=empty, d=d,
                       launching=launching))
-        return self._start("vsftpd", ["vsftpd", conf], port, [d + "/vsftpd.log"])
+        return ["vsftpd", conf], [d + "/vsftpd.log"]
 
     def python_http(self, routes):
         """A tiny HTTP/1.0 server in this process. routes maps a path to a
