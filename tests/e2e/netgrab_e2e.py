@@ -12,6 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers, free_port  # noqa: E402
+from tmuxlib import Tmux, shellquote  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", os.path.join(os.getcwd(), "bin"))
 NETGRAB = os.path.join(BIN, "netgrab")
@@ -164,21 +165,14 @@ class NetgrabE2E(unittest.TestCase):
         with open(order, "wb") as f:
             f.write(("URI: %s\r\nResponse-Entity-Body: %s/b\r\nResponse-Header: %s/h\r\n"
                      % (self.web.url("/big.bin"), self.work, self.work)).encode())
-        sock = "netgrab_e2e_%d" % os.getpid()
         done = os.path.join(self.work, "done")
-        command = "LANG=C.UTF-8 %s ' ' @%s; echo status=$? > %s; sleep 30" % (
-            NETGRAB, order, done)
-        tmux = ["tmux", "-L", sock, "-f", "/dev/null"]
-        try:
-            subprocess.run(tmux + ["new-session", "-d", "-x", "100", "-y", "10",
-                                   "sh", "-c", command], check=True)
+        command = "%s ' ' @%s; echo status=$? > %s; sleep 30" % (NETGRAB, order, done)
+        with Tmux(width=100, height=10) as tmux:
+            tmux.start("sh -c %s" % shellquote(command))
             end = time.monotonic() + 60
             while not os.path.exists(done) and time.monotonic() < end:
                 time.sleep(0.1)
-            screen = subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
-                                    text=True).stdout
-        finally:
-            subprocess.run(tmux + ["kill-server"], stderr=subprocess.DEVNULL)
+            screen = tmux.capture()
         rows = [r.rstrip() for r in screen.split("\n") if r.strip()]
         self.assertEqual(len(rows), 1, screen)
         self.assertRegex(rows[0], r"^netgrab: 1\.5 MB / 1\.5 MB \(100%\)  [0-9.]+ [KM]B/s$")
