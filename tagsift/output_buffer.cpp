@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/file.h"
-#include "platform/file_copy.h"
+#include "platform/write_behind.h"
 
 namespace {
 

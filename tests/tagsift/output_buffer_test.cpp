@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/file_copy.h"
+#include "platform/write_behind.h"
 #include "scan_helper.h"
 #include "tagsift/link_list.h"
 #include "tagsift/tag_scanner.h"

@@ -1,6 +1,6 @@
 // The write-behind writer: blocks on the file in order even when the
 // caller refills a block as soon as it may, failures kept, no thread.
-#include "platform/file_copy.h"
+#include "platform/write_behind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The write-behind thread: a single slot, handed over under one lock.
-#include "platform/file_copy.h"
+#include "platform/write_behind.h"
 
 #include <pthread.h>
 
