@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/host_keyboard.h"
+#include "platform/terminal.h"
 #include "platform/textstream.h"
 
 namespace {
@@ -52,7 +53,8 @@ void hostConsoleWrite(const char* bytes, size_t count) {
   textWrite(textStdout(), bytes, count);
 }
 
-const MachineOps kHostMachine = {hostInterrupt, hostPeekByte, hostInPort, hostConsoleWrite};
+const MachineOps kHostMachine = {hostInterrupt, hostPeekByte, hostInPort, hostConsoleWrite,
+                                 terminalLost};
 
 const MachineOps* current() { return gMachine ? gMachine : &kHostMachine; }
 
@@ -81,6 +83,8 @@ uint8_t inPort(uint16_t port) {
 void consoleWrite(const char* bytes, size_t count) {
   if (current()->consoleWrite) current()->consoleWrite(bytes, count);
 }
+
+bool keyboardLost() { return current()->keyboardLost && current()->keyboardLost(); }
 
 uint16_t inPortWord(uint16_t port) {
   return uint16_t(inPort(port) | (inPort(port + 1) << 8));

@@ -29,12 +29,14 @@ struct Regs {
 
 // One machine: the calls it answers. A null entry answers 0 / nothing.
 // consoleWrite is the console behind standard output: the host writes to
-// textStdout(), a scripted machine to its virtual screen.
+// textStdout(), a scripted machine to its virtual screen. keyboardLost is
+// true once no key can ever arrive again (the host's terminal went away).
 struct MachineOps {
   void (*interrupt)(int number, const Regs* in, Regs* out);
   uint8_t (*peekByte)(uint16_t segment, uint16_t offset);
   uint8_t (*inPort)(uint16_t port);
   void (*consoleWrite)(const char* bytes, size_t count);
+  bool (*keyboardLost)() = nullptr;
 };
 
 // Selects the machine that answers (null: the host machine).
@@ -48,6 +50,8 @@ uint8_t inPort(uint16_t port);
 uint16_t inPortWord(uint16_t port);  // port gives the low byte, port+1 the high
 // Console text as the standard output stream carries it ("\n" a line end).
 void consoleWrite(const char* bytes, size_t count);
+// True when the keyboard is gone for good, so a loop waiting for a key ends.
+bool keyboardLost();
 
 // Handlers the host machine dispatches software interrupts to (the
 // keyboard and console services, the cache transport). Null removes one.

@@ -37,6 +37,7 @@ const int kIdleWaitMs = 20;     // a poll with no key naps this long, so waiting
 struct termios gSaved;
 volatile sig_atomic_t gOpen = 0;   // raw mode and screen taken
 volatile sig_atomic_t gResized = 0;
+bool gLost = false;  // hung up, read error or end of input: no key will come
 bool gHooksInstalled = false;
 KeyDecoder gDecoder;
 TerminalResizeHandler gResizeHandler = nullptr;
@@ -82,11 +83,19 @@ void giveBack() {
   tcsetattr(0, TCSANOW, &gSaved);
 }
 
+// A hang-up still lets the bytes already sent be read; the loss is taken
+// when nothing is left (read gives 0 or EIO).
 bool readWaiting(int waitMs) {
+  if (gLost) return false;
   struct pollfd p = {0, POLLIN, 0};
-  if (poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLIN)) return false;
+  if (poll(&p, 1, waitMs) <= 0) return false;
+  if (!(p.revents & POLLIN)) {
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) gLost = true;
+    return false;
+  }
   uint8_t bytes[256];
   ssize_t n = read(0, bytes, sizeof bytes);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) gLost = true;
   if (n <= 0) return false;
   keyDecoderFeed(&gDecoder, bytes, size_t(n));
   return true;
@@ -184,6 +193,7 @@ int terminalOpen() {
   flushStreams();
   setRawMode();
   gOpen = 1;
+  gLost = false;
   writeRaw(kTakeModes);
   if (f) measureAmbiguousWidth(f);
   writeRaw("\x1b[2J\x1b[H");
@@ -209,7 +219,10 @@ void terminalClose() {
 bool terminalIsOpen() { return gOpen != 0; }
 
 bool terminalPollKey(HostKey* key) {
-  if (!gOpen && terminalOpen() != 0) return false;
+  if (!gOpen && terminalOpen() != 0) {
+    gLost = true;  // asking again would only spin
+    return false;
+  }
   takeResize();
   if (keyDecoderNext(&gDecoder, key)) return true;
   // Reads stop while the queue is half full; the rest waits in the terminal.
@@ -220,6 +233,8 @@ bool terminalPollKey(HostKey* key) {
   readWaiting(kIdleWaitMs);
   return keyDecoderNext(&gDecoder, key);
 }
+
+bool terminalLost() { return gLost; }
 
 void terminalSyncCursor() {
   ConsoleFilter* f = hostConsoleFilter();

@@ -19,6 +19,9 @@ bool terminalIsOpen();
 // The next decoded key without waiting (bar the short ESC wait); opens the
 // terminal when it is not open yet. False when none is waiting.
 bool terminalPollKey(HostKey* key);
+// True once the terminal has gone away (hung up, read error or end of
+// input) or could not be taken: no key will come. Opening it again clears it.
+bool terminalLost();
 // Asks the terminal where the cursor is and tells the filter (after a
 // child wrote to the screen). The answer is taken out of the key stream.
 void terminalSyncCursor();

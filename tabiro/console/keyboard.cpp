@@ -54,6 +54,14 @@ bool readKeyEvent(KeyEvent* event) {
   }
 }
 
+bool waitKeyEvent(KeyEvent* event) {
+  uint8_t family = machineType() & 0x0F;
+  if (family != 0 && family != 1) return false;
+  while (!readKeyEvent(event))
+    if (keyboardLost()) return false;
+  return true;
+}
+
 uint8_t normaliseScanCode(uint8_t code) {
   if (code < 0x80) return code;
   for (const ScanRange& r : kScanRanges)

@@ -180,9 +180,12 @@ void editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEv
   gField.point = textLength();
   for (;;) {
     KeyEvent e;
-    while (!readKeyEvent(&e)) {
+    if (!waitKeyEvent(&e)) {
+      e = KeyEvent{1, 0, 0, 0x1B};  // ESC
+      buffer[0] = '\0';
+    } else if (!actOn(e)) {
+      continue;
     }
-    if (!actOn(e)) continue;
     if (finalEvent) *finalEvent = e;
     return;
   }

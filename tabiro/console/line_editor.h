@@ -5,7 +5,8 @@
 #include "tabiro/console/key_event.h"
 
 // The text holds at most capacity - 1 bytes. finalEvent (may be null)
-// gets the event of the key that ended the edit.
+// gets the event of the key that ended the edit. When the keyboard is lost
+// the edit ends as ESC with the buffer emptied, so nothing is acted on.
 void editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent);
 // editLine at the cursor's position.
 void editLineHere(char* buffer, int capacity, KeyEvent* finalEvent);

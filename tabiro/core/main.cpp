@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   if (startUp(argc, argv, startUrl, sizeof startUrl, &status) != 0) return status;
   // Start-up has made sure there is a keyboard; the terminal is given back
   // at every exit, signals included.
-  terminalOpen();
+  if (terminalOpen() != 0) return shutDownWithoutKeyboard();
   setTerminalResizeHandler(redrawOnResize);
   openScreenWithUrl(startUrl, 0);
   while (screenCount() > 0) handleNextEvent();

@@ -151,10 +151,11 @@ void runCoreCommand(Screen* screen, const KeyEvent* event) {
   if (CommandHandler handler = kHandlers[command]) handler(screen);
 }
 
+// No key can come any more (the terminal went away): every screen closes,
+// so the run ends and shuts down as after Quit.
 void handleNextEvent() {
   KeyEvent event = {};
   event.kind = 1;
-  while (!readKeyEvent(&event)) {
-  }
+  if (!waitKeyEvent(&event)) return closeAllScreens();
   deliverKey(&event);
 }

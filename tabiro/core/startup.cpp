@@ -233,3 +233,10 @@ void shutDown() {
   releaseCacheProgram();
   hostRemoveWorkDirectory();
 }
+
+int shutDownWithoutKeyboard() {
+  shutDown();
+  int status = 0;
+  fail(kNoKeyboard, 1, &status);
+  return status;
+}

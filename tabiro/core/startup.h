@@ -54,3 +54,6 @@ int buildStartUrl(const StartOptions* options, const char* home, char* out, size
 int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus);
 // The end of the run: the cache program, the work directory.
 void shutDown();
+// The terminal could not be taken after start-up: shuts down, says there is
+// no keyboard and gives the exit status.
+int shutDownWithoutKeyboard();

@@ -42,9 +42,9 @@ void blankLoneLead(char* row, size_t length) {
   }
 }
 
+// A lost keyboard ends the entry as ESC would.
 void waitForKey(KeyEvent* event) {
-  while (!readKeyEvent(event)) {
-  }
+  if (!waitKeyEvent(event)) *event = KeyEvent{1, 0, 0, 0x1B};
 }
 
 void closeLinks(DocumentView* v) {

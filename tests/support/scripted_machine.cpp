@@ -39,6 +39,7 @@ struct Scripted {
   uint8_t shift = 0;
   int emptyPolls = 0;
   bool reportedStuck = false;
+  bool lossScripted = false;  // once the keys run out the keyboard is gone
 };
 
 Scripted* gM = nullptr;
@@ -182,8 +183,10 @@ uint8_t scriptedInPort(uint16_t port) {
   return set == gM->ports.end() ? 0 : set->second;
 }
 
+bool scriptedKeyboardLost() { return gM->lossScripted && gM->keys.empty(); }
+
 const MachineOps kScripted = {scriptedInterrupt, scriptedPeek, scriptedInPort,
-                              scriptedConsoleWrite};
+                              scriptedConsoleWrite, scriptedKeyboardLost};
 
 std::string utf8(uint32_t cp) {
   std::string s;
@@ -221,6 +224,7 @@ void startScriptedMachine(uint8_t machineType, int rows) {
   gM->shift = 0;
   gM->emptyPolls = 0;
   gM->reportedStuck = false;
+  gM->lossScripted = false;
   filterInit(&gM->filter, true, 1, rows, kFilterColumns, toTerminal, nullptr);
   setMachineType(machineType);
   useMachine(&kScripted);
@@ -247,6 +251,8 @@ void scriptText(const char* sjis) {
     }
   }
 }
+
+void scriptTerminalLoss() { gM->lossScripted = true; }
 
 size_t scriptKeysLeft() { return gM->keys.size(); }
 

@@ -28,6 +28,9 @@ void scriptText(const char* sjis);
 size_t scriptKeysLeft();
 // When the queue has run dry the next poll fails the test and answers RETURN,
 // so a loop waiting for keys ends.
+// After this the keyboard is lost once the queued keys are read, as when
+// the host's terminal goes away; a loop that polls on regardless is stuck.
+void scriptTerminalLoss();
 
 // The virtual screen: one row as UTF-8 (trailing blanks trimmed), one cell
 // ("" for the right half of a wide character), the cursor.

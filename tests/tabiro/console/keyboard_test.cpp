@@ -86,6 +86,34 @@ TEST_F(KeyboardTest, OtherFamiliesHaveNoKeyboard) {
   EXPECT_EQ(scriptKeysLeft(), 1u);
 }
 
+// The one loop that waits for a key: it gives the queued keys, then ends
+// when the keyboard is lost instead of polling for ever.
+TEST_F(KeyboardTest, WaitingGivesTheKeysThenEndsWhenTheKeyboardIsLost) {
+  for (uint8_t family : {uint8_t(0x00), uint8_t(0x01)}) {
+    SCOPED_TRACE(int(family));
+    startScriptedMachine(family);
+    scriptKey(0x1D, 'a', 0);
+    scriptKey(0x1C, 0x0D, 0);
+    scriptTerminalLoss();
+    KeyEvent e = {};
+    ASSERT_TRUE(waitKeyEvent(&e));
+    EXPECT_EQ(+e.ch, 'a');
+    ASSERT_TRUE(waitKeyEvent(&e));
+    EXPECT_EQ(+e.key, 0x1C);
+    EXPECT_FALSE(waitKeyEvent(&e));
+    EXPECT_FALSE(waitKeyEvent(&e));  // and stays lost
+    stopScriptedMachine();
+  }
+}
+
+TEST_F(KeyboardTest, WaitingOnAFamilyWithoutKeyboardEndsAtOnce) {
+  startScriptedMachine(0x0F);
+  scriptKey(0x1C, 0x0D, 0);
+  KeyEvent e;
+  EXPECT_FALSE(waitKeyEvent(&e));
+  EXPECT_EQ(scriptKeysLeft(), 1u);
+}
+
 }  // namespace
 
 // The terminal end-to-end test runs this inside tmux (TABIRO_KEY_ECHO=1)
@@ -139,8 +167,7 @@ TEST(KeyEcho, RunsInsideTmuxWhenAsked) {
   putString("\x84\xa0\x20\x20\x84\xa0\x8a\xbf\x8e\x9a|");  // │  │漢字|
   KeyEvent e;
   for (int count = 1;; ++count) {
-    while (!readKeyEvent(&e)) {
-    }
+    if (!waitKeyEvent(&e)) break;
     showEvent(count, e);
     if (e.key == 0x10 && !(e.shift & kModifierMask)) break;
     if (e.key == 0x12 && !(e.shift & kModifierMask)) editOnce();

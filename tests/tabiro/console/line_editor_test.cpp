@@ -52,6 +52,18 @@ TEST_F(LineEditorTest, ReturnWithShiftIsHandedBack) {
   editLine(0, 0, buffer, 80, nullptr);  // no place for the event: fine
 }
 
+// The terminal went away mid-edit: the edit ends as ESC with nothing in the
+// field, so no caller acts on a half-typed (or offered) line.
+TEST_F(LineEditorTest, LostKeyboardEndsTheEditEmptyAsEscape) {
+  scriptText("ab");
+  scriptTerminalLoss();
+  strcpy(buffer, "http://");
+  editLine(0, 0, buffer, 80, &final);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(+final.key, 0x00);
+  EXPECT_EQ(+final.ch, 0x1B);
+}
+
 TEST_F(LineEditorTest, CapacityLeavesRoomForTheTerminator) {
   for (int i = 0; i < 79; ++i) scriptText("a");
   EXPECT_EQ(edit(0, 0, "", 79).size(), 78u);

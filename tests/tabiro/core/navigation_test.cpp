@@ -353,6 +353,17 @@ TEST_F(NavigationTest, EventStepDeliversKeysToTheViewOnDisplay) {
   EXPECT_EQ(scriptKeysLeft(), 0u);
 }
 
+// With the terminal gone the event step closes every screen, so the main
+// loop ends and the run shuts down as after Quit.
+TEST_F(NavigationTest, EventStepClosesEveryScreenWhenTheKeyboardIsLost) {
+  openScreenWithUrl("http://h/a", 0);
+  openScreenWithUrl("http://h/b", 0);
+  scriptTerminalLoss();
+  handleNextEvent();
+  EXPECT_EQ(screenCount(), 0);
+  EXPECT_EQ(area.workFiles(), std::set<std::string>());
+}
+
 TEST_F(NavigationTest, SaveTextKeyOpensTheSaveDialog) {
   Screen* s = openScreenWithUrl("http://h/notes.txt", 0);
   std::string target = area.files() + "saved.txt";

@@ -188,6 +188,15 @@ TEST_F(FollowTest, ShiftWithCtrlStaysInThisScreen) {
   EXPECT_EQ(row(0), "b line 1");
 }
 
+TEST_F(FollowTest, LostKeyboardCancelsTheEntry) {
+  scriptText("0\r");  // looked up, waiting for the second RETURN
+  scriptTerminalLoss();
+  deliverQueued();
+  EXPECT_EQ(screenCount(), 1);
+  EXPECT_EQ(row(0), "line 01");
+  EXPECT_STREQ(page0->document->url, kPageUrl);
+}
+
 TEST_F(PagerTest, BoundDigitGivesItsCommand) {
   addBindingLine("[5] Bottom");
   addBindingLine("[7] CloseScreen");
