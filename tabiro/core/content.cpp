@@ -212,6 +212,14 @@ void keepUnderUniqueName(const char* fixedName, char* field) {
   if (hostRename(from, to) == 0) boundedCopy(field, kPathFieldSize, to);
 }
 
+// The output of a program that succeeded is kept; whatever is left under
+// the fixed name is removed.
+void keepOutput(bool succeeded, const char* fixedName, char* field) {
+  field[0] = '\0';
+  if (succeeded) keepUnderUniqueName(fixedName, field);
+  hostDelete(workPath(fixedName));
+}
+
 }  // namespace
 
 int prepareHtml(Document* doc) {
@@ -221,16 +229,13 @@ int prepareHtml(Document* doc) {
     hostDelete(orderPath);
     return -1;
   }
-  bool ok = runSift(orderPath);
+  bool sifted = runSift(orderPath);
   hostDelete(orderPath);
-  if (ok) ok = runConverter();
+  bool converted = sifted && runConverter();
   hostDelete(workPath(kMarkedPageName));
-  keepUnderUniqueName(kLinkListName, doc->linkListPath);
-  keepUnderUniqueName(kRenderingName, doc->textRenderingPath);
-  // Whatever happened, the text rendering and link list left behind by a
-  // failed run are not this page's.
-  hostDelete(workPath(kLinkListName));
-  hostDelete(workPath(kRenderingName));
+  // A program that failed may have left a file behind: it is not this page's.
+  keepOutput(sifted, kLinkListName, doc->linkListPath);
+  keepOutput(converted, kRenderingName, doc->textRenderingPath);
   doc->prepared = true;
-  return ok ? 0 : -1;
+  return converted ? 0 : -1;
 }

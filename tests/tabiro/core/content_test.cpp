@@ -162,9 +162,11 @@ struct FailureCase {
   bool converterRuns, linkListKept, renderingKept;
 };
 
+// A program that fails may still leave its output behind (the fakes
+// always write theirs): a failed run's file is not the page's.
 const FailureCase kFailures[] = {
-    {"link extractor fails", "1", nullptr, false, false, true, false},
-    {"converter fails", nullptr, "3", false, true, true, true},
+    {"link extractor fails", "1", nullptr, false, false, false, false},
+    {"converter fails", nullptr, "3", false, true, true, false},
     {"link extractor missing", nullptr, nullptr, true, false, false, false},
 };
 
