@@ -4,6 +4,7 @@
 // following a symbolic link out of the directory.
 #include "platform/workdir.h"
 #include "platform/bounded.h"
+#include "platform/cp932.h"
 
 #include <cerrno>
 #include <csignal>
@@ -30,23 +31,10 @@ volatile sig_atomic_t gCleanedUp = 0;
 pid_t gOwner = 0;  // a forked child that exits must not take our directory
 bool gInstalled = false;
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 const char* firstSet(const char* a, const char* b, const char* c) {
   if (a && *a) return a;
   if (b && *b) return b;
   return c && *c ? c : nullptr;
-}
-
-// At most limit bytes of text, never ending on half a double-byte character.
-size_t cutLength(const char* text, size_t limit) {
-  size_t n = 0;
-  while (text[n] && n < limit) {
-    size_t step = isLeadByte((unsigned char)text[n]) && text[n + 1] ? 2 : 1;
-    if (n + step > limit) break;
-    n += step;
-  }
-  return n;
 }
 
 void removeTree(int dirFd, int depth);
@@ -131,7 +119,7 @@ void workDirectoryBase(const char* setting, const char* tmp, const char* temp, c
   out[0] = '\0';
   const char* base = firstSet(setting, tmp, temp);
   if (!base) return;
-  size_t n = cutLength(base, kWorkBaseCopy);
+  size_t n = cp932CutLength(base, kWorkBaseCopy);
   memcpy(out, base, n);
   out[n] = '\0';
   if (!endsWithSeparator(out, flavour)) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/strings.h"
+#include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
@@ -140,7 +141,7 @@ bool findTitle(const char* path, char* title) {
     size_t length = 0;
     char* line = textReadLine(in, &length);
     if (line == nullptr) break;
-    if (length > kTitleLineMax) line[kTitleLineMax] = '\0';
+    if (length > kTitleLineMax) line[cp932CutLength(line, kTitleLineMax)] = '\0';
     if (const char* rest = titleIn(line)) {
       snprintf(title, kTitleField, "%s", rest);
       found = true;

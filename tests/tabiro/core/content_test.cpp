@@ -261,6 +261,11 @@ const TitleCase kTitles[] = {
     {"first hit wins", "x\nTITLE : one\nTITLE : two\n", "one"},
     {"title cut at 79 characters", "TITLE : " + std::string(100, 't') + "\n",
      "ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt"},
+    // byte 79 is the lead of the pair at 78-79 (a cut there would leave it alone)
+    {"cut before a pair it would split", "TITLE : " + std::string(70, 't') + "\x82\xa0\n",
+     "tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt"},
+    {"a pair that ends at 79 is kept", "TITLE : " + std::string(69, 't') + "\x82\xa0" + "t\n",
+     "ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt\x82\xa0"},
     {"long line counts as one", std::string(200, 'x') + "TITLE : no\nTITLE : yes\n", "yes"},
     {"prefix must start the line", " TITLE : no\n", nullptr},
     {"empty rendering", "", nullptr},
