@@ -5,14 +5,14 @@
 
 #include <cstring>
 
-static char* findIn(char* from, char* end, char c) {
-  return static_cast<char*>(memchr(from, c, size_t(end - from)));
+static const char* findIn(const char* from, const char* end, char c) {
+  return static_cast<const char*>(memchr(from, c, size_t(end - from)));
 }
 
 // Step 2: a colon before the first slash (or with no slash) ends a scheme.
-static char* takeScheme(char* url, char* end, UrlParts* parts) {
-  char* colon = findIn(url, end, ':');
-  char* slash = findIn(url, end, '/');
+static const char* takeScheme(const char* url, const char* end, UrlParts* parts) {
+  const char* colon = findIn(url, end, ':');
+  const char* slash = findIn(url, end, '/');
   if (!colon || (slash && slash < colon)) return url;
   parts->scheme = url;
   parts->schemeLength = int(colon - url);
@@ -20,11 +20,11 @@ static char* takeScheme(char* url, char* end, UrlParts* parts) {
 }
 
 // Step 3: "//" starts an authority that runs to the next slash or the end.
-static char* takeAuthority(char* cursor, char* end, UrlParts* parts) {
+static const char* takeAuthority(const char* cursor, const char* end, UrlParts* parts) {
   if (end - cursor < 2 || cursor[0] != '/' || cursor[1] != '/') return cursor;
-  char* start = cursor + 2;
-  char* slash = findIn(start, end, '/');
-  char* stop = slash ? slash : end;
+  const char* start = cursor + 2;
+  const char* slash = findIn(start, end, '/');
+  const char* stop = slash ? slash : end;
   parts->authority = start;
   parts->authorityLength = int(stop - start);
   return stop;
@@ -32,27 +32,27 @@ static char* takeAuthority(char* cursor, char* end, UrlParts* parts) {
 
 // Step 6: the last segment of the path before its first '?'.
 static void takeFileName(UrlParts* parts) {
-  char* path = parts->path;
-  char* end = path + parts->pathLength;
-  char* query = findIn(path, end, '?');
+  const char* path = parts->path;
+  const char* end = path + parts->pathLength;
+  const char* query = findIn(path, end, '?');
   if (query) end = query;
-  char* name = path;
-  for (char* p = path; p < end; ++p)
+  const char* name = path;
+  for (const char* p = path; p < end; ++p)
     if (*p == '/') name = p + 1;
   parts->fileName = name;
   parts->fileNameLength = int(end - name);
 }
 
-UrlParts* splitUrl(char* url, UrlParts* parts) {
+UrlParts* splitUrl(const char* url, UrlParts* parts) {
   memset(parts, 0, sizeof *parts);
-  char* end = url + strlen(url);
-  char* hash = findIn(url, end, '#');
+  const char* end = url + strlen(url);
+  const char* hash = findIn(url, end, '#');
   if (hash) {
     parts->fragment = hash + 1;
     parts->fragmentLength = int(end - hash - 1);
     end = hash;
   }
-  char* cursor = takeScheme(url, end, parts);
+  const char* cursor = takeScheme(url, end, parts);
   cursor = takeAuthority(cursor, end, parts);
   parts->path = cursor;
   parts->pathLength = int(end - cursor);

@@ -7,17 +7,17 @@
 // pointer and length 0; path and fileName are never null. Lengths are
 // plain ints: links from the web can be far longer than 32 KB.
 struct UrlParts {
-  char* scheme;
+  const char* scheme;
   int schemeLength;
-  char* authority;
+  const char* authority;
   int authorityLength;
-  char* path;
+  const char* path;
   int pathLength;
-  char* fragment;
+  const char* fragment;
   int fragmentLength;
-  char* fileName;
+  const char* fileName;
   int fileNameLength;
 };
 
 // Splits the NUL-terminated url into *parts and returns parts. Never fails.
-UrlParts* splitUrl(char* url, UrlParts* parts);
+UrlParts* splitUrl(const char* url, UrlParts* parts);

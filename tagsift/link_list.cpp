@@ -65,8 +65,9 @@ void setBaseUrl(BaseUrl* base, char* url) {
   if (parts.pathLength <= 0) return;
   // The directory runs to the end of the string, query and fragment
   // included; a path without any slash leaves the built-in "/".
-  char* slash = strrchr(parts.path, '/');
-  if (!slash) return;
+  const char* last = strrchr(parts.path, '/');
+  if (!last) return;
+  char* slash = url + (last - url);  // the base is cut in its own string
   slash[1] = '\0';
   base->directory = parts.path;
   base->directoryLength = size_t(slash + 1 - parts.path);

@@ -115,17 +115,14 @@ Document* makeDocument(const char* url, const char* contentType,
 }  // namespace
 
 const MediaType* mediaTypeByExtension(const char* url) {
-  char* copy = copyText(url ? url : "");
-  if (copy == nullptr) return mediaTypeList();
   UrlParts parts;
-  splitUrl(copy, &parts);
+  splitUrl(url ? url : "", &parts);
   const char* name = parts.fileName;
   const char* dot = static_cast<const char*>(memchr(name, '.', parts.fileNameLength));
   size_t length = dot ? parts.fileNameLength - (dot + 1 - name) : 0;
   char* extension = copyText(dot ? dot + 1 : "", length);
   const MediaType* type = extension ? mediaTypeForExtension(extension) : mediaTypeList();
   hostFree(extension);
-  hostFree(copy);
   return type;
 }
 

@@ -10,7 +10,6 @@
 #include "common/url_split.h"
 #include "platform/env.h"
 #include "platform/file.h"
-#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
@@ -31,14 +30,6 @@ constexpr int kSchemeMax = 9;         // longer: not a scheme we know
 constexpr size_t kCommandTailMax = 123;  // a DOS command tail after "/c"
 
 Document* message(int n) { return messageDocument(n); }
-
-// A heap copy of a URL for splitUrl, which wants a writable string.
-char* copyUrl(const char* url) {
-  size_t length = strlen(url);
-  auto* copy = static_cast<char*>(hostAlloc(length + 1));
-  if (copy != nullptr) memcpy(copy, url, length + 1);
-  return copy;
-}
 
 // A fresh unique work path into out; false when no name is free.
 bool takeUniquePath(char* out) {
@@ -118,12 +109,8 @@ namespace {
 
 bool referrerIsSent(const char* referrer) {
   if (referrer == nullptr || strncasecmp(referrer, "file:", 5) == 0) return false;
-  char* copy = copyUrl(referrer);
-  if (copy == nullptr) return false;
   UrlParts parts;
-  bool hasScheme = splitUrl(copy, &parts)->scheme != nullptr;
-  hostFree(copy);
-  return hasScheme;
+  return splitUrl(referrer, &parts)->scheme != nullptr;
 }
 
 // The request header lines; true when any was written.
@@ -274,11 +261,8 @@ const SchemeRule* schemeRuleFor(const UrlParts& parts) {
 }
 
 Document* retrieveByScheme(const HistoryItem* item, unsigned flags) {
-  char* copy = copyUrl(item->url);
-  if (copy == nullptr) return message(kMessageNoMemory);
   UrlParts parts;
-  const SchemeRule* rule = schemeRuleFor(*splitUrl(copy, &parts));
-  hostFree(copy);
+  const SchemeRule* rule = schemeRuleFor(*splitUrl(item->url, &parts));
   if (rule == nullptr) return message(kMessageUnsupportedProtocol);
   switch (rule->route) {
     case kRouteFetch: return fetchByProgram(item, flags);

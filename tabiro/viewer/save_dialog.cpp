@@ -8,7 +8,6 @@
 
 #include "common/strings.h"
 #include "common/url_split.h"
-#include "platform/memory.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/document.h"
@@ -70,17 +69,12 @@ void runSaveDialog(Screen* screen, int format) {
 void defaultFileName(const Document* doc, char* out, int size) {
   out[0] = '\0';
   if (!doc->url) return;
-  size_t length = strlen(doc->url);
-  char* copy = static_cast<char*>(hostAlloc(length + 1));
-  if (!copy) return;
-  memcpy(copy, doc->url, length + 1);
   UrlParts parts;
-  splitUrl(copy, &parts);
+  splitUrl(doc->url, &parts);
   int keep = parts.fileNameLength < kDefaultNameMax ? parts.fileNameLength : kDefaultNameMax;
   if (keep >= size) keep = size - 1;
   memcpy(out, parts.fileName, size_t(keep));
   out[keep] = '\0';
-  hostFree(copy);
 }
 
 int formatChoice(const char* answer, int count) {
