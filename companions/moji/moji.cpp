@@ -24,20 +24,30 @@
 
 namespace {
 
-// How much of the page the binary check looks at.
+// How much of the page the binary check looks at, and the share of
+// control bytes in it past which the page is data: uniform bytes (images,
+// compressed or encrypted bodies) hold about one in ten, a real page
+// at most a few strays.
 constexpr size_t kSniffBytes = 64 * 1024;
+constexpr size_t kBinaryPercent = 5;
 
-// Control bytes that no text page holds (ESC is ISO-2022-JP's, the form
-// feed and the DOS end-of-file mark turn up in old pages).
+// A control byte no text page holds (ESC is ISO-2022-JP's, the form feed
+// and the DOS end-of-file mark turn up in old pages).
+bool strayControl(unsigned char b) {
+  return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1B && b != 0x1A;
+}
+
+// A stray NUL is dropped before parsing, in an attribute as in text (the
+// parser would make it the replacement character there); other control
+// bytes stay visible as the replacement character. No byte of a
+// multibyte UTF-8 character is a NUL.
+void dropNuls(std::string* utf8) { std::erase(*utf8, '\0'); }
+
 bool looksBinary(const CharsetChoice& cs, const char* data, size_t len) {
   if (cs.kind == Charset::Utf16Le || cs.kind == Charset::Utf16Be) return false;
   size_t n = len < kSniffBytes ? len : kSniffBytes, controls = 0;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char b = static_cast<unsigned char>(data[i]);
-    if (b == 0 && i < 1024) return true;
-    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1B && b != 0x1A) ++controls;
-  }
-  return controls * 100 > n;
+  for (size_t i = 0; i < n; ++i) controls += strayControl(static_cast<unsigned char>(data[i]));
+  return controls * 100 > n * kBinaryPercent;
 }
 
 // The parse tree lives in an arena freed in one go: releasing its
@@ -197,6 +207,7 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   std::string utf8;
   if (decodeToUtf8(cs, data, len, &utf8) != 0) return *error = "no converter for " + cs.name, -1;
   if (owned) std::string().swap(*owned);
+  dropNuls(&utf8);
   clearPlaceholderCodes(&utf8);
   boundNesting(&utf8);
   std::string marked;
