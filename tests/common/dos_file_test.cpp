@@ -7,16 +7,16 @@
 #include <iterator>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace {
 
 class DosFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/dosfileXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(templ));
-    dir = templ;
+    ASSERT_FALSE(scratch_.path.empty());
+    dir = scratch_.path;
   }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
   std::string put(const char* name, const std::string& bytes) {
     std::string path = dir + "/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -26,6 +26,7 @@ class DosFile : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  ScratchDir scratch_{"dosfile"};
   std::string dir;
 };
 

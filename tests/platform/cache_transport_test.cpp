@@ -13,24 +13,23 @@
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
 #include "platform/workdir.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 class CacheTransportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/cache_transport_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.path.empty());
+    dir_ = scratch_.path;
     const char* old = getenv("XDG_RUNTIME_DIR");
     old_ = old ? old : "";
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
   }
   void TearDown() override {
     setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    (void)system(("rm -rf '" + dir_ + "'").c_str());
   }
+  ScratchDir scratch_{"cache_transport"};
   std::string dir_, old_;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 TEST(HostFile, CreateWriteSeekReadRoundTrip) {
   ScratchDir dir;

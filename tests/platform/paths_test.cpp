@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 TEST(Paths, LocalPathFromFileUrl) {
   struct Case {

@@ -13,7 +13,8 @@
 
 #include "platform/env.h"
 #include "platform/paths.h"
-#include "platform/scratch_dir.h"
+#include "support/env_var.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -49,22 +50,6 @@ struct ChildRole {
     _exit(hostAnnounceResident() == 0 ? 0 : 50);
   }
 } gChildRole;
-
-struct EnvVar {
-  std::string name, old;
-  bool had;
-  EnvVar(const char* n, const char* value) : name(n) {
-    const char* o = getenv(n);
-    had = o != nullptr;
-    if (o) old = o;
-    if (value) setenv(n, value, 1);
-    else unsetenv(n);
-  }
-  ~EnvVar() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-};
 
 // Program directory, two PATH entries and a current directory.
 struct Places : ScratchDir {

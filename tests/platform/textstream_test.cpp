@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/memory.h"
-#include "platform/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

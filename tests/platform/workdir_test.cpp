@@ -8,27 +8,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "platform/scratch_dir.h"
+#include "support/env_var.h"
+#include "support/scratch_dir.h"
 
 namespace {
-
-// Sets (or with null unsets) an environment variable for one scope.
-struct EnvVar {
-  std::string name;
-  std::string old;
-  bool had;
-  EnvVar(const char* n, const char* value) : name(n) {
-    const char* o = getenv(n);
-    had = o != nullptr;
-    if (o) old = o;
-    if (value) setenv(n, value, 1);
-    else unsetenv(n);
-  }
-  ~EnvVar() {
-    if (had) setenv(name.c_str(), old.c_str(), 1);
-    else unsetenv(name.c_str());
-  }
-};
 
 std::string dosBase(const char* setting, const char* tmp, const char* temp) {
   char out[kWorkPrefixLimit + 1];

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 

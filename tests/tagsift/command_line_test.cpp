@@ -82,7 +82,7 @@ TEST(TagsiftCommandLine, FileWithoutBaseUsesTheBuiltInBase) {
 TEST(TagsiftCommandLine, AbsoluteTargetPath) {
   ScratchDir dir;
   dir.write("page.htm", kPage);
-  RunResult r = runTagsift(dir, {dir.file("page.htm")});
+  RunResult r = runTagsift(dir, {dir.at("page.htm")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("__HTML__.HTM"), kMarked);
 }

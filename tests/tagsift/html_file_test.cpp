@@ -19,7 +19,7 @@ TEST(HtmlFile, RegularFileIsSeenInPlaceWithItsEndMark) {
     for (size_t i = 0; i < length; i += 7) bytes[i] = char('a' + i % 26);
     dir.write("page.htm", bytes);
     LoadedPage page;
-    ASSERT_EQ(loadHtmlFile(dir.file("page.htm").c_str(), &page), 0) << length;
+    ASSERT_EQ(loadHtmlFile(dir.at("page.htm").c_str(), &page), 0) << length;
     EXPECT_EQ(page.length, length);
     EXPECT_EQ(std::string(page.text, page.length), bytes) << length;
     EXPECT_EQ(page.text[length], '\x1a') << length;
@@ -33,8 +33,8 @@ TEST(HtmlFile, RegularFileIsSeenInPlaceWithItsEndMark) {
 TEST(HtmlFile, MissingFileOrDirectoryFails) {
   ScratchDir dir;
   LoadedPage page;
-  EXPECT_EQ(loadHtmlFile(dir.file("none.htm").c_str(), &page), -1);
-  EXPECT_EQ(loadHtmlFile(dir.path().c_str(), &page), -1);
+  EXPECT_EQ(loadHtmlFile(dir.at("none.htm").c_str(), &page), -1);
+  EXPECT_EQ(loadHtmlFile(dir.path.c_str(), &page), -1);
 }
 
 // A sysfs file claims a page of length, cannot be mapped and reads short:
@@ -56,10 +56,10 @@ TEST(HtmlFile, CutToTheMemoryBound) {
   dir.write("page.htm", "0123456789abcdef");
   setenv("TABIRO_FREE_MEMORY", "9", 1);
   LoadedPage page;
-  int result = loadHtmlFile(dir.file("page.htm").c_str(), &page);
+  int result = loadHtmlFile(dir.at("page.htm").c_str(), &page);
   setenv("TABIRO_FREE_MEMORY", "1", 1);
   LoadedPage tiny;
-  int tinyResult = loadHtmlFile(dir.file("page.htm").c_str(), &tiny);
+  int tinyResult = loadHtmlFile(dir.at("page.htm").c_str(), &tiny);
   unsetenv("TABIRO_FREE_MEMORY");
   ASSERT_EQ(result, 0);
   EXPECT_EQ(std::string(page.text, page.length + 1), "01234567\x1a");

@@ -10,6 +10,7 @@
 
 #include "platform/write_behind.h"
 #include "scan_helper.h"
+#include "support/scratch_dir.h"
 #include "tagsift/link_list.h"
 #include "tagsift/tag_scanner.h"
 
@@ -36,9 +37,9 @@ std::string fileText(const char* path) {
 TEST(OutputBuffer, PiecesArriveInOrderAcrossFlushes) {
   for (const WriteMode& mode : kModes) {
   SCOPED_TRACE(mode.name);
-  char dir[] = "/tmp/tagsift_out.XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/out";
+  ScratchDir dir("tagsift_out");
+  ASSERT_FALSE(dir.path.empty());
+  std::string path = dir.at("out");
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   OutputBuffer out;
@@ -62,8 +63,6 @@ TEST(OutputBuffer, PiecesArriveInOrderAcrossFlushes) {
   outputRelease(&out);
   close(fd);
   EXPECT_EQ(fileText(path.c_str()), expected);
-  unlink(path.c_str());
-  rmdir(dir);
   }
 }
 
@@ -100,9 +99,9 @@ TEST(OutputBuffer, ScannedPageIsTheSameEitherWay) {
   ScanResult memory = scanText(html, "http://h/d/e/");
   for (const WriteMode& mode : kModes) {
     SCOPED_TRACE(mode.name);
-    char dir[] = "/tmp/tagsift_out.XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string pagePath = std::string(dir) + "/page", linkPath = std::string(dir) + "/links";
+    ScratchDir dir("tagsift_out");
+    ASSERT_FALSE(dir.path.empty());
+    std::string pagePath = dir.at("page"), linkPath = dir.at("links");
     int pageFd = open(pagePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int linkFd = open(linkPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     OutputBuffer page, links;
@@ -125,9 +124,6 @@ TEST(OutputBuffer, ScannedPageIsTheSameEitherWay) {
     close(linkFd);
     EXPECT_TRUE(fileText(pagePath.c_str()) == memory.page);
     EXPECT_TRUE(fileText(linkPath.c_str()) == memory.links);
-    unlink(pagePath.c_str());
-    unlink(linkPath.c_str());
-    rmdir(dir);
   }
 }
 

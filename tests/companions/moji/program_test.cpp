@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "companions/moji/moji_check_helper.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -19,16 +20,13 @@ struct Outcome {
 
 class Program : public ::testing::Test {
  protected:
+  ScratchDir scratch_{"moji_test"};
   std::string dir;
   void SetUp() override {
-    char tmpl[] = "/tmp/moji_testXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    ASSERT_FALSE(scratch_.path.empty());
+    dir = scratch_.path;
   }
-  void TearDown() override {
-    chmod(dir.c_str(), 0700);
-    std::system(("rm -rf '" + dir + "'").c_str());
-  }
+  void TearDown() override { chmod(dir.c_str(), 0700); }  // so it can be removed
   void write(const std::string& name, const std::string& data) {
     std::ofstream(dir + "/" + name, std::ios::binary) << data;
   }

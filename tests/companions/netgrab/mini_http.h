@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 class MiniHttp {
  public:
   // respond(target) gives the raw response bytes (status line onward).
@@ -33,12 +35,10 @@ class MiniHttp {
 // Files for the tests: a fresh mkdtemp directory removed with the object.
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(const std::string& name) const { return dir_.at(name); }
 
  private:
-  std::string dir_;
+  ScratchDir dir_{"netgrab_test"};
 };
 
 std::string readBytes(const std::string& path);

@@ -6,8 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -73,16 +71,6 @@ void MiniHttp::serve() {
     close(fd);
   }
 }
-
-TempDir::TempDir() {
-  const char* base = getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/netgrab_test_XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  dir_ = mkdtemp(buf.data());
-}
-
-TempDir::~TempDir() { std::filesystem::remove_all(dir_); }
 
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

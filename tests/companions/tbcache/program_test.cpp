@@ -19,6 +19,7 @@
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
 #include "platform/process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -42,9 +43,8 @@ bool running(pid_t pid) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tbcache_program_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(scratch_.path.empty());
+    root_ = scratch_.path;
     run_ = root_ + "/run";
     cache_ = root_ + "/c";
     mkdir(run_.c_str(), 0700);
@@ -58,7 +58,6 @@ class ProgramTest : public ::testing::Test {
     for (int n : {0x72, 0x73}) release(n);
     removeCacheTransport(0x72);
     setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    (void)system(("rm -rf '" + root_ + "'").c_str());
   }
   // As the browser starts it: one argument of options after /Inn.
   ChildResult start(const char* interrupt, const std::string& options) {
@@ -96,6 +95,7 @@ class ProgramTest : public ::testing::Test {
     int86(0x72, &in, &out);
     return out.ax == 0 ? readAll(body) : "(none)";
   }
+  ScratchDir scratch_{"tbcache_program"};
   std::string root_, run_, cache_, socket_, oldRuntime_;
 };
 

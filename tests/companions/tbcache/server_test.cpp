@@ -15,15 +15,15 @@
 #include <string>
 
 #include "companions/tbcache/store.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tbcache_server_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(scratch_.path.empty());
+    root_ = scratch_.path;
     header_ = root_ + "/h";
     body_ = root_ + "/b";
     std::ofstream(header_) << "HTTP/1.0 200 Ok\r\n";
@@ -33,7 +33,6 @@ class ServerTest : public ::testing::Test {
   }
   void TearDown() override {
     closeStore(store_);
-    (void)system(("rm -rf '" + root_ + "'").c_str());
   }
   static CacheFrame* frame(uint32_t value, std::initializer_list<std::string> texts) {
     static CacheFrame f;
@@ -42,6 +41,7 @@ class ServerTest : public ::testing::Test {
     for (const std::string& t : texts) strcpy(f.texts[f.count++], t.c_str());
     return &f;
   }
+  ScratchDir scratch_{"tbcache_server"};
   std::string root_, header_, body_;
   CacheStore* store_ = nullptr;
 };

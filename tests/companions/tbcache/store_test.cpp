@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace {
 
 std::string readAll(const std::string& path) {
@@ -43,9 +45,8 @@ std::vector<std::string> namesIn(const std::string& dir) {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tbcache_store_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(scratch_.path.empty());
+    root_ = scratch_.path;
     dir_ = root_ + "/c";
     src_ = root_ + "/src";
     mkdir(src_.c_str(), 0700);
@@ -54,7 +55,6 @@ class StoreTest : public ::testing::Test {
     closeStore(store_);
     storeCrashAt(kStepNone);
     storeFailWriteAt(0);
-    (void)system(("rm -rf '" + root_ + "'").c_str());
   }
   void open(int64_t bound = 1 << 20) {
     closeStore(store_);
@@ -76,6 +76,7 @@ class StoreTest : public ::testing::Test {
     EXPECT_NE(readAll(header).find("X-Real-URI: " + url), std::string::npos);
     return readAll(body);
   }
+  ScratchDir scratch_{"tbcache_store"};
   std::string root_, dir_, src_;
   CacheStore* store_ = nullptr;
 };

@@ -6,34 +6,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
 class CopyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/tbcmd_copy_XXXXXX";
-    dir_ = mkdtemp(templ);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const std::string& name) { return dir_ + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.path.empty()); }
+  std::string path(const std::string& name) { return dir_.at(name); }
+  void put(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
+  std::string get(const std::string& name) { return dir_.read(name); }
   CopyResult copy(const std::string& from, const std::string& to) {
     return copyFileBytes(path(from).c_str(), path(to).c_str(), &error_);
   }
-  std::string dir_;
+  ScratchDir dir_{"tbcmd_copy"};
   int error_ = 0;
 };
 

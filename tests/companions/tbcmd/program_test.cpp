@@ -5,38 +5,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
 class TbcmdProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char templ[] = "/tmp/tbcmd_prog_XXXXXX";
-    dir_ = mkdtemp(templ);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const std::string& name) { return dir_ + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(path(name), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.path.empty()); }
+  std::string path(const std::string& name) { return dir_.at(name); }
+  void put(const std::string& name, const std::string& bytes) { dir_.write(name, bytes); }
+  std::string get(const std::string& name) { return dir_.read(name); }
   bool exists(const std::string& name) { return access(path(name).c_str(), F_OK) == 0; }
 
   // Runs tbcmd with args in the test directory; stderr goes to "err".
   int run(std::vector<std::string> args, const char* shell = nullptr) {
     pid_t pid = fork();
     if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(120);
+      if (chdir(dir_.path.c_str()) != 0) _exit(120);
       int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(err, 2);
       if (shell) setenv("SHELL", shell, 1);
@@ -50,7 +38,7 @@ class TbcmdProgram : public ::testing::Test {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string dir_;
+  ScratchDir dir_{"tbcmd_prog"};
 };
 
 TEST_F(TbcmdProgram, CopyCopiesWithoutAShellSeeingTheNames) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/scratch_dir.h"
 #include "tabiro/config/definition_file.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
@@ -17,15 +18,12 @@
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/config_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.path.empty());
+    dir_ = scratch_.path;
     resetConfiguration();
   }
   void TearDown() override {
     resetConfiguration();
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)system(cmd.c_str());
   }
   static void resetConfiguration() {
     resetGeneralSettings();
@@ -44,6 +42,7 @@ class ConfigTest : public ::testing::Test {
     *code = -99;
     return readDefinitionFile(write(bytes).c_str(), code);
   }
+  ScratchDir scratch_{"config_test"};
   std::string dir_;
 };
 

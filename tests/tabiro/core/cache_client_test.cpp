@@ -11,6 +11,7 @@
 
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
+#include "support/scratch_dir.h"
 #include "tabiro/core/cache_client.h"
 
 namespace {
@@ -59,9 +60,8 @@ struct FakeServer {
 class CacheClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/cache_client_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.path.empty());
+    dir_ = scratch_.path;
     oldRuntime_ = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
     setMachineType(0x01);
@@ -73,7 +73,6 @@ class CacheClientTest : public ::testing::Test {
       testing::internal::GetCapturedStdout();
     }
     setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    (void)system(("rm -rf '" + dir_ + "'").c_str());
   }
   // A cache program that records its arguments and ends with status.
   std::string program(int status) {
@@ -87,6 +86,7 @@ class CacheClientTest : public ::testing::Test {
     std::ifstream in(dir_ + "/args");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  ScratchDir scratch_{"cache_client"};
   std::string dir_, oldRuntime_;
 };
 

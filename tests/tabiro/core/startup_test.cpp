@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/scratch_dir.h"
 #include "tabiro/core/startup.h"
 
 namespace {
@@ -135,16 +136,15 @@ TEST(StartupTest, MachineTypeDetection) {
 class WorkNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/startup_work_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
+    ASSERT_FALSE(scratch_.path.empty());
+    dir_ = scratch_.path + "/";
     setWorkPrefix(dir_.c_str());
   }
   void TearDown() override {
     setWorkPrefix("");
-    (void)system(("rm -rf '" + dir_ + "'").c_str());
   }
   void touch(const std::string& name) { std::ofstream(dir_ + name) << ""; }
+  ScratchDir scratch_{"startup_work"};
   std::string dir_;
 };
 
@@ -198,12 +198,10 @@ std::string drain(int fd) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/startup_prog_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.path.empty());
+    dir_ = scratch_.path;
     mkdir((dir_ + "/tmp").c_str(), 0700);
   }
-  void TearDown() override { (void)system(("rm -rf '" + dir_ + "'").c_str()); }
 
   void file(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
@@ -290,6 +288,7 @@ class ProgramTest : public ::testing::Test {
     return listing.empty();
   }
 
+  ScratchDir scratch_{"startup_prog"};
   std::string dir_;
 };
 

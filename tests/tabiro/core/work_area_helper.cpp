@@ -33,9 +33,7 @@ std::string baseName(const std::string& path) {
 }  // namespace
 
 WorkArea::WorkArea() {
-  const char* base = getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tbcore-XXXXXX";
-  if (mkdtemp(tmpl.data())) root = tmpl;
+  root = scratch_.path;
   mkdir(work().c_str(), 0700);
   mkdir(bin().c_str(), 0700);
   mkdir(files().c_str(), 0700);
@@ -55,7 +53,6 @@ WorkArea::~WorkArea() {
   setWorkPrefix("");
   resetGeneralSettings();
   resetMediaTypes();
-  if (!root.empty()) system(("rm -rf '" + root + "'").c_str());
 }
 
 std::string WorkArea::read(const std::string& path) {

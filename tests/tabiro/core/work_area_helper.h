@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "tabiro/core/document.h"
 
 class WorkArea {
@@ -15,7 +16,7 @@ class WorkArea {
   WorkArea(const WorkArea&) = delete;
   WorkArea& operator=(const WorkArea&) = delete;
 
-  std::string root;  // the mkdtemp directory
+  std::string root;  // the scratch directory
   std::string work() const { return root + "/work/"; }  // the work prefix
   std::string bin() const { return root + "/bin/"; }
   std::string files() const { return root + "/files/"; }
@@ -41,6 +42,7 @@ class WorkArea {
   void fakeSiftAndConverter() const;
 
  private:
+  ScratchDir scratch_{"tbcore"};
   std::string savedPath_, savedComspec_;
   bool hadPath_ = false, hadComspec_ = false;
 };
