@@ -108,14 +108,17 @@ int openFlags(const char* mode) {
 
 }  // namespace
 
+// The stream is had before the file is opened, so a lack of memory
+// neither makes nor truncates the file.
 TextStream* textOpen(const char* path, const char* mode) {
   int flags = openFlags(mode);
   if (!path || flags < 0) return nullptr;
-  int fd = open(path, flags | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  TextStream* s = newStream(fd, kFileStream, mode[0] == 'r');
-  if (!s) close(fd);
-  return s;
+  TextStream* s = newStream(-1, kFileStream, mode[0] == 'r');
+  if (!s) return nullptr;
+  s->fd = open(path, flags | O_CLOEXEC, 0666);
+  if (s->fd >= 0) return s;
+  hostFree(s);
+  return nullptr;
 }
 
 TextStream* textOpenConsole(int fd) { return newStream(fd, kConsoleStream, false); }

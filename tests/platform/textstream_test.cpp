@@ -134,6 +134,22 @@ TEST(TextStream, OpenFailures) {
   EXPECT_EQ(textOpen(dir.at("no/dir/x").c_str(), "w"), nullptr);
 }
 
+// No memory for the stream: the file is neither made nor truncated.
+TEST(TextStream, OpenWithoutMemoryLeavesTheFileAlone) {
+  ScratchDir dir;
+  dir.write("kept.txt", "kept");
+  for (const char* mode : {"w", "a", "r"}) {
+    SCOPED_TRACE(mode);
+    for (const char* name : {"new.txt", "kept.txt"}) {
+      hostFailAllocationAt(1);
+      EXPECT_EQ(textOpen(dir.at(name).c_str(), mode), nullptr) << name;
+    }
+    hostFailAllocationAt(0);
+    EXPECT_FALSE(dir.exists("new.txt"));
+    EXPECT_EQ(dir.read("kept.txt"), "kept");
+  }
+}
+
 TEST(TextStream, WriteFailureIsReportedAtClose) {
   TextStream* s = textOpen("/dev/full", "w");
   if (!s) GTEST_SKIP() << "no /dev/full";
