@@ -3,24 +3,17 @@
 // fields stored as lower-case name / trimmed value in the first free slot.
 #include "common/field_list.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "common/pattern.h"
 #include "common/sjis.h"
 #include "common/strings.h"
+#include "platform/memory.h"
 
 namespace {
 
-int failCountdown = 0;  // test hook: the allocation that reaches 1 fails
-
-void* allocate(size_t size, bool zeroed) {
-  if (failCountdown > 0 && --failCountdown == 0) return nullptr;
-  return zeroed ? calloc(1, size) : malloc(size);
-}
-
 char* copyText(const char* s, size_t n) {
-  char* p = static_cast<char*>(allocate(n + 1, false));
+  char* p = static_cast<char*>(hostAlloc(n + 1));
   if (!p) return nullptr;
   memcpy(p, s, n);
   p[n] = '\0';
@@ -29,7 +22,7 @@ char* copyText(const char* s, size_t n) {
 
 char* joinTexts(const char* a, const char* b) {
   size_t na = strlen(a), nb = strlen(b);
-  char* p = static_cast<char*>(allocate(na + nb + 1, false));
+  char* p = static_cast<char*>(hostAlloc(na + nb + 1));
   if (!p) return nullptr;
   memcpy(p, a, na);
   memcpy(p + na, b, nb + 1);
@@ -48,7 +41,7 @@ LineKind classifyFieldLine(const char* line) {
 int collectContinuation(FieldReader* r, const char* line) {
   if (!r->pending) return kFieldBadLine;
   char* joined = joinTexts(r->pending, line + 1);
-  free(r->pending);
+  hostFree(r->pending);
   r->pending = joined;
   return joined ? kFieldTaken : kFieldNoRoom;
 }
@@ -70,7 +63,7 @@ int collectFieldLine(FieldReader* r, const char* line, char** finished) {
     case kOtherLine:
       break;
   }
-  free(r->pending);
+  hostFree(r->pending);
   r->pending = nullptr;
   return kFieldBadLine;
 }
@@ -83,8 +76,8 @@ bool putField(FieldList* list, const char* name, size_t nameLength, const char* 
   char* n = copyText(name, nameLength);
   char* v = copyText(value, strlen(value));
   if (!n || !v) {
-    free(n);
-    free(v);
+    hostFree(n);
+    hostFree(v);
     return false;
   }
   *slot = FieldEntry{n, v};
@@ -110,11 +103,10 @@ bool storeFinished(FieldList* list, char* text) {
 
 }  // namespace
 
-void failFieldAllocation(int nth) { failCountdown = nth > 0 ? nth : 0; }
-
 int openFieldList(FieldReader* reader, FieldList** holder) {
-  auto* list = static_cast<FieldList*>(allocate(sizeof(FieldList), true));
+  auto* list = static_cast<FieldList*>(hostAlloc(sizeof(FieldList)));
   if (!list) return -1;
+  memset(list, 0, sizeof *list);
   *holder = list;
   reader->holder = holder;
   reader->pending = nullptr;
@@ -125,13 +117,13 @@ int addFieldLine(FieldReader* reader, const char* line) {
   char* finished;
   int result = collectFieldLine(reader, line, &finished);
   if (finished && !storeFinished(*reader->holder, finished)) result = kFieldNoRoom;
-  free(finished);
+  hostFree(finished);
   return result;
 }
 
 FieldList** closeFieldReader(FieldReader* reader) {
   FieldList** holder = reader->holder;
-  free(reader->pending);
+  hostFree(reader->pending);
   *reader = FieldReader{nullptr, nullptr};
   return holder;
 }
@@ -146,9 +138,9 @@ const char* findField(FieldList* const* holder, const char* name) {
 void freeFieldList(FieldList** holder) {
   if (!*holder) return;
   for (FieldEntry& e : (*holder)->slots) {
-    free(e.name);
-    free(e.value);
+    hostFree(e.name);
+    hostFree(e.value);
   }
-  free(*holder);
+  hostFree(*holder);
   *holder = nullptr;
 }

@@ -43,6 +43,3 @@ const char* findField(FieldList* const* holder, const char* name);
 // Releases every string and the block; sets *holder to null.
 void freeFieldList(FieldList** holder);
 
-// Test hook: the nth allocation from now (1 = the next) fails; 0 turns it
-// off. Proves the out-of-memory results.
-void failFieldAllocation(int nth);

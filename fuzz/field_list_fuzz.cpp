@@ -9,6 +9,7 @@
 
 #include "common/field_list.h"
 #include "common/sjis.h"
+#include "platform/memory.h"
 
 static void check(bool ok) {
   if (!ok) abort();
@@ -52,12 +53,12 @@ static std::string nextLine(const uint8_t*& p, const uint8_t* end) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  failFieldAllocation(data[0] % 16);
+  hostFailAllocationAt(data[0] % 16);
   FieldReader reader;
   FieldList* list = nullptr;
   if (openFieldList(&reader, &list) != 0) {
     check(list == nullptr);
-    failFieldAllocation(0);
+    hostFailAllocationAt(0);
     return 0;
   }
   for (const uint8_t *p = data + 1, *end = data + size; p < end;) {
@@ -70,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkList(&list);
   freeFieldList(&list);
   check(list == nullptr);
-  failFieldAllocation(0);
+  hostFailAllocationAt(0);
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
+
 namespace {
 
 // One reading: feeds the lines, keeps each result, and frees the list.
@@ -17,7 +19,7 @@ struct Reading {
   ~Reading() {
     if (reader.holder) closeFieldReader(&reader);
     freeFieldList(&list);
-    failFieldAllocation(0);
+    hostFailAllocationAt(0);
   }
   void feed(const std::vector<std::string>& lines) {
     for (const std::string& l : lines) codes.push_back(addFieldLine(&reader, l.c_str()));
@@ -118,7 +120,7 @@ TEST(FieldList, OutOfMemoryGivesThreeAndKeepsWhatIsStored) {
     Reading r;
     r.feed({"Kept: yes"});
     for (size_t i = 0; i < c.lines.size(); ++i) {
-      if (i == c.failBefore) failFieldAllocation(c.nth);
+      if (i == c.failBefore) hostFailAllocationAt(c.nth);
       r.codes.push_back(addFieldLine(&r.reader, c.lines[i].c_str()));
     }
     std::vector<int> want{0};
@@ -133,7 +135,7 @@ TEST(FieldList, OpenWithoutMemoryLeavesHolderAndReader) {
   FieldList sentinel;
   FieldList* list = &sentinel;
   FieldReader reader{nullptr, nullptr};
-  failFieldAllocation(1);
+  hostFailAllocationAt(1);
   EXPECT_EQ(-1, openFieldList(&reader, &list));
   EXPECT_EQ(&sentinel, list);
   EXPECT_EQ(nullptr, reader.holder);

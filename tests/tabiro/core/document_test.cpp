@@ -97,9 +97,9 @@ TEST_F(DocumentTest, LongHeaderLineIsReadWhole) {
 }
 
 TEST_F(DocumentTest, NoListBlockGivesNone) {
-  failFieldAllocation(1);
+  hostFailAllocationAt(1);
   EXPECT_EQ(readResponse("http://h/a.htm", "/body", fixture("html_sjis.res").c_str()), nullptr);
-  failFieldAllocation(0);
+  hostFailAllocationAt(0);
 }
 
 // Whichever allocation fails, the result is none or a whole document.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "common/field_list.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
@@ -213,12 +213,25 @@ TEST_F(RetrievalTest, OrderFileThatCannotBeMade) {
   EXPECT_TRUE(area.workFiles().empty());
 }
 
+// Every allocation of a fetch fails in turn: whatever comes back, nothing
+// is left behind once it is released, and a response read without memory
+// says so.
 TEST_F(RetrievalTest, NoDocumentFromTheResponseRemovesTheBody) {
   reply("HTTP/1.0 200 OK\r\n", "x");
-  failFieldAllocation(1);
-  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageNoMemory));
-  failFieldAllocation(0);
-  EXPECT_TRUE(area.workFiles().empty());
+  bool noMemory = false;
+  for (int n = 1; n <= 24; ++n) {  // a fetch makes about a dozen
+    SCOPED_TRACE(n);
+    HistoryItem* item = makeHistoryItem("http://h/a.txt", nullptr);
+    hostFailAllocationAt(n);
+    Document* doc = retrieveItem(item, 0);
+    hostFailAllocationAt(0);
+    releaseHistoryItem(item);
+    ASSERT_NE(doc, nullptr);
+    noMemory = noMemory || doc == messageDocument(kMessageNoMemory);
+    releaseDocument(doc);
+    EXPECT_TRUE(area.workFiles().empty());
+  }
+  EXPECT_TRUE(noMemory);
 }
 
 TEST_F(RetrievalTest, LocalFileIsCopied) {
