@@ -433,8 +433,56 @@ StoreOpenResult checkDir(int fd, int* error) {
   return kOpenOk;
 }
 
+// The longest start of path that exists, resolved; tail is where the
+// rest begins.
+bool resolveExisting(char* path, char* real, const char** tail) {
+  for (char* cut = path + strlen(path);;) {
+    char c = *cut;
+    *cut = '\0';
+    bool ok = realpath(cut == path ? (path[0] == '/' ? "/" : ".") : path, real) != nullptr;
+    *cut = c;
+    if (ok) return *tail = cut, true;
+    if (cut == path) return false;
+    while (cut > path && *--cut != '/') {}
+  }
+}
+
+// One name of a path not made yet, added to the real path out: "." is
+// nothing, ".." the parent (nothing there is a link yet). False when out
+// would overfill.
+bool addName(char* out, const char* name, size_t n) {
+  if (n == 0 || (n == 1 && name[0] == '.')) return true;
+  if (n == 2 && name[0] == '.' && name[1] == '.') {
+    char* up = strrchr(out, '/');
+    up[up == out] = '\0';
+    return true;
+  }
+  char one[PATH_MAX];
+  boundedCopy(one, n + 1, name);
+  if (strcmp(out, "/") != 0 && boundedAppend(out, PATH_MAX, "/") >= PATH_MAX) return false;
+  return boundedAppend(out, PATH_MAX, one) < PATH_MAX;
+}
+
+// Whether the real path dir will have once makeDirs has made it is too
+// long: the part that exists resolved, the missing rest added name by
+// name. False when it cannot be worked out (opening says why).
+bool nameTooLongAhead(const char* dir) {
+  char path[PATH_MAX], real[PATH_MAX];
+  const char* rest = nullptr;
+  if (boundedCopy(path, sizeof path, dir) >= sizeof path) return true;
+  if (!resolveExisting(path, real, &rest)) return false;
+  for (const char* p = rest; *p; p += strspn(p, "/")) {
+    size_t n = strcspn(p, "/");
+    if (!addName(real, p, n)) return true;
+    p += n;
+  }
+  return strlen(real) > kCacheDirMax;
+}
+
 StoreOpenResult openDir(const char* dir, CacheStore* s, int* error) {
   char real[PATH_MAX];
+  // Measured before anything is made: a refused name leaves no directory.
+  if (nameTooLongAhead(dir)) return kOpenNameTooLong;
   if (!makeDirs(dir) || !realpath(dir, real)) return *error = errno, kOpenUnusable;
   if (strlen(real) > kCacheDirMax) return kOpenNameTooLong;
   boundedCopy(s->dir, sizeof s->dir, real);

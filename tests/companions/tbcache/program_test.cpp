@@ -179,7 +179,8 @@ TEST_F(ProgramTest, BadRequestsLeaveItServing) {
 TEST_F(ProgramTest, CannotStartStatusesAndReasons) {
   std::string file = root_ + "/file";
   std::ofstream(file) << "x";
-  std::string longDir = "/tmp/" + std::string(64, 'L');
+  ASSERT_LT(root_.size(), 70u);
+  std::string longDir = root_ + "/" + std::string(80 - root_.size() - 1, 'L');  // 80 characters
   ASSERT_EQ(start("/I73", "-d " + cache_).status, 0);
   struct Case {
     const char* what;
@@ -214,8 +215,7 @@ TEST_F(ProgramTest, CannotStartStatusesAndReasons) {
     if (c.status == 1) EXPECT_EQ(printed.size(), first.size() + 1) << c.what << ": " << printed;
   }
   EXPECT_NE(access(socket_.c_str(), F_OK), 0) << "a refused start left a socket";
-  EXPECT_EQ(access(longDir.c_str(), F_OK), 0);
-  rmdir(longDir.c_str());
+  EXPECT_NE(access(longDir.c_str(), F_OK), 0) << "a name too long was made";
 }
 
 }  // namespace
