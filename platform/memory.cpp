@@ -6,6 +6,8 @@
 namespace {
 
 int gFailCountdown = 0;
+size_t gBound = 0;  // TABIRO_FREE_MEMORY, parsed once
+bool gBoundRead = false;
 
 // True when this allocation is the injected failure.
 bool injectedFailure() {
@@ -29,7 +31,12 @@ size_t boundFromEnvironment() {
 
 }  // namespace
 
-size_t hostFreeMemory() { return boundFromEnvironment(); }
+size_t hostFreeMemory() {
+  if (!gBoundRead) gBound = boundFromEnvironment(), gBoundRead = true;
+  return gBound;
+}
+
+void hostResetFreeMemory() { gBoundRead = false; }
 
 void* hostAlloc(size_t size) {
   if (injectedFailure() || size > hostFreeMemory()) return nullptr;

@@ -7,8 +7,11 @@
 
 const size_t kDefaultFreeMemory = size_t(1) << 30;
 
-// The largest block the host will hand out.
+// The largest block the host will hand out. TABIRO_FREE_MEMORY is read at
+// the first call and kept.
 size_t hostFreeMemory();
+// Reads the variable again at the next call (for tests that change it).
+void hostResetFreeMemory();
 
 // malloc/realloc/free, refusing any block above hostFreeMemory().
 void* hostAlloc(size_t size);

@@ -11,8 +11,12 @@ struct FreeMemoryEnv {
   explicit FreeMemoryEnv(const char* value) {
     if (value) setenv("TABIRO_FREE_MEMORY", value, 1);
     else unsetenv("TABIRO_FREE_MEMORY");
+    hostResetFreeMemory();
   }
-  ~FreeMemoryEnv() { unsetenv("TABIRO_FREE_MEMORY"); }
+  ~FreeMemoryEnv() {
+    unsetenv("TABIRO_FREE_MEMORY");
+    hostResetFreeMemory();
+  }
 };
 
 }  // namespace
@@ -34,6 +38,21 @@ TEST(HostMemory, BoundFromTheEnvironment) {
     FreeMemoryEnv env(c.value);
     EXPECT_EQ(hostFreeMemory(), c.bound) << (c.value ? c.value : "(unset)");
   }
+}
+
+// Allocations do not read the environment: the bound stays as first read
+// until it is reset.
+TEST(HostMemory, BoundIsReadOnceUntilReset) {
+  FreeMemoryEnv env("4096");
+  EXPECT_EQ(hostFreeMemory(), 4096u);
+  setenv("TABIRO_FREE_MEMORY", "16", 1);
+  void* block = hostAlloc(100);
+  EXPECT_NE(block, nullptr);
+  hostFree(block);
+  EXPECT_EQ(hostFreeMemory(), 4096u);
+  hostResetFreeMemory();
+  EXPECT_EQ(hostFreeMemory(), 16u);
+  EXPECT_EQ(hostAlloc(100), nullptr);
 }
 
 TEST(HostMemory, BlocksAboveTheBoundAreRefused) {

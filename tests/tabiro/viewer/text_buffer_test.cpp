@@ -30,6 +30,7 @@ class TextBufferTest : public ::testing::Test {
   void TearDown() override {
     releaseText();
     unsetenv("TABIRO_FREE_MEMORY");
+    hostResetFreeMemory();
     hostFailAllocationAt(0);
     setMachineType(savedType);
     useMachine(nullptr);
@@ -240,6 +241,7 @@ TEST_F(TextBufferTest, RestoreFallsBackWhenTheRowIsGone) {
 
 TEST_F(TextBufferTest, LoadsWithinTheMemoryBound) {
   setenv("TABIRO_FREE_MEMORY", "12", 1);
+  hostResetFreeMemory();
   load("0123456789abcdef\n", false);  // only size - 2 bytes fit
   EXPECT_EQ(forward(), (Rows{"0123456789"}));
   EXPECT_EQ(textBuffer().available, 12u);
@@ -260,11 +262,13 @@ TEST_F(TextBufferTest, FailedLoadsShowTheEmptyText) {
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.what);
     if (f.bound) setenv("TABIRO_FREE_MEMORY", f.bound, 1);
+    hostResetFreeMemory();
     hostFailAllocationAt(f.allocation);
     EXPECT_EQ(loadText(f.path.c_str(), false), 1);
     EXPECT_EQ(textBuffer().block, nullptr);
     EXPECT_EQ(forward(), (Rows{""}));
     unsetenv("TABIRO_FREE_MEMORY");
+    hostResetFreeMemory();
     hostFailAllocationAt(0);
   }
 }
