@@ -3,9 +3,11 @@
 // documents and loading; the viewer owns views, the view table, the text
 // on display and the dialogs that lend the console.
 #pragma once
+#include <cstddef>
 
-struct Document;
-struct HistoryItem;
+#include "tabiro/core/document.h"      // the Document record views read
+#include "tabiro/core/history_item.h"  // the HistoryItem record of a followed link
+
 struct KeyEvent;
 struct Screen;  // defined by the core (screens.h)
 struct View;    // defined by the viewer (tabiro/viewer/view.h)
@@ -69,3 +71,17 @@ void loadItem(Screen* screen, const HistoryItem* item, unsigned flags);
 Screen* openScreenWithItem(const HistoryItem* item, unsigned flags);
 // The screen's document (null when it has none), for the save dialogs.
 Document* screenDocument(const Screen* screen);
+
+// Document contents a view shows or hands on (content.h, document.h): the
+// HTML page's text rendering and link list (prepared on first use), the
+// content file, the external viewer command for a menu entry.
+const char* textRendering(Document* doc);
+const char* linkList(Document* doc);
+const char* contentFile(const Document* doc);
+char* expandCommand(Document* doc, const char* templ, char* out, size_t size);
+// Saving (document.h), for the save dialogs.
+int saveFormatCount(const Document* doc);
+int saveDocument(Document* doc, const char* destination, int formatIndex);
+// The item of a followed link (history_item.h), made and released by the pager.
+HistoryItem* makeHistoryItem(const char* url, const char* referrer);
+void releaseHistoryItem(HistoryItem* item);

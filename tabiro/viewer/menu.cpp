@@ -10,8 +10,6 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/content.h"
-#include "tabiro/core/document.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/texts.h"
 #include "tabiro/viewer/view.h"

@@ -10,9 +10,6 @@
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/content.h"
-#include "tabiro/core/document.h"
-#include "tabiro/core/history_item.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/texts.h"
 

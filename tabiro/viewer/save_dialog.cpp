@@ -10,7 +10,6 @@
 #include "common/url_split.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/document.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/texts.h"
 

@@ -8,8 +8,6 @@
 #include "platform/textstream.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/content.h"
-#include "tabiro/core/document.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/menu.h"
 #include "tabiro/viewer/pager.h"
