@@ -2,6 +2,7 @@
 #include "platform/paths.h"
 
 #include "platform/bounded.h"
+#include "platform/cp932.h"
 
 #include <climits>
 #include <cstdlib>
@@ -12,12 +13,9 @@
 
 namespace {
 
-// Shift_JIS lead bytes; kept here so the host layer needs nothing above it.
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Bytes the character at p takes: 2 for a lead byte with a trail byte.
 size_t charLength(const char* p, const char* end) {
-  return isLeadByte((unsigned char)*p) && p + 1 < end && p[1] ? 2 : 1;
+  return cp932IsLead(uint8_t(*p)) && p + 1 < end && p[1] ? 2 : 1;
 }
 
 // A bounded writer: keeps at most size - 1 bytes and notes when it cut.

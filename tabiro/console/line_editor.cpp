@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "common/sjis.h"
+#include "platform/cp932.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
 
@@ -39,8 +40,6 @@ EditField gField;
 
 int textLength() { return int(strlen(gField.buffer)); }
 
-bool positionLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // One character of width w at *column, *row, as the console writes it.
 void step(int w, int* column, int* row) {
   if (*column < kColumns - 2) *column += w;
@@ -55,12 +54,12 @@ void fieldPositionOf(int position, int* column, int* row) {
   *column = gField.startColumn;
   *row = gField.startRow;
   for (int i = 0; i < position;) {
-    int w = positionLead(text[i]) ? 2 : 1;
+    int w = cp932IsLead(text[i]) ? 2 : 1;
     if (i + w > position) break;
     step(w, column, row);
     i += w;
   }
-  if (*column == kColumns - 1 && positionLead(text[position])) *column = 0, ++*row;
+  if (*column == kColumns - 1 && cp932IsLead(text[position])) *column = 0, ++*row;
 }
 
 void moveCursorTo(int position) {
@@ -143,7 +142,7 @@ void insertCode(uint16_t c) {
 // A character key: a lone lead byte waits for the trail of its pair.
 void insertKey(uint8_t lead, uint16_t c) {
   if (lead && c >= 0x40 && c <= 0xFC && c != 0x7F) return insertCode(uint16_t(lead << 8 | c));
-  if (c < 0x100 && positionLead(uint8_t(c))) return void(gField.lead = uint8_t(c));
+  if (c < 0x100 && cp932IsLead(uint8_t(c))) return void(gField.lead = uint8_t(c));
   insertCode(c);
 }
 

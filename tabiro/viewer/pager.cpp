@@ -28,7 +28,7 @@ int rows() { return textBuffer().rows; }
 void blankLoneLead(char* row, size_t length) {
   size_t i = 0;
   while (i < length) {
-    if (!isLeadByte(static_cast<unsigned char>(row[i]))) {
+    if (!rowLeadByte(static_cast<unsigned char>(row[i]))) {
       ++i;
     } else if (i + 1 < length) {
       i += 2;

@@ -92,7 +92,7 @@ int loadOpenFile(int handle) {
 
 const TextBuffer& textBuffer() { return gText; }
 
-bool isLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool rowLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 RowMeasure measureRow(const char* p) {
   const char* end = gText.textEnd;
@@ -106,7 +106,7 @@ RowMeasure measureRow(const char* p) {
       continue;
     }
     // A lead byte right before the LF has no partner: one column alone.
-    if (isLeadByte(b) && q + 1 < end && q[1] != '\n') {
+    if (rowLeadByte(b) && q + 1 < end && q[1] != '\n') {
       columns += 2;
       if (columns == kRowColumns) return fullRow(p, q + 2);
       if (columns == kRowColumns + 1) return fullRow(p, q);

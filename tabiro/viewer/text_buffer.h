@@ -57,7 +57,9 @@ void savePosition(const RowCursor* top, SavedPosition* saved);
 RowCursor restorePosition(const SavedPosition* saved);
 
 // The row routines underneath.
-bool isLeadByte(unsigned char b);
+// The row routines' lead byte: 0x80-0x9F or 0xE0-0xFC. Unlike a CP932 lead
+// it takes 0x80 too, as the text view always has.
+bool rowLeadByte(unsigned char b);
 RowMeasure measureRow(const char* p);
 // Row n of the line starting at line; false when the line has fewer rows.
 bool rowStart(const char* line, int n, RowCursor* out);

@@ -166,7 +166,7 @@ Rows referenceRows(const std::string& text, bool noWrap) {
     int columns = 0;
     for (size_t i = 0; i < line.size();) {
       unsigned char b = line[i];
-      bool pair = isLeadByte(b) && i + 1 < line.size();
+      bool pair = rowLeadByte(b) && i + 1 < line.size();
       int width = b < 0x20 ? 0 : pair ? 2 : 1;
       size_t bytes = pair ? 2 : 1;
       if (columns + width > 79) rows.push_back(row), row.clear(), columns = 0;
