@@ -3,12 +3,12 @@
 
 #include "platform/bounded.h"
 #include "platform/cp932.h"
+#include "platform/process.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,28 +53,6 @@ void putMapped(Out* o, const char* p, const char* end, const char* from, const c
 
 char gProgramPath[PATH_MAX];
 char gProgramDir[PATH_MAX];
-
-bool isExecutableFile(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
-}
-
-// The first executable name in an absolute entry of pathList, resolved.
-int searchPathList(const char* name, const char* pathList, char* out, size_t size) {
-  for (const char* p = pathList; p && *p;) {
-    const char* colon = strchr(p, ':');
-    size_t len = colon ? size_t(colon - p) : strlen(p);
-    char candidate[PATH_MAX];
-    if (len && p[0] == '/' && len + strlen(name) + 2 <= sizeof candidate) {
-      memcpy(candidate, p, len);
-      candidate[len] = '/';
-      strcpy(candidate + len + 1, name);
-      if (isExecutableFile(candidate)) return resolveProgramPath(candidate, nullptr, out, size);
-    }
-    p += len + (colon ? 1 : 0);
-  }
-  return -1;
-}
 
 void setProgramDir() {
   const char* slash = strrchr(gProgramPath, '/');
@@ -140,7 +118,12 @@ int fileUrlFromPath(const char* path, char* out, size_t size, PathFlavour flavou
 
 int resolveProgramPath(const char* argv0, const char* pathList, char* out, size_t size) {
   if (!argv0 || !*argv0) return -1;
-  if (!strchr(argv0, '/')) return searchPathList(argv0, pathList, out, size);
+  char found[PATH_MAX];
+  if (!strchr(argv0, '/')) {
+    // Along the absolute PATH entries, as the shell found it.
+    if (findProgramIn(argv0, nullptr, pathList, found, sizeof found) != 0) return -1;
+    argv0 = found;
+  }
   char real[PATH_MAX];
   if (!realpath(argv0, real)) return -1;
   return boundedCopy(out, size, real) < size ? 0 : -1;

@@ -44,5 +44,6 @@ const char* hostProgramPath();  // "" before hostSetProgramArgs or on failure
 // The program's directory with its trailing separator ("" when unknown).
 const char* hostProgramDir();
 // The resolution itself: argv0 with a separator relative to cwd, else the
-// first executable argv0 along pathList (absolute entries only). 0 or -1.
+// first executable argv0 along pathList (absolute entries only; the name
+// as given, then in lower case, as every program is looked for). 0 or -1.
 int resolveProgramPath(const char* argv0, const char* pathList, char* out, size_t size);
