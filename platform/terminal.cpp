@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/console_filter.h"
+#include "platform/file.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
 #include "platform/workdir.h"
@@ -42,16 +43,8 @@ bool gHooksInstalled = false;
 KeyDecoder gDecoder;
 TerminalResizeHandler gResizeHandler = nullptr;
 
-void writeRaw(const char* bytes) {
-  size_t n = strlen(bytes);
-  while (n > 0) {
-    ssize_t w = write(1, bytes, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    bytes += w;
-    n -= size_t(w);
-  }
-}
+// hostWrite is a bare write loop, so this is safe in a signal handler.
+void writeRaw(const char* bytes) { hostWrite(1, bytes, strlen(bytes)); }
 
 void flushStreams() {
   textFlush(textStdout());

@@ -21,6 +21,7 @@
 #include "companions/tbcache/options.h"
 #include "platform/bounded.h"
 #include "platform/cache_transport.h"
+#include "platform/file.h"
 
 struct CacheEntry {
   uint64_t key;
@@ -105,22 +106,8 @@ void stampUse(CacheStore* s, uint64_t key) {
 }
 
 bool writeAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    if (injectedWriteFailure()) return false;
-    ssize_t got = write(fd, p, n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    n -= size_t(got);
-  }
-  return true;
-}
-
-ssize_t readSome(int fd, char* buf, size_t n) {
-  ssize_t got;
-  do got = read(fd, buf, n);
-  while (got < 0 && errno == EINTR);
-  return got;
+  if (injectedWriteFailure()) return false;
+  return hostWrite(fd, p, n) == long(n);
 }
 
 // A regular file named by an absolute path, opened without blocking on a
@@ -146,7 +133,7 @@ StoreResult copyInto(CacheStore* s, const char* name, int src, int64_t limit, in
   static char buf[kCopyChunk];
   StoreResult r = kStoreOk;
   *bytes = 0;
-  for (ssize_t got; r == kStoreOk && (got = readSome(src, buf, sizeof buf)) != 0;) {
+  for (ssize_t got; r == kStoreOk && (got = hostRead(src, buf, sizeof buf)) != 0;) {
     if (got < 0)
       r = kStoreSourceUnreadable;
     else if ((*bytes += got) > limit)
@@ -290,7 +277,7 @@ ReadEntry readEntryFile(CacheStore* s, const char* name, CacheEntry* e) {
   int fd = openat(s->dirFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return kEntryBad;
   ssize_t n = 0, got;
-  while (n < ssize_t(sizeof text - 1) && (got = readSome(fd, text + n, sizeof text - 1 - n)) > 0)
+  while (n < ssize_t(sizeof text - 1) && (got = hostRead(fd, text + n, sizeof text - 1 - n)) > 0)
     n += got;
   struct stat st;
   bool statted = fstat(fd, &st) == 0;

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file.h"
+
 namespace {
 
 int openSource(const char* path, struct stat* st, int* error) {
@@ -37,25 +39,13 @@ bool sameFile(const struct stat& a, const char* path) {
   return stat(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool writeAll(int fd, const char* bytes, ssize_t count) {
-  while (count > 0) {
-    ssize_t n = write(fd, bytes, size_t(count));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    count -= n;
-  }
-  return true;
-}
-
 CopyResult pump(int in, int out, int* error) {
   char buffer[65536];
   for (;;) {
-    ssize_t n = read(in, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    long n = hostRead(in, buffer, sizeof buffer);
     if (n < 0) return *error = errno, kCopyReadFailed;
     if (n == 0) return kCopyOk;
-    if (!writeAll(out, buffer, n)) return *error = errno, kCopyWriteFailed;
+    if (hostWrite(out, buffer, size_t(n)) != n) return *error = errno, kCopyWriteFailed;
   }
 }
 
