@@ -12,14 +12,6 @@
 
 namespace {
 
-char* copyText(const char* s, size_t n) {
-  char* p = static_cast<char*>(hostAlloc(n + 1));
-  if (!p) return nullptr;
-  memcpy(p, s, n);
-  p[n] = '\0';
-  return p;
-}
-
 char* joinTexts(const char* a, const char* b) {
   size_t na = strlen(a), nb = strlen(b);
   char* p = static_cast<char*>(hostAlloc(na + nb + 1));
@@ -52,7 +44,7 @@ int collectFieldLine(FieldReader* r, const char* line, char** finished) {
   switch (classifyFieldLine(line)) {
     case kFieldLine:
       *finished = r->pending;
-      r->pending = copyText(line, strlen(line));
+      r->pending = hostStrdup(line);
       return r->pending ? kFieldTaken : kFieldNoRoom;
     case kContinuation:
       return collectContinuation(r, line);
@@ -73,8 +65,8 @@ bool putField(FieldList* list, const char* name, size_t nameLength, const char* 
   for (FieldEntry& e : list->slots)
     if (!e.name) { slot = &e; break; }
   if (!slot) return false;
-  char* n = copyText(name, nameLength);
-  char* v = copyText(value, strlen(value));
+  char* n = hostStrndup(name, nameLength);
+  char* v = hostStrdup(value);
   if (!n || !v) {
     hostFree(n);
     hostFree(v);

@@ -2,6 +2,7 @@
 #include "platform/memory.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,5 +50,15 @@ void* hostRealloc(void* block, size_t size) {
 }
 
 void hostFree(void* block) { free(block); }
+
+char* hostStrndup(const char* text, size_t length) {
+  char* copy = static_cast<char*>(hostAlloc(length + 1));
+  if (!copy) return nullptr;
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+char* hostStrdup(const char* text) { return hostStrndup(text, strlen(text)); }
 
 void hostFailAllocationAt(int n) { gFailCountdown = n > 0 ? n : 0; }

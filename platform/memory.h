@@ -17,6 +17,10 @@ void hostResetFreeMemory();
 void* hostAlloc(size_t size);
 void* hostRealloc(void* block, size_t size);
 void hostFree(void* block);
+// A copy of text (of its first length bytes, then a NUL) in a hostAlloc
+// block; null without memory.
+char* hostStrdup(const char* text);
+char* hostStrndup(const char* text, size_t length);
 
 // Fault injection: the nth allocation from now (hostAlloc or hostRealloc)
 // fails; 0 switches it off.

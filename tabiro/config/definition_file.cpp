@@ -181,7 +181,7 @@ char* quotedValue(char* p) {
 
 void storeString(char** slot, const char* value) {
   hostFree(*slot);
-  *slot = copyOwnedText(value);  // no memory: the slot stays unset, no error
+  *slot = hostStrdup(value);  // no memory: the slot stays unset, no error
 }
 
 int settingLine(ParseState* s, char* p) {
@@ -223,13 +223,6 @@ int parseLine(ParseState* s, char* line) {
 }
 
 }  // namespace
-
-char* copyOwnedText(const char* text) {
-  size_t n = strlen(text) + 1;
-  char* copy = static_cast<char*>(hostAlloc(n));
-  if (copy) memcpy(copy, text, n);
-  return copy;
-}
 
 int applySpecialSetting(uint16_t code, const char* value) {
   switch (code) {

@@ -46,11 +46,6 @@ void reportDefinitionError(const char* path, int result, int code);
 // The message of an error code, Shift_JIS; "" for codes 1 to 3 and unknown.
 const char* definitionErrorMessage(int code);
 
-// A newly allocated copy of text (hostAlloc, so tests can make it fail);
-// null when no memory is left. Every owned text of the settings and the
-// media type table is one; hostFree releases it.
-char* copyOwnedText(const char* text);
-
 // Special settings (codes 0-99, 400-65535): 1 binds a key, 11 adds an
 // extension rule; every other code fails. value is the unparsed rest.
 int applySpecialSetting(uint16_t code, const char* value);

@@ -40,8 +40,8 @@ MediaType* newEntry(const char* name, const char* display, uint16_t id) {
   auto* t = newBlankEntry();
   if (!t) return nullptr;
   t->id = id;
-  t->strings[0] = copyOwnedText(name);
-  t->strings[1] = copyOwnedText(display);
+  t->strings[0] = hostStrdup(name);
+  t->strings[1] = hostStrdup(display);
   return t;
 }
 
@@ -55,8 +55,8 @@ void setUp() {
   if (gHead) return;
   for (const auto& b : kBuiltIns) append(newEntry(b.name, b.displayName, b.id));
   gTemplate = MediaType{};
-  gTemplate.strings[0] = copyOwnedText("default");
-  gTemplate.strings[1] = copyOwnedText(kTemplateDisplay);
+  gTemplate.strings[0] = hostStrdup("default");
+  gTemplate.strings[1] = hostStrdup(kTemplateDisplay);
 }
 
 void freeStrings(MediaType* t) {
@@ -73,7 +73,7 @@ MediaType* copyTemplate() {
   if (!t) return nullptr;
   t->id = gTemplate.id;
   for (int i = 0; i < kMediaTypeStrings; ++i)
-    if (gTemplate.strings[i]) t->strings[i] = copyOwnedText(gTemplate.strings[i]);
+    if (gTemplate.strings[i]) t->strings[i] = hostStrdup(gTemplate.strings[i]);
   return t;
 }
 
@@ -141,7 +141,7 @@ int openMediaTypeSection(SectionContext* context) {
     if (!t) return kDefNoMemory;
     t->id = gNextId++;
     hostFree(t->strings[0]);
-    t->strings[0] = copyOwnedText(name);
+    t->strings[0] = hostStrdup(name);
     append(t);
   }
   context->byteCount = 0;

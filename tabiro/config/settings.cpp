@@ -70,7 +70,7 @@ int setStringSetting(uint16_t code, const char* text) {
   if (slot < 0) return -1;
   char*& s = generalSettings().strings[slot];
   hostFree(s);
-  s = text ? copyOwnedText(text) : nullptr;
+  s = text ? hostStrdup(text) : nullptr;
   return text && !s ? -1 : 0;
 }
 

@@ -33,16 +33,6 @@ int saveFormatCount(const Document* doc) {
 
 namespace {
 
-char* copyText(const char* text, size_t length) {
-  auto* copy = static_cast<char*>(hostAlloc(length + 1));
-  if (copy == nullptr) return nullptr;
-  memcpy(copy, text, length);
-  copy[length] = '\0';
-  return copy;
-}
-
-char* copyText(const char* text) { return copyText(text, strlen(text)); }
-
 // The status line is dropped; every other line goes in whole, trimmed.
 void readHeaderLines(TextStream* in, FieldReader* reader) {
   size_t length = 0;
@@ -102,8 +92,8 @@ Document* makeDocument(const char* url, const char* contentType,
   doc->kind = kindOf(doc->mediaType);
   doc->saveFormats = saveFormatsOf(doc->kind);
   doc->storable = true;
-  doc->url = copyText(url);
-  doc->contentType = contentType ? copyText(contentType) : nullptr;
+  doc->url = hostStrdup(url);
+  doc->contentType = contentType ? hostStrdup(contentType) : nullptr;
   boundedCopy(doc->bodyPath, sizeof doc->bodyPath, bodyPath ? bodyPath : "");
   if (doc->url == nullptr || (contentType && doc->contentType == nullptr)) {
     releaseDocument(doc);
@@ -120,7 +110,7 @@ const MediaType* mediaTypeByExtension(const char* url) {
   const char* name = parts.fileName;
   const char* dot = static_cast<const char*>(memchr(name, '.', parts.fileNameLength));
   size_t length = dot ? parts.fileNameLength - (dot + 1 - name) : 0;
-  char* extension = copyText(dot ? dot + 1 : "", length);
+  char* extension = hostStrndup(dot ? dot + 1 : "", length);
   const MediaType* type = extension ? mediaTypeForExtension(extension) : mediaTypeList();
   hostFree(extension);
   return type;

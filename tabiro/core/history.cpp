@@ -12,13 +12,6 @@ namespace {
 int16_t nextSlot(int16_t i) { return int16_t((i + 1) % kHistorySlots); }
 int16_t previousSlot(int16_t i) { return int16_t((i + kHistorySlots - 1) % kHistorySlots); }
 
-char* copyText(const char* text) {
-  size_t size = strlen(text) + 1;
-  char* copy = static_cast<char*>(hostAlloc(size));
-  if (copy) memcpy(copy, text, size);
-  return copy;
-}
-
 }  // namespace
 
 HistoryRing* newHistoryRing() {
@@ -39,7 +32,7 @@ void releaseHistoryRing(HistoryRing* ring) {
 
 void historyPush(HistoryRing* ring, const char* url) {
   if (!ring || !url) return;
-  char* copy = copyText(url);
+  char* copy = hostStrdup(url);
   if (!copy) return;
   ring->end = nextSlot(ring->current);  // cuts off what lay ahead
   hostFree(ring->slots[ring->end]);

@@ -1,15 +1,14 @@
 // HistoryItem records: owned copies of the URL and the referrer.
 #include "tabiro/core/history_item.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/memory.h"
 
 HistoryItem* makeHistoryItem(const char* url, const char* referrer) {
   if (url == nullptr || *url == '\0') return nullptr;
-  auto* item = static_cast<HistoryItem*>(calloc(1, sizeof(HistoryItem)));
+  auto* item = static_cast<HistoryItem*>(hostAlloc(sizeof(HistoryItem)));
   if (item == nullptr) return nullptr;
-  item->url = strdup(url);
-  item->referrer = referrer ? strdup(referrer) : nullptr;
+  item->url = hostStrdup(url);
+  item->referrer = referrer ? hostStrdup(referrer) : nullptr;
   if (item->url == nullptr || (referrer && item->referrer == nullptr)) {
     releaseHistoryItem(item);
     return nullptr;
@@ -24,7 +23,7 @@ HistoryItem* copyHistoryItem(const HistoryItem* item) {
 
 void releaseHistoryItem(HistoryItem* item) {
   if (item == nullptr) return;
-  free(item->url);
-  free(item->referrer);
-  free(item);
+  hostFree(item->url);
+  hostFree(item->referrer);
+  hostFree(item);
 }

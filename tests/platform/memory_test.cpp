@@ -66,6 +66,23 @@ TEST(HostMemory, BlocksAboveTheBoundAreRefused) {
   hostFree(grown);
 }
 
+TEST(HostMemory, StringCopiesAreHostBlocks) {
+  char* whole = hostStrdup("abc");
+  char* part = hostStrndup("abcdef", 2);
+  char* empty = hostStrndup("abc", 0);
+  EXPECT_STREQ(whole, "abc");
+  EXPECT_STREQ(part, "ab");
+  EXPECT_STREQ(empty, "");
+  hostFree(whole), hostFree(part), hostFree(empty);
+  hostFailAllocationAt(1);
+  EXPECT_EQ(hostStrdup("abc"), nullptr);
+  FreeMemoryEnv env("3");  // room for two characters and the NUL
+  char* fits = hostStrdup("ab");
+  EXPECT_STREQ(fits, "ab");
+  hostFree(fits);
+  EXPECT_EQ(hostStrdup("abc"), nullptr);
+}
+
 TEST(HostMemory, InjectedFailureHitsTheNthAllocationOnly) {
   hostFailAllocationAt(3);
   void* a = hostAlloc(8);

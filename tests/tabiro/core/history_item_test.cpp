@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/memory.h"
+
 namespace {
 
 TEST(HistoryItem, CopiesAreIndependentOfTheirSource) {
@@ -27,6 +29,16 @@ TEST(HistoryItem, UrlIsRequiredAndReferrerOptional) {
   EXPECT_EQ(copy->referrer, nullptr);
   releaseHistoryItem(copy);
   releaseHistoryItem(item);
+}
+
+// The record, the URL, the referrer: whichever has no memory, no item
+// comes back and nothing is left over (the leak checker sees the rest).
+TEST(HistoryItem, NoMemoryGivesNoItem) {
+  for (int n = 1; n <= 3; ++n) {
+    hostFailAllocationAt(n);
+    EXPECT_EQ(makeHistoryItem("http://h/a", "http://h/from"), nullptr) << n;
+    hostFailAllocationAt(0);
+  }
 }
 
 }  // namespace
