@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/cp932.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/startup.h"
@@ -11,27 +12,43 @@
 
 namespace {
 
+// The texts as the user reads them; converted here so a wrong byte in the
+// program's Shift_JIS table shows up.
+std::string sjis(const char* utf8) {
+  std::string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    uint32_t cp = *p;
+    int n = cp < 0x80 ? 1 : cp < 0xE0 ? 2 : cp < 0xF0 ? 3 : 4;
+    if (n > 1) cp &= 0x3F >> (n - 1);
+    for (int k = 1; k < n; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+    uint8_t bytes[2];
+    int len = cp932Encode(cp, bytes);
+    out.append(reinterpret_cast<char*>(bytes), len > 0 ? len : 0);
+    p += n;
+  }
+  return out;
+}
+
 TEST(MessageDocuments, EightFixedRecords) {
-  const char* texts[] = {
+  ASSERT_EQ(cp932Init(), 0);
+  const std::string texts[] = {
       "",
-      "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B",
-      "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B",
-      "\x83t\x83@\x83" "C\x83\x8B\x96\xBC\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B",
-      "\x82\xBB\x82\xCC\x83v\x83\x8D\x83g\x83R\x83\x8B\x82\xC9\x82\xCD\x91\xCE\x89\x9E\x82\xB5"
-      "\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "B",
-      "NETGRAB\x82\xAA\x83G\x83\x89\x81[\x82\xC5\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-      "B\x83" "f\x81[\x83^\x82\xCD\x8E\xE6\x93\xBE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5"
-      "\x82\xB5\x82\xBD\x81" "B",
-      "\x89\xBD\x82\xE7\x82\xA9\x82\xCC\x83G\x83\x89\x81[\x82\xC5\x82\xB7\x81" "B",
-      "\x8D\xEC\x8B\xC6\x83t\x83@\x83" "C\x83\x8B\x82\xC9\x83" "A\x83N\x83Z\x83X\x82\xC5\x82\xAB"
-      "\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B",
+      sjis("メモリが足りません。"),
+      sjis("ファイルが見つかりません。"),
+      sjis("ファイル名が長すぎます。"),
+      sjis("そのプロトコルには対応していません。"),
+      sjis("NETGRABがエラーで終了しました。"
+           "データは取得できませんでした。"),
+      sjis("何らかのエラーです。"),
+      sjis("作業ファイルにアクセスできませんでした。"),
   };
   for (int n = 0; n < kMessageCount; ++n) {
     SCOPED_TRACE(n);
     Document* doc = messageDocument(n);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->kind, kMessageDocument);
-    EXPECT_STREQ(doc->messageText, texts[n]);
+    EXPECT_EQ(std::string(doc->messageText), texts[n]);
     EXPECT_STREQ(doc->url, "tabiro://message/");
     EXPECT_EQ(doc->mediaType, mediaTypeFor("tabiro/message"));
     EXPECT_EQ(doc->mediaType->id, kMessageId);
