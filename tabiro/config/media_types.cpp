@@ -29,6 +29,9 @@ MediaType* gHead = nullptr;
 MediaType gTemplate;
 ExtensionRule* gRules = nullptr;
 uint16_t gNextId = kFirstDefinedId;
+// Set once the table and template are made; an empty table (no memory for
+// the built-ins) must not remake the template over the user's texts.
+bool gSetUp = false;
 
 MediaType* newBlankEntry() {
   auto* t = static_cast<MediaType*>(hostAlloc(sizeof(MediaType)));
@@ -52,7 +55,8 @@ void append(MediaType* t) {
 }
 
 void setUp() {
-  if (gHead) return;
+  if (gSetUp) return;
+  gSetUp = true;
   for (const auto& b : kBuiltIns) append(newEntry(b.name, b.displayName, b.id));
   gTemplate = MediaType{};
   gTemplate.strings[0] = hostStrdup("default");
@@ -182,5 +186,6 @@ void resetMediaTypes() {
     gRules = next;
   }
   gNextId = kFirstDefinedId;
+  gSetUp = false;
   setUp();
 }

@@ -141,4 +141,21 @@ TEST_F(MediaTypesTest, NoMemoryForARuleIgnoresTheLine) {
   EXPECT_EQ(extensionRules(), nullptr);
 }
 
+// Under a bound too small for any entry the table stays empty; every later
+// look-up must keep the template it has (and its texts, which LSan watches).
+TEST_F(MediaTypesTest, NoMemoryForTheBuiltInsKeepsTheTemplate) {
+  setenv("TABIRO_FREE_MEMORY", "100", 1);
+  hostResetFreeMemory();
+  resetConfiguration();
+  int code;
+  int result = read("[mediatype default]\n301 'Mine'\n", &code);
+  bool empty = mediaTypeList() == nullptr;
+  std::string display = mediaTypeTemplate()->strings[1] ? mediaTypeTemplate()->strings[1] : "-";
+  unsetenv("TABIRO_FREE_MEMORY");
+  hostResetFreeMemory();
+  EXPECT_EQ(result, 0) << code;
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(display, "Mine");
+}
+
 }  // namespace
