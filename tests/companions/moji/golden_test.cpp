@@ -1,5 +1,6 @@
 // Every fixture page against its expected rendering, byte for byte, and
-// the properties every rendering must hold.
+// the properties every rendering must hold. A case is NAME.txt with its
+// options in NAME.opt; "page.variant" renders page.htm under other options.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -17,11 +18,15 @@ std::vector<std::string> fixtureNames() {
   if (!d) return names;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".htm") == 0) names.push_back(n.substr(0, n.size() - 4));
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0) names.push_back(n.substr(0, n.size() - 4));
   }
   closedir(d);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string pageOf(const std::string& name) {
+  return readFile(kDir + name.substr(0, name.find('.')) + ".htm");
 }
 
 std::string optionsOf(const std::string& name) {
@@ -34,9 +39,9 @@ TEST(MojiGolden, FixturesRenderAsExpected) {
   std::vector<std::string> names = fixtureNames();
   ASSERT_GE(names.size(), 15u) << "fixtures missing in " << kDir;
   for (const std::string& n : names) {
-    std::string page = readFile(kDir + n + ".htm");
+    std::string page = pageOf(n);
     std::string expected = readFile(kDir + n + ".txt");
-    ASSERT_FALSE(expected.empty()) << n << ".txt missing";
+    ASSERT_FALSE(page.empty()) << n << ": page missing";
     std::string got = renderPage(page, optionsOf(n));
     EXPECT_EQ(toUtf8(got), toUtf8(expected)) << n;
     EXPECT_EQ(got, expected) << n << " (bytes)";
@@ -45,7 +50,7 @@ TEST(MojiGolden, FixturesRenderAsExpected) {
 
 TEST(MojiGolden, FixturesHoldTheProperties) {
   for (const std::string& n : fixtureNames()) {
-    std::string page = readFile(kDir + n + ".htm");
+    std::string page = pageOf(n);
     std::string opts = optionsOf(n);
     size_t width = opts.find("/W40") != std::string::npos ? 40 : 79;
     for (const char* ruling : {"/G3", "/G0"}) {
