@@ -254,6 +254,9 @@ void blockElement(Walker& w, const GumboNode* n, int depth, bool blank) {
   w.block(blank);
 }
 
+// Columns left on a line after the indent.
+size_t roomLeft(const Walker& w) { return w.flow.width > w.flow.indent ? w.flow.width - w.flow.indent : 0; }
+
 void heading(Walker& w, const GumboNode* n, int depth) {
   w.block(true);
   size_t before = w.lines.lines.size();
@@ -264,7 +267,10 @@ void heading(Walker& w, const GumboNode* n, int depth) {
     size_t widest = 0;
     for (size_t i = before; i < w.lines.lines.size(); ++i)
       widest = std::max(widest, w.lines.lines[i].size() - std::min(w.lines.lines[i].size(), w.flow.indent));
-    w.lines.add(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, widest + (widest & 1), t == GUMBO_TAG_H1));
+    // Rounded up to whole double-width units, but never past the line.
+    size_t room = roomLeft(w);
+    size_t columns = std::min(widest + (widest & 1), room);
+    w.lines.add(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, columns, t == GUMBO_TAG_H1));
   }
   w.block(true);
 }
@@ -335,7 +341,7 @@ void pre(Walker& w, const GumboNode* n, int depth) {
 
 void hr(Walker& w) {
   w.flow.endLine();
-  size_t room = w.flow.width > w.flow.indent ? w.flow.width - w.flow.indent : 0;
+  size_t room = roomLeft(w);
   if (w.flow.measuring) return w.flow.box(2, 2);
   w.lines.add(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, room, false));
 }
