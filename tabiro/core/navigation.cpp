@@ -77,15 +77,43 @@ void doCloseScreen(Screen* s) { closeScreen(s); }
 void doRotateScreen(Screen*) { rotateScreen(); }
 
 using CommandHandler = void (*)(Screen*);
-const CommandHandler kHandlers[] = {
-    nullptr,        nullptr,        nullptr,        nullptr,         nullptr,
-    nullptr,        doSaveSrc,      doSaveText,     doShell,         doPreviousPage,
-    doNextPage,     doAddBookmark,  doShowBookmark, doGoHome,        doJump,
-    doReload,       doReloadFresh,  doHelp,         doQuit,          doCloseScreen,
-    doRotateScreen, nullptr,
+struct CommandRow {
+  CommandId id;
+  CommandHandler handler;
 };
-static_assert(sizeof kHandlers / sizeof kHandlers[0] == kCmdExecExternalViewer + 1,
-              "one entry per command id");
+// Looked up by id, so a row cannot slip to another command. The ids the
+// views handle (moving through the text, the viewer menu) have no row.
+constexpr CommandRow kHandlers[] = {
+    {kCmdSaveSrc, doSaveSrc},
+    {kCmdSaveText, doSaveText},
+    {kCmdShell, doShell},
+    {kCmdGoPreviousPage, doPreviousPage},
+    {kCmdGoNextPage, doNextPage},
+    {kCmdAddBookmark, doAddBookmark},
+    {kCmdShowBookmark, doShowBookmark},
+    {kCmdGoHome, doGoHome},
+    {kCmdJump, doJump},
+    {kCmdReload, doReload},
+    {kCmdReloadWithoutProxyCache, doReloadFresh},
+    {kCmdHelp, doHelp},
+    {kCmdQuit, doQuit},
+    {kCmdCloseScreen, doCloseScreen},
+    {kCmdRotateScreen, doRotateScreen},
+};
+
+constexpr bool eachIdOnce() {
+  for (const CommandRow& a : kHandlers)
+    for (const CommandRow& b : kHandlers)
+      if (&a != &b && a.id == b.id) return false;
+  return true;
+}
+static_assert(eachIdOnce(), "one handler per command id");
+
+CommandHandler handlerFor(int16_t command) {
+  for (const CommandRow& row : kHandlers)
+    if (row.id == command) return row.handler;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -147,8 +175,7 @@ void promptForUrl(Screen* screen) {
 void runCoreCommand(Screen* screen, const KeyEvent* event) {
   if (!screen || !event || event->kind != 1) return;
   int16_t command = commandForKey(event->key, event->shift);
-  if (command < 0 || command > kCmdExecExternalViewer) return;
-  if (CommandHandler handler = kHandlers[command]) handler(screen);
+  if (CommandHandler handler = handlerFor(command)) handler(screen);
 }
 
 // No key can come any more (the terminal went away): every screen closes,
