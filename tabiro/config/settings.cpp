@@ -9,35 +9,74 @@
 
 namespace {
 
-struct StringDefault {
+// The first code of each class; the slot is the code less it.
+enum : uint16_t { kFirstByteCode = 100, kFirstWordCode = 200, kFirstStringCode = 300 };
+
+struct SettingDefault {
   uint16_t code;
-  const char* text;
+  uint16_t number;   // byte and word settings
+  const char* text;  // string settings; a string setting without a row is unset
+  const char* name;
 };
 
-const StringDefault kStringDefaults[] = {
-    {kConverterProgram, "MOJI"},
-    {kConverterOptions, "/O0 /G3 /Q1"},
-    {kCacheProgramOptions, ""},
-    {kFetchOptions, ""},
+constexpr SettingDefault kDefaults[] = {
+    {kCacheInterrupt, 0x72, nullptr, "cacheInterrupt"},
+    {kPageScrollAmount, 12, nullptr, "pageScrollAmount"},
+    {kMachineTypeSetting, 0x0F, nullptr, "machineTypeSetting"},  // 0x0F: detect
+    {kFtpViaProxy, 0, nullptr, "ftpViaProxy"},
+    {kHttpsViaFetch, 0, nullptr, "httpsViaFetch"},
+    {kProxyPort, 8080, nullptr, "proxyPort"},
+    {kConverterProgram, 0, "MOJI", "converterProgram"},
+    {kConverterOptions, 0, "/O0 /G3 /Q1", "converterOptions"},
+    {kCacheProgramOptions, 0, "", "cacheProgramOptions"},
+    {kFetchOptions, 0, "", "fetchOptions"},
 };
+
+constexpr bool inClass(uint16_t code, uint16_t first, int slots) {
+  return code >= first && code < first + slots;
+}
+
+constexpr int rowsFor(uint16_t code) {
+  int n = 0;
+  for (const SettingDefault& d : kDefaults) n += d.code == code;
+  return n;
+}
+
+// Every byte and word slot has exactly one row, every row names a slot of
+// its class, and a byte default fits a byte.
+constexpr bool defaultsFit() {
+  for (int i = 0; i < kByteSlots; ++i)
+    if (rowsFor(kFirstByteCode + i) != 1) return false;
+  for (int i = 0; i < kWordSlots; ++i)
+    if (rowsFor(kFirstWordCode + i) != 1) return false;
+  for (const SettingDefault& d : kDefaults) {
+    bool isByte = inClass(d.code, kFirstByteCode, kByteSlots);
+    bool isWord = inClass(d.code, kFirstWordCode, kWordSlots);
+    bool isString = inClass(d.code, kFirstStringCode, kStringSlots);
+    if (rowsFor(d.code) != 1 || (d.text != nullptr) != isString) return false;
+    if ((isByte && d.number > 0xFF) || (!isByte && !isWord && d.number != 0)) return false;
+  }
+  return true;
+}
+static_assert(defaultsFit(), "one default per setting, of its class");
 
 GeneralSettings gSettings;
 bool gReady = false;
 
 void loadDefaults() {
-  gSettings.bytes[0] = 0x72;  // cacheInterrupt
-  gSettings.bytes[1] = 12;    // pageScrollAmount
-  gSettings.bytes[2] = 0x0F;  // machineTypeSetting: detect
-  gSettings.bytes[3] = 0;     // ftpViaProxy
-  gSettings.bytes[4] = 0;     // httpsViaFetch
-  gSettings.words[0] = 8080;  // proxyPort
   for (auto& s : gSettings.strings) s = nullptr;
-  for (const auto& d : kStringDefaults) setStringSetting(d.code, d.text);
+  for (const SettingDefault& d : kDefaults) {
+    if (inClass(d.code, kFirstByteCode, kByteSlots))
+      gSettings.bytes[d.code - kFirstByteCode] = uint8_t(d.number);
+    else if (inClass(d.code, kFirstWordCode, kWordSlots))
+      gSettings.words[d.code - kFirstWordCode] = d.number;
+    else
+      setStringSetting(d.code, d.text);
+  }
 }
 
 int stringSlot(uint16_t code) {
-  if (code < 300 || code >= 300 + kStringSlots) return -1;
-  return code - 300;
+  return inClass(code, kFirstStringCode, kStringSlots) ? code - kFirstStringCode : -1;
 }
 
 }  // namespace
@@ -51,13 +90,13 @@ GeneralSettings& generalSettings() {
 }
 
 uint8_t byteSetting(uint16_t code) {
-  if (code < 100 || code >= 100 + kByteSlots) return 0;
-  return generalSettings().bytes[code - 100];
+  if (!inClass(code, kFirstByteCode, kByteSlots)) return 0;
+  return generalSettings().bytes[code - kFirstByteCode];
 }
 
 uint16_t wordSetting(uint16_t code) {
-  if (code < 200 || code >= 200 + kWordSlots) return 0;
-  return generalSettings().words[code - 200];
+  if (!inClass(code, kFirstWordCode, kWordSlots)) return 0;
+  return generalSettings().words[code - kFirstWordCode];
 }
 
 const char* stringSetting(uint16_t code) {
