@@ -11,7 +11,7 @@
 #include "platform/process.h"
 #include "platform/textstream.h"
 #include "tabiro/config/settings.h"
-#include "tabiro/core/startup.h"
+#include "tabiro/core/file_names.h"
 
 namespace {
 

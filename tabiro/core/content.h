@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "tabiro/core/document.h"
+#include "tabiro/core/document_record.h"
 
 // 0 on success, -1 on failure. Runs once per document unless the order
 // file could not even be written (then the next use tries again).

@@ -14,7 +14,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/content.h"
 #include "tabiro/core/fixed_pages.h"
-#include "tabiro/core/retrieval.h"
+#include "tabiro/core/file_copy.h"
 
 const char* const kHtmlSaveFormats[] = {"HTML\x83t\x83@\x83" "C\x83\x8B",
                                         "\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B",
@@ -144,11 +144,6 @@ void releaseDocument(Document* doc) {
   hostFree(doc->contentType);
   hostFree(doc->url);
   hostFree(doc);
-}
-
-const char* contentFile(const Document* doc) {
-  if (doc == nullptr || doc->kind == kMessageDocument) return nullptr;
-  return doc->bodyPath;
 }
 
 const char* documentTitle(Document* doc) {

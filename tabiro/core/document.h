@@ -3,38 +3,7 @@
 // kind: reading a response into one, release, content file, title, save.
 // The HTML preparation and command expansion live in content.h.
 #pragma once
-#include <cstdint>
-
-struct MediaType;
-
-enum DocumentKind : int16_t {
-  kHtmlDocument = 1,
-  kTextDocument = 2,
-  kMessageDocument = 3,
-  kOtherDocument = 8,
-};
-
-// Paths are held in 80-byte fields (at most 79 characters).
-constexpr int kPathFieldSize = 80;
-
-struct Document {
-  int16_t kind;
-  const MediaType* mediaType;  // not owned
-  char* contentType;           // owned copy of the received value, or null
-  char* url;                   // owned; a fixed text for message documents
-  // Save-format names in menu order, ended by a null entry; the first is
-  // the default. Null: the document cannot be saved.
-  const char* const* saveFormats;
-  bool storable;  // made from a response; handed to the cache program
-  char bodyPath[kPathFieldSize];
-  // HTML only, empty until prepared (content.h). A path stays empty when
-  // its file could not be kept, so a release removes only files this
-  // document made.
-  char textRenderingPath[kPathFieldSize];
-  char linkListPath[kPathFieldSize];
-  bool prepared;  // HTML only: the preparation has run; it never runs again
-  const char* messageText;  // message documents only
-};
+#include "tabiro/core/document_record.h"
 
 // The fixed save-format lists.
 extern const char* const kHtmlSaveFormats[];
@@ -49,7 +18,6 @@ Document* readResponse(const char* url, const char* bodyPath,
                        const char* headerPath);
 // Frees the record and removes its work files; message documents stay.
 void releaseDocument(Document* doc);
-const char* contentFile(const Document* doc);  // the body path, or null
 // Valid until the next call. HTML pages are prepared first if needed.
 const char* documentTitle(Document* doc);
 // 0 on success; -1 for a document that cannot be saved, else the copy's

@@ -1,12 +1,11 @@
-// The home, help and bookmark pages beside the program, bookmarks, and
-// the fixed message documents.
+// The home, help and bookmark pages beside the program and the fixed
+// message documents.
 #include "tabiro/core/fixed_pages.h"
 
 #include "platform/paths.h"
-#include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
-#include "tabiro/core/document.h"
-#include "tabiro/core/startup.h"
+#include "tabiro/core/document_record.h"
+#include "tabiro/core/file_names.h"
 
 const char kMessageUrl[] = "tabiro://message/";
 const char kMessageTitle[] = "TABIRO \x83\x81\x83" "b\x83Z\x81[\x83W";
@@ -40,22 +39,6 @@ const char* bookmarkUrl() {
   static char url[kPageUrlField];
   pageUrl("BOOKMARK.HTM", url);
   return url;
-}
-
-void addBookmark(Document* doc) {
-  char path[kPathField];
-  programDirPath("BOOKMARK.HTM", path);
-  appendBookmark(path, doc);
-}
-
-void appendBookmark(const char* path, Document* doc) {
-  if (doc == nullptr) return;
-  // The title may run the page preparation: take it before the file opens.
-  const char* title = documentTitle(doc);
-  TextStream* out = textOpen(path, "a");
-  if (out == nullptr) return;
-  textPrintf(out, "<A HREF=\"%s\">%s</A><BR>\n", doc->url, title);
-  textClose(out);
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// The pages beside the program (home, help, bookmarks), the bookmark
-// appender and the eight fixed message documents retrieval reports with.
+// The pages beside the program (home, help, bookmarks) and the eight
+// fixed message documents retrieval reports with.
 #pragma once
 
 struct Document;
@@ -25,12 +25,6 @@ extern const char kMessageTitle[];  // title of every message document
 const char* homeUrl();
 const char* helpUrl();
 const char* bookmarkUrl();
-
-// Appends the document's URL and title to the bookmark file; silently
-// nothing when the file cannot be opened.
-void addBookmark(Document* doc);
-// The same for the bookmark file at path.
-void appendBookmark(const char* path, Document* doc);
 
 // The fixed message document n (0 to 7), null otherwise. Never freed.
 Document* messageDocument(int n);

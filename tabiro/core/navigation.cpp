@@ -12,6 +12,7 @@
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
+#include "tabiro/core/bookmarks.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"

@@ -8,7 +8,6 @@
 
 #include "common/strings.h"
 #include "common/url_split.h"
-#include "platform/env.h"
 #include "platform/file.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
@@ -16,10 +15,11 @@
 #include "tabiro/config/settings.h"
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/document.h"
+#include "tabiro/core/file_copy.h"
+#include "tabiro/core/file_names.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/local_names.h"
-#include "tabiro/core/startup.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ constexpr char kOrderName[] = "__ORDER_";
 constexpr char kRequestName[] = "__REQ___.HED";
 constexpr char kResponseName[] = "__RES___";
 constexpr int kSchemeMax = 9;         // longer: not a scheme we know
-constexpr size_t kCommandTailMax = 123;  // a DOS command tail after "/c"
 
 Document* message(int n) { return messageDocument(n); }
 
@@ -40,31 +39,6 @@ bool takeUniquePath(char* out) {
 }
 
 }  // namespace
-
-namespace {
-
-// The command processor splits its line on blanks and takes quotes away:
-// a name with a blank goes in quotes, one with a quote cannot be said.
-const char* quoteFor(const char* path) { return strpbrk(path, " \t") ? "\"" : ""; }
-
-}  // namespace
-
-int copyFile(const char* source, const char* destination) {
-  const char* comspec = hostComspec();
-  if (comspec == nullptr || *comspec == '\0') return -1;
-  if (strchr(source, '"') || strchr(destination, '"')) return -1;
-  char line[kCommandTailMax + 2];
-  const char* qs = quoteFor(source);
-  const char* qd = quoteFor(destination);
-  int length = snprintf(line, sizeof line, "copy %s%s%s %s%s%s", qs, source, qs, qd,
-                        destination, qd);
-  if (length < 0 || static_cast<size_t>(length) > kCommandTailMax) return -1;
-  char switchC[] = "/c";
-  char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
-  ChildResult result{};
-  if (hostRunChild(comspec, argv, &result) != 0) return -1;
-  return hostFileExists(destination) ? 0 : -1;
-}
 
 namespace {
 

@@ -17,8 +17,3 @@ Document* readSavedResponse(const char* url);
 Document* lookUpCache(const char* url);
 void storeInCache(const Document* doc);
 
-// Copies source to destination through the command processor (COMSPEC
-// /c copy ...). 0 when the destination then exists; non-zero when there is
-// no COMSPEC, the line is over 123 characters, the shell cannot run, or
-// the destination is missing afterwards.
-int copyFile(const char* source, const char* destination);

@@ -1,6 +1,6 @@
 // Start-up in its fixed order (machine type, command line, definition
 // file, forced machine type, work directory, start URL, cache program),
-// the work-file names, and the end of the run.
+// and the end of the run.
 #include "tabiro/core/startup.h"
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "tabiro/config/definition_file.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/cache_client.h"
+#include "tabiro/core/file_names.h"
 #include "tabiro/core/fixed_pages.h"
 
 namespace {
@@ -44,36 +45,6 @@ const char kNoWorkDirectory[] =  // [作業ディレクトリを作れません�
 const char kNoKeyboard[] =  // [このマシンにはキーボードがありません。]
     "[\x82\xB1\x82\xCC\x83}\x83V\x83\x93\x82\xC9\x82\xCD\x83L\x81[\x83{\x81[\x83h\x82\xAA\x82\xA0"
     "\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B]\a\n";
-
-const char kUniquePattern[] = "_TB_AA.AAA";
-const int kUniqueLetters[] = {4, 5, 7, 8, 9};  // positions of the five letters
-
-char gProgramDir[kPathField];
-char gWorkPrefix[kWorkPrefixMax + 1];
-char gWorkPathBuffer[kPathField];
-char gUniquePathBuffer[kPathField];
-
-// Steps to the next candidate, last letter fastest. False after "ZZ.ZZZ".
-bool nextCandidate(char* name) {
-  for (int i = 4; i >= 0; --i) {
-    char& c = name[kUniqueLetters[i]];
-    if (c < 'Z') {
-      ++c;
-      return true;
-    }
-    c = 'A';
-  }
-  return false;
-}
-
-// The first free name into name (11 bytes); false when none is free.
-bool findUniqueName(char* name) {
-  memcpy(name, kUniquePattern, sizeof kUniquePattern);
-  do {
-    if (!hostFileExists(workPath(name))) return true;
-  } while (nextCandidate(name));
-  return false;
-}
 
 bool isOption(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
 
@@ -161,40 +132,6 @@ uint8_t detectMachineType(uint8_t value) {
   return (port >> 8) == 0xFF || (port & 0xF8) ? 0x01 : 0x05;
 }
 
-void setProgramPath(const char* argv0) {
-  char* argv[] = {const_cast<char*>(argv0), nullptr};
-  hostSetProgramArgs(1, argv);
-  boundedCopy(gProgramDir, sizeof gProgramDir, hostProgramDir());
-}
-
-const char* programPath() { return hostProgramPath(); }
-
-void programDirPath(const char* name, char* out) {
-  boundedCopy(out, kPathField, gProgramDir);
-  size_t used = strlen(out);
-  boundedCopy(out + used, kPathField - used, name);
-}
-
-void setWorkPrefix(const char* prefix) { boundedCopy(gWorkPrefix, sizeof gWorkPrefix, prefix); }
-const char* workPrefix() { return gWorkPrefix; }
-
-const char* workPath(const char* name) {
-  snprintf(gWorkPathBuffer, sizeof gWorkPathBuffer, "%s%s", gWorkPrefix, name);
-  return gWorkPathBuffer;
-}
-
-const char* uniqueWorkPath() {
-  char name[sizeof kUniquePattern];
-  if (!findUniqueName(name)) return nullptr;
-  snprintf(gUniquePathBuffer, sizeof gUniquePathBuffer, "%s%s", gWorkPrefix, name);
-  return gUniquePathBuffer;
-}
-
-void uniqueWorkName(char* out) {
-  char name[sizeof kUniquePattern];
-  boundedCopy(out, sizeof name, findUniqueName(name) ? name : "");
-}
-
 int buildStartUrl(const StartOptions* o, const char* home, char* out, size_t size) {
   if (!o->startUrl) return boundedCopy(out, size, home) < size ? 0 : -1;
   if (!o->responseHeader) return boundedCopy(out, size, o->startUrl) < size ? 0 : -1;
@@ -206,7 +143,7 @@ int buildStartUrl(const StartOptions* o, const char* home, char* out, size_t siz
 int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus) {
   setMachineType(detectMachineType(0x0F));
   hostSetProgramArgs(argc, argv);
-  boundedCopy(gProgramDir, sizeof gProgramDir, hostProgramDir());
+  takeProgramDir();
   StartOptions options;
   if (parseCommandLine(argc, argv, &options) != kCommandLineOk) {
     printUsage();

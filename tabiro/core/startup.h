@@ -1,12 +1,12 @@
 // Start-up and shutdown: the command line, the machine type, the program
-// directory, the work directory with its file names, the start URL.
+// and work directories, the start URL.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/machine.h"  // machineType(), setMachineType()
 
-enum { kPathField = 80, kStartUrlField = 128, kWorkPrefixMax = 67 };
+enum { kStartUrlField = 128 };
 
 struct StartOptions {
   const char* definitionFile;  // null: TABIRO.DEF beside the program
@@ -24,25 +24,6 @@ enum { kUsageStatus = 1 };
 
 // 0x0F detects (ROM test, then port test); any other value stays.
 uint8_t detectMachineType(uint8_t value);
-
-// The running program's path (argv0 is the fallback where the host cannot
-// tell); the program directory is its directory part.
-void setProgramPath(const char* argv0);
-const char* programPath();
-// Program directory + name into out (kPathField bytes, bounded).
-void programDirPath(const char* name, char* out);
-
-// The work directory prefix: "" (current directory) or a directory ending
-// in the separator, at most kWorkPrefixMax characters.
-void setWorkPrefix(const char* prefix);
-const char* workPrefix();
-// prefix + name in a static buffer that the next call overwrites.
-const char* workPath(const char* name);
-// prefix + the first free "_TB_AA.AAA"-style name in a second static
-// buffer, or null when no name is free. Nothing is created.
-const char* uniqueWorkPath();
-// The bare unique name (at most 10 characters) into out; "" when none.
-void uniqueWorkName(char* out);
 
 // The first screen's URL: the /R form "ngres:///" + url[8..] + "?" + path,
 // the URL as given, or the home page.

@@ -8,7 +8,7 @@
 
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
-#include "tabiro/core/startup.h"
+#include "tabiro/core/file_names.h"
 #include "work_area_helper.h"
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include "platform/cp932.h"
 #include "tabiro/config/media_types.h"
+#include "tabiro/core/bookmarks.h"
 #include "tabiro/core/document.h"
-#include "tabiro/core/startup.h"
+#include "tabiro/core/file_names.h"
 #include "work_area_helper.h"
 
 namespace {

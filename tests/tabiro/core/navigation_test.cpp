@@ -18,7 +18,7 @@
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/startup.h"
+#include "tabiro/core/file_names.h"
 #include "work_area_helper.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
-#include "tabiro/core/startup.h"
+#include "tabiro/core/file_names.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tabiro/console/key_names.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/startup.h"
+#include "tabiro/core/file_names.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/text_buffer.h"
 #include "tabiro/viewer/view_table.h"

@@ -1,0 +1,42 @@
+// The Document record: what one loaded page is made of, and the one
+// accessor every handler needs. The operations on it live in document.h;
+// the handlers of one kind (content.h) see only this record.
+#pragma once
+#include <cstdint>
+
+struct MediaType;
+
+enum DocumentKind : int16_t {
+  kHtmlDocument = 1,
+  kTextDocument = 2,
+  kMessageDocument = 3,
+  kOtherDocument = 8,
+};
+
+// Paths are held in 80-byte fields (at most 79 characters).
+constexpr int kPathFieldSize = 80;
+
+struct Document {
+  int16_t kind;
+  const MediaType* mediaType;  // not owned
+  char* contentType;           // owned copy of the received value, or null
+  char* url;                   // owned; a fixed text for message documents
+  // Save-format names in menu order, ended by a null entry; the first is
+  // the default. Null: the document cannot be saved.
+  const char* const* saveFormats;
+  bool storable;  // made from a response; handed to the cache program
+  char bodyPath[kPathFieldSize];
+  // HTML only, empty until prepared (content.h). A path stays empty when
+  // its file could not be kept, so a release removes only files this
+  // document made.
+  char textRenderingPath[kPathFieldSize];
+  char linkListPath[kPathFieldSize];
+  bool prepared;  // HTML only: the preparation has run; it never runs again
+  const char* messageText;  // message documents only
+};
+
+// The body path, or null for a message document.
+inline const char* contentFile(const Document* doc) {
+  if (doc == nullptr || doc->kind == kMessageDocument) return nullptr;
+  return doc->bodyPath;
+}

@@ -1,0 +1,81 @@
+#include "tabiro/core/file_copy.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "work_area_helper.h"
+
+namespace {
+
+class FileCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { area.fakeComspec(); }
+  WorkArea area;
+};
+
+TEST_F(FileCopyTest, CopyFileThroughTheCommandProcessor) {
+  std::string source = area.files() + "s", destination = area.files() + "d";
+  WorkArea::write(source, "bytes");
+  EXPECT_EQ(copyFile(source.c_str(), destination.c_str()), 0);
+  EXPECT_EQ(WorkArea::read(destination), "bytes");
+  // A shell that ran but left no destination is a failure.
+  EXPECT_NE(copyFile((area.files() + "none").c_str(), (area.files() + "d2").c_str()), 0);
+  // Over 123 characters nothing runs.
+  unlink((area.root + "/comspec.args").c_str());
+  std::string longDestination = area.files() + std::string(123, 'x');
+  EXPECT_NE(copyFile(source.c_str(), longDestination.c_str()), 0);
+  EXPECT_FALSE(WorkArea::exists(area.root + "/comspec.args"));
+  setenv("COMSPEC", (area.bin() + "missing").c_str(), 1);
+  EXPECT_NE(copyFile(source.c_str(), (area.files() + "d3").c_str()), 0);
+}
+
+// The real command processor copies by itself: names with shell syntax
+// are only names.
+TEST_F(FileCopyTest, CopyFileWithTheRealCommandProcessor) {
+  std::string tbcmd = std::string(TABIRO_BIN_DIR) + "/tbcmd";
+  if (!WorkArea::exists(tbcmd)) GTEST_SKIP() << "tbcmd not built";
+  setenv("COMSPEC", tbcmd.c_str(), 1);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(area.root.c_str()), 0);  // where a shell would make "ran"
+  std::string source = area.files() + "a;touch${IFS}ran";
+  WorkArea::write(source, "bytes");
+  std::string destination = area.files() + "out";
+  EXPECT_EQ(copyFile(source.c_str(), destination.c_str()), 0);
+  EXPECT_EQ(WorkArea::read(destination), "bytes");
+  EXPECT_FALSE(WorkArea::exists(area.root + "/ran"));
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+// Names with blanks are whole names; a name with a quote, which the
+// command processor would read differently, is refused before it runs.
+TEST_F(FileCopyTest, CopyFileNamesWithBlanksAndQuotes) {
+  std::string tbcmd = std::string(TABIRO_BIN_DIR) + "/tbcmd";
+  if (!WorkArea::exists(tbcmd)) GTEST_SKIP() << "tbcmd not built";
+  setenv("COMSPEC", tbcmd.c_str(), 1);
+  struct Case {
+    const char* source;
+    const char* destination;
+    bool copied;
+  } cases[] = {
+      {"plain", "my page.html", true},
+      {"with blank", "out", true},
+      {"tab\there", "both sides", true},
+      {"plain", "a\"b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    std::string source = area.files() + c.source, destination = area.files() + c.destination;
+    WorkArea::write(source, c.source);
+    EXPECT_EQ(copyFile(source.c_str(), destination.c_str()) == 0, c.copied);
+    EXPECT_EQ(WorkArea::exists(destination), c.copied);
+    if (c.copied) EXPECT_EQ(WorkArea::read(destination), c.source);
+    unlink(destination.c_str());
+  }
+  EXPECT_FALSE(WorkArea::exists(area.files() + "ab"));  // the quote was not dropped
+}
+
+}  // namespace
