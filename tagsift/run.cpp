@@ -29,8 +29,8 @@ void printMessage(const char* format, const char* argument) {
 }
 
 int usage() {
-  textPuts(tagsiftText::kVersion, textStdout());
-  textPuts(tagsiftText::kUsage, textStdout());
+  textPuts(tagsiftText(kVersionText), textStdout());
+  textPuts(tagsiftText(kUsageText), textStdout());
   return kTagsiftFailure;
 }
 
@@ -57,20 +57,20 @@ bool finishOutput(Output* out) {
   bool ok = outputFlush(&out->buffer) == 0;
   outputRelease(&out->buffer);
   dosClose(out->handle);
-  if (!ok) printMessage(tagsiftText::kCannotWrite, out->path);
+  if (!ok) printMessage(tagsiftText(kCannotWriteText), out->path);
   return ok;
 }
 
 int scanToOutputs(char* text, size_t length, const BaseUrl& base, const char* prefix) {
   Output page{}, links{};
   if (!createOutputs(prefix, &page, &links)) {
-    printMessage(tagsiftText::kCannotWrite, page.handle < 0 ? page.path : links.path);
+    printMessage(tagsiftText(kCannotWriteText), page.handle < 0 ? page.path : links.path);
     if (page.handle >= 0) dosClose(page.handle);
     return kTagsiftFailure;
   }
   if (outputOpen(&page.buffer, page.handle, kOutputBlock) != 0 ||
       outputOpen(&links.buffer, links.handle, kOutputBlock) != 0) {
-    printMessage(tagsiftText::kNoMemory, nullptr);
+    printMessage(tagsiftText(kNoMemoryText), nullptr);
     outputRelease(&page.buffer);
     dosClose(page.handle);
     dosClose(links.handle);
@@ -85,21 +85,21 @@ int scanToOutputs(char* text, size_t length, const BaseUrl& base, const char* pr
 // The part after the settings are known. base is writable: it is cut.
 int extract(const RunSettings& settings, char* baseText) {
   if (strlen(settings.outputPrefix) > kMaxPrefix) {
-    printMessage(tagsiftText::kPrefixTooLong, settings.outputPrefix);
+    printMessage(tagsiftText(kPrefixTooLongText), settings.outputPrefix);
     return kTagsiftFailure;
   }
   BaseUrl base;
   initBaseUrl(&base);
   if (baseText) setBaseUrl(&base, baseText);
-  textPrintf(textStderr(), tagsiftText::kProgress, settings.target, base.text);
+  textPrintf(textStderr(), tagsiftText(kProgressText), settings.target, base.text);
   LoadedPage page;
   if (loadHtmlFile(settings.target, &page) != 0) {
-    printMessage(tagsiftText::kCannotRead, settings.target);
+    printMessage(tagsiftText(kCannotReadText), settings.target);
     return kTagsiftFailure;
   }
   int status = scanToOutputs(page.text, page.length, base, settings.outputPrefix);
   releaseHtmlFile(&page);
-  if (status == 0) textPuts(tagsiftText::kDone, textStderr());
+  if (status == 0) textPuts(tagsiftText(kDoneText), textStderr());
   return status;
 }
 
@@ -110,7 +110,7 @@ int extractWithCopy(const RunSettings& settings) {
   char* baseText = static_cast<char*>(malloc(size));
   if (baseText) memcpy(baseText, settings.baseUrl, size);
   if (!baseText) {
-    printMessage(tagsiftText::kNoMemory, nullptr);
+    printMessage(tagsiftText(kNoMemoryText), nullptr);
     return kTagsiftFailure;
   }
   int status = extract(settings, baseText);
@@ -128,7 +128,7 @@ int runTagsift(int argc, char** argv) {
   RunSettings settings = settingsFrom(line, &order);
   int status = kTagsiftFailure;
   if (!settings.target)
-    printMessage(tagsiftText::kNoTarget, nullptr);
+    printMessage(tagsiftText(kNoTargetText), nullptr);
   else
     status = extractWithCopy(settings);
   if (order) freeFieldList(&order);

@@ -23,10 +23,10 @@ void printMessage(const char* format, const char* argument) {
 // What one fed line's result means for the reading: true to go on.
 bool reportLineResult(int result, const char* path, const char* line) {
   if (result == kFieldBadLine) {
-    printMessage(tagsiftText::kBadLine, path);
+    printMessage(tagsiftText(kBadLineText), path);
     textPuts(line, textStderr());
   } else if (result == kFieldNoRoom) {
-    printMessage(tagsiftText::kNoMemory, nullptr);
+    printMessage(tagsiftText(kNoMemoryText), nullptr);
   }
   return result == kFieldTaken;
 }
@@ -79,12 +79,12 @@ void readOrderFile(const char* path, FieldList** holder) {
   *holder = nullptr;
   TextStream* in = textOpen(path, "r");
   if (!in) {
-    printMessage(tagsiftText::kOpenFailed, path);
+    printMessage(tagsiftText(kOpenFailedText), path);
     return;
   }
   FieldReader reader;
   if (openFieldList(&reader, holder) != 0) {
-    printMessage(tagsiftText::kNoMemory, nullptr);
+    printMessage(tagsiftText(kNoMemoryText), nullptr);
   } else {
     readFields(in, &reader, path);
     closeFieldReader(&reader);

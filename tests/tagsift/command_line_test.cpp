@@ -5,38 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "support/sjis.h"
 #include "tagsift/run_helper.h"
 
 namespace {
 
 using std::string;
 
-const string kUsage =
+const string kUsage = sjis(
     "TAGSIFT v0.2d  for MS-DOS/PC-Engine\n\n"
-    "\x8f\x91\x8e\xae\x81\x46 TAGSIFT file base-url\n"
-    "       TAGSIFT @orderfile\n";
-const string kDone = "[\x8a\xae\x97\xb9]\n";
+    "書式： TAGSIFT file base-url\n"
+    "       TAGSIFT @orderfile\n");
+const string kDone = sjis("[完了]\n");
 
 string progress(const string& target, const string& base) {
-  return "[\x89\xf0\x90\xcd\x91\xce\x8f\xdb] " + target + "\n[BaseURI] " + base + "\n";
+  return sjis("[解析対象] ") + target + "\n[BaseURI] " + base + "\n";
 }
 string message(const string& text) { return "[" + text + "]\a\n"; }
-string openFailed(const string& path) {
-  return message(path + " \x82\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xdc\x82"
-                        "\xb9\x82\xf1\x81\x42");
-}
-string badLine(const string& path) {
-  return message(path + " \x93\xe0\x82\xcc\x88\xc8\x89\xba\x82\xcc\x8d\x73\x82\xaa\x95\x73\x93"
-                        "\x4b\x93\x96\x82\xc5\x82\xb7\x81\x42");
-}
-const string kNoMemory =
-    message("\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42");
-const string kNoTarget = message(
-    "\x89\xf0\x90\xcd\x91\xce\x8f\xdb\x82\xf0\x8e\x77\x92\xe8\x82\xb5\x82\xc4\x82\xad\x82\xbe"
-    "\x82\xb3\x82\xa2\x81\x42");
-string cannotRead(const string& target) {
-  return message(target + " \x82\xaa\x93\xc7\x82\xdd\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1");
-}
+string openFailed(const string& path) { return message(path + sjis(" がオープンできません。")); }
+string badLine(const string& path) { return message(path + sjis(" 内の以下の行が不適当です。")); }
+const string kNoMemory = message(sjis("メモリが足りません。"));
+const string kNoTarget = message(sjis("解析対象を指定してください。"));
+string cannotRead(const string& target) { return message(target + sjis(" が読み込めません")); }
 
 const string kPage = "<a href=\"x.html#n\">x</a><img src=../i.gif>";
 const string kMarked = "#0&gt;<a href=\"x.html#n\">x</a>[1]<img src=../i.gif>";
@@ -248,18 +238,13 @@ TEST(TagsiftOutputs, PrefixOfAtMost67Bytes) {
     dir.write("order", "Target: page.htm\nOutput-Path: " + name68 + "/\n");
     RunResult r = runTagsift(dir, {"@order"});
     EXPECT_EQ(r.status, 255);
-    // "Output path %s is too long."
-    EXPECT_EQ(r.err, message("\x8f\x6f\x97\xcd\x90\xe6 " + name68 +
-                             "/ \x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81\x42"));
+    EXPECT_EQ(r.err, message(sjis("出力先 ") + name68 + sjis("/ が長すぎます。")));
     EXPECT_FALSE(dir.exists(name68 + "/__HTML__.HTM"));
     EXPECT_FALSE(dir.exists(name68 + "/__HTML__.HT"));
   }
 }
 
-string cannotWrite(const string& path) {
-  return message(path + " \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc"
-                        "\x82\xb9\x82\xf1\x81\x42");
-}
+string cannotWrite(const string& path) { return message(path + sjis(" に書き込めません。")); }
 
 // An output that cannot be created is named, whichever of the two it is.
 TEST(TagsiftOutputs, UncreatableOutputIsReported) {
@@ -294,12 +279,8 @@ TEST(TagsiftOutputs, WriteFailureIsReported) {
   options.fileSizeLimit = 1 << 16;
   RunResult r = runTagsift(dir, {"page.htm"}, options);
   EXPECT_EQ(r.status, 255);
-  // "Cannot write to %s."
-  EXPECT_EQ(r.err, progress("page.htm", "") +
-                       message("__HTML__.HTM \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc"
-                               "\x82\xb9\x82\xf1\x81\x42") +
-                       message("__LINK__ \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc"
-                               "\x82\xb9\x82\xf1\x81\x42"));
+  EXPECT_EQ(r.err, progress("page.htm", "") + cannotWrite("__HTML__.HTM") +
+                       cannotWrite("__LINK__"));
 }
 
 // Beyond the host's memory bound the page is cut, keeping a byte for the

@@ -1,0 +1,65 @@
+// The conversion of the programs' text tables from UTF-8 to CP932.
+#include "platform/text_table.h"
+
+#include <cstdint>
+
+#include "platform/cp932.h"
+
+namespace {
+
+// The code point of the UTF-8 sequence at s, and its length in *used; a
+// broken sequence gives '?' and takes the bytes read so far.
+uint32_t decodeUtf8(const unsigned char* s, int* used) {
+  if ((s[0] >= 0x80 && s[0] < 0xC0) || s[0] >= 0xF8) {
+    *used = 1;
+    return '?';
+  }
+  int n = s[0] < 0x80 ? 1 : s[0] < 0xE0 ? 2 : s[0] < 0xF0 ? 3 : 4;
+  uint32_t cp = n == 1 ? s[0] : s[0] & (0x3F >> (n - 1));
+  for (int i = 1; i < n; ++i) {
+    if ((s[i] & 0xC0) != 0x80) {
+      *used = i;
+      return '?';
+    }
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  *used = n;
+  return cp;
+}
+
+}  // namespace
+
+size_t utf8ToCp932(const char* utf8, char* out, size_t size) {
+  if (size == 0) return 0;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
+  size_t n = 0;
+  while (*s) {
+    int used = 1;
+    uint8_t bytes[2];
+    int len = cp932Encode(decodeUtf8(s, &used), bytes);
+    if (len == 0) {
+      bytes[0] = '?';
+      len = 1;
+    }
+    if (n + len >= size) break;
+    for (int i = 0; i < len; ++i) out[n++] = char(bytes[i]);
+    s += used;
+  }
+  out[n] = '\0';
+  return n;
+}
+
+void encodeTextRows(const TextRow* rows, size_t count, char* bytes, const char** texts) {
+  for (size_t i = 0; i < count; ++i) {
+    size_t room = std::char_traits<char>::length(rows[i].utf8) + 1;
+    texts[i] = bytes;
+    bytes += utf8ToCp932(rows[i].utf8, bytes, room) + 1;
+  }
+}
+
+const char* findTextRow(const TextRow* rows, size_t count, const char* const* texts,
+                        int number) {
+  for (size_t i = 0; i < count; ++i)
+    if (rows[i].number == number) return texts[i];
+  return "";
+}

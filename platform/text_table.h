@@ -1,0 +1,45 @@
+// A program's own texts: written in its source as readable UTF-8 rows of
+// one table, handed out as the Shift_JIS (CP932) the system prints. Each
+// table is converted once, on first use, into room it holds itself, so a
+// text can be had with no heap (some of them say "not enough memory").
+#pragma once
+#include <cstddef>
+#include <iterator>
+#include <string>
+
+struct TextRow {
+  int number;
+  const char* utf8;
+};
+
+// Converts UTF-8 text to CP932 into out (size bytes, always terminated);
+// a character CP932 cannot write becomes "?". Returns the bytes written.
+size_t utf8ToCp932(const char* utf8, char* out, size_t size);
+
+// Room for the CP932 forms of the rows and their terminators: no
+// character takes more bytes in CP932 than in UTF-8.
+constexpr size_t textTableBytes(const TextRow* rows, size_t count) {
+  size_t n = 0;
+  for (size_t i = 0; i < count; ++i) n += std::char_traits<char>::length(rows[i].utf8) + 1;
+  return n;
+}
+
+// Writes the CP932 form of every row into bytes and points texts[i] at
+// that of rows[i].
+void encodeTextRows(const TextRow* rows, size_t count, char* bytes, const char** texts);
+
+// The converted text of the row with this number; "" when no row has it.
+const char* findTextRow(const TextRow* rows, size_t count, const char* const* texts,
+                        int number);
+
+// The converted table of Rows (a constexpr array of TextRow). Made a
+// function-local static by its user, so the conversion runs on first use.
+template <const auto& Rows>
+struct SjisTexts {
+  static constexpr size_t kCount = std::size(Rows);
+  const char* texts[kCount];
+  char bytes[textTableBytes(Rows, kCount)];
+
+  SjisTexts() { encodeTextRows(Rows, kCount, bytes, texts); }
+  const char* operator()(int number) const { return findTextRow(Rows, kCount, texts, number); }
+};
