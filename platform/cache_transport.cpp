@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 #include "platform/workdir.h"
 
 namespace {
@@ -99,9 +100,9 @@ bool buildRequest(const Regs* in, CacheFrame* f) {
   f->value = uint32_t(in->ax & 0xFFFF);
   f->count = 0;
   switch (f->value) {
-    case 1: return true;
-    case 2: return addText(f, in->bx) && addText(f, in->si) && addText(f, in->di);
-    case 3: return addText(f, in->bx);
+    case kCacheRelease: return true;
+    case kCacheStore: return addText(f, in->bx) && addText(f, in->si) && addText(f, in->di);
+    case kCacheLookUp: return addText(f, in->bx);
     default: return false;
   }
 }
@@ -123,23 +124,23 @@ void copyResult(uintptr_t buffer, const char* text) {
 void applyLookUp(const CacheFrame* r, Regs* out) {
   bool fits = r->count >= 2 && strlen(r->texts[0]) <= kCachePathMax &&
               strlen(r->texts[1]) <= kCachePathMax;
-  if (r->value != 0 || !fits) {
-    out->ax = r->value ? r->value : 1;
+  if (r->value != kCacheOk || !fits) {
+    out->ax = r->value != kCacheOk ? r->value : uint32_t(kCacheRefused);
     return;
   }
   copyResult(out->si, r->texts[0]);
   copyResult(out->di, r->texts[1]);
-  out->ax = 0;
+  out->ax = kCacheOk;
 }
 
 void clientInterrupt(int number, const Regs* in, Regs* out) {
   *out = *in;
   static CacheFrame request, response;  // one thread; too big for a frame
-  bool lookUp = (in->ax & 0xFFFF) == 3;
-  out->ax = lookUp ? 1 : 0;
+  bool lookUp = (in->ax & 0xFFFF) == kCacheLookUp;
+  out->ax = lookUp ? kCacheRefused : 0;
   if (!buildRequest(in, &request) || !exchange(number, &request, &response)) return;
   if (lookUp) applyLookUp(&response, out);
-  else if (request.value == 1) out->ax = gServerId = response.value;
+  else if (request.value == kCacheRelease) out->ax = gServerId = response.value;
 }
 
 // Exited but not yet reaped: a detached server's parent is init, and an
@@ -241,7 +242,7 @@ void stopLoadedServer() {
   timeval tv{2, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  const unsigned char release[6] = {1, 0, 0, 0, 0, 0};
+  const unsigned char release[6] = {kCacheRelease, 0, 0, 0, 0, 0};
   unsigned char head[6];
   if (connect(fd, reinterpret_cast<sockaddr*>(&gLoadedAddress), sizeof gLoadedAddress) == 0 &&
       sendAll(fd, release, sizeof release) && recvAll(fd, head, sizeof head)) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/console_filter.h"
+#include "platform/machine_calls.h"
 #include "platform/terminal.h"
 #include "platform/textstream.h"
 
@@ -55,8 +56,8 @@ void pc98ReadKey(Regs* out) {
 }
 
 bool pc98Keyboard(const Regs* in, Regs* out) {
-  if (in->ah() == 0x05) pc98ReadKey(out);
-  else if (in->ah() == 0x02) out->setAl(gShift);
+  if (in->ah() == kPc98ReadKey) pc98ReadKey(out);
+  else if (in->ah() == kPc98ReadShift) out->setAl(gShift);
   else return false;
   return true;
 }
@@ -70,17 +71,17 @@ void waitBriefly() {
 // the PC-88VA layout (bit 0 SHIFT, bit 4 GRPH, bit 5 CTRL).
 bool va88Keyboard(const Regs* in, Regs* out) {
   uint8_t service = in->ah();
-  if (service == 0x01) {
+  if (service == kVa88SenseKey) {
     if (!gHaveAhead) gHaveAhead = nextKey(&gAhead);
     out->carry = !gHaveAhead;
-  } else if (service == 0x00) {
+  } else if (service == kVa88ReadKey) {
     HostKey k;
     while (!nextKey(&k)) waitBriefly();
     out->ax = k.ch;
     out->setBh(k.scan);
     gShift = k.shift;
-  } else if (service == 0x0B) {
-    out->setAl(uint8_t((gShift & 0x01) | ((gShift & 0x08) << 1) | ((gShift & 0x10) << 1)));
+  } else if (service == kVa88ReadShift) {
+    out->setAl(va88ShiftStatus(gShift));
   } else {
     return false;
   }
@@ -101,14 +102,14 @@ void writeConsole(const char* text) { consoleWrite(text, strlen(text)); }
 bool va88Console(const Regs* in, Regs* out) {
   int column = 0, row = 0;
   switch (in->ah()) {
-    case 0x02: writeConsole(reinterpret_cast<const char*>(in->si)); return true;
-    case 0x08: {
+    case kVa88PutText: writeConsole(reinterpret_cast<const char*>(in->si)); return true;
+    case kVa88SetCursor: {
       char move[24];
       snprintf(move, sizeof move, "\x1b[%d;%dH", in->dl() + 1, in->dh() + 1);
       writeConsole(move);
       return true;
     }
-    case 0x26: case 0x2E:
+    case kVa88GetCursor: case kVa88CursorReport:
       tracked(&column, &row);
       out->setDh(uint8_t(column));
       out->setDl(uint8_t(row));
@@ -118,9 +119,9 @@ bool va88Console(const Regs* in, Regs* out) {
 }
 
 bool va88FunctionKeys(const Regs* in, Regs* out) {
-  if (in->ah() != 0x01) return false;
-  if (in->al() == 0x8A) writeConsole("\x1b[>1l");
-  else if (in->al() == 0xFF) writeConsole("\x1b[>1h");
+  if (in->ah() != kVa88KeyLine) return false;
+  if (in->al() == kVa88KeyLineShow) writeConsole("\x1b[>1l");
+  else if (in->al() == kVa88KeyLineHide) writeConsole("\x1b[>1h");
   return true;
 }
 
@@ -128,10 +129,10 @@ bool va88FunctionKeys(const Regs* in, Regs* out) {
 
 bool hostConsoleService(int number, const Regs* in, Regs* out) {
   switch (number) {
-    case 0x18: return pc98Keyboard(in, out);
-    case 0x82: return va88Keyboard(in, out);
-    case 0x83: return va88Console(in, out);
-    case 0x94: return va88FunctionKeys(in, out);
+    case kPc98KeyboardInt: return pc98Keyboard(in, out);
+    case kVa88KeyboardInt: return va88Keyboard(in, out);
+    case kVa88ConsoleInt: return va88Console(in, out);
+    case kVa88FunctionKeyInt: return va88FunctionKeys(in, out);
     default: return false;
   }
 }
@@ -141,9 +142,9 @@ uint8_t hostWorkAreaByte(uint16_t offset) {
   tracked(&column, &row);
   ConsoleFilter* f = hostConsoleFilter();
   switch (offset) {
-    case 0x110: return uint8_t(row);
-    case 0x11C: return uint8_t(column);
-    case 0x112: return uint8_t(f ? filterLastRow(f) : 24);
+    case kWorkCursorRow: return uint8_t(row);
+    case kWorkCursorColumn: return uint8_t(column);
+    case kWorkLastRow: return uint8_t(f ? filterLastRow(f) : 24);
     default: return 0;
   }
 }

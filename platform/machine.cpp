@@ -8,15 +8,15 @@
 #include <unistd.h>
 
 #include "platform/host_keyboard.h"
+#include "platform/machine_calls.h"
 #include "platform/terminal.h"
 #include "platform/textstream.h"
 
 namespace {
 
-const int kInterrupts = 256;
-InterruptHandler gHandlers[kInterrupts];
+InterruptHandler gHandlers[kInterruptCount];
 const MachineOps* gMachine = nullptr;
-uint8_t gMachineType = 0x0F;
+uint8_t gMachineType = kMachineDetect;
 
 bool hostAnswersAs(const char* name) {
   const char* m = getenv("TABIRO_MACHINE");
@@ -25,26 +25,36 @@ bool hostAnswersAs(const char* name) {
 
 void hostInterrupt(int number, const Regs* in, Regs* out) {
   *out = *in;
-  if (number >= 0 && number < kInterrupts && gHandlers[number])
+  if (number >= 0 && number < kInterruptCount && gHandlers[number])
     gHandlers[number](number, in, out);
   else
     hostConsoleService(number, in, out);
 }
 
+struct RomWord {
+  uint16_t offset, value;
+};
+
 // PC-88VA model 1: a far jump F000:0000 at the reset vector and the model
-// word FFFFh at FFFF:000E (negated: 1).
-uint8_t hostPeekByte(uint16_t segment, uint16_t offset) {
-  if (segment == 0x0060) return hostWorkAreaByte(offset);
-  if (segment != 0xFFFF || !hostAnswersAs("pc88va")) return 0;
-  switch (offset) {
-    case 4: return 0xF0;
-    case 0xE: case 0xF: return 0xFF;
-    default: return 0;
+// word FFFFh (negated: 1). Every other ROM byte reads as 0.
+const RomWord kVa88Rom[] = {{kRomJumpSegment, kRomJumpTarget}, {kRomModelWord, 0xFFFF}};
+
+uint8_t va88RomByte(uint16_t offset) {
+  for (const RomWord& w : kVa88Rom) {
+    if (offset == w.offset) return uint8_t(w.value & 0xFF);
+    if (offset == w.offset + 1) return uint8_t(w.value >> 8);
   }
+  return 0;
+}
+
+uint8_t hostPeekByte(uint16_t segment, uint16_t offset) {
+  if (segment == kWorkAreaSegment) return hostWorkAreaByte(offset);
+  if (segment != kRomSegment || !hostAnswersAs("pc88va")) return 0;
+  return va88RomByte(offset);
 }
 
 uint8_t hostInPort(uint16_t port) {
-  if (port != 0x30 && port != 0x31) return 0;
+  if (port != kMachinePort && port != kMachinePort + 1) return 0;
   if (hostAnswersAs("generic")) return 0;
   return isatty(0) && isatty(1) ? 0xFF : 0;
 }
@@ -61,7 +71,6 @@ const MachineOps* current() { return gMachine ? gMachine : &kHostMachine; }
 }  // namespace
 
 void useMachine(const MachineOps* ops) { gMachine = ops; }
-const MachineOps* hostMachine() { return &kHostMachine; }
 
 void int86(int number, const Regs* in, Regs* out) {
   if (current()->interrupt) current()->interrupt(number, in, out);
@@ -91,8 +100,9 @@ uint16_t inPortWord(uint16_t port) {
 }
 
 void setInterruptHandler(int number, InterruptHandler handler) {
-  if (number >= 0 && number < kInterrupts) gHandlers[number] = handler;
+  if (number >= 0 && number < kInterruptCount) gHandlers[number] = handler;
 }
 
 uint8_t machineType() { return gMachineType; }
 void setMachineType(uint8_t type) { gMachineType = type; }
+uint8_t machineFamily() { return gMachineType & kFamilyMask; }

@@ -41,7 +41,6 @@ struct MachineOps {
 
 // Selects the machine that answers (null: the host machine).
 void useMachine(const MachineOps* ops);
-const MachineOps* hostMachine();
 
 void int86(int number, const Regs* in, Regs* out);
 uint8_t peekByte(uint16_t segment, uint16_t offset);
@@ -62,3 +61,5 @@ void setInterruptHandler(int number, InterruptHandler handler);
 // console on every call so a change takes effect at once.
 uint8_t machineType();
 void setMachineType(uint8_t type);
+// Its low four bits: kFamilyPc88va, kFamilyPc98 or another (machine_calls.h).
+uint8_t machineFamily();

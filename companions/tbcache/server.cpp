@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include "companions/tbcache/store.h"
+#include "platform/machine_calls.h"
 
 namespace {
 
 enum {
   kPeerTimeoutSeconds = 5,  // a silent peer must not hold the browser's next call
-  kRefused = 1,             // AX for a refused request, "not found" to function 3
   kAcceptRetryMs = 100,
 };
 
@@ -30,15 +30,15 @@ ServeResult release(CacheStore*, const CacheFrame*, CacheFrame* response) {
 ServeResult store(CacheStore* s, const CacheFrame* request, CacheFrame* response) {
   bool ok = request->count == 3 &&
             storeEntry(s, request->texts[0], request->texts[1], request->texts[2]) == kStoreOk;
-  answer(response, ok ? 0 : kRefused);
+  answer(response, ok ? kCacheOk : kCacheRefused);
   return kServeContinue;
 }
 
 ServeResult lookUp(CacheStore* s, const CacheFrame* request, CacheFrame* response) {
-  answer(response, kRefused);
+  answer(response, kCacheRefused);
   if (request->count == 1 && lookUpEntry(s, request->texts[0], response->texts[0],
                                          response->texts[1], kCachePathMax + 1) == 0) {
-    response->value = 0;
+    response->value = kCacheOk;
     response->count = 2;
   }
   return kServeContinue;
@@ -49,7 +49,8 @@ struct Function {
   ServeResult (*handle)(CacheStore*, const CacheFrame*, CacheFrame*);
 };
 
-const Function kFunctions[] = {{1, release}, {2, store}, {3, lookUp}};
+const Function kFunctions[] = {
+    {kCacheRelease, release}, {kCacheStore, store}, {kCacheLookUp, lookUp}};
 
 void setTimeouts(int fd) {
   timeval tv{kPeerTimeoutSeconds, 0};
@@ -62,7 +63,7 @@ void setTimeouts(int fd) {
 ServeResult answerRequest(CacheStore* s, const CacheFrame* request, CacheFrame* response) {
   for (const Function& f : kFunctions)
     if (f.code == request->value) return f.handle(s, request, response);
-  answer(response, kRefused);
+  answer(response, kCacheRefused);
   return kServeContinue;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/machine_calls.h"
 #include "platform/memory.h"
 
 #include "tabiro/config/definition_file.h"
@@ -20,9 +21,9 @@ struct SettingDefault {
 };
 
 constexpr SettingDefault kDefaults[] = {
-    {kCacheInterrupt, 0x72, nullptr, "cacheInterrupt"},
+    {kCacheInterrupt, kCacheIntDefault, nullptr, "cacheInterrupt"},
     {kPageScrollAmount, 12, nullptr, "pageScrollAmount"},
-    {kMachineTypeSetting, 0x0F, nullptr, "machineTypeSetting"},  // 0x0F: detect
+    {kMachineTypeSetting, kMachineDetect, nullptr, "machineTypeSetting"},
     {kFtpViaProxy, 0, nullptr, "ftpViaProxy"},
     {kHttpsViaFetch, 0, nullptr, "httpsViaFetch"},
     {kProxyPort, 8080, nullptr, "proxyPort"},

@@ -3,6 +3,7 @@
 #include "tabiro/console/keyboard.h"
 
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 
 namespace {
 
@@ -24,21 +25,21 @@ Regs call(int number, uint8_t service) {
 }
 
 bool pc98Key(KeyEvent* event) {
-  Regs out = call(0x18, 0x05);
+  Regs out = call(kPc98KeyboardInt, kPc98ReadKey);
   if (out.bh() == 0) return false;
   event->key = normaliseScanCode(out.ah());
   event->ch = out.al();
-  event->shift = call(0x18, 0x02).al();
+  event->shift = call(kPc98KeyboardInt, kPc98ReadShift).al();
   return true;
 }
 
 // The PC-88VA status: bits 0 and 1 are SHIFT, bits 2-7 move down one place.
 bool va88Key(KeyEvent* event) {
-  if (call(0x82, 0x01).carry) return false;
-  Regs out = call(0x82, 0x00);
+  if (call(kVa88KeyboardInt, kVa88SenseKey).carry) return false;
+  Regs out = call(kVa88KeyboardInt, kVa88ReadKey);
   event->key = normaliseScanCode(out.bh());
   event->ch = uint16_t(out.ax);
-  uint8_t status = call(0x82, 0x0B).al();
+  uint8_t status = call(kVa88KeyboardInt, kVa88ReadShift).al();
   event->shift = uint16_t((status >> 1) | (status & 1));
   return true;
 }
@@ -47,16 +48,16 @@ bool va88Key(KeyEvent* event) {
 
 bool readKeyEvent(KeyEvent* event) {
   event->kind = 1;
-  switch (machineType() & 0x0F) {
-    case 0: return va88Key(event);
-    case 1: return pc98Key(event);
+  switch (machineFamily()) {
+    case kFamilyPc88va: return va88Key(event);
+    case kFamilyPc98: return pc98Key(event);
     default: return false;
   }
 }
 
 bool waitKeyEvent(KeyEvent* event) {
-  uint8_t family = machineType() & 0x0F;
-  if (family != 0 && family != 1) return false;
+  uint8_t family = machineFamily();
+  if (family != kFamilyPc88va && family != kFamilyPc98) return false;
   while (!readKeyEvent(event))
     if (keyboardLost()) return false;
   return true;

@@ -7,19 +7,16 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 
 namespace {
-
-enum { kPc88va = 0, kPc98 = 1 };
-
-int family() { return machineType() & 0x0F; }
 
 Regs va88Console(uint8_t service, uint8_t dh, uint8_t dl) {
   Regs in, out;
   in.setAh(service);
   in.setDh(dh);
   in.setDl(dl);
-  int86(0x83, &in, &out);
+  int86(kVa88ConsoleInt, &in, &out);
   return out;
 }
 
@@ -28,35 +25,38 @@ void writeOut(const char* text) { consoleWrite(text, strlen(text)); }
 }  // namespace
 
 int screenLines() {
-  switch (family()) {
-    case kPc88va:
-      va88Console(0x08, 0, 255);  // the cursor stops at the last row
-      return va88Console(0x2E, 0, 0).dl() + 1;
-    case kPc98: return peekByte(0x0060, 0x0112) + 1;
+  switch (machineFamily()) {
+    case kFamilyPc88va:
+      va88Console(kVa88SetCursor, 0, kVa88RowPastEnd);  // the cursor stops at the last row
+      return va88Console(kVa88CursorReport, 0, 0).dl() + 1;
+    case kFamilyPc98: return peekByte(kWorkAreaSegment, kWorkLastRow) + 1;
     default: return 24;
   }
 }
 
 void putString(const char* text) {
-  if (family() != kPc88va) return writeOut(text);
+  if (machineFamily() != kFamilyPc88va) return writeOut(text);
   Regs in, out;
-  in.setAh(0x02);
+  in.setAh(kVa88PutText);
   in.si = reinterpret_cast<uintptr_t>(text);
-  in.dx = 0x8000;
-  int86(0x83, &in, &out);
+  in.dx = kVa88PutTextDx;
+  int86(kVa88ConsoleInt, &in, &out);
 }
 
 void showFunctionKeyLine(bool on) {
-  if (family() == kPc98) return writeOut(on ? "\x1b[>1l" : "\x1b[>1h");
-  if (family() != kPc88va) return;
+  if (machineFamily() == kFamilyPc98) return writeOut(on ? "\x1b[>1l" : "\x1b[>1h");
+  if (machineFamily() != kFamilyPc88va) return;
   Regs in, out;
-  in.setAh(0x01);
-  in.setAl(on ? 0x8A : 0xFF);
-  int86(0x94, &in, &out);
+  in.setAh(kVa88KeyLine);
+  in.setAl(on ? kVa88KeyLineShow : kVa88KeyLineHide);
+  int86(kVa88FunctionKeyInt, &in, &out);
 }
 
 void setCursor(int column, int row) {
-  if (family() == kPc88va) return void(va88Console(0x08, uint8_t(column), uint8_t(row)));
+  if (machineFamily() == kFamilyPc88va) {
+    va88Console(kVa88SetCursor, uint8_t(column), uint8_t(row));
+    return;
+  }
   char move[32];
   snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, column + 1);
   writeOut(move);
@@ -64,11 +64,13 @@ void setCursor(int column, int row) {
 
 void getCursor(int* column, int* row) {
   int c = 0, r = 0;
-  if (family() == kPc88va) {
-    Regs out = va88Console(0x26, 0, 0);
-    c = out.dh(), r = out.dl();
-  } else if (family() == kPc98) {
-    c = peekByte(0x0060, 0x011C), r = peekByte(0x0060, 0x0110);
+  if (machineFamily() == kFamilyPc88va) {
+    Regs out = va88Console(kVa88GetCursor, 0, 0);
+    c = out.dh();
+    r = out.dl();
+  } else if (machineFamily() == kFamilyPc98) {
+    c = peekByte(kWorkAreaSegment, kWorkCursorColumn);
+    r = peekByte(kWorkAreaSegment, kWorkCursorRow);
   }
   if (column) *column = c;
   if (row) *row = r;

@@ -6,6 +6,7 @@
 
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
 
@@ -49,7 +50,8 @@ void releaseCacheProgram() {
   if (!gLoaded) return;
   uintptr_t block = call(kCacheRelease, nullptr, nullptr, nullptr).ax;
   // The PC-88VA cache program frees its own environment.
-  if ((machineType() & 0x0F) != 0) releaseResidentBlock(peekWord(uint16_t(block), 0x2C));
+  if (machineFamily() != kFamilyPc88va)
+    releaseResidentBlock(peekWord(uint16_t(block), kEnvironmentSegment));
   releaseResidentBlock(block);
   textPrintf(textStdout(), "machtype = %x\n", machineType());
   textFlush(textStdout());
@@ -65,7 +67,7 @@ int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath)
   if (!gLoaded) return -1;
   gHeaderPath[0] = gBodyPath[0] = '\0';
   uintptr_t ax = call(kCacheLookUp, url, gHeaderPath, gBodyPath).ax & 0xFFFF;
-  if (ax != 0) return int(ax);
+  if (ax != kCacheOk) return int(ax);
   *headerPath = gHeaderPath;
   *bodyPath = gBodyPath;
   return 0;

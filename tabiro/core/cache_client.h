@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-enum : uint16_t { kCacheRelease = 1, kCacheStore = 2, kCacheLookUp = 3 };
-
 // Runs path with "/I%02X" and argument; 0 (resident) sets the loaded
 // flag. Returns the low 8 bits of the exit status, or 255 when the
 // program cannot be run.

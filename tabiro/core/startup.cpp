@@ -8,6 +8,7 @@
 
 #include "platform/bounded.h"
 #include "platform/file.h"
+#include "platform/machine_calls.h"
 #include "platform/terminal.h"
 #include "platform/textstream.h"
 #include "platform/workdir.h"
@@ -79,8 +80,8 @@ int readSettings(const StartOptions* o, int* exitStatus) {
 }
 
 bool machineHasKeyboard() {
-  uint8_t family = machineType() & 0x0F;
-  return (family == 0 || family == 1) && terminalHasKeyboard();
+  uint8_t family = machineFamily();
+  return (family == kFamilyPc88va || family == kFamilyPc98) && terminalHasKeyboard();
 }
 
 int fail(const char* message, int status, int* exitStatus) {
@@ -123,13 +124,14 @@ void printUsage() {
 }
 
 uint8_t detectMachineType(uint8_t value) {
-  if (value != 0x0F) return value;
-  if (peekWord(0xFFFF, 3) == 0xF000 && peekWord(0xFFFF, 1) == 0) {
-    uint8_t model = uint8_t(-peekWord(0xFFFF, 0xE));
-    if (model >= 1 && model <= 3) return uint8_t(model << 4);
+  if (value != kMachineDetect) return value;
+  if (peekWord(kRomSegment, kRomJumpSegment) == kRomJumpTarget &&
+      peekWord(kRomSegment, kRomJumpOffset) == 0) {
+    uint8_t model = uint8_t(-peekWord(kRomSegment, kRomModelWord));
+    if (model >= 1 && model <= 3) return uint8_t(model << kModelShift);
   }
-  uint16_t port = inPortWord(0x30);
-  return (port >> 8) == 0xFF || (port & 0xF8) ? 0x01 : 0x05;
+  uint16_t port = inPortWord(kMachinePort);
+  return (port >> 8) == 0xFF || (port & 0xF8) ? kMachinePc98 : kMachineGeneric;
 }
 
 int buildStartUrl(const StartOptions* o, const char* home, char* out, size_t size) {
@@ -141,7 +143,7 @@ int buildStartUrl(const StartOptions* o, const char* home, char* out, size_t siz
 }
 
 int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus) {
-  setMachineType(detectMachineType(0x0F));
+  setMachineType(detectMachineType(kMachineDetect));
   hostSetProgramArgs(argc, argv);
   takeProgramDir();
   StartOptions options;

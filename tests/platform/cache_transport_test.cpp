@@ -12,6 +12,7 @@
 
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 #include "platform/workdir.h"
 #include "support/scratch_dir.h"
 
@@ -35,18 +36,18 @@ class CacheTransportTest : public ::testing::Test {
 
 TEST_F(CacheTransportTest, SocketPathIsNamedAfterTheInterrupt) {
   char path[108];
-  ASSERT_EQ(cacheSocketPath(0x72, path, sizeof path), 0);
+  ASSERT_EQ(cacheSocketPath(kCacheIntDefault, path, sizeof path), 0);
   EXPECT_EQ(std::string(path), dir_ + "/tbcache-72.sock");
   ASSERT_EQ(cacheSocketPath(0x0A, path, sizeof path), 0);
   EXPECT_EQ(std::string(path), dir_ + "/tbcache-0A.sock");
-  EXPECT_EQ(cacheSocketPath(0x72, path, 8), -1);  // does not fit
+  EXPECT_EQ(cacheSocketPath(kCacheIntDefault, path, 8), -1);  // does not fit
 }
 
 TEST_F(CacheTransportTest, DirectoryOpenToOthersIsRefused) {
   chmod(dir_.c_str(), 0755);
   char path[108];
-  EXPECT_EQ(cacheSocketPath(0x72, path, sizeof path), -1);
-  EXPECT_EQ(cacheListen(0x72), -1);
+  EXPECT_EQ(cacheSocketPath(kCacheIntDefault, path, sizeof path), -1);
+  EXPECT_EQ(cacheListen(kCacheIntDefault), -1);
   chmod(dir_.c_str(), 0700);
 }
 
@@ -97,7 +98,7 @@ TEST_F(CacheTransportTest, BadFramesAreRejected) {
 // A server process: answers function 1 with its own process id and then
 // either exits or stays, as a cache program that does not stop would.
 pid_t forkServer(bool staysAfterRelease) {
-  int fd = cacheListen(0x72);
+  int fd = cacheListen(kCacheIntDefault);
   EXPECT_GE(fd, 0);
   pid_t pid = fork();
   if (pid == 0) {
@@ -116,18 +117,18 @@ pid_t forkServer(bool staysAfterRelease) {
 }
 
 TEST_F(CacheTransportTest, ReleaseMakesSureTheServerIsGone) {
-  installCacheTransport(0x72);
+  installCacheTransport(kCacheIntDefault);
   for (bool stays : {false, true}) {
     pid_t pid = forkServer(stays);
     Regs in{}, out{};
-    in.ax = 1;
-    int86(0x72, &in, &out);
+    in.ax = kCacheRelease;
+    int86(kCacheIntDefault, &in, &out);
     EXPECT_EQ(out.ax, uintptr_t(pid));
     releaseResidentBlock(out.ax);
     EXPECT_EQ(kill(pid, 0), -1) << "stays=" << stays;  // gone and reaped
     waitpid(pid, nullptr, WNOHANG);
   }
-  removeCacheTransport(0x72);
+  removeCacheTransport(kCacheIntDefault);
 }
 
 // A browser killed by a signal while the cache is loaded stops the server
@@ -146,8 +147,8 @@ TEST_F(CacheTransportTest, SignalStopsTheServerWhileLoaded) {
     if (browser == 0) {
       char prefix[80];
       if (hostInitWorkDirectory(base.path.c_str(), prefix, sizeof prefix) != 0) _exit(90);
-      installCacheTransport(0x72);
-      if (c.removedFirst) removeCacheTransport(0x72);
+      installCacheTransport(kCacheIntDefault);
+      if (c.removedFirst) removeCacheTransport(kCacheIntDefault);
       raise(SIGTERM);
       _exit(91);
     }
@@ -181,25 +182,25 @@ TEST_F(CacheTransportTest, ReleaseIgnoresAnyOtherBlock) {
 }
 
 TEST_F(CacheTransportTest, NoServerGivesNotFound) {
-  installCacheTransport(0x72);
+  installCacheTransport(kCacheIntDefault);
   char header[80] = "x", body[80] = "y";
   Regs in{}, out{};
-  in.ax = 3;
+  in.ax = kCacheLookUp;
   in.bx = reinterpret_cast<uintptr_t>("http://h/");
   in.si = reinterpret_cast<uintptr_t>(header);
   in.di = reinterpret_cast<uintptr_t>(body);
-  int86(0x72, &in, &out);
-  EXPECT_EQ(out.ax, 1u);
+  int86(kCacheIntDefault, &in, &out);
+  EXPECT_EQ(out.ax, uintptr_t(kCacheRefused));
   EXPECT_STREQ(header, "x");
-  removeCacheTransport(0x72);
+  removeCacheTransport(kCacheIntDefault);
 }
 
 TEST_F(CacheTransportTest, ListenReplacesAStaleSocketButNotALiveOne) {
-  int first = cacheListen(0x72);
+  int first = cacheListen(kCacheIntDefault);
   ASSERT_GE(first, 0);
-  EXPECT_EQ(cacheListen(0x72), -1);  // someone listens there
+  EXPECT_EQ(cacheListen(kCacheIntDefault), -1);  // someone listens there
   close(first);                      // the file stays behind, stale
-  int second = cacheListen(0x72);
+  int second = cacheListen(kCacheIntDefault);
   EXPECT_GE(second, 0);
   close(second);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/console_filter.h"
 #include "platform/cp932.h"
+#include "platform/machine_calls.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ void cursor(int* column, int* row) {
 
 void pc98Keyboard(const Regs* in, Regs* out) {
   ScriptedKey k;
-  if (in->ah() == 0x02) return out->setAl(gM->shift);
-  if (in->ah() != 0x05) return;
+  if (in->ah() == kPc98ReadShift) return out->setAl(gM->shift);
+  if (in->ah() != kPc98ReadKey) return;
   out->setBh(0);
   if (!popKey(&k)) return;
   out->setBh(1);
@@ -128,29 +129,28 @@ void pc98Keyboard(const Regs* in, Regs* out) {
 
 void va88Keyboard(const Regs* in, Regs* out) {
   ScriptedKey k;
-  if (in->ah() == 0x01) {
+  if (in->ah() == kVa88SenseKey) {
     if (!gM->keys.empty()) return void(out->carry = false);
     out->carry = !popKey(&k);
     if (!out->carry) gM->keys.push_front(k);
-  } else if (in->ah() == 0x00 && popKey(&k)) {
+  } else if (in->ah() == kVa88ReadKey && popKey(&k)) {
     out->ax = k.ch;
     out->setBh(k.scan);
     gM->shift = k.shift;
-  } else if (in->ah() == 0x0B) {
-    uint8_t s = gM->shift;
-    out->setAl(uint8_t((s & 0x01) | ((s & 0x08) << 1) | ((s & 0x10) << 1)));
+  } else if (in->ah() == kVa88ReadShift) {
+    out->setAl(va88ShiftStatus(gM->shift));
   }
 }
 
 void va88Console(const Regs* in, Regs* out) {
   int column, row;
-  if (in->ah() == 0x02) return writeText(reinterpret_cast<const char*>(in->si));
-  if (in->ah() == 0x08) {
+  if (in->ah() == kVa88PutText) return writeText(reinterpret_cast<const char*>(in->si));
+  if (in->ah() == kVa88SetCursor) {
     char move[32];
     snprintf(move, sizeof move, "\x1b[%d;%dH", in->dl() + 1, in->dh() + 1);
     return writeText(move);
   }
-  if (in->ah() != 0x26 && in->ah() != 0x2E) return;
+  if (in->ah() != kVa88GetCursor && in->ah() != kVa88CursorReport) return;
   cursor(&column, &row);
   out->setDh(uint8_t(column));
   out->setDl(uint8_t(row));
@@ -159,22 +159,24 @@ void va88Console(const Regs* in, Regs* out) {
 void scriptedInterrupt(int number, const Regs* in, Regs* out) {
   *out = *in;
   gM->log.push_back({number, *in});
-  if (number == 0x18) pc98Keyboard(in, out);
-  else if (number == 0x82) va88Keyboard(in, out);
-  else if (number == 0x83) va88Console(in, out);
-  else if (number == 0x94 && in->ah() == 0x01)
-    writeText(in->al() == 0x8A ? "\x1b[>1l" : in->al() == 0xFF ? "\x1b[>1h" : "");
+  if (number == kPc98KeyboardInt) pc98Keyboard(in, out);
+  else if (number == kVa88KeyboardInt) va88Keyboard(in, out);
+  else if (number == kVa88ConsoleInt) va88Console(in, out);
+  else if (number == kVa88FunctionKeyInt && in->ah() == kVa88KeyLine)
+    writeText(in->al() == kVa88KeyLineShow   ? "\x1b[>1l"
+              : in->al() == kVa88KeyLineHide ? "\x1b[>1h"
+                                             : "");
 }
 
 uint8_t scriptedPeek(uint16_t segment, uint16_t offset) {
   auto set = gM->bytes.find(uint32_t(segment) << 16 | offset);
   if (set != gM->bytes.end()) return set->second;
-  if (segment != 0x0060) return 0;
+  if (segment != kWorkAreaSegment) return 0;
   int column, row;
   cursor(&column, &row);
-  if (offset == 0x110) return uint8_t(row);
-  if (offset == 0x11C) return uint8_t(column);
-  if (offset == 0x112) return uint8_t(filterLastRow(&gM->filter));
+  if (offset == kWorkCursorRow) return uint8_t(row);
+  if (offset == kWorkCursorColumn) return uint8_t(column);
+  if (offset == kWorkLastRow) return uint8_t(filterLastRow(&gM->filter));
   return 0;
 }
 
@@ -232,14 +234,14 @@ void startScriptedMachine(uint8_t machineType, int rows) {
 
 void stopScriptedMachine() {
   useMachine(nullptr);
-  setMachineType(0x0F);
+  setMachineType(kMachineDetect);
   freeTerminal();
 }
 
 void scriptKey(uint8_t scan, uint16_t ch, uint8_t shift) { gM->keys.push_back({scan, ch, shift}); }
 
 void scriptText(const char* sjis) {
-  bool family0 = (machineType() & 0x0F) == 0;
+  bool family0 = machineFamily() == kFamilyPc88va;
   for (const uint8_t* p = reinterpret_cast<const uint8_t*>(sjis); *p; ++p) {
     if (cp932IsLead(*p) && p[1] && family0) {
       scriptKey(0xFF, uint16_t(p[0] << 8 | p[1]), 0), ++p;

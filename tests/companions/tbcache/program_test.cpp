@@ -18,6 +18,7 @@
 
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 #include "platform/process.h"
 #include "support/scratch_dir.h"
 
@@ -52,11 +53,11 @@ class ProgramTest : public ::testing::Test {
     oldRuntime_ = old ? old : "";
     setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
     socket_ = run_ + "/tbcache-72.sock";
-    installCacheTransport(0x72);
+    installCacheTransport(kCacheIntDefault);
   }
   void TearDown() override {
-    for (int n : {0x72, 0x73}) release(n);
-    removeCacheTransport(0x72);
+    for (int n : {int(kCacheIntDefault), kCacheIntDefault + 1}) release(n);
+    removeCacheTransport(kCacheIntDefault);
     setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
   }
   // As the browser starts it: one argument of options after /Inn.
@@ -68,32 +69,32 @@ class ProgramTest : public ::testing::Test {
     return result;
   }
   // Function 1 and the browser's check that the process is gone.
-  uintptr_t release(int number = 0x72) {
+  uintptr_t release(int number = kCacheIntDefault) {
     installCacheTransport(number);
     Regs in{}, out{};
-    in.ax = 1;
+    in.ax = kCacheRelease;
     int86(uint8_t(number), &in, &out);
     releaseResidentBlock(out.ax);
     return out.ax;
   }
   void store(const std::string& url, const std::string& header, const std::string& body) {
     Regs in{}, out{};
-    in.ax = 2;
+    in.ax = kCacheStore;
     in.bx = reinterpret_cast<uintptr_t>(url.c_str());
     in.si = reinterpret_cast<uintptr_t>(header.c_str());
     in.di = reinterpret_cast<uintptr_t>(body.c_str());
-    int86(0x72, &in, &out);
+    int86(kCacheIntDefault, &in, &out);
   }
   // The cached body, or "(none)".
   std::string lookUp(const std::string& url) {
     char header[80] = "", body[80] = "";
     Regs in{}, out{};
-    in.ax = 3;
+    in.ax = kCacheLookUp;
     in.bx = reinterpret_cast<uintptr_t>(url.c_str());
     in.si = reinterpret_cast<uintptr_t>(header);
     in.di = reinterpret_cast<uintptr_t>(body);
-    int86(0x72, &in, &out);
-    return out.ax == 0 ? readAll(body) : "(none)";
+    int86(kCacheIntDefault, &in, &out);
+    return out.ax == kCacheOk ? readAll(body) : "(none)";
   }
   ScratchDir scratch_{"tbcache_program"};
   std::string root_, run_, cache_, socket_, oldRuntime_;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "companions/tbcache/store.h"
+#include "platform/machine_calls.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -54,17 +55,22 @@ TEST_F(ServerTest, FunctionTable) {
     int count;
     ServeResult result;
   } cases[] = {
-      {"function 0", *frame(0, {"http://h/"}), 1, 0, kServeContinue},
-      {"function 4", *frame(4, {}), 1, 0, kServeContinue},
-      {"function 3 in the high word", *frame(0x10003, {"http://h/"}), 1, 0, kServeContinue},
-      {"store without the body path", *frame(2, {"http://h/", header_}), 1, 0, kServeContinue},
-      {"look up before the store", *frame(3, {"http://h/"}), 1, 0, kServeContinue},
-      {"store", *frame(2, {"http://h/", header_, body_}), 0, 0, kServeContinue},
-      {"look up without a URL", *frame(3, {}), 1, 0, kServeContinue},
-      {"look up", *frame(3, {"http://h/"}), 0, 2, kServeContinue},
-      {"store of a local page", *frame(2, {"file:///x.htm", header_, body_}), 1, 0, kServeContinue},
-      {"look up of a local page", *frame(3, {"file:///x.htm"}), 1, 0, kServeContinue},
-      {"release", *frame(1, {}), uint32_t(getpid()), 0, kServeStop},
+      {"function 0", *frame(0, {"http://h/"}), kCacheRefused, 0, kServeContinue},
+      {"function 4", *frame(kCacheLookUp + 1, {}), kCacheRefused, 0, kServeContinue},
+      {"function 3 in the high word", *frame(0x10000 | kCacheLookUp, {"http://h/"}),
+       kCacheRefused, 0, kServeContinue},
+      {"store without the body path", *frame(kCacheStore, {"http://h/", header_}),
+       kCacheRefused, 0, kServeContinue},
+      {"look up before the store", *frame(kCacheLookUp, {"http://h/"}),
+       kCacheRefused, 0, kServeContinue},
+      {"store", *frame(kCacheStore, {"http://h/", header_, body_}), kCacheOk, 0, kServeContinue},
+      {"look up without a URL", *frame(kCacheLookUp, {}), kCacheRefused, 0, kServeContinue},
+      {"look up", *frame(kCacheLookUp, {"http://h/"}), kCacheOk, 2, kServeContinue},
+      {"store of a local page", *frame(kCacheStore, {"file:///x.htm", header_, body_}),
+       kCacheRefused, 0, kServeContinue},
+      {"look up of a local page", *frame(kCacheLookUp, {"file:///x.htm"}),
+       kCacheRefused, 0, kServeContinue},
+      {"release", *frame(kCacheRelease, {}), uint32_t(getpid()), 0, kServeStop},
   };
   for (const Case& c : cases) {
     static CacheFrame response;
@@ -145,7 +151,7 @@ TEST_F(ServerTest, PeerOfAnotherUserIsRefused) {
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(4);
     static CacheFrame request;
-    request = *frame(2, {"http://h/planted", header_, body_});
+    request = *frame(kCacheStore, {"http://h/planted", header_, body_});
     writeCacheFrame(fd, &request);
     char byte;
     _exit(read(fd, &byte, 1) <= 0 ? 0 : 5);  // closed unanswered (or reset)

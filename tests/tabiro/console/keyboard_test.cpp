@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/machine_calls.h"
 #include "support/scripted_machine.h"
 
 namespace {
@@ -71,9 +72,9 @@ TEST_F(KeyboardTest, Pc88vaSensesThenReadsThenAsksTheStatus) {
   ASSERT_TRUE(readKeyEvent(&e));
   const auto& log = interruptLog();
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0].in.ah(), 0x01);
-  EXPECT_EQ(log[1].in.ah(), 0x00);
-  EXPECT_EQ(log[2].in.ah(), 0x0B);
+  EXPECT_EQ(log[0].in.ah(), kVa88SenseKey);
+  EXPECT_EQ(log[1].in.ah(), kVa88ReadKey);
+  EXPECT_EQ(log[2].in.ah(), kVa88ReadShift);
 }
 
 TEST_F(KeyboardTest, OtherFamiliesHaveNoKeyboard) {

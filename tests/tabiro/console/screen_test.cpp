@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/machine_calls.h"
 #include "support/scripted_machine.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(ScreenTest, Pc98ReadsTheWorkArea) {
   getCursor(&column, &row);
   EXPECT_EQ(column, 5);
   EXPECT_EQ(row, 3);
-  scriptSetByte(0x60, 0x112, 30);
+  scriptSetByte(kWorkAreaSegment, kWorkLastRow, 30);
   EXPECT_EQ(screenLines(), 31);
 }
 
@@ -79,38 +80,38 @@ TEST_F(ScreenTest, Pc88vaUsesTheConsoleInterrupts) {
   startScriptedMachine(0x00, 25);
   EXPECT_EQ(screenLines(), 25);
   ASSERT_EQ(interruptLog().size(), 2u);
-  EXPECT_EQ(interruptLog()[0].number, 0x83);
-  EXPECT_EQ(interruptLog()[0].in.ah(), 0x08);
+  EXPECT_EQ(interruptLog()[0].number, kVa88ConsoleInt);
+  EXPECT_EQ(interruptLog()[0].in.ah(), kVa88SetCursor);
   EXPECT_EQ(interruptLog()[0].in.dh(), 0);
-  EXPECT_EQ(interruptLog()[0].in.dl(), 255);
-  EXPECT_EQ(interruptLog()[1].in.ah(), 0x2E);
+  EXPECT_EQ(interruptLog()[0].in.dl(), kVa88RowPastEnd);
+  EXPECT_EQ(interruptLog()[1].in.ah(), kVa88CursorReport);
 
   clearOutputs();
   const char* text = "va";
   putString(text);
   ASSERT_EQ(interruptLog().size(), 1u);
-  EXPECT_EQ(interruptLog()[0].in.ah(), 0x02);
+  EXPECT_EQ(interruptLog()[0].in.ah(), kVa88PutText);
   EXPECT_EQ(interruptLog()[0].in.si, reinterpret_cast<uintptr_t>(text));
-  EXPECT_EQ(interruptLog()[0].in.dx, 0x8000u);
+  EXPECT_EQ(interruptLog()[0].in.dx, uintptr_t(kVa88PutTextDx));
 
   setCursor(12, 4);
   int column, row;
   getCursor(&column, &row);
   EXPECT_EQ(column, 12);
   EXPECT_EQ(row, 4);
-  EXPECT_EQ(interruptLog()[2].in.ah(), 0x26);
+  EXPECT_EQ(interruptLog()[2].in.ah(), kVa88GetCursor);
 
   clearOutputs();
   showFunctionKeyLine(true);
   showFunctionKeyLine(false);
   ASSERT_EQ(interruptLog().size(), 2u);
-  EXPECT_EQ(interruptLog()[0].number, 0x94);
-  EXPECT_EQ(interruptLog()[0].in.al(), 0x8A);
-  EXPECT_EQ(interruptLog()[1].in.al(), 0xFF);
+  EXPECT_EQ(interruptLog()[0].number, kVa88FunctionKeyInt);
+  EXPECT_EQ(interruptLog()[0].in.al(), kVa88KeyLineShow);
+  EXPECT_EQ(interruptLog()[1].in.al(), kVa88KeyLineHide);
 
   clearOutputs();
   eraseToEndOfLine();  // escape operations reach the console service too
-  EXPECT_EQ(interruptLog()[0].in.ah(), 0x02);
+  EXPECT_EQ(interruptLog()[0].in.ah(), kVa88PutText);
   EXPECT_STREQ(reinterpret_cast<const char*>(interruptLog()[0].in.si), "\x1b[0K");
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 #include "support/scratch_dir.h"
 #include "tabiro/core/cache_client.h"
 
@@ -41,7 +42,7 @@ struct FakeServer {
       for (int i = 0; i < in.count; ++i) s += std::string("|") + in.texts[i];
       seen.push_back(s);
       out = CacheFrame{};
-      if (in.value == 3) {
+      if (in.value == kCacheLookUp) {
         out.value = lookUpAx;
         out.count = 2;
         snprintf(out.texts[0], sizeof out.texts[0], "%s", lookUpHeader.c_str());
@@ -117,14 +118,14 @@ TEST_F(CacheClientTest, LoadPassesTheInterruptOptionAndTakesTheReturnCode) {
 }
 
 TEST_F(CacheClientTest, ProgramThatCannotRunIsNotLoaded) {
-  EXPECT_NE(loadCacheProgram((dir_ + "/absent").c_str(), "", 0x72), 0);
+  EXPECT_NE(loadCacheProgram((dir_ + "/absent").c_str(), "", kCacheIntDefault), 0);
   EXPECT_FALSE(cacheProgramLoaded());
 }
 
 TEST_F(CacheClientTest, StoreLookUpReleaseReachTheServer) {
-  ASSERT_EQ(loadCacheProgram(program(0).c_str(), "", 0x72), 0);
+  ASSERT_EQ(loadCacheProgram(program(0).c_str(), "", kCacheIntDefault), 0);
   FakeServer server;
-  server.start(0x72, 4);
+  server.start(kCacheIntDefault, 4);
   cacheStore("http://h/a", "/w/__RES___", "/w/_TB_AA.AAC");
   const char* header = nullptr;
   const char* body = nullptr;
@@ -144,10 +145,10 @@ TEST_F(CacheClientTest, StoreLookUpReleaseReachTheServer) {
 }
 
 TEST_F(CacheClientTest, LookUpResultTooLongForItsBufferIsNotFound) {
-  ASSERT_EQ(loadCacheProgram(program(0).c_str(), "", 0x72), 0);
+  ASSERT_EQ(loadCacheProgram(program(0).c_str(), "", kCacheIntDefault), 0);
   FakeServer server;
   server.lookUpBody = "/" + std::string(80, 'b');
-  server.start(0x72, 1);
+  server.start(kCacheIntDefault, 1);
   const char* header = nullptr;
   const char* body = nullptr;
   EXPECT_NE(cacheLookUp("http://h/a", &header, &body), 0);
@@ -156,7 +157,7 @@ TEST_F(CacheClientTest, LookUpResultTooLongForItsBufferIsNotFound) {
 }
 
 TEST_F(CacheClientTest, ServerGoneMeansNotFound) {
-  ASSERT_EQ(loadCacheProgram(program(0).c_str(), "", 0x72), 0);
+  ASSERT_EQ(loadCacheProgram(program(0).c_str(), "", kCacheIntDefault), 0);
   const char* header = nullptr;
   const char* body = nullptr;
   EXPECT_NE(cacheLookUp("http://h/a", &header, &body), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/document.h"
@@ -30,11 +31,11 @@ void cacheInterrupt(int, const Regs* in, Regs* out) {
   *out = *in;
   const char* url = reinterpret_cast<const char*>(in->bx);
   switch (in->ax) {
-    case 2:
+    case kCacheStore:
       gStored.push_back({url, WorkArea::read(reinterpret_cast<const char*>(in->si)),
                          reinterpret_cast<const char*>(in->di)});
       break;
-    case 3: {
+    case kCacheLookUp: {
       auto hit = gCached.find(url);
       out->ax = hit == gCached.end();
       if (hit == gCached.end()) break;
@@ -57,7 +58,7 @@ class CacheUseTest : public ::testing::Test {
     area.fakeNetgrab();
     area.fakeComspec();
     area.script("cacheprog", "exit 0");
-    ASSERT_EQ(loadCacheProgram((area.bin() + "cacheprog").c_str(), " ", 0x72), 0);
+    ASSERT_EQ(loadCacheProgram((area.bin() + "cacheprog").c_str(), " ", kCacheIntDefault), 0);
     useMachine(&kCacheMachine);
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/machine_calls.h"
 #include "support/scratch_dir.h"
 #include "tabiro/core/startup.h"
 
@@ -87,9 +88,11 @@ TEST(StartupTest, StartUrl) {
 uint8_t gRom[16];
 uint8_t gPort30, gPort31;
 uint8_t romPeek(uint16_t segment, uint16_t offset) {
-  return segment == 0xFFFF && offset < 16 ? gRom[offset] : 0;
+  return segment == kRomSegment && offset < 16 ? gRom[offset] : 0;
 }
-uint8_t portIn(uint16_t port) { return port == 0x30 ? gPort30 : port == 0x31 ? gPort31 : 0; }
+uint8_t portIn(uint16_t port) {
+  return port == kMachinePort ? gPort30 : port == kMachinePort + 1 ? gPort31 : 0;
+}
 
 struct DetectCase {
   const char* what;
@@ -121,9 +124,9 @@ TEST(StartupTest, MachineTypeDetection) {
   useMachine(&ops);
   for (const auto& c : cases) {
     memset(gRom, 0, sizeof gRom);
-    if (c.farJump) gRom[4] = 0xF0;  // FFFF:0003 = F000h, FFFF:0001 = 0
-    gRom[0xE] = c.model & 0xFF;
-    gRom[0xF] = c.model >> 8;
+    if (c.farJump) gRom[kRomJumpSegment + 1] = kRomJumpTarget >> 8;  // F000h; the offset word 0
+    gRom[kRomModelWord] = c.model & 0xFF;
+    gRom[kRomModelWord + 1] = c.model >> 8;
     gPort30 = c.port & 0xFF;
     gPort31 = c.port >> 8;
     EXPECT_EQ(detectMachineType(c.start), c.expected) << c.what;
