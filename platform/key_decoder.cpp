@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/cp932.h"
+#include "platform/machine_calls.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ enum : uint8_t {
   kKeyHelp = 0x3F, kKeyVf1 = 0x52, kKeyF1 = 0x62, kKeyTReturn = 0x79,
 };
 
-enum : uint8_t { kShift = 0x01, kGrph = 0x08, kCtrl = 0x10 };
+// The shift bits the keyboard BIOS reports.
+enum : uint8_t { kShift = kPc98ShiftBit, kGrph = kPc98GrphBit, kCtrl = kPc98CtrlBit };
 
 struct Key {
   uint8_t key;

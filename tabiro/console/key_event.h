@@ -3,7 +3,15 @@
 #pragma once
 #include <cstdint>
 
-enum : uint16_t { kShiftBit = 0x01, kGrphBit = 0x08, kCtrlBit = 0x10, kModifierMask = 0x19 };
+#include "platform/machine_calls.h"
+
+// The modifier bits are the keyboard BIOS's own.
+enum : uint16_t {
+  kShiftBit = kPc98ShiftBit,
+  kGrphBit = kPc98GrphBit,
+  kCtrlBit = kPc98CtrlBit,
+  kModifierMask = kShiftBit | kGrphBit | kCtrlBit,
+};
 
 // Copied as seven packed bytes, fields in this order.
 #pragma pack(push, 1)
