@@ -54,3 +54,14 @@ function(tabiro_test name dir)
     TABIRO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
+
+# tabiro_layer_check(NAME): a small program holding every object of the
+# library NAME, linked with only the libraries NAME names. A call into a
+# layer NAME may not use fails to link here, even where the programs,
+# which link every layer, would not notice.
+function(tabiro_layer_check name)
+  set(check ${name}_layer_check)
+  add_executable(${check} ${PROJECT_SOURCE_DIR}/cmake/layer_check.cpp)
+  target_link_libraries(${check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  set_target_properties(${check} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer_checks)
+endfunction()

@@ -26,6 +26,8 @@ std::string scratchFile() {
   return std::string(gDir) + "/F.DEF";
 }
 
+constexpr SpecialSetting kSpecials[] = {{1, addBindingLine}, {11, addExtensionRule}};
+
 // Every line end and every 0x1A can start a line: an upper bound.
 long lineBound(const uint8_t* data, size_t size) {
   long lines = 1;
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fwrite(data, 1, size, f);
   fclose(f);
   int code = -99;
-  int16_t result = readDefinitionFile(path.c_str(), &code);
+  int16_t result = readDefinitionFile(path.c_str(), kSpecials, &code);
   if (result < 0 || result > lineBound(data, size)) abort();
   if ((result == 0) != (code == kDefNormal)) abort();
   if (result > 0 && (code < kDefSyntax || code > kDefDuplicateInstance)) abort();

@@ -12,7 +12,6 @@
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
-#include "tabiro/console/commands.h"
 
 namespace {
 
@@ -129,6 +128,7 @@ bool parseNumber(const char* word, uint16_t* out) {
 struct ParseState {
   SectionContext context;
   bool sectionOpen;
+  std::span<const SpecialSetting> specials;
 };
 
 // The next word after blanks, ended in place; null when there is none.
@@ -184,6 +184,13 @@ void storeString(char** slot, const char* value) {
   *slot = hostStrdup(value);  // no memory: the slot stays unset, no error
 }
 
+int applySpecialSetting(std::span<const SpecialSetting> specials, uint16_t code,
+                        const char* value) {
+  for (const SpecialSetting& special : specials)
+    if (special.code == code) return special.apply(value);
+  return -1;
+}
+
 int settingLine(ParseState* s, char* p) {
   char* end = wordEnd(p, " \t");
   char* rest = *end ? end + 1 : end;
@@ -208,7 +215,7 @@ int settingLine(ParseState* s, char* p) {
     if (slot < c.wordCount) c.words[slot] = number;
   } else if (kind == 3) {
     if (slot < c.stringCount) storeString(&c.strings[slot], text);
-  } else if (applySpecialSetting(code, text) != 0) {
+  } else if (applySpecialSetting(s->specials, code, text) != 0) {
     return kDefSyntax;
   }
   return kDefSettingParsed;
@@ -224,15 +231,8 @@ int parseLine(ParseState* s, char* line) {
 
 }  // namespace
 
-int applySpecialSetting(uint16_t code, const char* value) {
-  switch (code) {
-    case 1: return addBindingLine(value);
-    case 11: return addExtensionRule(value);
-    default: return -1;
-  }
-}
-
-int16_t readDefinitionFile(const char* path, int* code) {
+int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
+                           int* code) {
   Reader r{};
   r.handle = hostOpen(path, kOpenRead);
   if (r.handle < 0) {
@@ -240,6 +240,7 @@ int16_t readDefinitionFile(const char* path, int* code) {
     return -1;
   }
   ParseState s{};
+  s.specials = specials;
   char line[kLineBuffer];
   int16_t number = 0;
   int rc = kDefNormal;

@@ -1,9 +1,11 @@
 // The definition file reader: line syntax, numeric setting codes, sections
 // and the one report line printed when reading fails. What the codes mean
-// lives with the sections (settings.h, media_types.h) and the bindings
-// (console/commands.h); this unit only routes each line to them.
+// lives with the sections (settings.h, media_types.h) and with the special
+// settings' handlers, which the caller hands in (start-up gives the key
+// bindings and the extension rules); this unit only routes each line.
 #pragma once
 #include <cstdint>
+#include <span>
 
 // Outcomes of one line, indexed into the message table. 1 to 3 are the
 // reader's own and have no message.
@@ -34,11 +36,20 @@ struct SectionContext {
   char** strings;  // each an owned (malloc'ed) text or null
 };
 
-// Reads the whole file once. 0: read to the end; a positive number: the
+// A special setting (codes 0-99, 400-65535): its code and the handler
+// that takes the unparsed rest of the line, 0 when it took it. A code
+// without a handler is a syntax error.
+struct SpecialSetting {
+  uint16_t code;
+  int (*apply)(const char* value);
+};
+
+// Reads the whole file once, routing special settings to specials. 0: read to the end; a positive number: the
 // 1-based line on which reading stopped; -1: the file could not be opened.
 // *code gets the error code (kDefNormal on success). Settings made before a
 // faulty line stay in effect.
-int16_t readDefinitionFile(const char* path, int* code);
+int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
+                           int* code);
 
 // "[%s の %d 行目に誤りがあります。:%s]\a\n" on standard error (Shift_JIS).
 void reportDefinitionError(const char* path, int result, int code);
@@ -46,6 +57,3 @@ void reportDefinitionError(const char* path, int result, int code);
 // The message of an error code, Shift_JIS; "" for codes 1 to 3 and unknown.
 const char* definitionErrorMessage(int code);
 
-// Special settings (codes 0-99, 400-65535): 1 binds a key, 11 adds an
-// extension rule; every other code fails. value is the unparsed rest.
-int applySpecialSetting(uint16_t code, const char* value);

@@ -13,7 +13,9 @@
 #include "platform/textstream.h"
 #include "platform/workdir.h"
 #include "tabiro/config/definition_file.h"
+#include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
+#include "tabiro/console/commands.h"
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/fixed_pages.h"
@@ -47,6 +49,13 @@ const char kNoKeyboard[] =  // [このマシンにはキーボードがありま
     "[\x82\xB1\x82\xCC\x83}\x83V\x83\x93\x82\xC9\x82\xCD\x83L\x81[\x83{\x81[\x83h\x82\xAA\x82\xA0"
     "\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B]\a\n";
 
+// The definition file's special settings belong to the console (key
+// bindings) and to the media types (extension rules).
+constexpr SpecialSetting kSpecialSettings[] = {
+    {1, addBindingLine},
+    {11, addExtensionRule},
+};
+
 bool isOption(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
 
 // One option; false for a letter we do not know (or none).
@@ -71,7 +80,7 @@ int readSettings(const StartOptions* o, int* exitStatus) {
   programDirPath("TABIRO.DEF", defaultPath);
   const char* path = o->definitionFile ? o->definitionFile : defaultPath;
   int code = kDefNormal;
-  int16_t result = readDefinitionFile(path, &code);
+  int16_t result = readDefinitionFile(path, kSpecialSettings, &code);
   if (result != 0) reportDefinitionError(path, result, code);
   completeSettings();
   if (result == 0) return 0;

@@ -37,11 +37,13 @@ class ConfigTest : public ::testing::Test {
     fclose(f);
     return path;
   }
-  // Reads bytes as a definition file; *code gets the error code.
+  // Reads bytes as a definition file, with the special settings start-up
+  // gives it; *code gets the error code.
   int read(const std::string& bytes, int* code) {
     *code = -99;
-    return readDefinitionFile(write(bytes).c_str(), code);
+    return readDefinitionFile(write(bytes).c_str(), kSpecials, code);
   }
+  static constexpr SpecialSetting kSpecials[] = {{1, addBindingLine}, {11, addExtensionRule}};
   ScratchDir scratch_{"config_test"};
   std::string dir_;
 };

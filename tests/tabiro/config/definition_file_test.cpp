@@ -95,9 +95,9 @@ TEST_F(ReadDefinitionTest, CasesGiveResultCodeAndState) {
 
 TEST_F(ReadDefinitionTest, MissingFileIsMinusOneWithCode7) {
   int code = 0;
-  EXPECT_EQ(readDefinitionFile((dir_ + "/NONE.DEF").c_str(), &code), -1);
+  EXPECT_EQ(readDefinitionFile((dir_ + "/NONE.DEF").c_str(), kSpecials, &code), -1);
   EXPECT_EQ(code, kDefCannotOpen);
-  EXPECT_EQ(readDefinitionFile("", &code), -1);
+  EXPECT_EQ(readDefinitionFile("", kSpecials, &code), -1);
 }
 
 // Block boundaries of the 40-byte reads must not split or drop anything.
@@ -162,7 +162,7 @@ TEST_F(ReadDefinitionTest, MessagesOfInternalCodesAreEmpty) {
 TEST_F(ReadDefinitionTest, ShippedFileReadsWholeAndKeepsItsPromises) {
   int code;
   std::string path = std::string(TABIRO_SOURCE_DIR) + "/dist/TABIRO.DEF";
-  ASSERT_EQ(readDefinitionFile(path.c_str(), &code), 0) << code;
+  ASSERT_EQ(readDefinitionFile(path.c_str(), kSpecials, &code), 0) << code;
   EXPECT_LE(bindingCount(), kMaxBindings);
   EXPECT_EQ(commandForKey(0x3F, 0), kCmdHelp);  // HELP
   EXPECT_EQ(commandForKey(0x32, kShiftBit), kCmdHelp);  // ? is SHIFT + /

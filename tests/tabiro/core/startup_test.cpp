@@ -310,6 +310,15 @@ TEST_F(ProgramTest, DefinitionFileErrorsEndTheRun) {
   EXPECT_TRUE(workBaseEmpty());  // no work directory was made
 }
 
+// Start-up hands the reader the special settings: a binding and an
+// extension rule are taken, a binding the console refuses stops the read.
+TEST_F(ProgramTest, SpecialSettingsReachTheirHandlers) {
+  file("special.def", "[general]\n1 [Q] Quit\n11 htm text/html\n1 [;] Top\n");
+  ProgramRun r = run({"/Cspecial.def"});
+  EXPECT_EQ(toUtf8(r.err), "[special.def の 4 行目に誤りがあります。:文法エラー]\a\n");
+  EXPECT_EQ(r.status, 4);
+}
+
 TEST_F(ProgramTest, NoKeyboardRefusesToStart) {
   file("good.def", "[general]\n101 3\n");
   for (const auto& args : std::vector<std::vector<std::string>>{{"/Cgood.def"},
