@@ -13,7 +13,7 @@ enum NetgrabStatus {
   kStatusTimeout = 5,
   kStatusTls = 6,
   kStatusTransfer = 7,    // any other failure of the transfer or the files
-  kStatusBodyCut = 8,     // the body was longer than the -m size
+  kStatusBodyCut = 8,     // the body was cut at a limit (size, ratio, time)
 };
 
 // The reasons shown on standard error; texts in messages.cpp.
@@ -36,7 +36,17 @@ enum NetgrabMessage {
   kMsgTls,
   kMsgTooManyRedirects,
   kMsgRedirectNotFollowed,
+  kMsgBadMethod,
+  kMsgBodyWithoutPost,
+  kMsgBadPinnedKey,
+  kMsgRequestBodyUnreadable,
+  kMsgCookieJar,
+  kMsgCookieDirectory,
+  kMsgNoCredentials,
+  kMsgCertificateWrite,
   kMsgBodyCut,
+  kMsgRatioCut,
+  kMsgTimeCut,
   kMsgBodyWrite,
   kMsgHeaderWrite,
   kMsgNoMemory,

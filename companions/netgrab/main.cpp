@@ -4,6 +4,8 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "companions/netgrab/failure.h"
 #include "companions/netgrab/fetch.h"
 #include "companions/netgrab/messages.h"
@@ -15,47 +17,73 @@
 
 namespace {
 
-int usageError(NetgrabMessage message, const char* detail) {
-  reportMessage(message, detail);
-  textPuts(usageText(), textStderr());
-  textFlush(textStderr());
-  return kStatusBadOrder;
+// The reason for a status of 2 or more goes to standard error, and also to
+// the order's Error-Output file so that the browser can show it.
+struct Outcome {
+  NetgrabStatus status = kStatusOk;
+  bool hasMessage = false;
+  NetgrabMessage message = kMsgTransfer;
+  char detail[CURL_ERROR_SIZE + 64] = "";
+};
+
+void setOutcome(Outcome* o, NetgrabStatus status, NetgrabMessage message,
+                const char* detail) {
+  o->status = status;
+  o->hasMessage = true;
+  o->message = message;
+  snprintf(o->detail, sizeof o->detail, "%s", detail ? detail : "");
 }
 
 // Every argument but the "@" one holds options: the browser passes its
 // setting as one argument, by hand they come one word each. Joined with
-// blanks, both read the same.
-int parseArguments(int argc, char** argv, NetgrabOptions* options,
-                   const char** orderPath) {
+// blanks, both read the same. false with the reason in *o.
+bool parseArguments(int argc, char** argv, NetgrabOptions* options,
+                    const char** orderPath, Outcome* o) {
   char text[4096] = "";
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] != '@') {
       if (boundedAppend(text, sizeof text, " ") >= sizeof text ||
-          boundedAppend(text, sizeof text, argv[i]) >= sizeof text)
-        return usageError(kMsgBadOption, "too long");
+          boundedAppend(text, sizeof text, argv[i]) >= sizeof text) {
+        setOutcome(o, kStatusBadOrder, kMsgBadOption, "too long");
+        return false;
+      }
       continue;
     }
-    if (*orderPath) return usageError(kMsgUsage, argv[i]);
+    if (*orderPath) {
+      setOutcome(o, kStatusBadOrder, kMsgUsage, argv[i]);
+      return false;
+    }
     *orderPath = argv[i] + 1;
   }
   char why[128];
-  if (parseOptions(text, options, why, sizeof why) != 0)
-    return usageError(kMsgBadOption, why);
-  return 0;
+  if (parseOptions(text, options, why, sizeof why) == 0) return true;
+  setOutcome(o, kStatusBadOrder, kMsgBadOption, why);
+  return false;
 }
 
-int fetchOrder(const char* orderPath, const NetgrabOptions& options) {
-  Order order;
-  NetgrabMessage why = kMsgTransfer;
-  if (readOrder(orderPath, &order, &why) != 0) {
-    reportMessage(why, orderPath);
-    return kStatusBadOrder;
-  }
+void fetchOrder(const Order& order, const NetgrabOptions& options, Outcome* o) {
   FetchReport report;
   runFetch(order, options, isatty(2) != 0, &report);
-  if (report.hasMessage) reportMessage(report.message, report.detail);
-  freeOrder(&order);
-  return report.status;
+  o->status = report.status;
+  o->hasMessage = report.hasMessage;
+  o->message = report.message;
+  snprintf(o->detail, sizeof o->detail, "%s", report.detail);
+}
+
+bool usageMistake(const Outcome& o) {
+  return o.message == kMsgUsage || o.message == kMsgBadOption ||
+         o.message == kMsgNoOrderArgument;
+}
+
+int finish(const Outcome& o, const Order& order) {
+  if (o.hasMessage) reportMessage(o.message, o.detail);
+  if (o.hasMessage && usageMistake(o)) {
+    textPuts(usageText(), textStderr());
+    textFlush(textStderr());
+  }
+  if (o.hasMessage && o.status >= kStatusBadOrder && order.errorPath)
+    writeReasonFile(order.errorPath, o.message, o.detail);
+  return o.status;
 }
 
 }  // namespace
@@ -64,18 +92,29 @@ int main(int argc, char** argv) {
   installConsoleFilter();
   NetgrabOptions options;
   const char* orderPath = nullptr;
-  if (int rc = parseArguments(argc, argv, &options, &orderPath)) return rc;
-  if (options.help) {
+  Outcome outcome;
+  bool argumentsOk = parseArguments(argc, argv, &options, &orderPath, &outcome);
+  if (argumentsOk && options.help) {
     textPuts(usageText(), textStdout());
     textFlush(textStdout());
     return 0;
   }
-  if (!orderPath || !*orderPath) return usageError(kMsgNoOrderArgument, nullptr);
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    reportMessage(kMsgNoMemory, "curl_global_init");
-    return kStatusTransfer;
+  Order order;
+  if (argumentsOk && (!orderPath || !*orderPath))
+    setOutcome(&outcome, kStatusBadOrder, kMsgNoOrderArgument, nullptr);
+  // Read even after a bad option, so that the reason reaches Error-Output.
+  NetgrabMessage why = kMsgTransfer;
+  bool orderOk = orderPath && *orderPath && readOrder(orderPath, &order, &why) == 0;
+  if (!outcome.hasMessage && !orderOk) setOutcome(&outcome, kStatusBadOrder, why, orderPath);
+  if (!outcome.hasMessage) {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      setOutcome(&outcome, kStatusTransfer, kMsgNoMemory, "curl_global_init");
+    } else {
+      fetchOrder(order, options, &outcome);
+      curl_global_cleanup();
+    }
   }
-  int status = fetchOrder(orderPath, options);
-  curl_global_cleanup();
+  int status = finish(outcome, order);
+  freeOrder(&order);
   return status;
 }

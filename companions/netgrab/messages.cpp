@@ -33,7 +33,17 @@ const Row kTexts[] = {
     {kMsgTls, "TLS の接続または証明書の確認に失敗しました"},
     {kMsgTooManyRedirects, "リダイレクトが多すぎます"},
     {kMsgRedirectNotFollowed, "対応していない転送先にはリダイレクトしません"},
+    {kMsgBadMethod, "Request-Method の値が違います (GET か POST)"},
+    {kMsgBodyWithoutPost, "Request-Body と Request-Content-Type は POST にだけ使えます"},
+    {kMsgBadPinnedKey, "Pinned-Key の値が違います (sha256//BASE64)"},
+    {kMsgRequestBodyUnreadable, "リクエスト本文ファイルを読めません"},
+    {kMsgCookieJar, "クッキーファイルを読み書きできません"},
+    {kMsgCookieDirectory, "クッキーファイルのディレクトリは本人だけが使えるもの (0700) でなければなりません"},
+    {kMsgNoCredentials, "標準入力から「ユーザー名:パスワード」の行を読めません"},
+    {kMsgCertificateWrite, "証明書ファイルに書き込めません"},
     {kMsgBodyCut, "本文が上限を超えたので切り詰めました"},
+    {kMsgRatioCut, "展開後の本文が圧縮された大きさに比べて大きすぎるので打ち切りました"},
+    {kMsgTimeCut, "転送が時間の上限に達したので本文を打ち切りました"},
     {kMsgBodyWrite, "本文ファイルに書き込めません"},
     {kMsgHeaderWrite, "レスポンスヘッダファイルに書き込めません"},
     {kMsgNoMemory, "メモリが足りません"},
@@ -79,13 +89,27 @@ const char* messageText(NetgrabMessage message) {
   return "?";
 }
 
-void reportMessage(NetgrabMessage message, const char* detail) {
+namespace {
+
+void writeMessage(TextStream* s, NetgrabMessage message, const char* detail) {
   char text[256];
   utf8ToSjis(messageText(message), text, sizeof text);
-  TextStream* err = textStderr();
   if (detail && *detail)
-    textPrintf(err, "netgrab: %s: %s\n", text, detail);
+    textPrintf(s, "netgrab: %s: %s\n", text, detail);
   else
-    textPrintf(err, "netgrab: %s\n", text);
-  textFlush(err);
+    textPrintf(s, "netgrab: %s\n", text);
+}
+
+}  // namespace
+
+void reportMessage(NetgrabMessage message, const char* detail) {
+  writeMessage(textStderr(), message, detail);
+  textFlush(textStderr());
+}
+
+int writeReasonFile(const char* path, NetgrabMessage message, const char* detail) {
+  TextStream* s = textOpen(path, "w");
+  if (!s) return -1;
+  writeMessage(s, message, detail);
+  return textClose(s);
 }

@@ -12,5 +12,9 @@ void utf8ToSjis(const char* utf8, char* out, size_t size);
 // detail is written as it stands (URLs and paths are bytes already).
 void reportMessage(NetgrabMessage message, const char* detail);
 
+// The same line, in text mode, as the whole of the file at path (the
+// order's Error-Output). 0, or -1 when it could not be written.
+int writeReasonFile(const char* path, NetgrabMessage message, const char* detail);
+
 // The Japanese text of a message, in UTF-8 (tests and reportMessage).
 const char* messageText(NetgrabMessage message);

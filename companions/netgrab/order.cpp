@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "common/strings.h"
 #include "platform/textstream.h"
@@ -38,22 +39,55 @@ const char* nonEmpty(const char* value) {
   return value && *value ? value : nullptr;
 }
 
-int takeFields(Order* order, NetgrabMessage* why) {
+bool parseMethod(const char* text, RequestMethod* method) {
+  if (!text) return true;
+  if (!strcasecmp(text, "GET")) *method = kMethodGet;
+  else if (!strcasecmp(text, "POST")) *method = kMethodPost;
+  else return false;
+  return true;
+}
+
+void takePaths(Order* order) {
   FieldList* const* h = &order->fields;
   order->uri = nonEmpty(findField(h, "uri"));
   order->bodyPath = nonEmpty(findField(h, "response-entity-body"));
   order->headerPath = nonEmpty(findField(h, "response-header"));
   order->proxy = nonEmpty(findField(h, "proxy"));
   order->requestHeaderPath = nonEmpty(findField(h, "request-header"));
-  if (!order->uri || !order->bodyPath || !order->headerPath) {
-    *why = kMsgOrderMissingField;
-    return -1;
-  }
-  if (order->proxy && !parsePort(findField(h, "proxy-port"), &order->proxyPort)) {
-    *why = kMsgBadProxyPort;
-    return -1;
-  }
-  return 0;
+  order->requestBodyPath = nonEmpty(findField(h, "request-body"));
+  order->requestBodyType = nonEmpty(findField(h, "request-content-type"));
+  order->errorPath = nonEmpty(findField(h, "error-output"));
+  order->certificatePath = nonEmpty(findField(h, "certificate-output"));
+  order->pinnedKey = nonEmpty(findField(h, "pinned-key"));
+  order->sessionCookiePath = nonEmpty(findField(h, "session-cookie-jar"));
+}
+
+// The first rule the order breaks, or kMsgTransfer when it breaks none.
+NetgrabMessage orderFault(Order* order) {
+  FieldList* const* h = &order->fields;
+  if (!order->uri || !order->bodyPath || !order->headerPath) return kMsgOrderMissingField;
+  if (order->proxy && !parsePort(findField(h, "proxy-port"), &order->proxyPort))
+    return kMsgBadProxyPort;
+  if (!parseMethod(nonEmpty(findField(h, "request-method")), &order->method))
+    return kMsgBadMethod;
+  // A body on a GET would be dropped by most servers: a mistake of the writer.
+  if (order->method != kMethodPost && (order->requestBodyPath || order->requestBodyType))
+    return kMsgBodyWithoutPost;
+  if (order->pinnedKey && !pinnedKeyOk(order->pinnedKey)) return kMsgBadPinnedKey;
+  return kMsgTransfer;
+}
+
+int takeFields(Order* order, NetgrabMessage* why) {
+  takePaths(order);
+  NetgrabMessage fault = orderFault(order);
+  if (fault == kMsgTransfer) return 0;
+  *why = fault;
+  return -1;
+}
+
+bool isBase64Char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         c == '+' || c == '/';
 }
 
 // RFC 9110 token characters.
@@ -62,6 +96,17 @@ bool isTokenChar(unsigned char c) {
 }
 
 }  // namespace
+
+bool pinnedKeyOk(const char* value) {
+  static const char kPrefix[] = "sha256//";
+  // 32 bytes in base64: 43 characters and one "=".
+  const size_t kDigits = 43;
+  if (strncmp(value, kPrefix, sizeof kPrefix - 1)) return false;
+  const char* p = value + sizeof kPrefix - 1;
+  for (size_t i = 0; i < kDigits; ++i)
+    if (!isBase64Char(p[i])) return false;
+  return strcmp(p + kDigits, "=") == 0;
+}
 
 int readOrder(const char* path, Order* order, NetgrabMessage* why) {
   *order = Order{};
@@ -79,12 +124,19 @@ int readOrder(const char* path, Order* order, NetgrabMessage* why) {
   bool fed = feedLines(s, &reader);
   closeFieldReader(&reader);
   textClose(s);
-  if (!fed) *why = kMsgOrderSyntax;
-  if (!fed || takeFields(order, why) != 0) {
+  if (!fed) {
+    *why = kMsgOrderSyntax;
     freeOrder(order);
     return -1;
   }
-  return 0;
+  if (takeFields(order, why) == 0) return 0;
+  // The fields stay so that the reason can still reach Error-Output.
+  FieldList* fields = order->fields;
+  const char* errorPath = order->errorPath;
+  *order = Order{};
+  order->fields = fields;
+  order->errorPath = errorPath;
+  return -1;
 }
 
 void freeOrder(Order* order) {

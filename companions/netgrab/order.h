@@ -8,6 +8,12 @@
 
 constexpr unsigned kDefaultProxyPort = 8080;
 
+enum RequestMethod { kMethodGet, kMethodPost };
+
+// What a POST body is sent as when the order names no type: the type a
+// form has when it names none.
+constexpr const char* kDefaultBodyType = "application/x-www-form-urlencoded";
+
 struct Order {
   FieldList* fields = nullptr;
   const char* uri = nullptr;                // required
@@ -16,9 +22,20 @@ struct Order {
   const char* proxy = nullptr;              // null: no proxy at all
   unsigned proxyPort = kDefaultProxyPort;
   const char* requestHeaderPath = nullptr;  // null: nothing extra to send
+  RequestMethod method = kMethodGet;        // Request-Method
+  const char* requestBodyPath = nullptr;    // Request-Body; POST only
+  const char* requestBodyType = nullptr;    // Request-Content-Type
+  const char* errorPath = nullptr;          // Error-Output: the reason line
+  const char* certificatePath = nullptr;    // Certificate-Output
+  const char* pinnedKey = nullptr;          // Pinned-Key: sha256//BASE64
+  const char* sessionCookiePath = nullptr;  // Session-Cookie-Jar
 };
 
-// 0, or -1 with the reason in *why (the Order is then empty).
+// True for "sha256//" and the base64 form of 32 bytes.
+bool pinnedKeyOk(const char* value);
+
+// 0, or -1 with the reason in *why. A refused order keeps only its
+// errorPath (when it was read whole and has one); freeOrder it either way.
 int readOrder(const char* path, Order* order, NetgrabMessage* why);
 void freeOrder(Order* order);
 

@@ -109,6 +109,33 @@ bool headFind(const ResponseHead* head, const char* name, char* out,
   return found;
 }
 
+namespace {
+
+// The browser keeps only the first 32 fields of the file: the type goes
+// first, right after X-Real-URI, and cookies (numerous, and of no use to
+// the browser, since netgrab keeps them) go last.
+enum Rank { kRankType, kRankOther, kRankCookie, kRankCount };
+
+Rank rankOf(const char* line, size_t n, bool* typeTaken) {
+  if (named(line, n, "content-type") && !*typeTaken) {
+    *typeTaken = true;
+    return kRankType;
+  }
+  return named(line, n, "set-cookie") ? kRankCookie : kRankOther;
+}
+
+// Writes the headers of one rank, each with its continuation lines.
+void writeRank(TextStream* s, const ResponseHead* head, bool decoded, Rank rank) {
+  bool typeTaken = false, keep = false;
+  eachHeader(head, [&](const char* line, size_t n) {
+    if (nameLength(line, n))
+      keep = !dropped(line, n, decoded) && rankOf(line, n, &typeTaken) == rank;
+    if (keep) textPrintf(s, "%.*s\n", int(n), line);
+  });
+}
+
+}  // namespace
+
 int writeResponseHeader(const char* path, const ResponseHead* head,
                         const char* finalUrl, const char* statusFallback) {
   TextStream* s = textOpen(path, "w");
@@ -120,10 +147,6 @@ int writeResponseHeader(const char* path, const ResponseHead* head,
   textPrintf(s, "X-Real-URI: %s\n", finalUrl);
   char ignored[8];
   bool decoded = headFind(head, "content-encoding", ignored, sizeof ignored);
-  bool skipping = false;
-  eachHeader(head, [&](const char* line, size_t n) {
-    if (nameLength(line, n)) skipping = dropped(line, n, decoded);
-    if (!skipping) textPrintf(s, "%.*s\n", int(n), line);
-  });
+  for (int rank = 0; rank < kRankCount; ++rank) writeRank(s, head, decoded, Rank(rank));
   return textClose(s);
 }

@@ -24,7 +24,8 @@ bool headFind(const ResponseHead* head, const char* name, char* out,
               size_t size);
 
 // Writes the status line (statusFallback when none came), "X-Real-URI: "
-// with finalUrl, then the headers. The server's own X-Real-URI and
+// with finalUrl, the first Content-Type, the other headers in their order
+// and the Set-Cookie headers last. The server's own X-Real-URI and
 // Transfer-Encoding are left out, and Content-Encoding and Content-Length
 // too when a Content-Encoding was decoded. 0, or -1 when the file could
 // not be written.

@@ -46,7 +46,8 @@ class NetgrabE2E(unittest.TestCase):
             location = /to-file { return 302 file:///etc/passwd; }
             location = /big.bin { limit_rate 1m; }
         """)
-        cls.slow = s.python_http({"/slow": cls.slow_answer, "/echo": cls.echo_headers})
+        cls.slow = s.python_http({"/slow": cls.slow_answer, "/echo": cls.echo_headers,
+                                  "/many-headers": cls.many_headers})
         cls.tinyproxy = s.tinyproxy()
         ftproot = s.path("ftp")
         os.makedirs(ftproot)
@@ -75,6 +76,15 @@ class NetgrabE2E(unittest.TestCase):
         handler.send_header("Content-Length", str(len(body)))
         handler.end_headers()
         handler.wfile.write(body)
+
+    @staticmethod
+    def many_headers(handler):
+        handler.send_response(200)
+        for i in range(40):
+            handler.send_header("X-Filler-%02d" % i, "v")
+        handler.send_header("Content-Type", "text/html")
+        handler.end_headers()
+        handler.wfile.write(INDEX)
 
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="netgrab_e2e_", dir=self.servers.dir)
@@ -224,6 +234,14 @@ class NetgrabE2E(unittest.TestCase):
             tls.close()
         self.assertEqual(rc, 6, err)
         self.assertTrue(err.startswith(b"netgrab: " + sjis("TLS")), err)
+
+    def test_type_comes_first_however_many_headers_precede_it(self):
+        rc, err, head, body = self.grab(self.slow.url("/many-headers"))
+        self.assertEqual(rc, 0, err)
+        lines = head.split(b"\r\n")
+        self.assertEqual(lines[1], b"X-Real-URI: " + self.slow.url("/many-headers").encode())
+        self.assertEqual(lines[2], b"Content-Type: text/html")
+        self.assertEqual(sum(l.startswith(b"X-Filler-") for l in lines), 40)
 
     def test_bad_order_file(self):
         rc, err, head, body = self.grab(None, order=b"URI: http://127.0.0.1/\r\n")

@@ -346,7 +346,8 @@ dual_log_enable=NO
     def python_http(self, routes):
         """A tiny HTTP/1.0 server in this process. routes maps a path to a
         function(handler) that writes the whole answer (status, headers,
-        body) and may sleep to play a slow server. Unknown paths get 404."""
+        body) and may sleep to play a slow server; GET and POST both reach
+        it (handler.command says which). Unknown paths get 404."""
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 route = routes.get(self.path.split("?")[0])
@@ -357,6 +358,8 @@ dual_log_enable=NO
                     route(self)
                 except (BrokenPipeError, ConnectionResetError):
                     pass
+
+            do_POST = do_GET
 
             def log_message(self, *args):
                 pass

@@ -67,13 +67,77 @@ TEST(ReadOrder, ReadsTheFieldsOrSaysWhatIsWrong) {
     ASSERT_EQ(readOrder(path.c_str(), &order, &why), c.result) << c.name;
     if (c.result != 0) {
       EXPECT_EQ(why, c.why) << c.name;
-      EXPECT_EQ(order.fields, nullptr) << c.name;
+      EXPECT_EQ(order.uri, nullptr) << c.name;
+      EXPECT_EQ(order.errorPath, nullptr) << c.name;
+      freeOrder(&order);
       continue;
     }
     EXPECT_STREQ(order.uri, c.uri) << c.name;
     EXPECT_STREQ(order.proxy, c.proxy) << c.name;
     EXPECT_EQ(order.proxyPort, c.port) << c.name;
     EXPECT_STREQ(order.requestHeaderPath, c.requestHeader) << c.name;
+    freeOrder(&order);
+  }
+}
+
+// The fields of POST, the reason file, certificates and the session jar.
+// A refused order still names its Error-Output so the reason reaches it.
+TEST(ReadOrder, RequestAndReportFields) {
+  const std::string kBase = "URI: http://h/\r\nResponse-Entity-Body: b\r\nResponse-Header: r\r\n";
+  const char* kPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+  struct Case {
+    const char* name;
+    std::string more;
+    int result;
+    NetgrabMessage why;
+    RequestMethod method = kMethodGet;
+    const char* body = nullptr;
+    const char* type = nullptr;
+    const char* pin = nullptr;
+  };
+  const Case cases[] = {
+      {"none: a GET", "", 0, kMsgTransfer, kMethodGet, nullptr, nullptr, nullptr},
+      {"POST with body and type",
+       "Request-Method: POST\r\nRequest-Body: /w/__POST__\r\n"
+       "Request-Content-Type: multipart/form-data; boundary=--x\r\n",
+       0, kMsgTransfer, kMethodPost, "/w/__POST__", "multipart/form-data; boundary=--x", nullptr},
+      {"method in any case, no body", "request-method: post\r\n", 0, kMsgTransfer,
+       kMethodPost, nullptr, nullptr, nullptr},
+      {"explicit GET", "Request-Method: GET\r\n", 0, kMsgTransfer, kMethodGet, nullptr,
+       nullptr, nullptr},
+      {"pin", std::string("Pinned-Key: ") + kPin + "\r\n", 0, kMsgTransfer, kMethodGet,
+       nullptr, nullptr, kPin},
+      {"other method", "Request-Method: PUT\r\n", -1, kMsgBadMethod},
+      {"body on a GET", "Request-Body: /w/__POST__\r\n", -1, kMsgBodyWithoutPost},
+      {"type on a GET", "Request-Content-Type: text/plain\r\n", -1, kMsgBodyWithoutPost},
+      {"pin of another hash", "Pinned-Key: sha1//AAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n", -1,
+       kMsgBadPinnedKey},
+      {"pin one digit short",
+       "Pinned-Key: sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n", -1,
+       kMsgBadPinnedKey},
+      {"pin with a second key",
+       std::string("Pinned-Key: ") + kPin + ";" + kPin + "\r\n", -1, kMsgBadPinnedKey},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.path("__ORDER_");
+    writeBytes(path, kBase + "Error-Output: /w/__ERR___\r\nCertificate-Output: /w/__CERT__\r\n"
+                             "Session-Cookie-Jar: /w/__COOKIE\r\n" + c.more);
+    Order order;
+    NetgrabMessage why = kMsgTransfer;
+    ASSERT_EQ(readOrder(path.c_str(), &order, &why), c.result) << c.name;
+    EXPECT_STREQ(order.errorPath, "/w/__ERR___") << c.name;
+    if (c.result == 0) {
+      EXPECT_EQ(order.method, c.method) << c.name;
+      EXPECT_STREQ(order.requestBodyPath, c.body) << c.name;
+      EXPECT_STREQ(order.requestBodyType, c.type) << c.name;
+      EXPECT_STREQ(order.pinnedKey, c.pin) << c.name;
+      EXPECT_STREQ(order.certificatePath, "/w/__CERT__") << c.name;
+      EXPECT_STREQ(order.sessionCookiePath, "/w/__COOKIE") << c.name;
+    } else {
+      EXPECT_EQ(why, c.why) << c.name;
+      EXPECT_EQ(order.uri, nullptr) << c.name;
+    }
     freeOrder(&order);
   }
 }

@@ -75,6 +75,50 @@ TEST(NetgrabProgram, CommandLineMistakesExitWithTwoAndOneReason) {
   }
 }
 
+// The reason line of a failed run also lands in Error-Output, in text
+// mode; a run that got a response leaves no such file.
+TEST(NetgrabProgram, ReasonGoesToErrorOutputAsWellAsStandardError) {
+  MiniHttp server([](const std::string& target) {
+    return std::string(target == "/gone" ? "HTTP/1.0 404 Not Found\r\n\r\n"
+                                         : "HTTP/1.0 200 OK\r\n\r\nok");
+  });
+  std::string refused;
+  {
+    MiniHttp gone([](const std::string&) { return std::string(); });
+    refused = gone.base() + "/";
+  }
+  struct Case {
+    const char* name;
+    std::string uri;
+    std::string options;
+    int status;
+    bool file;
+  };
+  const Case cases[] = {
+      {"refused", refused, "-q", 4, true},
+      {"bad option", server.base() + "/", "-q -z", 2, true},
+      {"404", server.base() + "/gone", "-q", 1, false},
+      {"200", server.base() + "/", "-q", 0, false},
+  };
+  TempDir dir;
+  std::string order = dir.path("__ORDER_"), reason = dir.path("__ERR___");
+  for (const Case& c : cases) {
+    unlink(reason.c_str());
+    writeBytes(order, "URI: " + c.uri + "\r\nResponse-Entity-Body: " + dir.path("b") +
+                          "\r\nResponse-Header: " + dir.path("h") +
+                          "\r\nError-Output: " + reason + "\r\n");
+    Outcome r = runNetgrab(dir, {c.options, "@" + order});
+    EXPECT_EQ(r.status, c.status) << c.name << r.err;
+    if (!c.file) {
+      EXPECT_EQ(access(reason.c_str(), F_OK), -1) << c.name;
+      continue;
+    }
+    std::string line = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(line.rfind("netgrab: ", 0), 0u) << c.name;
+    EXPECT_EQ(readBytes(reason), line + "\r\n") << c.name;
+  }
+}
+
 TEST(NetgrabProgram, HelpGoesToStandardOutput) {
   TempDir dir;
   Outcome r = runNetgrab(dir, {"-h"});

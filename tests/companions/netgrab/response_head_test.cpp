@@ -36,6 +36,13 @@ const Case kCases[] = {
     {"controls become blanks",
      {"HTTP/1.0 200 OK\r\n", std::string("X-Odd: a\x1a" "b\x00" "c\r\n", 14), "\r\n"},
      "HTTP/1.0 200 OK\r\nX-Real-URI: http://h/final\r\nX-Odd: a b c\r\n"},
+    {"type first, then the rest in their order, cookies last",
+     {"HTTP/1.1 200 OK\r\n", "Set-Cookie: a=1\r\n", "Server: s\r\n", "set-cookie: b=2\r\n",
+      " folded\r\n", "Content-Type: text/html;\r\n", " charset=x\r\n", "Date: d\r\n",
+      "Content-Type: text/plain\r\n", "\r\n"},
+     "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/final\r\nContent-Type: text/html;\r\n"
+     " charset=x\r\nServer: s\r\nDate: d\r\nContent-Type: text/plain\r\n"
+     "Set-Cookie: a=1\r\nset-cookie: b=2\r\n folded\r\n"},
     {"no status line at all",
      {},
      "HTTP/1.0 200\r\nX-Real-URI: http://h/final\r\n"},
@@ -52,6 +59,27 @@ TEST(WriteResponseHeader, KeepsTheLastResponsesHeadInTextMode) {
     EXPECT_EQ(readBytes(path), c.file) << c.name;
     headFree(&head);
   }
+}
+
+// The browser reads the file into a list of 32 fields: the type must be
+// one of them however many headers the server sends before it.
+TEST(WriteResponseHeader, TypeSurvivesFortyHeadersInFrontOfIt) {
+  ResponseHead head;
+  headAddLine(&head, "HTTP/1.1 200 OK\r\n", 17);
+  for (int i = 0; i < 40; ++i) {
+    std::string line = "X-Filler-" + std::to_string(i) + ": v\r\n";
+    headAddLine(&head, line.data(), line.size());
+  }
+  headAddLine(&head, "Content-Type: text/html\r\n", 25);
+  TempDir dir;
+  std::string path = dir.path("__RES___");
+  ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "u", "HTTP/1.0 200"), 0);
+  std::string file = readBytes(path);
+  EXPECT_EQ(file.find("HTTP/1.1 200 OK\r\nX-Real-URI: u\r\nContent-Type: text/html\r\n"
+                      "X-Filler-0: v\r\n"),
+            0u)
+      << file;
+  headFree(&head);
 }
 
 TEST(WriteResponseHeader, LongHeaderLinesStayWhole) {
