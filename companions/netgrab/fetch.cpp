@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "companions/netgrab/post.h"
 #include "companions/netgrab/progress.h"
 #include "companions/netgrab/response_head.h"
 #include "companions/netgrab/url_send.h"
@@ -22,6 +23,8 @@ double monotonicSeconds() {
 struct Transfer {
   CURL* curl = nullptr;
   curl_slist* headers = nullptr;
+  PostBody post;
+  bool posting = false;  // this hop sends the body
   int body = -1;
   int64_t written = 0;
   int64_t maxBody = 0;
@@ -120,6 +123,12 @@ CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
   t->written = 0;
   headClear(&t->head);
   t->error[0] = '\0';
+  if (t->posting) {
+    setPostOptions(t->curl, &t->post);
+  } else {
+    curl_easy_setopt(t->curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(t->curl, CURLOPT_HTTPHEADER, t->headers);
+  }
   curl_easy_setopt(t->curl, CURLOPT_URL, url);
   return curl_easy_perform(t->curl);
 }
@@ -177,6 +186,7 @@ NetgrabStatus follow(Transfer* t, const Order& order, char** url, FetchReport* r
     if (!next) return finish(t, order, r);
     if (hop == kMaxRedirects)
       return fail(r, kStatusTransfer, kMsgTooManyRedirects, next);
+    if (!redirectKeepsMethod(r->httpCode)) t->posting = false;
     char* copy = encodeUrlForSending(next);
     if (!copy) return fail(r, kStatusTransfer, kMsgNoMemory, nullptr);
     free(*url);
@@ -202,6 +212,13 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   if (order.requestHeaderPath &&
       readRequestHeaders(order.requestHeaderPath, &t.headers, &why) != 0)
     return fail(report, kStatusBadOrder, why, order.requestHeaderPath);
+  if (order.method == kMethodPost) {
+    if (openPostBody(order, t.headers, &t.post, &why) != 0) {
+      curl_slist_free_all(t.headers);
+      return fail(report, kStatusBadOrder, why, order.requestBodyPath);
+    }
+    t.posting = true;
+  }
   char* url = encodeUrlForSending(order.uri);
   t.curl = curl_easy_init();
   NetgrabStatus status;
@@ -220,6 +237,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   if (t.body >= 0) hostClose(t.body);
   if (t.curl) curl_easy_cleanup(t.curl);
   curl_slist_free_all(t.headers);
+  closePostBody(&t.post);
   headFree(&t.head);
   return status;
 }

@@ -46,8 +46,12 @@ class NetgrabE2E(unittest.TestCase):
             location = /to-file { return 302 file:///etc/passwd; }
             location = /big.bin { limit_rate 1m; }
         """)
-        cls.slow = s.python_http({"/slow": cls.slow_answer, "/echo": cls.echo_headers,
-                                  "/many-headers": cls.many_headers})
+        cls.received = []
+        routes = {"/slow": cls.slow_answer, "/echo": cls.echo_headers,
+                  "/many-headers": cls.many_headers, "/seen": cls.record}
+        for code in (301, 302, 303, 307, 308):
+            routes["/moved-%d" % code] = cls.redirect_to_seen(code)
+        cls.slow = s.python_http(routes)
         cls.tinyproxy = s.tinyproxy()
         ftproot = s.path("ftp")
         os.makedirs(ftproot)
@@ -77,6 +81,27 @@ class NetgrabE2E(unittest.TestCase):
         handler.end_headers()
         handler.wfile.write(body)
 
+    @classmethod
+    def record(cls, handler):
+        """Keeps what reached the server (method, type, body) and says ok."""
+        length = int(handler.headers.get("Content-Length") or 0)
+        cls.received.append((handler.command, handler.headers.get("Content-Type"),
+                             handler.rfile.read(length)))
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/plain")
+        handler.end_headers()
+        handler.wfile.write(b"recorded\n")
+
+    @staticmethod
+    def redirect_to_seen(code):
+        def answer(handler):
+            handler.rfile.read(int(handler.headers.get("Content-Length") or 0))
+            handler.send_response(code)
+            handler.send_header("Location", "/seen")
+            handler.send_header("Content-Length", "0")
+            handler.end_headers()
+        return answer
+
     @staticmethod
     def many_headers(handler):
         handler.send_response(200)
@@ -89,8 +114,10 @@ class NetgrabE2E(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="netgrab_e2e_", dir=self.servers.dir)
 
-    def grab(self, url, options=" ", proxy=None, request_headers=None, order=None):
-        """Runs netgrab as the browser does; returns (status, stderr, head, body)."""
+    def grab(self, url, options=" ", proxy=None, request_headers=None, order=None,
+             more=(), stdin=None):
+        """Runs netgrab as the browser does; returns (status, stderr, head, body).
+        more holds extra order lines (bytes), stdin what netgrab reads."""
         body = os.path.join(self.work, "_TB_AA.AAA")
         head = os.path.join(self.work, "__RES___")
         path = os.path.join(self.work, "__ORDER_")
@@ -105,6 +132,7 @@ class NetgrabE2E(unittest.TestCase):
                 with open(req, "wb") as f:
                     f.write(request_headers)
                 lines.append(b"Request-Header: " + req.encode())
+            lines += list(more)
             order = b"".join(line + b"\r\n" for line in lines)
         with open(path, "wb") as f:
             f.write(order)
@@ -113,7 +141,8 @@ class NetgrabE2E(unittest.TestCase):
                      "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "no_proxy", "NO_PROXY"):
             env.pop(name, None)
         proc = subprocess.run([NETGRAB, options, "@" + path], capture_output=True,
-                              env=env, timeout=120)
+                              env=env, timeout=120, input=stdin,
+                              stdin=None if stdin is not None else subprocess.DEVNULL)
         return proc.returncode, proc.stderr, self.read(head), self.read(body)
 
     @staticmethod
@@ -242,6 +271,58 @@ class NetgrabE2E(unittest.TestCase):
         self.assertEqual(lines[1], b"X-Real-URI: " + self.slow.url("/many-headers").encode())
         self.assertEqual(lines[2], b"Content-Type: text/html")
         self.assertEqual(sum(l.startswith(b"X-Filler-") for l in lines), 40)
+
+    # -- POST -----------------------------------------------------------
+
+    def post(self, url, body, content_type=None, options="-q"):
+        path = os.path.join(self.work, "__POST__")
+        with open(path, "wb") as f:
+            f.write(body)
+        more = [b"Request-Method: POST", b"Request-Body: " + path.encode()]
+        if content_type:
+            more.append(b"Request-Content-Type: " + content_type)
+        del self.received[:]
+        return self.grab(url, options=options, more=more)
+
+    def test_post_bodies_reach_the_server_byte_for_byte(self):
+        boundary = b"----tabiro7d1a"
+        multipart = (b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"q\"\r\n\r\n"
+                     + sjis("検索") + b"\r\n--" + boundary + b"\r\nContent-Disposition: form-data;"
+                     b" name=\"f\"; filename=\"a.bin\"\r\nContent-Type: application/octet-stream"
+                     b"\r\n\r\n" + bytes(range(256)) + b"\x1a\r\n\r\n--" + boundary + b"--\r\n")
+        cases = [
+            (b"q=%83e%83X%83g&x=a+b", None, "application/x-www-form-urlencoded"),
+            (b"q=1", b"application/x-www-form-urlencoded; charset=Shift_JIS",
+             "application/x-www-form-urlencoded; charset=Shift_JIS"),
+            (multipart, b"multipart/form-data; boundary=" + boundary,
+             "multipart/form-data; boundary=" + boundary.decode()),
+            (b"", None, "application/x-www-form-urlencoded"),
+        ]
+        for body, given, sent in cases:
+            with self.subTest(sent=sent, size=len(body)):
+                rc, err, head, got = self.post(self.slow.url("/seen"), body, given)
+                self.assertEqual(rc, 0, err)
+                self.assertEqual(got, b"recorded\n")
+                self.assertEqual(self.received, [("POST", sent, body)])
+
+    def test_redirect_after_post_is_a_get_except_307_and_308(self):
+        body = b"user=a&pass=b"
+        for code, method, kept in ((301, "GET", b""), (302, "GET", b""), (303, "GET", b""),
+                                   (307, "POST", body), (308, "POST", body)):
+            with self.subTest(code=code):
+                rc, err, head, got = self.post(self.slow.url("/moved-%d" % code), body)
+                self.assertEqual(rc, 0, err)
+                self.assertIn(b"X-Real-URI: " + self.slow.url("/seen").encode(), head)
+                self.assertEqual([(m, b) for m, t, b in self.received], [(method, kept)])
+
+    def test_post_body_that_cannot_be_read_is_a_bad_order(self):
+        missing = os.path.join(self.work, "none")
+        for path in (missing, "/dev/zero"):
+            with self.subTest(path=path):
+                rc, err, head, got = self.grab(self.slow.url("/seen"), options="-q", more=[
+                    b"Request-Method: POST", b"Request-Body: " + path.encode()])
+                self.assertEqual(rc, 2)
+                self.assertIn(sjis("リクエスト本文ファイルを読めません") + b": " + path.encode(), err)
 
     def test_bad_order_file(self):
         rc, err, head, body = self.grab(None, order=b"URI: http://127.0.0.1/\r\n")
