@@ -47,7 +47,8 @@ constexpr TextRow kRows[] = {
 
 TEST(SjisTexts, RowsByNumber) {
   static const SjisTexts<kRows> texts;
-  EXPECT_EQ(std::string(texts(7)), "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42");
+  EXPECT_EQ(std::string(texts(7)),
+            "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42");
   EXPECT_EQ(std::string(texts(2)), "");
   EXPECT_EQ(std::string(texts(40)), "%s \x82\xaa\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1");
   EXPECT_STREQ(texts(3), "");  // no such row

@@ -22,11 +22,17 @@ string progress(const string& target, const string& base) {
   return sjis("[解析対象] ") + target + "\n[BaseURI] " + base + "\n";
 }
 string message(const string& text) { return "[" + text + "]\a\n"; }
-string openFailed(const string& path) { return message(path + sjis(" がオープンできません。")); }
-string badLine(const string& path) { return message(path + sjis(" 内の以下の行が不適当です。")); }
+string openFailed(const string& path) {
+  return message(path + sjis(" がオープンできません。"));
+}
+string badLine(const string& path) {
+  return message(path + sjis(" 内の以下の行が不適当です。"));
+}
 const string kNoMemory = message(sjis("メモリが足りません。"));
 const string kNoTarget = message(sjis("解析対象を指定してください。"));
-string cannotRead(const string& target) { return message(target + sjis(" が読み込めません")); }
+string cannotRead(const string& target) {
+  return message(target + sjis(" が読み込めません"));
+}
 
 const string kPage = "<a href=\"x.html#n\">x</a><img src=../i.gif>";
 const string kMarked = "#0&gt;<a href=\"x.html#n\">x</a>[1]<img src=../i.gif>";
@@ -244,7 +250,9 @@ TEST(TagsiftOutputs, PrefixOfAtMost67Bytes) {
   }
 }
 
-string cannotWrite(const string& path) { return message(path + sjis(" に書き込めません。")); }
+string cannotWrite(const string& path) {
+  return message(path + sjis(" に書き込めません。"));
+}
 
 // An output that cannot be created is named, whichever of the two it is.
 TEST(TagsiftOutputs, UncreatableOutputIsReported) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/sjis.h"
 
 namespace {
 
@@ -51,10 +52,8 @@ TEST_F(TbcmdProgram, CopyCopiesWithoutAShellSeeingTheNames) {
 
 TEST_F(TbcmdProgram, FailedCopySaysWhyInShiftJis) {
   EXPECT_EQ(run({"/c", "copy missing out"}), 1);
-  // "コピー元を読めません" in Shift_JIS, then the name and the reason.
-  EXPECT_EQ(get("err"),
-            "tbcmd: \x83\x52\x83\x73\x81\x5b\x8c\xb3\x82\xf0\x93\xc7\x82\xdf\x82\xdc\x82\xb9"
-            "\x82\xf1: missing (No such file or directory)\n");
+  // The reason in Shift_JIS, then the name and the host's reason.
+  EXPECT_EQ(get("err"), sjis("tbcmd: コピー元を読めません: missing (No such file or directory)\n"));
   EXPECT_FALSE(exists("out"));
 }
 

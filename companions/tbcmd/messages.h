@@ -1,0 +1,15 @@
+// tbcmd's texts on standard error, in Shift_JIS (written as UTF-8 in
+// messages.cpp).
+#pragma once
+
+enum TbcmdText : int {
+  kSourceUnreadableText,
+  kDestinationUnwritableText,
+  kOntoItselfText,
+  kSyntaxText,
+  kNoShellText,
+  kUsageText,  // the word before the usage line
+  kTbcmdTextCount
+};
+
+const char* tbcmdText(TbcmdText id);
