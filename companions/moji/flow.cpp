@@ -13,6 +13,11 @@ void Lines::add(std::string line) {
   lines.push_back(std::move(line));
 }
 
+void Lines::settle(size_t row) {
+  for (std::string& name : waiting) anchors.push_back(Anchor{std::move(name), row});
+  waiting.clear();
+}
+
 namespace {
 
 // Japanese line-breaking classes, as Unicode; looked up in CP932.
@@ -114,18 +119,29 @@ void Flow::emit() {
   }
   for (char& c : line)
     if (c == kHardSpace) c = ' ';
-  if (out) out->add(std::move(line));
+  if (out) {
+    for (auto& a : lineAnchors) out->anchors.push_back(Anchor{std::move(a.first), out->nextRow()});
+    out->add(std::move(line));
+  }
+  lineAnchors.clear();
   line.clear();
   started = false;
 }
 
 void Flow::wrap() {
   if (breakAt > static_cast<long>(textStart)) {
-    std::string rest = line.substr(breakAt + breakSkip);
+    size_t cut = static_cast<size_t>(breakAt) + breakSkip;
+    std::string rest = line.substr(cut);
     CharClass last = prev;
+    // Anchors in the part carried down go down with it.
+    std::vector<std::pair<std::string, size_t>> carried;
+    std::erase_if(lineAnchors, [&](auto& a) {
+      return a.second >= cut && (carried.emplace_back(std::move(a.first), a.second - cut), true);
+    });
     line.resize(breakAt);
     emit();
     startLine();
+    for (auto& a : carried) lineAnchors.emplace_back(std::move(a.first), a.second + line.size());
     line += rest;
     if (!rest.empty()) prev = last;
   } else {
@@ -164,6 +180,10 @@ void Flow::put(const char* s, size_t n) {
     }
     // The text carried down by a wrap may itself fill the line.
     while (!measuring && line.size() + len > width && line.size() > textStart) wrap();
+    if (out && !out->waiting.empty()) {
+      for (std::string& name : out->waiting) lineAnchors.emplace_back(std::move(name), line.size());
+      out->waiting.clear();
+    }
     line.append(s + i, len);
     prev = c;
     glue = false;

@@ -6,15 +6,30 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
+// Where an element id or an <a name> landed: the line its content starts
+// on. The name is the attribute as written in the parsed text (UTF-8).
+struct Anchor {
+  std::string name;
+  size_t row;
+};
+
 // A finished block of lines. Blank lines between blocks are asked for
-// and written only once something follows.
+// and written only once something follows. An anchor waits for the next
+// character put (or the next line added whole) to learn its row.
 struct Lines {
   std::vector<std::string> lines;
+  std::vector<Anchor> anchors;       // rows index lines
+  std::vector<std::string> waiting;  // anchors whose content is still to come
   bool blankOwed = false;
   void blank() { blankOwed = !lines.empty(); }
   void add(std::string line);
+  // The index the next line added gets.
+  size_t nextRow() const { return lines.size() + (blankOwed ? 1 : 0); }
+  // Gives the waiting anchors a row.
+  void settle(size_t row);
 };
 
 // The byte that stands for a non-breaking space until a line is written.
@@ -50,6 +65,7 @@ struct Flow {
 
  private:
   std::string line;
+  std::vector<std::pair<std::string, size_t>> lineAnchors;  // name, byte in line
   size_t textStart = 0;
   long breakAt = -1;
   size_t breakSkip = 0;

@@ -21,6 +21,7 @@
 #include "companions/moji/marks.h"
 #include "companions/moji/nesting.h"
 #include "companions/moji/render.h"
+#include "companions/moji/sidefiles.h"
 
 namespace {
 
@@ -200,7 +201,8 @@ struct TextOut {
 // The rendered lines of the page, the parse tree and everything it
 // points into already given up.
 int renderLines(const char* data, size_t len, std::string* owned, const MojiOptions& options,
-                std::vector<std::string>* lines, std::string* error, CharsetChoice* charsetOut) {
+                std::vector<std::string>* lines, std::string* error, CharsetChoice* charsetOut,
+                SideTexts* side) {
   CharsetChoice cs = chooseCharset(data, len);
   if (charsetOut) *charsetOut = cs;
   if (looksBinary(cs, data, len)) return *error = "binary data, not an HTML page", -1;
@@ -226,14 +228,16 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   ctx.options = &options;
   ctx.source = marked.data();
   ctx.marks = &marks;
-  renderPage(&ctx, out, lines);
+  std::vector<Anchor> anchors;
+  renderPage(&ctx, out, lines, &anchors);
+  if (side && options.anchors) side->anchors = anchorLines(anchors, cs);
   return 0;
 }
 
 int convertInto(const char* data, size_t len, std::string* owned, const MojiOptions& options,
-                const TextSink& sink, std::string* error, CharsetChoice* charsetOut) {
+                const TextSink& sink, std::string* error, CharsetChoice* charsetOut, SideTexts* side) {
   std::vector<std::string> lines;
-  if (renderLines(data, len, owned, options, &lines, error, charsetOut) != 0) return -1;
+  if (renderLines(data, len, owned, options, &lines, error, charsetOut, side) != 0) return -1;
   TextOut out(sink);
   if (!out.open(options.output)) return *error = "no converter for the output code", -1;
   for (const std::string& l : lines) out.line(l);
@@ -244,10 +248,10 @@ int convertInto(const char* data, size_t len, std::string* owned, const MojiOpti
 }  // namespace
 
 int convertPage(const char* data, size_t len, const MojiOptions& options, std::string* text,
-                std::string* error, CharsetChoice* charsetOut) {
+                std::string* error, CharsetChoice* charsetOut, SideTexts* side) {
   text->clear();
   TextSink append = [text](const char* s, size_t n) { return text->append(s, n), 0; };
-  return convertInto(data, len, nullptr, options, append, error, charsetOut);
+  return convertInto(data, len, nullptr, options, append, error, charsetOut, side);
 }
 
 // ---- the program ---------------------------------------------------------
@@ -287,17 +291,17 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// The rendering is written under a temporary name and renamed when whole,
-// so a reader never finds a half-written rendering under the real name.
+// Each output is written under a temporary name and renamed when whole,
+// so a reader never finds a half-written file under the real name.
 // The file is made at the first piece, once the page has been rendered.
-struct Rendering {
+struct Output {
   std::string target, tmp;
   int fd = -1;
   int err = 0;
   bool renamed = false;
 
-  explicit Rendering(std::string t) : target(std::move(t)) {}
-  ~Rendering() {
+  explicit Output(std::string t) : target(std::move(t)) {}
+  ~Output() {
     if (fd >= 0) close(fd);
     if (!tmp.empty() && !renamed) unlink(tmp.c_str());
   }
@@ -328,20 +332,52 @@ struct Rendering {
   }
 };
 
+// The side files the options ask for, each with its text.
+struct SideOutput {
+  const char* name;
+  bool wanted;
+  const std::string* text;
+};
+
+// Side files first, the rendering last: the rendering is there only when
+// everything is. What was renamed before a failure is taken back.
+int commitAll(std::vector<Output*>& outputs) {
+  std::string why;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i]->commit(&why) == 0) continue;
+    for (size_t j = 0; j < i; ++j) unlink(outputs[j]->target.c_str());
+    return fail(outputs[i]->target, why);
+  }
+  return 0;
+}
+
 int run(const MojiOptions& o) {
-  Rendering r(directoryOf(o.input) + kRenderingName);
-  // A rendering left from an earlier page must not pass for this one's.
+  std::string dir = directoryOf(o.input);
+  Output r(dir + kRenderingName);
+  SideTexts side;
+  const SideOutput sides[] = {{kAnchorsName, o.anchors, &side.anchors}};
+  // Files left from an earlier page must not pass for this one's.
   unlink(r.target.c_str());
+  for (const SideOutput& s : sides) unlink((dir + s.name).c_str());
   std::string data, why;
   if (readWhole(o.input, &data, &why) != 0) return fail(o.input, why);
   CharsetChoice cs;
   TextSink sink = [&r](const char* s, size_t n) { return r.put(s, n); };
-  int rc = convertInto(data.data(), data.size(), &data, o, sink, &why, &cs);
+  int rc = convertInto(data.data(), data.size(), &data, o, sink, &why, &cs, &side);
   if (rc == -1) return fail(o.input, why);
   if (!o.quiet) std::fprintf(stderr, "moji: %s: %s (%s)\n", o.input.c_str(), cs.name.c_str(), cs.source);
   if (rc == -2) return fail(r.target, std::strerror(r.err ? r.err : EIO));
-  if (r.commit(&why) != 0) return fail(r.target, why);
-  return 0;
+  std::vector<Output> files;
+  files.reserve(std::size(sides));
+  std::vector<Output*> order;
+  for (const SideOutput& s : sides) {
+    if (!s.wanted) continue;
+    Output& f = files.emplace_back(dir + s.name);
+    if (f.put(s.text->data(), s.text->size()) != 0) return fail(f.target, std::strerror(f.err ? f.err : EIO));
+    order.push_back(&f);
+  }
+  order.push_back(&r);
+  return commitAll(order);
 }
 
 }  // namespace

@@ -8,13 +8,21 @@
 #include "companions/moji/charset.h"
 #include "companions/moji/options.h"
 
-// The name of the text rendering, beside the marked page.
+// The name of the text rendering, beside the marked page, and of the
+// files written beside it when the options ask (sidefiles.h has their
+// formats).
 constexpr char kRenderingName[] = "__HTML__.TXT";
+constexpr char kAnchorsName[] = "__ANCH__";
+
+// The side files' contents, those the options asked for.
+struct SideTexts {
+  std::string anchors;
+};
 
 // Converts one page. Returns 0 and the text (lines ending in LF), or -1
 // and a one-line reason (binary data, no converter, no memory).
 int convertPage(const char* data, size_t len, const MojiOptions& options, std::string* text,
-                std::string* error, CharsetChoice* charset = nullptr);
+                std::string* error, CharsetChoice* charset = nullptr, SideTexts* side = nullptr);
 
 // The program: returns the exit status (0 done, 1 bad input or file
 // error, 2 bad command line).

@@ -33,7 +33,7 @@ bool number(const std::string& w, long lo, long hi, long* v) {
 bool looksLikeOption(const std::string& w) {
   if (w.size() < 2) return false;
   char l = static_cast<char>(w[1] & ~0x20);
-  if (w.size() == 2) return w[1] == '?' || l == 'H';
+  if (w.size() == 2) return w[1] == '?' || l == 'H' || l == 'A';
   if (l != 'O' && l != 'G' && l != 'Q' && l != 'W') return false;
   for (size_t i = 2; i < w.size(); ++i)
     if (w[i] < '0' || w[i] > '9') return false;
@@ -49,6 +49,7 @@ int option(const std::string& w, MojiOptions* o, std::string* error) {
     case 'G': ok = number(w, 0, 3, &v) && (v == 0 || v == 3); if (ok) o->ruling = static_cast<int>(v); break;
     case 'Q': ok = number(w, 0, 1, &v); if (ok) o->quiet = v == 1; break;
     case 'W': ok = number(w, kMinWidth, kMaxWidth, &v); if (ok) o->width = static_cast<size_t>(v); break;
+    case 'A': ok = w.size() == 2; o->anchors = ok; break;
     case '?': case 'H': ok = w.size() == 2; o->help = ok; break;
     default: break;
   }
@@ -88,5 +89,6 @@ const char* usageText() {
          "  /G3  rule tables with JIS box drawing (default)   /G0  with ASCII\n"
          "  /Q1  quiet (default)   /Q0  report the character set on standard error\n"
          "  /Wn  line width n, 20 to 79 (default 79)\n"
+         "  /A   also write __ANCH__: the 0-based row of every id and <a name>\n"
          "  /?   this text\n";
 }

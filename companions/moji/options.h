@@ -13,6 +13,7 @@ struct MojiOptions {
   int ruling = 3;                            // /G: 0 ASCII, 3 JIS box drawing
   bool quiet = true;                         // /Q
   size_t width = 79;                         // /W
+  bool anchors = false;                      // /A: write the anchors file
   std::string input;                         // the marked page
   bool help = false;
 };

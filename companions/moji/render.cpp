@@ -3,6 +3,7 @@
 // pre kept as it stands, form controls as bracketed placeholders.
 #include "companions/moji/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "companions/moji/textcode.h"
@@ -191,11 +192,43 @@ void Walker::block(bool blankAround) {
   if (blankAround && !flow.measuring) lines.blank();
 }
 
+void Walker::addLine(std::string line) {
+  lines.settle(lines.nextRow());
+  lines.add(std::move(line));
+}
+
 void Walker::appendLines(const Lines& sub) {
-  for (const std::string& l : sub.lines) {
-    if (flow.measuring) continue;
-    lines.add(l.empty() ? std::string() : std::string(flow.indent, ' ') + l);
-  }
+  if (flow.measuring) return;
+  size_t base = lines.nextRow();
+  lines.settle(base);
+  for (const std::string& l : sub.lines) lines.add(l.empty() ? std::string() : std::string(flow.indent, ' ') + l);
+  for (const Anchor& a : sub.anchors) lines.anchors.push_back(Anchor{a.name, base + a.row});
+}
+
+namespace {
+
+// The attribute as the page wrote it, without its quotes; empty when the
+// element has none or the parser made it up.
+std::string rawAttr(const GumboNode* n, const char* name) {
+  const GumboAttribute* a = gumbo_get_attribute(&n->v.element.attributes, name);
+  if (!a) return "";
+  const GumboStringPiece& v = a->original_value;
+  if (!v.data) return a->value;
+  size_t len = v.length;
+  const char* p = v.data;
+  if (len >= 2 && (p[0] == '"' || p[0] == '\'') && p[len - 1] == p[0]) ++p, len -= 2;
+  return std::string(p, len);
+}
+
+}  // namespace
+
+void Walker::anchors(const GumboNode* n) {
+  if (flow.measuring || n->type != GUMBO_NODE_ELEMENT) return;
+  std::string id = rawAttr(n, "id");
+  if (!id.empty()) lines.waiting.push_back(id);
+  if (n->v.element.tag != GUMBO_TAG_A) return;
+  std::string name = rawAttr(n, "name");
+  if (!name.empty() && name != id) lines.waiting.push_back(std::move(name));
 }
 
 void Walker::finish() { flow.endLine(); }
@@ -270,7 +303,7 @@ void heading(Walker& w, const GumboNode* n, int depth) {
     // Rounded up to whole double-width units, but never past the line.
     size_t room = roomLeft(w);
     size_t columns = std::min(widest + (widest & 1), room);
-    w.lines.add(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, columns, t == GUMBO_TAG_H1));
+    w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, columns, t == GUMBO_TAG_H1));
   }
   w.block(true);
 }
@@ -343,7 +376,7 @@ void hr(Walker& w) {
   w.flow.endLine();
   size_t room = roomLeft(w);
   if (w.flow.measuring) return w.flow.box(2, 2);
-  w.lines.add(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, room, false));
+  w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, room, false));
 }
 
 void image(Walker& w, const GumboNode* n) {
@@ -472,7 +505,9 @@ void noframes(Walker& w, const GumboNode* n, int depth) {
 }
 
 void element(Walker& w, const GumboNode* n, int depth) {
-  switch (kindOf(n)) {
+  Kind kind = kindOf(n);
+  if (kind != Kind::Skip) w.anchors(n);
+  switch (kind) {
     case Kind::Inline: return w.children(n, depth);
     case Kind::Skip: return;
     case Kind::Para: return blockElement(w, n, depth, true);
@@ -582,6 +617,7 @@ std::string titleLine(RenderContext* ctx, const GumboNode* html) {
 
 void frameLine(Walker& w, const GumboNode* frame) {
   w.flow.endLine();
+  w.anchors(frame);
   w.elementMark(frame);
   const char* name = attr(frame, "name");
   const char* title = attr(frame, "title");
@@ -605,7 +641,22 @@ void frameset(Walker& w, const GumboNode* fs, int depth) {
 
 }  // namespace
 
-int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::string>* lines) {
+namespace {
+
+// Rows after the leading blank lines went and the head lines came: an
+// anchor in the blanks goes to the first line of text, one past the end
+// to the last line.
+void moveAnchors(std::vector<Anchor>* anchors, size_t first, size_t head, size_t count) {
+  for (Anchor& a : *anchors) {
+    size_t row = a.row < first ? head : a.row - first + head;
+    a.row = count == 0 ? 0 : std::min(row, count - 1);
+  }
+}
+
+}  // namespace
+
+int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::string>* lines,
+               std::vector<Anchor>* anchors) {
   const GumboNode* html = out->root;
   std::string title = titleLine(ctx, html);
   Walker w(ctx, ctx->options->width, false);
@@ -617,6 +668,7 @@ int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::stri
     else w.node(k, 1);
   }
   w.finish();
+  w.lines.settle(w.lines.lines.size());
   // The page's lines are taken over, not copied: on a big page the line
   // list alone is tens of megabytes.
   *lines = std::move(w.lines.lines);
@@ -627,5 +679,9 @@ int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::stri
   else if (first < head) lines->insert(lines->begin(), head - first, std::string());
   if (head) (*lines)[0] = std::move(title), (*lines)[1].clear();
   while (!lines->empty() && lines->back().empty()) lines->pop_back();
+  if (anchors) {
+    *anchors = std::move(w.lines.anchors);
+    moveAnchors(anchors, first, head, lines->size());
+  }
   return 0;
 }

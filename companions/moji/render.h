@@ -44,7 +44,9 @@ struct Walker {
   void mark(MarkKind kind, uint32_t number);
   void elementMark(const GumboNode* n);       // the mark the parser dropped
   void block(bool blankAround);               // end the line; owe a blank
-  void appendLines(const Lines& sub);         // a laid-out block at indent
+  void addLine(std::string line);             // a whole line (rules, tables)
+  void appendLines(const Lines& sub);         // a laid-out block at indent, its anchors too
+  void anchors(const GumboNode* n);           // the element's id and <a name>
   void finish();
 };
 
@@ -60,8 +62,9 @@ long sourceOffset(const GumboNode* n);
 const char* attr(const GumboNode* n, const char* name);
 
 // Turns the whole page into text lines (title line first when there is
-// one). Returns 0.
-int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::string>* lines);
+// one), with the rows of its anchors in page order. Returns 0.
+int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::string>* lines,
+               std::vector<Anchor>* anchors = nullptr);
 
 // Deep enough for any page the nesting bound lets through.
 constexpr int kMaxWalkDepth = 600;

@@ -21,11 +21,13 @@ enum class Align : unsigned char { Left, Center, Right };
 struct Cell {
   std::vector<const GumboNode*> content;
   const GumboNode* element = nullptr;  // td or th; null for moved content
+  std::vector<const GumboNode*> opens;  // the row (and its group) a first cell opens
   int row = 0, col = 0, rowspan = 1, colspan = 1;
   size_t minW = 0, maxW = 0;
   Align align = Align::Left;
   bool wholeRow = false;  // moved content between rows spans them all
   std::vector<std::string> lines;
+  std::vector<Anchor> anchors;  // rows index lines
 };
 
 struct RowSpec {
@@ -70,13 +72,18 @@ Cell cellOf(const GumboNode* td) {
   return c;
 }
 
-void addRow(std::vector<RowSpec>* rows, const GumboNode* tr) {
+void addRow(std::vector<RowSpec>* rows, const GumboNode* tr, const GumboNode* group) {
   RowSpec r;
   r.start = sourceOffset(tr);
   r.end = tr->v.element.original_end_tag.data ? static_cast<long>(tr->v.element.end_pos.offset) : -1;
   for (unsigned i = 0; i < tr->v.element.children.length; ++i) {
     const GumboNode* k = kid(tr, i);
     if (isTag(k, GUMBO_TAG_TD) || isTag(k, GUMBO_TAG_TH)) r.cells.push_back(cellOf(k));
+  }
+  // Their anchors land where the row's first cell starts.
+  if (!r.cells.empty()) {
+    if (group) r.cells[0].opens.push_back(group);
+    r.cells[0].opens.push_back(tr);
   }
   if (r.start < 0 && !r.cells.empty()) r.start = sourceOffset(r.cells[0].element);
   rows->push_back(std::move(r));
@@ -86,10 +93,12 @@ void collectRows(const GumboNode* table, std::vector<RowSpec>* rows, Grid* g) {
   for (unsigned i = 0; i < table->v.element.children.length; ++i) {
     const GumboNode* k = kid(table, i);
     if (isTag(k, GUMBO_TAG_CAPTION)) g->captions.push_back(k);
-    if (isTag(k, GUMBO_TAG_TR)) addRow(rows, k);
-    if (isTag(k, GUMBO_TAG_THEAD) || isTag(k, GUMBO_TAG_TBODY) || isTag(k, GUMBO_TAG_TFOOT))
+    if (isTag(k, GUMBO_TAG_TR)) addRow(rows, k, nullptr);
+    if (isTag(k, GUMBO_TAG_THEAD) || isTag(k, GUMBO_TAG_TBODY) || isTag(k, GUMBO_TAG_TFOOT)) {
+      const GumboNode* group = k;
       for (unsigned j = 0; j < k->v.element.children.length; ++j)
-        if (isTag(kid(k, j), GUMBO_TAG_TR)) addRow(rows, kid(k, j));
+        if (isTag(kid(k, j), GUMBO_TAG_TR)) addRow(rows, kid(k, j), group), group = nullptr;
+    }
   }
 }
 
@@ -394,22 +403,43 @@ void fitLine(std::string* l, size_t width) {
   l->resize(cut);
 }
 
+// The anchors of the row and of the cell itself come before its content.
+void cellAnchors(Walker& w, const Cell& c) {
+  for (const GumboNode* n : c.opens) w.anchors(n);
+  if (c.element) w.anchors(c.element);
+}
+
 void layoutCell(RenderContext* ctx, Cell& c, size_t width, int depth) {
   Walker w(ctx, width, false);
+  cellAnchors(w, c);
   for (const GumboNode* n : c.content) w.node(n, depth + 1);
   w.finish();
   std::vector<std::string>& l = w.lines.lines;
+  w.lines.settle(l.size());
   size_t first = 0;
   while (first < l.size() && l[first].empty()) ++first;
   while (l.size() > first && l.back().empty()) l.pop_back();
   c.lines.assign(l.begin() + first, l.end());
   for (std::string& line : c.lines) fitLine(&line, width);
+  size_t last = c.lines.empty() ? 0 : c.lines.size() - 1;
+  for (Anchor& a : w.lines.anchors)
+    c.anchors.push_back(Anchor{std::move(a.name), std::min(a.row < first ? 0 : a.row - first, last)});
+}
+
+// The cells' anchors at their rows in the drawn table.
+void placeAnchors(const Canvas& cv, Lines* drawn) {
+  std::vector<size_t> top(cv.g.rows + 1, 0);
+  size_t rule = cv.s.ruled ? 1 : 0;
+  for (int r = 0; r < cv.g.rows; ++r) top[r + 1] = top[r] + rule + cv.h[r];
+  for (const Cell& c : cv.g.cells)
+    for (const Anchor& a : c.anchors) drawn->anchors.push_back(Anchor{a.name, top[c.row] + rule + a.row});
 }
 
 // A table that cannot be a grid: its cells one after the other.
 void linear(Walker& w, const Grid& g, int depth) {
   for (const Cell& c : g.cells) {
     w.block(false);
+    cellAnchors(w, c);
     for (const GumboNode* n : c.content) w.node(n, depth + 1);
     w.flow.endLine();
   }
@@ -469,6 +499,7 @@ void renderTable(Walker& w, const GumboNode* table, int depth) {
   setPieces(cv);
   rowHeights(cv);
   cv.draw();
+  placeAnchors(cv, &drawn);
   w.appendLines(drawn);
   w.block(true);
 }

@@ -111,12 +111,33 @@ TEST_F(Program, FailedWriteLeavesNoTemporaryFile) {
   EXPECT_EQ(readFile(dir + "/ls"), "__HTML__.TXT\nls\np.htm\n");
 }
 
+TEST_F(Program, AnchorsFileBesideTheRenderingWhenAsked) {
+  write("p.htm", "<h1 id=top>Top</h1>");
+  write("__ANCH__", "9 stale\n");
+  EXPECT_EQ(run(dir + "/p.htm").status, 0);
+  EXPECT_FALSE(exists("__ANCH__")) << "a stale anchors file stays";
+  EXPECT_EQ(run("'/G0 /A' " + dir + "/p.htm").status, 0);
+  EXPECT_EQ(readFile(dir + "/__ANCH__"), "0 top\n");
+}
+
+// Everything or nothing: a side file that cannot be written takes the
+// rendering with it.
+TEST_F(Program, FailedSideFileLeavesNoRendering) {
+  write("p.htm", "<p id=x>x");
+  ASSERT_EQ(mkdir((dir + "/__ANCH__").c_str(), 0700), 0);
+  Outcome r = run("/A " + dir + "/p.htm");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("__ANCH__"), std::string::npos) << r.err;
+  std::system(("ls '" + dir + "' > '" + dir + "/ls'").c_str());
+  EXPECT_EQ(readFile(dir + "/ls"), "__ANCH__\nls\np.htm\n");
+}
+
 TEST_F(Program, HelpListsTheOptions) {
   std::string out = dir + "/out";
   int st = std::system((std::string(TABIRO_BIN_DIR) + "/moji /? >'" + out + "'").c_str());
   EXPECT_EQ(WEXITSTATUS(st), 0);
   std::string text = readFile(out);
-  for (const char* o : {"/O0", "/G3", "/G0", "/Q1", "/Wn"}) EXPECT_NE(text.find(o), std::string::npos) << o;
+  for (const char* o : {"/O0", "/G3", "/G0", "/Q1", "/Wn", "/A"}) EXPECT_NE(text.find(o), std::string::npos) << o;
 }
 
 }  // namespace
