@@ -95,7 +95,9 @@ void tracked(int* column, int* row) {
   *row = f ? f->row : 0;
 }
 
-void writeConsole(const char* text) { consoleWrite(text, strlen(text)); }
+// These services answer only for the host machine, whose console is
+// standard output.
+void writeConsole(const char* text) { textWrite(textStdout(), text, strlen(text)); }
 
 // 83h: 02h writes the text at SI, 08h moves the cursor (DH column, DL
 // row; a row past the end stops at the last), 26h and 2Eh report it.

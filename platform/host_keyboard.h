@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/regs.h"
 
 // True when number is one of these services (out is then filled).
 bool hostConsoleService(int number, const Regs* in, Regs* out);

@@ -3,7 +3,7 @@
 
 #include "platform/bounded.h"
 #include "platform/cp932.h"
-#include "platform/process.h"
+#include "platform/program_search.h"
 
 #include <climits>
 #include <cstdlib>

@@ -23,9 +23,6 @@ struct ChildResult {
 // trying the name as given and then in lower case. 0 with the path in out,
 // -1 when nothing executable was found.
 int hostFindProgram(const char* name, char* out, size_t size);
-// The search over explicit places, for tests: programDir may be "" or null.
-int findProgramIn(const char* name, const char* programDir, const char* pathList,
-                  char* out, size_t size);
 
 // Runs name (found as above) with argv (argv[0] passed as given, null
 // ended) and waits. 0 with *result filled, or -1 when it could not start.

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/program_search.h"
 
 #include <gtest/gtest.h>
 
