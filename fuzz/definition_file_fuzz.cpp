@@ -6,9 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "tabiro/config/configuration.h"
 #include "tabiro/config/definition_file.h"
-#include "tabiro/config/media_types.h"
-#include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
 
 namespace {
@@ -43,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) abort();
   fwrite(data, 1, size, f);
   fclose(f);
+  // Each input reads into a configuration of its own.
+  Configuration config{};
+  KeyBindings bindings{};
+  openConfiguration(&config);
+  useConfiguration(&config);
+  useKeyBindings(&bindings);
   int code = -99;
   int16_t result = readDefinitionFile(path.c_str(), kSpecials, &code);
   if (result < 0 || result > lineBound(data, size)) abort();
@@ -50,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result > 0 && (code < kDefSyntax || code > kDefDuplicateInstance)) abort();
   completeSettings();
   for (int i = 0; i < 4; ++i) mediaTypeForExtension("htm"), mediaTypeFor("text/html");
-  resetGeneralSettings();
-  resetMediaTypes();
-  clearBindings();
+  useKeyBindings(nullptr);
+  useConfiguration(nullptr);
+  releaseConfiguration(&config);
   return 0;
 }

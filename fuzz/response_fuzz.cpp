@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tabiro/config/media_types.h"
+#include "tabiro/core/browser.h"
 #include "tabiro/core/content.h"
 #include "tabiro/core/document.h"
 
@@ -27,6 +28,10 @@ static const char* headerFile() {
     close(fd);
     path = name;
     atexit([] { unlink(path.c_str()); });
+    // One browser record for the whole run, with one extension rule.
+    static Browser browser;
+    openBrowser(&browser);
+    useBrowser(&browser);
     addExtensionRule("htm text/html");
   }
   return path.c_str();

@@ -1,11 +1,12 @@
-// The media type table, the template and the extension rules. Nothing here
-// is freed during a run: entries and rules live until the browser ends.
+// The media type table, the template and the extension rules of the
+// current configuration, and the look-ups in them.
 #include "tabiro/config/media_types.h"
 
 #include <cstring>
 #include <strings.h>
 
 #include "platform/memory.h"
+#include "tabiro/config/configuration.h"
 #include "tabiro/config/definition_file.h"
 
 namespace {
@@ -25,13 +26,7 @@ const BuiltIn kBuiltIns[] = {
 };
 const char kTemplateDisplay[] = "\x83" "f\x83t\x83H\x83\x8B\x83g\x90\xDD\x92\xE8";  // "デフォルト設定"
 
-MediaType* gHead = nullptr;
-MediaType gTemplate;
-ExtensionRule* gRules = nullptr;
-uint16_t gNextId = kFirstDefinedId;
-// Set once the table and template are made; an empty table (no memory for
-// the built-ins) must not remake the template over the user's texts.
-bool gSetUp = false;
+MediaTable& table() { return configuration().mediaTypes; }
 
 MediaType* newBlankEntry() {
   auto* t = static_cast<MediaType*>(hostAlloc(sizeof(MediaType)));
@@ -48,19 +43,10 @@ MediaType* newEntry(const char* name, const char* display, uint16_t id) {
   return t;
 }
 
-void append(MediaType* t) {
-  MediaType** p = &gHead;
+void append(MediaTable* table, MediaType* t) {
+  MediaType** p = &table->head;
   while (*p) p = &(*p)->next;
   *p = t;
-}
-
-void setUp() {
-  if (gSetUp) return;
-  gSetUp = true;
-  for (const auto& b : kBuiltIns) append(newEntry(b.name, b.displayName, b.id));
-  gTemplate = MediaType{};
-  gTemplate.strings[0] = hostStrdup("default");
-  gTemplate.strings[1] = hostStrdup(kTemplateDisplay);
 }
 
 void freeStrings(MediaType* t) {
@@ -72,12 +58,12 @@ void freeStrings(MediaType* t) {
 
 // A copy of the template with owned copies of its texts; a text that
 // cannot be copied stays unset.
-MediaType* copyTemplate() {
+MediaType* copyTemplate(const MediaType& defaults) {
   auto* t = newBlankEntry();
   if (!t) return nullptr;
-  t->id = gTemplate.id;
+  t->id = defaults.id;
   for (int i = 0; i < kMediaTypeStrings; ++i)
-    if (gTemplate.strings[i]) t->strings[i] = hostStrdup(gTemplate.strings[i]);
+    if (defaults.strings[i]) t->strings[i] = hostStrdup(defaults.strings[i]);
   return t;
 }
 
@@ -98,21 +84,34 @@ const char* takeWord(const char* text, char* out, size_t max) {
 
 }  // namespace
 
+void openMediaTable(MediaTable* table) {
+  *table = MediaTable{};
+  table->nextId = kFirstDefinedId;
+  for (const auto& b : kBuiltIns) append(table, newEntry(b.name, b.displayName, b.id));
+  table->defaults.strings[0] = hostStrdup("default");
+  table->defaults.strings[1] = hostStrdup(kTemplateDisplay);
+}
+
+void releaseMediaTable(MediaTable* table) {
+  while (MediaType* t = table->head) {
+    table->head = t->next;
+    freeStrings(t);
+    hostFree(t);
+  }
+  freeStrings(&table->defaults);
+  while (ExtensionRule* r = table->rules) {
+    table->rules = r->next;
+    hostFree(r);
+  }
+}
+
 const char* viewerLabel(const MediaType* t, int n) { return viewerString(t, n, 0); }
 const char* viewerCommand1(const MediaType* t, int n) { return viewerString(t, n, 2); }
 const char* viewerCommand2(const MediaType* t, int n) { return viewerString(t, n, 3); }
 
-MediaType* mediaTypeList() {
-  setUp();
-  return gHead;
-}
-
-MediaType* mediaTypeTemplate() {
-  setUp();
-  return &gTemplate;
-}
-
-ExtensionRule* extensionRules() { return gRules; }
+MediaType* mediaTypeList() { return table().head; }
+MediaType* mediaTypeTemplate() { return &table().defaults; }
+ExtensionRule* extensionRules() { return table().rules; }
 
 MediaType* findMediaType(const char* text) {
   char key[kMediaTypeNameMax + 1];
@@ -130,7 +129,7 @@ MediaType* mediaTypeFor(const char* text) {
 }
 
 MediaType* mediaTypeForExtension(const char* ext) {
-  for (ExtensionRule* r = gRules; r; r = r->next)
+  for (ExtensionRule* r = table().rules; r; r = r->next)
     if (strcasecmp(r->extension, ext) == 0) return mediaTypeFor(r->mediaType);
   return mediaTypeList();
 }
@@ -138,15 +137,15 @@ MediaType* mediaTypeForExtension(const char* ext) {
 int openMediaTypeSection(SectionContext* context) {
   const char* name = context->instanceName;
   if (!name) return kDefNeedMediaTypeName;
-  setUp();
-  MediaType* t = strcmp(name, "default") == 0 ? &gTemplate : findMediaType(name);
+  MediaTable& types = table();
+  MediaType* t = strcmp(name, "default") == 0 ? &types.defaults : findMediaType(name);
   if (!t) {
-    t = copyTemplate();
+    t = copyTemplate(types.defaults);
     if (!t) return kDefNoMemory;
-    t->id = gNextId++;
+    t->id = types.nextId++;
     hostFree(t->strings[0]);
     t->strings[0] = hostStrdup(name);
-    append(t);
+    append(&types, t);
   }
   context->byteCount = 0;
   context->bytes = nullptr;
@@ -166,26 +165,8 @@ int addExtensionRule(const char* value) {
   auto* kept = static_cast<ExtensionRule*>(hostAlloc(sizeof(ExtensionRule)));
   if (!kept) return 0;  // no memory: the line is ignored
   *kept = rule;
-  ExtensionRule** p = &gRules;
+  ExtensionRule** p = &table().rules;
   while (*p) p = &(*p)->next;
   *p = kept;
   return 0;
-}
-
-void resetMediaTypes() {
-  while (gHead) {
-    MediaType* next = gHead->next;
-    freeStrings(gHead);
-    hostFree(gHead);
-    gHead = next;
-  }
-  freeStrings(&gTemplate);
-  while (gRules) {
-    ExtensionRule* next = gRules->next;
-    hostFree(gRules);
-    gRules = next;
-  }
-  gNextId = kFirstDefinedId;
-  gSetUp = false;
-  setUp();
 }

@@ -24,6 +24,21 @@ struct ExtensionRule {
   char mediaType[kMediaTypeNameMax + 1];
 };
 
+// The table of one configuration. Nothing in it is freed during a run:
+// entries and rules live until the configuration is released.
+struct MediaTable {
+  MediaType* head;       // "tabiro/unknown", the other built-ins, then the file's entries
+  MediaType defaults;    // the template "default", copied into every new entry
+  ExtensionRule* rules;  // code 11 lines in file order
+  uint16_t nextId;       // the id the next entry of the file gets
+};
+
+// The four built-in entries, the plain template, no rules. Without memory
+// for an entry the table is shorter (possibly empty); never remade later.
+void openMediaTable(MediaTable* table);
+// Frees every entry, text and rule.
+void releaseMediaTable(MediaTable* table);
+
 inline const char* mediaTypeName(const MediaType* t) { return t->strings[0]; }
 inline const char* displayName(const MediaType* t) { return t->strings[1]; }
 // n = 1 to 6; null when unset or n is out of range.
@@ -31,7 +46,7 @@ const char* viewerLabel(const MediaType* t, int n);
 const char* viewerCommand1(const MediaType* t, int n);
 const char* viewerCommand2(const MediaType* t, int n);
 
-// The head of the list ("tabiro/unknown"), set up on first use.
+// The head of the current configuration's list ("tabiro/unknown").
 MediaType* mediaTypeList();
 // The template "default" copied into every new entry.
 MediaType* mediaTypeTemplate();
@@ -50,6 +65,3 @@ MediaType* mediaTypeForExtension(const char* ext);
 int openMediaTypeSection(SectionContext* context);
 // Special setting 11: "EXT media/type". 0, or -1 when a word is missing.
 int addExtensionRule(const char* value);
-
-// Back to the four built-in entries, the plain template and no rules.
-void resetMediaTypes();

@@ -6,6 +6,7 @@
 #include "platform/machine_calls.h"
 #include "platform/memory.h"
 
+#include "tabiro/config/configuration.h"
 #include "tabiro/config/definition_file.h"
 
 namespace {
@@ -61,34 +62,32 @@ constexpr bool defaultsFit() {
 }
 static_assert(defaultsFit(), "one default per setting, of its class");
 
-GeneralSettings gSettings;
-bool gReady = false;
-
-void loadDefaults() {
-  for (auto& s : gSettings.strings) s = nullptr;
-  for (const SettingDefault& d : kDefaults) {
-    if (inClass(d.code, kFirstByteCode, kByteSlots))
-      gSettings.bytes[d.code - kFirstByteCode] = uint8_t(d.number);
-    else if (inClass(d.code, kFirstWordCode, kWordSlots))
-      gSettings.words[d.code - kFirstWordCode] = d.number;
-    else
-      setStringSetting(d.code, d.text);
-  }
-}
-
 int stringSlot(uint16_t code) {
   return inClass(code, kFirstStringCode, kStringSlots) ? code - kFirstStringCode : -1;
 }
 
 }  // namespace
 
-GeneralSettings& generalSettings() {
-  if (!gReady) {
-    gReady = true;
-    loadDefaults();
+void loadSettingDefaults(GeneralSettings* g) {
+  for (auto& s : g->strings) s = nullptr;
+  for (const SettingDefault& d : kDefaults) {
+    if (inClass(d.code, kFirstByteCode, kByteSlots))
+      g->bytes[d.code - kFirstByteCode] = uint8_t(d.number);
+    else if (inClass(d.code, kFirstWordCode, kWordSlots))
+      g->words[d.code - kFirstWordCode] = d.number;
+    else
+      g->strings[stringSlot(d.code)] = hostStrdup(d.text);
   }
-  return gSettings;
 }
+
+void releaseSettings(GeneralSettings* g) {
+  for (auto& s : g->strings) {
+    hostFree(s);
+    s = nullptr;
+  }
+}
+
+GeneralSettings& generalSettings() { return configuration().settings; }
 
 uint8_t byteSetting(uint16_t code) {
   if (!inClass(code, kFirstByteCode, kByteSlots)) return 0;
@@ -132,13 +131,4 @@ void completeSettings() {
     const char* s = stringSetting(code);
     if (!s || !*s) setStringSetting(code, " ");
   }
-}
-
-void resetGeneralSettings() {
-  GeneralSettings& g = generalSettings();
-  for (auto& s : g.strings) {
-    hostFree(s);
-    s = nullptr;
-  }
-  loadDefaults();
 }

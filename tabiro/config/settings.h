@@ -31,7 +31,13 @@ struct GeneralSettings {
   char* strings[kStringSlots];    // 300 + i; owned (malloc'ed) or null = unset
 };
 
-// The one record, with its defaults on first use.
+// The built-in defaults into a new record; a default text that cannot be
+// copied stays unset.
+void loadSettingDefaults(GeneralSettings* g);
+// Frees every owned text; the slots are left unset.
+void releaseSettings(GeneralSettings* g);
+
+// The record of the current configuration (configuration.h).
 GeneralSettings& generalSettings();
 
 // By setting number; a number outside the class answers 0 / null.
@@ -65,6 +71,3 @@ int openGeneralSection(SectionContext* context);
 // After the definition file (also a failed read): 311 and 315 become " "
 // when unset or empty.
 void completeSettings();
-
-// Back to the built-in defaults (tests run several files in one process).
-void resetGeneralSettings();

@@ -2,6 +2,8 @@
 // bindings are read-only once the definition file has been read.
 #include "tabiro/console/commands.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tabiro/console/key_event.h"
@@ -41,8 +43,7 @@ const CommandName kCommands[kCommandNames] = {
     {"ExecExternalViewer", kCmdExecExternalViewer},
 };
 
-KeyBinding gBindings[kMaxBindings];
-int gCount = 0;
+KeyBindings* gCurrent = nullptr;  // set by the browser record, or by a test
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 const char* skipBlanks(const char* p) {
@@ -68,6 +69,20 @@ void copyRange(const char* begin, const char* end, char* out, size_t size) {
 }
 
 }  // namespace
+
+KeyBindings* useKeyBindings(KeyBindings* b) {
+  KeyBindings* previous = gCurrent;
+  gCurrent = b;
+  return previous;
+}
+
+KeyBindings& keyBindings() {
+  if (!gCurrent) {
+    fputs("tabiro: no key bindings installed\n", stderr);
+    abort();
+  }
+  return *gCurrent;
+}
 
 int16_t commandIdForName(const char* name) {
   for (const auto& c : kCommands)
@@ -102,16 +117,17 @@ int addBindingLine(const char* value) {
 }
 
 void addBinding(uint8_t key, uint8_t modifiers, int16_t command) {
-  if (gCount < kMaxBindings) gBindings[gCount++] = KeyBinding{key, modifiers, command};
+  KeyBindings& b = keyBindings();
+  if (b.count < kMaxBindings) b.entries[b.count++] = KeyBinding{key, modifiers, command};
 }
 
 int16_t commandForKey(uint8_t key, uint16_t shift) {
+  const KeyBindings& b = keyBindings();
   uint8_t kept = uint8_t(shift & kModifierMask);
-  for (int i = 0; i < gCount; ++i)
-    if (gBindings[i].key == key && gBindings[i].modifiers == kept) return gBindings[i].command;
+  for (int i = 0; i < b.count; ++i)
+    if (b.entries[i].key == key && b.entries[i].modifiers == kept) return b.entries[i].command;
   return kCmdNone;
 }
 
-int bindingCount() { return gCount; }
-const KeyBinding* bindingTable() { return gBindings; }
-void clearBindings() { gCount = 0; }
+int bindingCount() { return keyBindings().count; }
+const KeyBinding* bindingTable() { return keyBindings().entries; }

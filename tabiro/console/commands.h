@@ -37,6 +37,19 @@ struct KeyBinding {
   int16_t command;
 };
 
+// The bindings of one run, in the order the lines came.
+struct KeyBindings {
+  KeyBinding entries[kMaxBindings];
+  int count;
+};
+
+// Makes b (or none, with null) the table the calls below use; returns the
+// one it replaces. The core's browser record installs its own; a test
+// installs a fresh one. Using bindings before any is installed is a fault
+// of the program: it stops with a message.
+KeyBindings* useKeyBindings(KeyBindings* b);
+KeyBindings& keyBindings();
+
 // The id of the first command named exactly name, or -1.
 int16_t commandIdForName(const char* name);
 // The first name of a command id, or null.
@@ -52,4 +65,3 @@ int16_t commandForKey(uint8_t key, uint16_t shift);
 
 int bindingCount();
 const KeyBinding* bindingTable();
-void clearBindings();  // tests read several files in one process

@@ -1,6 +1,7 @@
 // tabiro: start-up, then the screens until none is left, then shutdown.
 #include "platform/console_filter.h"
 #include "platform/terminal.h"
+#include "tabiro/core/browser.h"
 #include "tabiro/core/navigation.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/startup.h"
@@ -9,10 +10,7 @@ namespace {
 
 void redrawOnResize(int, int) { redrawDisplay(); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  installConsoleFilter();
+int run(int argc, char** argv) {
   char startUrl[kStartUrlField];
   int status = 0;
   if (startUp(argc, argv, startUrl, sizeof startUrl, &status) != 0) return status;
@@ -26,4 +24,17 @@ int main(int argc, char** argv) {
   terminalClose();
   shutDown();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  installConsoleFilter();
+  Browser browser;
+  openBrowser(&browser);
+  useBrowser(&browser);
+  int status = run(argc, argv);
+  useBrowser(nullptr);
+  closeBrowser(&browser);
+  return status;
 }

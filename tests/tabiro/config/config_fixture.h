@@ -1,5 +1,5 @@
 // Definition-file fixtures: a scratch directory, files written byte for
-// byte, the configuration reset between cases, and a summary of what a
+// byte, a fresh configuration per test, and a summary of what a
 // read left behind as exact text.
 #pragma once
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "support/scratch_dir.h"
+#include "tests/tabiro/fresh_state.h"
 #include "tabiro/config/definition_file.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
@@ -20,15 +21,6 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(scratch_.path.empty());
     dir_ = scratch_.path;
-    resetConfiguration();
-  }
-  void TearDown() override {
-    resetConfiguration();
-  }
-  static void resetConfiguration() {
-    resetGeneralSettings();
-    resetMediaTypes();
-    clearBindings();
   }
   std::string write(const std::string& bytes, const char* name = "TEST.DEF") {
     std::string path = dir_ + "/" + name;
@@ -46,6 +38,7 @@ class ConfigTest : public ::testing::Test {
   static constexpr SpecialSetting kSpecials[] = {{1, addBindingLine}, {11, addExtensionRule}};
   ScratchDir scratch_{"config_test"};
   std::string dir_;
+  FreshConfiguration state_;
 };
 
 // "b101" byte, "w200" word, "s300" string ("-" unset), "types" the table

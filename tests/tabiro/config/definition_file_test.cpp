@@ -85,7 +85,7 @@ class ReadDefinitionTest : public ConfigTest {};
 TEST_F(ReadDefinitionTest, CasesGiveResultCodeAndState) {
   for (const ReadCase& c : kReadCases) {
     SCOPED_TRACE(c.what);
-    resetConfiguration();
+    FreshConfiguration fresh;
     int code;
     EXPECT_EQ(read(c.file, &code), c.result);
     EXPECT_EQ(code, c.code);

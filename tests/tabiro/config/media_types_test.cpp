@@ -107,7 +107,7 @@ TEST_F(MediaTypesTest, ExtensionRules) {
 
 TEST_F(MediaTypesTest, ExtensionRuleWithAMissingWordFails) {
   for (const char* line : {"11\n", "11 htm\n", "11 htm \t\n", "11   \n"}) {
-    resetConfiguration();
+    FreshConfiguration fresh;
     int code;
     EXPECT_EQ(read(std::string("[general]\n") + line, &code), 2) << line;
     EXPECT_EQ(code, kDefSyntax);
@@ -146,7 +146,7 @@ TEST_F(MediaTypesTest, NoMemoryForARuleIgnoresTheLine) {
 TEST_F(MediaTypesTest, NoMemoryForTheBuiltInsKeepsTheTemplate) {
   setenv("TABIRO_FREE_MEMORY", "100", 1);
   hostResetFreeMemory();
-  resetConfiguration();
+  FreshConfiguration fresh;
   int code;
   int result = read("[mediatype default]\n301 'Mine'\n", &code);
   bool empty = mediaTypeList() == nullptr;

@@ -21,7 +21,7 @@ TEST_F(SettingsTest, CompleteSettingsFillsOptionsWithABlank) {
       {"[general]\n311 '/X'\nbad\n", "'/X'", "' '"},  // also after a failed read
   };
   for (const auto& c : cases) {
-    resetConfiguration();
+    FreshConfiguration fresh;
     int code;
     read(c.file, &code);
     completeSettings();

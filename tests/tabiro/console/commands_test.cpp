@@ -4,13 +4,13 @@
 
 #include "tabiro/console/commands.h"
 #include "tabiro/console/key_event.h"
+#include "tests/tabiro/fresh_state.h"
 
 namespace {
 
 class CommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { clearBindings(); }
-  void TearDown() override { clearBindings(); }
+  FreshBindings state_;
 };
 
 TEST_F(CommandsTest, CommandNames) {
@@ -61,7 +61,7 @@ TEST_F(CommandsTest, BindingLines) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
-    clearBindings();
+    FreshBindings fresh;
     EXPECT_EQ(addBindingLine(c.line), c.rc);
     if (c.rc != 0) {
       EXPECT_EQ(bindingCount(), 0);

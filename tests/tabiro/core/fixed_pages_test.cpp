@@ -32,6 +32,7 @@ std::string sjis(const char* utf8) {
 }
 
 TEST(MessageDocuments, EightFixedRecords) {
+  FreshBrowser state;
   ASSERT_EQ(cp932Init(), 0);
   const std::string texts[] = {
       "",

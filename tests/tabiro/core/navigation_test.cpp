@@ -36,7 +36,6 @@ class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     startScriptedMachine(0x01, 25);
-    clearBindings();
     for (const char* line : kBindings) ASSERT_EQ(addBindingLine(line), 0) << line;
     area.fakeNetgrab();
     area.fakeComspec();
@@ -44,7 +43,6 @@ class NavigationTest : public ::testing::Test {
   }
   void TearDown() override {
     closeAllScreens();
-    clearBindings();
     stopScriptedMachine();
   }
   void reply(const std::string& head, const std::string& body, const char* status = "0") {

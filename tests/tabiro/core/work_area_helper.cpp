@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/file_names.h"
 
@@ -41,8 +40,6 @@ WorkArea::WorkArea() {
   keepEnv("COMSPEC", &savedComspec_, &hadComspec_);
   setenv("PATH", (bin() + ":/usr/bin:/bin").c_str(), 1);
   unsetenv("COMSPEC");
-  resetGeneralSettings();
-  resetMediaTypes();
   completeSettings();
   setWorkPrefix(work().c_str());
 }
@@ -51,8 +48,6 @@ WorkArea::~WorkArea() {
   restoreEnv("PATH", savedPath_, hadPath_);
   restoreEnv("COMSPEC", savedComspec_, hadComspec_);
   setWorkPrefix("");
-  resetGeneralSettings();
-  resetMediaTypes();
 }
 
 std::string WorkArea::read(const std::string& path) {

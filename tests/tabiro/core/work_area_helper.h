@@ -1,13 +1,14 @@
 // A private test area: a work directory the browser's work files go to, a
 // bin directory that is the whole PATH (for fake child programs), and a
-// files directory for fixtures. Settings and media types start from their
-// defaults; the environment is put back afterwards.
+// files directory for fixtures. The browser record is made afresh for the
+// area; the environment is put back afterwards.
 #pragma once
 #include <set>
 #include <string>
 
 #include "support/scratch_dir.h"
 #include "tabiro/core/document.h"
+#include "tests/tabiro/fresh_browser.h"
 
 class WorkArea {
  public:
@@ -42,6 +43,7 @@ class WorkArea {
   void fakeSiftAndConverter() const;
 
  private:
+  FreshBrowser state_;
   ScratchDir scratch_{"tbcore"};
   std::string savedPath_, savedComspec_;
   bool hadPath_ = false, hadComspec_ = false;

@@ -9,7 +9,6 @@
 #include "platform/memory.h"
 #include "support/scripted_machine.h"
 #include "tabiro/config/media_types.h"
-#include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/key_names.h"
@@ -38,10 +37,7 @@ char* heapCopy(const std::string& text) {
 
 void ViewerScreenTest::SetUp() {
   startScriptedMachine(0x01, machineRows);
-  clearBindings();
   for (const char* line : kBindings) ASSERT_EQ(addBindingLine(line), 0) << line;
-  resetGeneralSettings();
-  resetMediaTypes();
   resetViewTable();
   setWorkPrefix((dir.path + "/").c_str());
   std::string comspec = dir.write("comspec.sh",
@@ -57,8 +53,6 @@ void ViewerScreenTest::TearDown() {
   closeAllScreens();
   resetViewTable();
   releaseText();
-  clearBindings();
-  resetMediaTypes();
   unsetenv("COMSPEC");
   stopScriptedMachine();
 }

@@ -12,6 +12,7 @@
 #include "tabiro/core/document.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/viewer/viewer_fixture.h"
+#include "tests/tabiro/fresh_browser.h"
 
 class ViewerScreenTest : public ::testing::Test {
  public:
@@ -35,6 +36,7 @@ class ViewerScreenTest : public ::testing::Test {
   // Hands the queued keys to the current view until the queue is empty.
   static void deliverQueued();
 
+  FreshBrowser state;
   ViewerScratch dir;
   int files = 0;
   int machineRows = kScreenRows;  // set in a constructor for a taller screen

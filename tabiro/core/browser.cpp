@@ -1,0 +1,34 @@
+// The browser record: making it, installing its parts, releasing it.
+#include "tabiro/core/browser.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+Browser* gCurrent = nullptr;  // set by main, or by a test
+
+}  // namespace
+
+void openBrowser(Browser* b) {
+  *b = Browser{};
+  openConfiguration(&b->config);
+}
+
+void closeBrowser(Browser* b) { releaseConfiguration(&b->config); }
+
+Browser* useBrowser(Browser* b) {
+  Browser* previous = gCurrent;
+  gCurrent = b;
+  useConfiguration(b ? &b->config : nullptr);
+  useKeyBindings(b ? &b->bindings : nullptr);
+  return previous;
+}
+
+Browser& browser() {
+  if (!gCurrent) {
+    fputs("tabiro: no browser record installed\n", stderr);
+    abort();
+  }
+  return *gCurrent;
+}

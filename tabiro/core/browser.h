@@ -1,0 +1,24 @@
+// The browser's whole state in one record. main makes one for the run and
+// installs it; each test makes one afresh. Installing hands every layer its
+// part, so the units keep the calls of the old program and reach their
+// state through the one record in use.
+#pragma once
+
+#include "tabiro/config/configuration.h"
+#include "tabiro/console/commands.h"
+
+struct Browser {
+  Configuration config;  // settings, media types and extension rules (config)
+  KeyBindings bindings;  // the code 1 lines of the definition file (console)
+};
+
+// Defaults and built-in entries; nothing installed yet.
+void openBrowser(Browser* b);
+// Frees what the record owns; the record must not be in use.
+void closeBrowser(Browser* b);
+
+// Makes b (or none, with null) the record every layer uses; returns the one
+// it replaces.
+Browser* useBrowser(Browser* b);
+// The installed record; stops with a message when none is.
+Browser& browser();
