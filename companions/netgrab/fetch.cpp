@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "companions/netgrab/cookies.h"
 #include "companions/netgrab/post.h"
 #include "companions/netgrab/progress.h"
 #include "companions/netgrab/response_head.h"
@@ -230,8 +231,17 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
     t.progress.terminal = terminal;
     t.start = monotonicSeconds();
     setCommonOptions(&t, order, options);
-    status = follow(&t, order, &url, report);
-    progressEnd(&t.progress, t.lastNow, t.lastTotal, monotonicSeconds() - t.start);
+    CookieJars jars;
+    jars.persistent = options.cookieJar[0] ? options.cookieJar : nullptr;
+    jars.session = order.sessionCookiePath;
+    const char* where = nullptr;
+    if (loadCookies(t.curl, jars, &why, &where) != 0) {
+      status = fail(report, kStatusBadOrder, why, where);
+    } else {
+      status = follow(&t, order, &url, report);
+      progressEnd(&t.progress, t.lastNow, t.lastTotal, monotonicSeconds() - t.start);
+      if (saveCookies(t.curl, jars, &where) != 0) report->cookieSaveFailed = where;
+    }
   }
   free(url);
   if (t.body >= 0) hostClose(t.body);

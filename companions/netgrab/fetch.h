@@ -19,6 +19,9 @@ struct FetchReport {
   NetgrabMessage message = kMsgTransfer;
   char detail[CURL_ERROR_SIZE + 64] = "";
   long httpCode = 0;
+  // The jar that could not be written back: a warning on standard error,
+  // since the page itself came and keeps its status.
+  const char* cookieSaveFailed = nullptr;
 };
 
 // Runs the order. The status is also in report->status. curl_global_init

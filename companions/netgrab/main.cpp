@@ -64,6 +64,7 @@ bool parseArguments(int argc, char** argv, NetgrabOptions* options,
 void fetchOrder(const Order& order, const NetgrabOptions& options, Outcome* o) {
   FetchReport report;
   runFetch(order, options, isatty(2) != 0, &report);
+  if (report.cookieSaveFailed) reportMessage(kMsgCookieJar, report.cookieSaveFailed);
   o->status = report.status;
   o->hasMessage = report.hasMessage;
   o->message = report.message;

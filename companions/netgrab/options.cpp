@@ -1,4 +1,5 @@
-// Option words: -t SEC, -T SEC, -w SEC, -m SIZE, -q, -h, -A AGENT...
+// Option words: -t SEC, -c SEC, -w SEC, -T SEC, -m SIZE, -r N, -j FILE,
+// -u, -q, -h, -A AGENT...
 // -A takes the rest of the option text, because user agents hold blanks.
 #include "companions/netgrab/options.h"
 
@@ -75,6 +76,19 @@ int takeUserAgent(const char** p, NetgrabOptions* options, char* error,
   return 0;
 }
 
+int takeJar(const char** p, NetgrabOptions* options, char* error, int size) {
+  const char* start = skipBlanks(*p);
+  *p = takeWord(start, options->cookieJar, sizeof options->cookieJar);
+  size_t n = size_t(*p - start);
+  // A dash is the next option: the file name was left out.
+  bool bad = n == 0 || n >= sizeof options->cookieJar || *start == '-';
+  if (!bad) return 0;
+  int rc = fail(error, size, "-j",
+                n == 0 ? "(none)" : *start == '-' ? options->cookieJar : "too long");
+  options->cookieJar[0] = '\0';
+  return rc;
+}
+
 // One handler per option word; each takes its value from *p.
 using Handler = int (*)(const char** p, NetgrabOptions* o, char* error, int size);
 
@@ -109,6 +123,18 @@ const OptionRow kOptions[] = {
        if (parseCount(size, INT64_MAX, &o->maxBody)) return 0;
        return fail(e, n, "-m", *size ? size : "(none)");
      }},
+    {"-r",
+     [](const char** p, NetgrabOptions* o, char* e, int n) {
+       char word[32];
+       *p = takeWord(skipBlanks(*p), word, sizeof word);
+       int64_t v = 0;
+       if (!parseCount(word, INT32_MAX, &v) || strpbrk(word, "kKmMgG"))
+         return fail(e, n, "-r", *word ? word : "(none)");
+       o->maxRatio = long(v);
+       return 0;
+     }},
+    {"-j", takeJar},
+    {"-u", [](const char**, NetgrabOptions* o, char*, int) { return o->credentialsOnStdin = true, 0; }},
     {"-A", takeUserAgent},
     {"-q", [](const char**, NetgrabOptions* o, char*, int) { return o->quiet = true, 0; }},
     {"-h", [](const char**, NetgrabOptions* o, char*, int) { return o->help = true, 0; }},
@@ -137,9 +163,17 @@ const char* usageText() {
          "  -t SEC   connect and stall timeout (default 30)\n"
          "  -c SEC   connect timeout only\n"
          "  -w SEC   stall timeout only: give up after SEC seconds without data\n"
-         "  -T SEC   limit for the whole transfer (default none)\n"
-         "  -m SIZE  keep at most SIZE bytes of the body (K, M, G allowed);\n"
-         "           a longer body is cut and the exit status is 8\n"
+         "  -T SEC   limit for the whole transfer (default 600, 0 none); a body\n"
+         "           still coming then is cut and the exit status is 8\n"
+         "  -m SIZE  keep at most SIZE bytes of the decoded body (K, M, G\n"
+         "           allowed; default 64M, 0 none); a longer body is cut (8)\n"
+         "  -r N     cut a compressed body (8) that decodes to more than N\n"
+         "           bytes per byte received, once past 4M (default 100, 0 none)\n"
+         "  -j FILE  keep cookies in FILE (read first, written at the end, 0600;\n"
+         "           its directory is made 0700 when missing and must be 0700);\n"
+         "           without -j no cookie is kept\n"
+         "  -u       read \"user:password\" as one line from standard input and\n"
+         "           answer a Basic or Digest login of the URL's own host\n"
          "  -q       no progress line\n"
          "  -A UA    User-Agent; takes the rest of the options, so put it last\n"
          "  -h       this text\n"
@@ -149,9 +183,12 @@ const char* usageText() {
          "  Error-Output (the reason line of a status of 2 or more),\n"
          "  Request-Method (GET or POST), Request-Body (the POST body file,\n"
          "  sent as it is), Request-Content-Type (default\n"
-         "  application/x-www-form-urlencoded).\n"
+         "  application/x-www-form-urlencoded), Session-Cookie-Jar (with -j:\n"
+         "  session cookies are kept there instead of in FILE),\n"
+         "  Certificate-Output (on a certificate failure, the server's key\n"
+         "  pin and names), Pinned-Key (sha256//BASE64: trust that key only).\n"
          "Exit status: 0 2xx response, 1 other status (body kept),\n"
          "  2 bad command line or order file, 3 host not found,\n"
          "  4 connection refused, 5 timeout, 6 TLS failure,\n"
-         "  7 other transfer failure, 8 body cut at the -m size.\n";
+         "  7 other transfer failure, 8 body cut at the -m, -r or -T limit.\n";
 }

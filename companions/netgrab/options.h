@@ -4,14 +4,28 @@
 #pragma once
 #include <cstdint>
 
-enum { kUserAgentSize = 256 };
+enum { kUserAgentSize = 256, kJarPathSize = 4096 };
+
+// Bounds a hostile server cannot push past unless the user raises them: a
+// page of 64 MB decoded is far beyond any real one, a body still coming
+// after ten minutes is a stream, and more than 100 decoded bytes for each
+// byte on the wire is a compression bomb (text compresses to about 1:10).
+constexpr int64_t kDefaultMaxBody = int64_t(64) * 1024 * 1024;
+constexpr long kDefaultTotalTimeout = 600;
+constexpr long kDefaultMaxRatio = 100;
+// The ratio is judged only past this many decoded bytes: a small page of
+// repeated markup may well compress better than 100:1.
+constexpr int64_t kRatioFloor = int64_t(4) * 1024 * 1024;
 
 struct NetgrabOptions {
   long connectTimeout = 30;  // seconds to set up the connection
   long stallTimeout = 30;    // seconds without a byte before giving up
-  long totalTimeout = 0;     // seconds for the whole transfer, 0: no limit
-  int64_t maxBody = 0;       // bytes kept of a body, 0: no limit
+  long totalTimeout = kDefaultTotalTimeout;  // seconds for it all, 0: none
+  int64_t maxBody = kDefaultMaxBody;         // bytes kept, 0: no limit
+  long maxRatio = kDefaultMaxRatio;          // decoded per wire byte, 0: none
   char userAgent[kUserAgentSize] = "TABIRO/0.4 netgrab";
+  char cookieJar[kJarPathSize] = "";  // -j; empty: no cookie kept
+  bool credentialsOnStdin = false;    // -u: "user:password" on standard input
   bool quiet = false;        // no progress line
   bool help = false;
 };

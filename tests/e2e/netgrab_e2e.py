@@ -48,7 +48,9 @@ class NetgrabE2E(unittest.TestCase):
         """)
         cls.received = []
         routes = {"/slow": cls.slow_answer, "/echo": cls.echo_headers,
-                  "/many-headers": cls.many_headers, "/seen": cls.record}
+                  "/many-headers": cls.many_headers, "/seen": cls.record,
+                  "/set-cookies": cls.set_cookies, "/login": cls.set_cookies,
+                  "/cookies": cls.show_cookies}
         for code in (301, 302, 303, 307, 308):
             routes["/moved-%d" % code] = cls.redirect_to_seen(code)
         cls.slow = s.python_http(routes)
@@ -101,6 +103,28 @@ class NetgrabE2E(unittest.TestCase):
             handler.send_header("Content-Length", "0")
             handler.end_headers()
         return answer
+
+    @staticmethod
+    def set_cookies(handler):
+        """A session cookie and one that lasts an hour; /login then sends
+        the browser on to /cookies, as a login form does."""
+        handler.rfile.read(int(handler.headers.get("Content-Length") or 0))
+        login = handler.path == "/login"
+        handler.send_response(303 if login else 200)
+        handler.send_header("Set-Cookie", "sid=s1; Path=/; HttpOnly")
+        handler.send_header("Set-Cookie", "keep=k1; Max-Age=3600; Path=/")
+        if login:
+            handler.send_header("Location", "/cookies")
+        handler.send_header("Content-Length", "0")
+        handler.end_headers()
+
+    @staticmethod
+    def show_cookies(handler):
+        body = (handler.headers.get("Cookie") or "(none)").encode()
+        handler.send_response(200)
+        handler.send_header("Content-Length", str(len(body)))
+        handler.end_headers()
+        handler.wfile.write(body)
 
     @staticmethod
     def many_headers(handler):
@@ -323,6 +347,62 @@ class NetgrabE2E(unittest.TestCase):
                     b"Request-Method: POST", b"Request-Body: " + path.encode()])
                 self.assertEqual(rc, 2)
                 self.assertIn(sjis("リクエスト本文ファイルを読めません") + b": " + path.encode(), err)
+
+    # -- cookies --------------------------------------------------------
+
+    def cookie_run(self, path, jar=None, session=None):
+        options = "-q" + (" -j " + jar if jar else "")
+        more = [b"Session-Cookie-Jar: " + session.encode()] if session else []
+        rc, err, head, body = self.grab(self.slow.url(path), options=options, more=more)
+        self.assertLess(rc, 2, err)
+        return sorted(body.split(b"; "))
+
+    def test_cookies_persist_in_the_jar_and_sessions_in_the_session_jar(self):
+        jar = os.path.join(self.work, "data", "tabiro", "cookies.txt")
+        session = os.path.join(self.work, "__COOKIE")
+        self.cookie_run("/set-cookies", jar, session)
+        self.assertEqual(self.cookie_run("/cookies", jar, session), [b"keep=k1", b"sid=s1"])
+        for d in (os.path.dirname(jar), os.path.dirname(os.path.dirname(jar))):
+            self.assertEqual(os.stat(d).st_mode & 0o777, 0o700, d)
+        self.assertEqual(os.stat(jar).st_mode & 0o777, 0o600)
+        self.assertEqual(os.stat(session).st_mode & 0o777, 0o600)
+        with open(jar, "rb") as f:
+            kept = f.read()
+        with open(session, "rb") as f:
+            sessions = f.read()
+        self.assertIn(b"\tkeep\tk1\n", kept)
+        self.assertNotIn(b"sid", kept)
+        self.assertIn(b"\tsid\ts1\n", sessions)
+        self.assertNotIn(b"keep", sessions)
+        # A new browser run has a new session jar: only the lasting cookie.
+        fresh = os.path.join(self.work, "__COOKIE2")
+        self.assertEqual(self.cookie_run("/cookies", jar, fresh), [b"keep=k1"])
+        self.assertEqual(self.cookie_run("/cookies", jar), [b"keep=k1"])
+
+    def test_login_cookie_follows_the_redirect_of_the_same_fetch(self):
+        jar = os.path.join(self.work, "cookies.txt")
+        os.chmod(self.work, 0o700)
+        rc, err, head, body = self.post(self.slow.url("/login"), b"user=a",
+                                        options="-q -j " + jar)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(sorted(body.split(b"; ")), [b"keep=k1", b"sid=s1"])
+
+    def test_without_a_jar_no_cookie_is_kept(self):
+        self.cookie_run("/set-cookies")
+        self.assertEqual(self.cookie_run("/cookies"), [b"(none)"])
+        self.assertFalse([n for n in os.listdir(self.work) if "ookie" in n])
+
+    def test_jar_in_a_directory_open_to_others_is_refused(self):
+        shared = os.path.join(self.work, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o755)
+        jar = os.path.join(shared, "cookies.txt")
+        rc, err, head, body = self.grab(self.slow.url("/set-cookies"), options="-q -j " + jar)
+        self.assertEqual(rc, 2)
+        self.assertIn(sjis("クッキーファイルのディレクトリ"), err)
+        self.assertIn(jar.encode(), err)
+        self.assertFalse(os.path.exists(jar))
+        self.assertIsNone(head)
 
     def test_bad_order_file(self):
         rc, err, head, body = self.grab(None, order=b"URI: http://127.0.0.1/\r\n")

@@ -6,25 +6,34 @@
 
 namespace {
 
+const int64_t kMB = 1024 * 1024;
+
 struct Good {
   const char* text;
   long connect, stall, total;
   int64_t maxBody;
   const char* agent;
   bool quiet;
+  long ratio = 100;
+  const char* jar = "";
+  bool credentials = false;
 };
 
 TEST(ParseOptions, AcceptsEveryOptionAndBlankRuns) {
   const Good cases[] = {
-      {" ", 30, 30, 0, 0, "TABIRO/0.4 netgrab", false},
-      {"", 30, 30, 0, 0, "TABIRO/0.4 netgrab", false},
-      {"-t 5", 5, 5, 0, 0, "TABIRO/0.4 netgrab", false},
-      {"-t 5 -w 60", 5, 60, 0, 0, "TABIRO/0.4 netgrab", false},
-      {"-c 2 -T 90", 2, 30, 90, 0, "TABIRO/0.4 netgrab", false},
-      {"\t-q\t -m 10K ", 30, 30, 0, 10240, "TABIRO/0.4 netgrab", true},
-      {"-m 3M", 30, 30, 0, 3 * 1024 * 1024, "TABIRO/0.4 netgrab", false},
-      {"-m 2g", 30, 30, 0, int64_t(2) * 1024 * 1024 * 1024, "TABIRO/0.4 netgrab", false},
-      {"-q -A Mozilla/5.0 (X11; Linux)  ", 30, 30, 0, 0, "Mozilla/5.0 (X11; Linux)", true},
+      {" ", 30, 30, 600, 64 * kMB, "TABIRO/0.4 netgrab", false},
+      {"", 30, 30, 600, 64 * kMB, "TABIRO/0.4 netgrab", false},
+      {"-t 5", 5, 5, 600, 64 * kMB, "TABIRO/0.4 netgrab", false},
+      {"-t 5 -w 60", 5, 60, 600, 64 * kMB, "TABIRO/0.4 netgrab", false},
+      {"-c 2 -T 90", 2, 30, 90, 64 * kMB, "TABIRO/0.4 netgrab", false},
+      {"-T 0 -m 0 -r 0", 30, 30, 0, 0, "TABIRO/0.4 netgrab", false, 0},
+      {"\t-q\t -m 10K ", 30, 30, 600, 10240, "TABIRO/0.4 netgrab", true},
+      {"-m 3M", 30, 30, 600, 3 * kMB, "TABIRO/0.4 netgrab", false},
+      {"-m 2g", 30, 30, 600, 2048 * kMB, "TABIRO/0.4 netgrab", false},
+      {"-q -A Mozilla/5.0 (X11; Linux)  ", 30, 30, 600, 64 * kMB, "Mozilla/5.0 (X11; Linux)",
+       true},
+      {"-r 1000 -j /home/u/.local/share/tabiro/cookies.txt -u", 30, 30, 600, 64 * kMB,
+       "TABIRO/0.4 netgrab", false, 1000, "/home/u/.local/share/tabiro/cookies.txt", true},
   };
   for (const Good& c : cases) {
     NetgrabOptions o;
@@ -36,6 +45,9 @@ TEST(ParseOptions, AcceptsEveryOptionAndBlankRuns) {
     EXPECT_EQ(o.maxBody, c.maxBody) << c.text;
     EXPECT_STREQ(o.userAgent, c.agent) << c.text;
     EXPECT_EQ(o.quiet, c.quiet) << c.text;
+    EXPECT_EQ(o.maxRatio, c.ratio) << c.text;
+    EXPECT_STREQ(o.cookieJar, c.jar) << c.text;
+    EXPECT_EQ(o.credentialsOnStdin, c.credentials) << c.text;
   }
 }
 
@@ -56,6 +68,11 @@ TEST(ParseOptions, RefusesBadWordsWithTheReason) {
       {"-m 99999999999G", "-m: 99999999999G"},
       {"-A", "-A: (none)"},
       {"-A   ", "-A: (none)"},
+      {"-r", "-r: (none)"},
+      {"-r 5K", "-r: 5K"},
+      {"-r -1", "-r: -1"},
+      {"-j", "-j: (none)"},
+      {"-j -q", "-j: -q"},
   };
   for (const Bad& c : cases) {
     NetgrabOptions o;
