@@ -192,6 +192,11 @@ void Walker::block(bool blankAround) {
   if (blankAround && !flow.measuring) lines.blank();
 }
 
+size_t Walker::deeper(size_t by) const {
+  size_t cap = flow.width > kMinTextColumns ? flow.width - kMinTextColumns : 0;
+  return std::max(flow.indent, std::min(flow.indent + by, cap));
+}
+
 void Walker::addLine(std::string line) {
   lines.settle(lines.nextRow());
   lines.add(std::move(line));
@@ -312,7 +317,7 @@ void list(Walker& w, const GumboNode* n, int depth) {
   bool top = w.listDepth == 0;
   w.block(top);
   size_t saved = w.flow.indent;
-  if (isTag(n->parent, GUMBO_TAG_UL) || isTag(n->parent, GUMBO_TAG_OL)) w.flow.indent += 2;
+  if (isTag(n->parent, GUMBO_TAG_UL) || isTag(n->parent, GUMBO_TAG_OL)) w.flow.indent = w.deeper(2);
   ++w.listDepth;
   w.counters.push_back(attrNumber(n, "start", 1));
   w.children(n, depth);
@@ -334,7 +339,7 @@ void listItem(Walker& w, const GumboNode* n, int depth) {
     marker = toCp932("・");
   }
   size_t saved = w.flow.indent;
-  w.flow.indent = saved + marker.size();
+  w.flow.indent = w.deeper(marker.size());
   w.flow.prefix = marker;
   w.children(n, depth);
   w.flow.endLine();
@@ -346,7 +351,7 @@ void defList(Walker& w, const GumboNode* n, int depth) { blockElement(w, n, dept
 void defData(Walker& w, const GumboNode* n, int depth) {
   w.flow.endLine();
   size_t saved = w.flow.indent;
-  w.flow.indent += 4;
+  w.flow.indent = w.deeper(4);
   w.children(n, depth);
   w.flow.endLine();
   w.flow.indent = saved;
@@ -355,7 +360,7 @@ void defData(Walker& w, const GumboNode* n, int depth) {
 void quote(Walker& w, const GumboNode* n, int depth) {
   w.block(true);
   size_t saved = w.flow.indent;
-  w.flow.indent += 4;
+  w.flow.indent = w.deeper(4);
   w.children(n, depth);
   w.flow.endLine();
   w.flow.indent = saved;

@@ -47,6 +47,7 @@ struct Walker {
   void addLine(std::string line);             // a whole line (rules, tables)
   void appendLines(const Lines& sub);         // a laid-out block at indent, its anchors too
   void anchors(const GumboNode* n);           // the element's id and <a name>
+  size_t deeper(size_t by) const;             // the indent one level in, capped
   void finish();
 };
 
@@ -68,3 +69,5 @@ int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::stri
 
 // Deep enough for any page the nesting bound lets through.
 constexpr int kMaxWalkDepth = 600;
+// Indentation stops growing where a line would keep fewer text columns.
+constexpr size_t kMinTextColumns = 20;

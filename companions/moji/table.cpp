@@ -159,8 +159,32 @@ void placeMoved(std::vector<RowSpec>* rows, const std::vector<const GumboNode*>&
   }
 }
 
-// Gives every cell its slots, as the table model does.
+// A column no cell starts in holds only the spans over it (colspan=500
+// in a table of two columns): it goes, and the spans with it.
+void dropSpannedColumns(Grid* g) {
+  std::vector<int> before(g->cols + 1, 0);  // kept columns left of each
+  std::vector<bool> starts(g->cols, false);
+  for (const Cell& c : g->cells) starts[c.col] = true;
+  for (int c = 0; c < g->cols; ++c) before[c + 1] = before[c] + (starts[c] ? 1 : 0);
+  if (before[g->cols] == g->cols) return;
+  for (Cell& c : g->cells) {
+    c.colspan = before[c.col + c.colspan] - before[c.col];
+    c.col = before[c.col];
+  }
+  for (auto& row : g->slot) {
+    int kept = 0;
+    for (int c = 0; c < g->cols; ++c)
+      if (starts[c]) row[kept++] = row[c];
+    row.resize(kept);
+  }
+  g->cols = before[g->cols];
+}
+
+// Gives every cell its slots, as the table model does. A span is cut to
+// the columns left; a cell past the last column makes the table one to
+// show cell by cell, but every cell is still taken.
 bool placeCells(std::vector<RowSpec>& rows, Grid* g) {
+  bool fits = true;
   int widest = 1;
   for (const RowSpec& r : rows) {
     int n = 0;
@@ -173,12 +197,19 @@ bool placeCells(std::vector<RowSpec>& rows, Grid* g) {
   g->rows = static_cast<int>(rows.size());
   g->slot.assign(g->rows, {});
   for (int r = 0; r < g->rows; ++r) {
-    int c = 0;
+    int c = 0, after = static_cast<int>(rows[r].cells.size());
     for (Cell& cell : rows[r].cells) {
+      --after;  // cells still to come in this row
       while (c < static_cast<int>(g->slot[r].size()) && g->slot[r][c] != -1) ++c;
       cell.row = r, cell.col = c;
       if (cell.rowspan == 0 || r + cell.rowspan > g->rows) cell.rowspan = g->rows - r;
-      if (c + cell.colspan > kMaxColumns) return false;
+      if (c >= kMaxColumns) {
+        fits = false;
+        g->cells.push_back(std::move(cell));
+        continue;
+      }
+      // A span leaves room for the row's later cells where it can.
+      cell.colspan = std::min(cell.colspan, std::max(1, kMaxColumns - c - after));
       int index = static_cast<int>(g->cells.size());
       for (int y = r; y < r + cell.rowspan; ++y) {
         if (static_cast<int>(g->slot[y].size()) < c + cell.colspan) g->slot[y].resize(c + cell.colspan, -1);
@@ -189,13 +220,15 @@ bool placeCells(std::vector<RowSpec>& rows, Grid* g) {
     }
   }
   for (auto& row : g->slot) g->cols = std::max(g->cols, static_cast<int>(row.size()));
+  for (auto& row : g->slot) row.resize(g->cols, -1);
+  if (fits) dropSpannedColumns(g);
   int empty = -2;
   for (auto& row : g->slot) {
     row.resize(g->cols, -1);
     for (int& s : row)
       if (s == -1) s = empty--;
   }
-  return g->cols > 0;
+  return fits && g->cols > 0;
 }
 
 bool buildGrid(const GumboNode* table, Grid* g) {
@@ -462,13 +495,17 @@ std::pair<size_t, size_t> measureTable(RenderContext* ctx, const GumboNode* tabl
   if (it != ctx->measured.end()) return it->second;
   Grid g;
   std::pair<size_t, size_t> result{1, 1};
-  if (buildGrid(table, &g)) {
+  bool grid = buildGrid(table, &g);
+  for (Cell& c : g.cells) measureCell(ctx, c, depth);
+  if (grid) {
     Style s = styleOf(ctx, table);
-    for (Cell& c : g.cells) measureCell(ctx, c, depth);
     std::vector<size_t> mins, maxs;
     columnBounds(g, s, &mins, &maxs);
     size_t extra = singleCell(g) ? 0 : frame(s, g.cols);
     result = {sum(mins) + extra, std::min(sum(maxs) + extra, kUnbounded)};
+  } else {
+    // Shown cell by cell: as wide as its widest cell.
+    for (const Cell& c : g.cells) result = {std::max(result.first, c.minW), std::max(result.second, c.maxW)};
   }
   ctx->measured.emplace(table, result);
   return result;
