@@ -13,6 +13,7 @@ Browser* gCurrent = nullptr;  // set by main, or by a test
 void openBrowser(Browser* b) {
   *b = Browser{};
   openConfiguration(&b->config);
+  openViewerState(&b->viewer);
 }
 
 void closeBrowser(Browser* b) { releaseConfiguration(&b->config); }
@@ -22,6 +23,7 @@ Browser* useBrowser(Browser* b) {
   gCurrent = b;
   useConfiguration(b ? &b->config : nullptr);
   useKeyBindings(b ? &b->bindings : nullptr);
+  useViewerState(b ? &b->viewer : nullptr);
   return previous;
 }
 

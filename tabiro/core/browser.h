@@ -6,15 +6,20 @@
 
 #include "tabiro/config/configuration.h"
 #include "tabiro/console/commands.h"
+#include "tabiro/core/screens.h"
+#include "tabiro/viewer/viewer_state.h"
 
 struct Browser {
   Configuration config;  // settings, media types and extension rules (config)
   KeyBindings bindings;  // the code 1 lines of the definition file (console)
+  ViewerState viewer;    // the view table (viewer)
+  ScreenTable screens;   // the open screens, each with its history (core)
 };
 
 // Defaults and built-in entries; nothing installed yet.
 void openBrowser(Browser* b);
-// Frees what the record owns; the record must not be in use.
+// Frees what the record owns; the record must not be in use and its
+// screens must be closed.
 void closeBrowser(Browser* b);
 
 // Makes b (or none, with null) the record every layer uses; returns the one

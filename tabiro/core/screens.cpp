@@ -3,17 +3,19 @@
 #include "tabiro/core/screens.h"
 
 #include "platform/memory.h"
+#include "tabiro/core/browser.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/view_seam.h"
 
 namespace {
 
-ScreenTable gScreens;
+ScreenTable& table() { return browser().screens; }
 
 int slotOf(const Screen* screen) {
+  const ScreenTable& t = table();
   for (int i = 0; i < kScreenSlots; ++i)
-    if (gScreens.slots[i] == screen) return i;
+    if (t.slots[i] == screen) return i;
   return -1;
 }
 
@@ -30,7 +32,7 @@ void releaseScreen(Screen* screen) {
 
 }  // namespace
 
-const ScreenTable& screenTable() { return gScreens; }
+const ScreenTable& screenTable() { return table(); }
 
 Screen* openScreen() {
   int slot = slotOf(nullptr);
@@ -43,24 +45,26 @@ Screen* openScreen() {
     hostFree(screen);
     return nullptr;
   }
-  gScreens.slots[slot] = screen;
-  ++gScreens.count;
+  ScreenTable& t = table();
+  t.slots[slot] = screen;
+  ++t.count;
   return screen;
 }
 
 void closeScreen(Screen* screen) {
   int slot = screen ? slotOf(screen) : -1;
   if (slot < 0) return;
-  gScreens.slots[slot] = nullptr;
-  --gScreens.count;
+  ScreenTable& t = table();
+  t.slots[slot] = nullptr;
+  --t.count;
   releaseScreen(screen);
 }
 
 void closeAllScreens() {
-  for (Screen* screen : gScreens.slots)
+  for (Screen* screen : table().slots)
     if (screen) closeScreen(screen);
 }
 
-int screenCount() { return gScreens.count; }
+int screenCount() { return table().count; }
 
 Document* screenDocument(const Screen* screen) { return screen ? screen->document : nullptr; }

@@ -18,6 +18,7 @@ struct Screen {
   HistoryItem* item;     // owned copy of the item last loaded, or null
 };
 
+// The browser record holds the one in use (browser.h).
 struct ScreenTable {
   Screen* slots[kScreenSlots];  // empty slots are null
   int count;

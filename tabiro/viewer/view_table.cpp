@@ -4,39 +4,43 @@
 
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view.h"
+#include "tabiro/viewer/viewer_state.h"
 
 namespace {
 
-ViewTable gTable = {{}, -1, 1};
+ViewTable& table() { return viewerState().views; }
 
-View* currentSlot() { return gTable.current >= 0 ? gTable.slots[gTable.current] : nullptr; }
+View* currentSlot() {
+  const ViewTable& t = table();
+  return t.current >= 0 ? t.slots[t.current] : nullptr;
+}
 
 int slotOf(const View* view) {
+  const ViewTable& t = table();
   for (int i = 0; i < kViewSlots; ++i) {
-    if (view && gTable.slots[i] == view) return i;
+    if (view && t.slots[i] == view) return i;
   }
   return -1;
 }
 
 }  // namespace
 
-const ViewTable& viewTable() { return gTable; }
-
-void resetViewTable() { gTable = {{}, -1, 1}; }
+const ViewTable& viewTable() { return table(); }
 
 void showCurrentView() {
-  if (gTable.displayActive && currentSlot()) showView(currentSlot());
+  if (table().displayActive && currentSlot()) showView(currentSlot());
 }
 
 void hideCurrentView() {
-  if (gTable.displayActive && currentSlot()) hideView(currentSlot());
+  if (table().displayActive && currentSlot()) hideView(currentSlot());
 }
 
 int pushView(View* view) {
+  ViewTable& t = table();
   for (int i = 0; i < kViewSlots; ++i) {
-    if (gTable.slots[i]) continue;
-    gTable.slots[i] = view;
-    gTable.current = int16_t(i);
+    if (t.slots[i]) continue;
+    t.slots[i] = view;
+    t.current = int16_t(i);
     showCurrentView();
     return 0;
   }
@@ -44,18 +48,19 @@ int pushView(View* view) {
 }
 
 int removeView(View* view) {
+  ViewTable& t = table();
   int slot = slotOf(view);
   if (slot < 0) return -1;
-  if (slot != gTable.current) {
-    gTable.slots[slot] = nullptr;
+  if (slot != t.current) {
+    t.slots[slot] = nullptr;
     return 0;
   }
   hideCurrentView();
-  gTable.slots[slot] = nullptr;
-  gTable.current = -1;
+  t.slots[slot] = nullptr;
+  t.current = -1;
   for (int i = kViewSlots - 1; i >= 0; --i) {
-    if (!gTable.slots[i]) continue;
-    gTable.current = int16_t(i);
+    if (!t.slots[i]) continue;
+    t.current = int16_t(i);
     showCurrentView();
     break;
   }
@@ -65,14 +70,14 @@ int removeView(View* view) {
 View* currentView() { return currentSlot(); }
 
 void suspendDisplay() {
-  if (!gTable.displayActive) return;
+  if (!table().displayActive) return;
   hideCurrentView();
-  gTable.displayActive = 0;
+  table().displayActive = 0;
 }
 
 void resumeDisplay() {
-  if (gTable.displayActive) return;
-  gTable.displayActive = 1;
+  if (table().displayActive) return;
+  table().displayActive = 1;
   showCurrentView();
 }
 
@@ -81,12 +86,13 @@ void deliverKey(const KeyEvent* event) {
 }
 
 void rotateScreen() {
-  if (gTable.current < 0) return;
-  for (int i = (gTable.current + kViewSlots - 1) % kViewSlots; i != gTable.current;
+  ViewTable& t = table();
+  if (t.current < 0) return;
+  for (int i = (t.current + kViewSlots - 1) % kViewSlots; i != t.current;
        i = (i + kViewSlots - 1) % kViewSlots) {
-    if (!gTable.slots[i]) continue;
+    if (!t.slots[i]) continue;
     hideCurrentView();
-    gTable.current = int16_t(i);
+    t.current = int16_t(i);
     showCurrentView();
     return;
   }

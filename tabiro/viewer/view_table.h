@@ -8,6 +8,7 @@ struct View;
 
 constexpr int kViewSlots = 16;
 
+// The viewer's state record holds the one in use (viewer_state.h).
 struct ViewTable {
   View* slots[kViewSlots];  // null when empty; the table owns none
   int16_t current;          // slot on display, -1 for none
@@ -17,5 +18,3 @@ struct ViewTable {
 const ViewTable& viewTable();
 void showCurrentView();
 void hideCurrentView();
-// Back to the empty table, display active (tests run many in one process).
-void resetViewTable();

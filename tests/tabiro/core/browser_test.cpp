@@ -7,6 +7,9 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
+#include "tabiro/core/screens.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/view_table.h"
 #include "tests/tabiro/fresh_browser.h"
 
 namespace {
@@ -21,8 +24,12 @@ void configure() {
 TEST(BrowserRecord, RecordsShareNothing) {
   FreshBrowser first;
   configure();
+  Screen* screen = openScreen();
+  ASSERT_NE(screen, nullptr);
   {
     FreshBrowser second;
+    EXPECT_EQ(screenCount(), 0);
+    EXPECT_EQ(viewTable().current, -1);
     EXPECT_EQ(proxyHost(), nullptr);
     EXPECT_EQ(extensionRules(), nullptr);
     EXPECT_EQ(bindingCount(), 0);
@@ -31,11 +38,15 @@ TEST(BrowserRecord, RecordsShareNothing) {
   EXPECT_STREQ(proxyHost(), "proxy.test");
   EXPECT_STREQ(mediaTypeName(mediaTypeForExtension("htm")), "text/html");
   EXPECT_EQ(commandForKey(0x10, 0), kCmdQuit);
+  EXPECT_EQ(screenCount(), 1);
+  closeScreen(screen);
 }
 
 TEST(BrowserRecordDeathTest, UseWithoutARecordStops) {
   EXPECT_DEATH(cacheInterrupt(), "no configuration installed");
   EXPECT_DEATH(commandForKey(0x10, 0), "no key bindings installed");
+  EXPECT_DEATH(currentView(), "no viewer state installed");
+  EXPECT_DEATH(screenCount(), "no browser record installed");
 }
 
 }  // namespace

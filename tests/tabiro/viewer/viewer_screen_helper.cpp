@@ -38,7 +38,6 @@ char* heapCopy(const std::string& text) {
 void ViewerScreenTest::SetUp() {
   startScriptedMachine(0x01, machineRows);
   for (const char* line : kBindings) ASSERT_EQ(addBindingLine(line), 0) << line;
-  resetViewTable();
   setWorkPrefix((dir.path + "/").c_str());
   std::string comspec = dir.write("comspec.sh",
                                   "#!/bin/sh\n"
@@ -51,7 +50,6 @@ void ViewerScreenTest::SetUp() {
 
 void ViewerScreenTest::TearDown() {
   closeAllScreens();
-  resetViewTable();
   releaseText();
   unsetenv("COMSPEC");
   stopScriptedMachine();

@@ -1,0 +1,27 @@
+// The viewer state record and the pointer to the one in use.
+#include "tabiro/viewer/viewer_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+ViewerState* gCurrent = nullptr;  // set by the browser record, or by a test
+
+}  // namespace
+
+void openViewerState(ViewerState* v) { v->views = ViewTable{{}, -1, 1}; }
+
+ViewerState* useViewerState(ViewerState* v) {
+  ViewerState* previous = gCurrent;
+  gCurrent = v;
+  return previous;
+}
+
+ViewerState& viewerState() {
+  if (!gCurrent) {
+    fputs("tabiro: no viewer state installed\n", stderr);
+    abort();
+  }
+  return *gCurrent;
+}
