@@ -122,8 +122,8 @@ void copyResult(uintptr_t buffer, const char* text) {
 
 // Function 3's answer: found only with two paths that fit 80 bytes.
 void applyLookUp(const CacheFrame* r, Regs* out) {
-  bool fits = r->count >= 2 && strlen(r->texts[0]) <= kCachePathMax &&
-              strlen(r->texts[1]) <= kCachePathMax;
+  bool fits = r->count >= 2 && strlen(r->texts[0]) <= kPathMax &&
+              strlen(r->texts[1]) <= kPathMax;
   if (r->value != kCacheOk || !fits) {
     out->ax = r->value != kCacheOk ? r->value : uint32_t(kCacheRefused);
     return;

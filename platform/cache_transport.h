@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 
-enum { kCacheUrlMax = 4095, kCachePathMax = 79, kCacheTexts = 3 };
+#include "platform/limits.h"  // kPathMax: answers fill the browser's path fields
+
+enum { kCacheUrlMax = 4095, kCacheTexts = 3 };
 
 struct CacheFrame {
   uint32_t value;  // the function code of a request, AX of a response
@@ -35,8 +37,8 @@ int readCacheFrame(int fd, CacheFrame* frame);
 
 // Client: routes int86(n) to the server for interrupt n (the host
 // machine's handler). Registers: AX function; BX URL; SI, DI header and
-// body path (2) or 80-byte result buffers (3). When no server answers,
-// function 3 gives AX = 1 (not found) and the others do nothing.
+// body path (2) or result buffers of kPathField bytes (3). When no server
+// answers, function 3 gives AX = 1 (not found) and the others do nothing.
 void installCacheTransport(int interruptNumber);
 void removeCacheTransport(int interruptNumber);
 

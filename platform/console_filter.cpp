@@ -48,7 +48,7 @@ int lastRow(const ConsoleFilter* f) {
 int clampInt(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 void moveTo(ConsoleFilter* f, int column, int row) {
-  f->column = clampInt(column, 0, kFilterColumns - 1);
+  f->column = clampInt(column, 0, kScreenColumns - 1);
   f->row = clampInt(row, 0, lastRow(f));
   emitf(f, "\x1b[%d;%dH", f->row + 1, f->column + 1);
 }
@@ -63,7 +63,7 @@ void lineFeed(ConsoleFilter* f) {
 // the terminal's pending-wrap state (and a wider terminal wraps at 80 too).
 void advance(ConsoleFilter* f, int width) {
   f->column += width;
-  if (f->column < kFilterColumns) return;
+  if (f->column < kScreenColumns) return;
   emitText(f, "\r");
   f->column = 0;
   lineFeed(f);
@@ -123,7 +123,7 @@ void putReplacement(ConsoleFilter* f, int width) {
 
 // A double-byte character: always two cells of the model.
 void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
-  if (f->column == kFilterColumns - 1) {  // it never starts in column 79
+  if (f->column == kScreenColumns - 1) {  // it never starts in column 79
     emitText(f, "\r");
     f->column = 0;
     lineFeed(f);
@@ -140,7 +140,7 @@ void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
   int target = f->column + 2;
   // Drawn two wide by its ambiguous width, or narrow as a few are: the
   // column is set outright so the next cell is right either way.
-  if (!drawnWide(cp) && f->ambiguousWidth == 2 && target < kFilterColumns)
+  if (!drawnWide(cp) && f->ambiguousWidth == 2 && target < kScreenColumns)
     emitf(f, "\x1b[%dG", target + 1, 0);
   advance(f, 2);
 }
@@ -168,7 +168,7 @@ void putControl(ConsoleFilter* f, uint8_t b) {
       return;
     case '\t': {
       int next = (f->column / 8 + 1) * 8;
-      return moveTo(f, next < kFilterColumns ? next : kFilterColumns - 1, f->row);
+      return moveTo(f, next < kScreenColumns ? next : kScreenColumns - 1, f->row);
     }
     case 0x07: return emitText(f, "\a");
     default: return;  // SO, SI, ENQ and the rest could switch the terminal's state
@@ -359,8 +359,8 @@ void filterInit(ConsoleFilter* f, bool utf8, int ambiguousWidth, int rows, int c
   memset(f, 0, sizeof *f);
   f->utf8 = utf8;
   f->ambiguousWidth = ambiguousWidth == 2 ? 2 : 1;
-  f->rows = rows > 0 ? rows : 25;
-  f->columns = columns > 0 ? columns : kFilterColumns;
+  f->rows = rows > 0 ? rows : kScreenRowsDefault;
+  f->columns = columns > 0 ? columns : kScreenColumns;
   f->sink = sink;
   f->sinkContext = sinkContext;
   f->state = kGround;
@@ -383,7 +383,7 @@ void filterResize(ConsoleFilter* f, int rows, int columns) {
 }
 
 void filterSetCursor(ConsoleFilter* f, int column, int row) {
-  f->column = clampInt(column, 0, kFilterColumns - 1);
+  f->column = clampInt(column, 0, kScreenColumns - 1);
   f->row = clampInt(row, 0, lastRow(f));
 }
 
@@ -436,7 +436,7 @@ void installConsoleFilter() {
   if (!isatty(1) && !isatty(2)) return;
   struct winsize ws = {};
   int fd = isatty(1) ? 1 : 2;
-  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) ws.ws_row = 25, ws.ws_col = 80;
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) ws.ws_row = kScreenRowsDefault, ws.ws_col = kScreenColumns;
   const char* aw = getenv("TABIRO_AMBIGUOUS_WIDTH");
   filterInit(&gHost, terminalIsUtf8(), aw && strcmp(aw, "2") == 0 ? 2 : 1, ws.ws_row, ws.ws_col,
              writeAll, reinterpret_cast<void*>(intptr_t(fd)));

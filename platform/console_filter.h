@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/limits.h"  // kScreenColumns
+
 using FilterSink = void (*)(void* context, const char* bytes, size_t count);
 
-enum : int { kFilterColumns = 80, kFilterSeqMax = 40 };
+enum : int { kFilterSeqMax = 40 };
 
 // One terminal's filter. A plain record so tests can own one.
 struct ConsoleFilter {

@@ -17,6 +17,7 @@
 
 #include "platform/console_filter.h"
 #include "platform/file.h"
+#include "platform/limits.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
 #include "platform/workdir.h"
@@ -128,8 +129,8 @@ void readSize(int* columns, int* rows) {
     *rows = ws.ws_row;
     *columns = ws.ws_col;
   } else {
-    *rows = 25;
-    *columns = 80;
+    *rows = kScreenRowsDefault;
+    *columns = kScreenColumns;
   }
 }
 

@@ -23,8 +23,8 @@ const int kMaxDepth = 16;  // deeper trees are left; work files are flat
 const char kPrivateName[] = "tabiro-XXXXXX";
 const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-char gPrefix[kWorkPrefixLimit + 1];
-char gDirectory[kWorkPrefixLimit + 1];
+char gPrefix[kWorkPrefixMax + 1];
+char gDirectory[kWorkPrefixMax + 1];
 ExitCleanupFn gCleanups[kMaxCleanups];
 volatile sig_atomic_t gCleanupCount = 0;
 volatile sig_atomic_t gCleanedUp = 0;
@@ -129,11 +129,11 @@ void workDirectoryBase(const char* setting, const char* tmp, const char* temp, c
 }
 
 int hostInitWorkDirectory(const char* setting, char* out, size_t size) {
-  char base[kWorkPrefixLimit + 1];
+  char base[kWorkPrefixMax + 1];
   workDirectoryBase(setting, getenv("TMP"), getenv("TEMP"), base, kHostFlavour);
   if (!base[0]) workDirectoryBase(getenv("TMPDIR"), "/tmp", nullptr, base, kHostFlavour);
-  char dir[kWorkPrefixLimit + 1];
-  if (strlen(base) + strlen(kPrivateName) + 1 > kWorkPrefixLimit) return -1;
+  char dir[kWorkPrefixMax + 1];
+  if (strlen(base) + strlen(kPrivateName) + 1 > kWorkPrefixMax) return -1;
   strcpy(dir, base);
   strcat(dir, kPrivateName);
   if (!mkdtemp(dir)) return -1;

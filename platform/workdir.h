@@ -5,14 +5,16 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/limits.h"
 #include "platform/paths.h"
 
-enum { kWorkBaseCopy = 66, kWorkPrefixLimit = 67 };
+// The base keeps room for the separator the rule adds.
+enum { kWorkBaseCopy = kWorkPrefixMax - 1 };
 
-// The base rule: the first of setting, tmp, temp that is set and not empty,
-// at most 66 characters of it (never half a double-byte character), and a
-// separator unless it already ends in one. "" when none is set. out holds
-// at least kWorkPrefixLimit + 1 bytes.
+// The base rule: the first of setting, tmp, temp that is set and not
+// empty, at most kWorkBaseCopy characters of it (never half a double-byte
+// character), and a separator unless it already ends in one. "" when none
+// is set. out holds at least kWorkPrefixMax + 1 bytes.
 void workDirectoryBase(const char* setting, const char* tmp, const char* temp, char* out,
                        PathFlavour flavour);
 
@@ -20,7 +22,7 @@ void workDirectoryBase(const char* setting, const char* tmp, const char* temp, c
 // for setting (null or "" when unset) and the environment, with TMPDIR and
 // then /tmp as the host's fallbacks. The prefix (the directory and its
 // separator) goes to out; -1 when it cannot be made or would be longer
-// than 67 characters. Installs the exit and signal clean-up.
+// than kWorkPrefixMax characters. Installs the exit and signal clean-up.
 int hostInitWorkDirectory(const char* setting, char* out, size_t size);
 // The private directory's prefix, "" when there is none.
 const char* hostWorkDirectory();

@@ -6,7 +6,9 @@
 
 #include "common/dos_file.h"
 #include "common/strings.h"
+#include "platform/limits.h"
 #include "platform/textstream.h"
+#include "platform/work_names.h"
 #include "tagsift/html_file.h"
 #include "tagsift/messages.h"
 #include "tagsift/settings.h"
@@ -14,10 +16,10 @@
 
 namespace {
 
-// Output names are built in 80-byte fields: the prefix leaves room for
-// the longer name, "__HTML__.HTM".
-constexpr size_t kPathField = 80;
-constexpr size_t kMaxPrefix = kPathField - 1 - (sizeof "__HTML__.HTM" - 1);
+// Output names are built in path fields: the prefix leaves room for the
+// longer name, the marked page's.
+constexpr size_t kMaxPrefix = kPathMax - (sizeof kMarkedPageName - 1);
+static_assert(sizeof kMarkedPageName >= sizeof kLinkListName);
 // Each output gathers this much before a write.
 constexpr size_t kOutputBlock = size_t(1) << 20;
 
@@ -43,9 +45,9 @@ struct Output {
 // Creates both files, the marked page first; an existing one is emptied.
 bool createOutputs(const char* prefix, Output* page, Output* links) {
   boundedCopy(page->path, kPathField, prefix);
-  boundedAppend(page->path, kPathField, "__HTML__.HTM");
+  boundedAppend(page->path, kPathField, kMarkedPageName);
   boundedCopy(links->path, kPathField, prefix);
-  boundedAppend(links->path, kPathField, "__LINK__");
+  boundedAppend(links->path, kPathField, kLinkListName);
   page->handle = dosOpen(page->path, kDosCreateMode);
   if (page->handle < 0) return false;
   links->handle = dosOpen(links->path, kDosCreateMode);

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/limits.h"
+
 // Where an element id or an <a name> landed: the line its content starts
 // on. The name is the attribute as written in the parsed text (UTF-8).
 struct Anchor {
@@ -42,7 +44,7 @@ CharClass classify(const char* s, size_t n);
 
 struct Flow {
   Lines* out = nullptr;
-  size_t width = 79;
+  size_t width = kTextColumns;
   size_t indent = 0;        // columns before the text of every line
   std::string prefix;       // list marker for the next line started
   bool pre = false;         // keep spaces, break only at line ends

@@ -7,12 +7,11 @@
 
 #include "companions/moji/charset.h"
 #include "companions/moji/options.h"
+#include "platform/work_names.h"
 
-// The name of the text rendering, beside the marked page, and of the
-// files written beside it when the options ask (sidefiles.h has their
-// formats).
-constexpr char kRenderingName[] = "__HTML__.TXT";
-constexpr char kAnchorsName[] = "__ANCH__";
+// The text rendering (kRenderingName) and, when the options ask, the side
+// files (kAnchorsName; sidefiles.h has their formats) are written beside
+// the marked page.
 
 // The side files' contents, those the options asked for.
 struct SideTexts {

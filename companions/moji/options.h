@@ -6,20 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/limits.h"  // kTextColumns: the rows the browser shows
+
 enum class OutputCode { ShiftJis = 0, EucJp = 1, Utf8 = 2 };
 
 struct MojiOptions {
   OutputCode output = OutputCode::ShiftJis;  // /O
   int ruling = 3;                            // /G: 0 ASCII, 3 JIS box drawing
   bool quiet = true;                         // /Q
-  size_t width = 79;                         // /W
+  size_t width = kTextColumns;               // /W
   bool anchors = false;                      // /A: write the anchors file
   std::string input;                         // the marked page
   bool help = false;
 };
 
 constexpr size_t kMinWidth = 20;
-constexpr size_t kMaxWidth = 79;
+constexpr size_t kMaxWidth = kTextColumns;
 
 // Reads the arguments after argument 0. Returns 0, or -1 with a one-line
 // reason in *error.

@@ -5,11 +5,13 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/limits.h"
+
 enum {
   kOptionsErrorSize = 160,
   // Entries are named dir + "/" + 8 hex digits + ".h" or ".b", and a
-  // look-up answer must fit an 80-byte field: 79 - 11 characters.
-  kCacheDirMax = 68,
+  // look-up answer must fit the browser's path field.
+  kCacheDirMax = kPathMax - int(sizeof "/00000000.h" - 1),
 };
 
 struct TbcacheOptions {

@@ -37,7 +37,7 @@ ServeResult store(CacheStore* s, const CacheFrame* request, CacheFrame* response
 ServeResult lookUp(CacheStore* s, const CacheFrame* request, CacheFrame* response) {
   answer(response, kCacheRefused);
   if (request->count == 1 && lookUpEntry(s, request->texts[0], response->texts[0],
-                                         response->texts[1], kCachePathMax + 1) == 0) {
+                                         response->texts[1], kPathField) == 0) {
     response->value = kCacheOk;
     response->count = 2;
   }

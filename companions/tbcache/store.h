@@ -26,7 +26,7 @@ enum StoreResult {
 
 enum StoreOpenResult {
   kOpenOk = 0,
-  kOpenNameTooLong,  // answers would not fit 80 bytes
+  kOpenNameTooLong,  // answers would not fit the browser's path field
   kOpenUnusable,     // cannot be made, not a directory, not ours, open to others
   kOpenBusy,         // another store holds it
   kOpenNoMemory,

@@ -16,6 +16,7 @@
 
 #include "common/sjis.h"
 #include "platform/cp932.h"
+#include "platform/limits.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
 
@@ -25,7 +26,6 @@ enum : uint8_t {
   kKeyBs = 0x0E, kKeyReturn = 0x1C, kKeyA = 0x1D, kKeyX = 0x2A, kKeyDel = 0x39,
   kKeyLeft = 0x3B, kKeyRight = 0x3C, kKeyClr = 0x3E, kKeyTReturn = 0x79,
 };
-enum { kColumns = 80 };
 
 struct EditField {
   int startColumn, startRow;
@@ -42,9 +42,9 @@ int textLength() { return int(strlen(gField.buffer)); }
 
 // One character of width w at *column, *row, as the console writes it.
 void step(int w, int* column, int* row) {
-  if (*column < kColumns - 2) *column += w;
-  else if (*column == kColumns - 2 && w == 1) *column = kColumns - 1;
-  else if (*column == kColumns - 2) *column = 0, ++*row;
+  if (*column < kScreenColumns - 2) *column += w;
+  else if (*column == kScreenColumns - 2 && w == 1) *column = kScreenColumns - 1;
+  else if (*column == kScreenColumns - 2) *column = 0, ++*row;
   else if (w == 2) *column = 2, ++*row;  // it does not fit in column 79
   else *column = 0, ++*row;
 }
@@ -59,7 +59,7 @@ void fieldPositionOf(int position, int* column, int* row) {
     step(w, column, row);
     i += w;
   }
-  if (*column == kColumns - 1 && cp932IsLead(text[position])) *column = 0, ++*row;
+  if (*column == kScreenColumns - 1 && cp932IsLead(text[position])) *column = 0, ++*row;
 }
 
 void moveCursorTo(int position) {
@@ -116,7 +116,7 @@ void clearField() {
   int endColumn, endRow;
   fieldPositionOf(textLength(), &endColumn, &endRow);
   moveCursorTo(0);
-  int cells = (endRow - gField.startRow) * kColumns + (endColumn - gField.startColumn);
+  int cells = (endRow - gField.startRow) * kScreenColumns + (endColumn - gField.startColumn);
   for (int i = 0; i < cells; ++i) putChar(' ');
   gField.buffer[0] = '\0';
   gField.point = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/cache_transport.h"
+#include "platform/limits.h"
 #include "platform/machine.h"
 #include "platform/machine_calls.h"
 #include "platform/process.h"
@@ -12,12 +13,10 @@
 
 namespace {
 
-enum { kResultField = 80 };
-
 bool gLoaded = false;
 uint8_t gInterrupt = 0;
-char gHeaderPath[kResultField];
-char gBodyPath[kResultField];
+char gHeaderPath[kPathField];
+char gBodyPath[kPathField];
 
 Regs call(uint16_t function, const char* url, const char* si, const char* di) {
   Regs in{}, out{};

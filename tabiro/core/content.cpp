@@ -8,8 +8,10 @@
 #include "common/strings.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
+#include "platform/limits.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
+#include "platform/work_names.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/file_names.h"
 
@@ -115,7 +117,6 @@ const char* linkList(Document* doc) {
 
 namespace {
 
-constexpr int kTitleField = 80;
 constexpr int kTitleLines = 3;
 constexpr size_t kTitleLineMax = kTitleField - 1;
 
@@ -161,11 +162,6 @@ const char* pageTitle(Document* doc) {
 
 namespace {
 
-constexpr char kOrderName[] = "__ORDER_";
-constexpr char kMarkedPageName[] = "__HTML__.HTM";
-constexpr char kLinkListName[] = "__LINK__";
-constexpr char kRenderingName[] = "__HTML__.TXT";
-
 // The link extractor's order; false when it could not be written whole.
 bool writeSiftOrder(const Document* doc, const char* orderPath) {
   TextStream* out = textOpen(orderPath, "w");
@@ -210,7 +206,7 @@ void keepUnderUniqueName(const char* fixedName, char* field) {
   boundedCopy(from, sizeof from, workPath(fixedName));
   const char* to = uniqueWorkPath();
   if (to == nullptr) return;
-  if (hostRename(from, to) == 0) boundedCopy(field, kPathFieldSize, to);
+  if (hostRename(from, to) == 0) boundedCopy(field, kPathField, to);
 }
 
 // The output of a program that succeeded is kept; whatever is left under

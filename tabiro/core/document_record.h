@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/limits.h"
+
 struct MediaType;
 
 enum DocumentKind : int16_t {
@@ -12,9 +14,6 @@ enum DocumentKind : int16_t {
   kMessageDocument = 3,
   kOtherDocument = 8,
 };
-
-// Paths are held in 80-byte fields (at most 79 characters).
-constexpr int kPathFieldSize = 80;
 
 struct Document {
   int16_t kind;
@@ -25,12 +24,12 @@ struct Document {
   // the default. Null: the document cannot be saved.
   const char* const* saveFormats;
   bool storable;  // made from a response; handed to the cache program
-  char bodyPath[kPathFieldSize];
+  char bodyPath[kPathField];
   // HTML only, empty until prepared (content.h). A path stays empty when
   // its file could not be kept, so a release removes only files this
   // document made.
-  char textRenderingPath[kPathFieldSize];
-  char linkListPath[kPathFieldSize];
+  char textRenderingPath[kPathField];
+  char linkListPath[kPathField];
   bool prepared;  // HTML only: the preparation has run; it never runs again
   const char* messageText;  // message documents only
 };

@@ -7,11 +7,10 @@
 
 #include "platform/env.h"
 #include "platform/file.h"
+#include "platform/limits.h"
 #include "platform/process.h"
 
 namespace {
-
-constexpr size_t kCommandTailMax = 123;  // a DOS command tail after "/c"
 
 // The command processor splits its line on blanks and takes quotes away:
 // a name with a blank goes in quotes, one with a quote cannot be said.
@@ -28,7 +27,7 @@ int copyFile(const char* source, const char* destination) {
   const char* qd = quoteFor(destination);
   int length = snprintf(line, sizeof line, "copy %s%s%s %s%s%s", qs, source, qs, qd,
                         destination, qd);
-  if (length < 0 || static_cast<size_t>(length) > kCommandTailMax) return -1;
+  if (length < 0 || length > kCommandTailMax) return -1;
   char switchC[] = "/c";
   char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
   ChildResult result{};

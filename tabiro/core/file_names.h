@@ -3,7 +3,7 @@
 // (fixed work-file names and the unique "_TB_AA.AAA" names documents keep).
 #pragma once
 
-enum { kPathField = 80, kWorkPrefixMax = 67 };
+#include "platform/limits.h"  // kPathField, kWorkPrefixMax
 
 // The running program's path (argv0 is the fallback where the host cannot
 // tell); the program directory is its directory part.

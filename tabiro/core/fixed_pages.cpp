@@ -2,6 +2,7 @@
 // message documents.
 #include "tabiro/core/fixed_pages.h"
 
+#include "platform/limits.h"
 #include "platform/paths.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/document_record.h"
@@ -12,8 +13,8 @@ const char kMessageTitle[] = "TABIRO \x83\x81\x83" "b\x83Z\x81[\x83W";
 
 namespace {
 
-// "file:///" and up to 80 bytes of path.
-constexpr size_t kPageUrlField = 88;
+// "file:///" and a path field.
+constexpr size_t kPageUrlField = sizeof "file:///" - 1 + kPathField;
 
 void pageUrl(const char* name, char* out) {
   char path[kPathField];

@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "common/url_split.h"
+#include "platform/limits.h"
 #include "platform/paths.h"
 #include "tabiro/core/fixed_pages.h"
 
 namespace {
-
-constexpr size_t kPathMax = 79;
-constexpr size_t kPathFieldBytes = kPathMax + 1;
 
 void copyPart(char* out, const char* from, size_t length) {
   memcpy(out, from, length);
@@ -22,10 +20,10 @@ void copyPart(char* out, const char* from, size_t length) {
 int localFileName(const char* url, char* out) {
   UrlParts parts;
   splitUrl(url, &parts);
-  if (static_cast<size_t>(parts.pathLength) > kPathMax) return kMessageNameTooLong;
+  if (parts.pathLength > kPathMax) return kMessageNameTooLong;
   // The whole text from the path on names the file, query and all.
   if (parts.path[0] != '/') return kMessageFileNotFound;
-  if (localPathFromUrlPath(parts.path, strlen(parts.path), out, kPathFieldBytes,
+  if (localPathFromUrlPath(parts.path, strlen(parts.path), out, kPathField,
                            kHostFlavour) != 0)
     return kMessageNameTooLong;
   return 0;

@@ -9,8 +9,10 @@
 #include "common/strings.h"
 #include "common/url_split.h"
 #include "platform/file.h"
+#include "platform/limits.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
+#include "platform/work_names.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/cache_client.h"
@@ -23,9 +25,6 @@
 
 namespace {
 
-constexpr char kOrderName[] = "__ORDER_";
-constexpr char kRequestName[] = "__REQ___.HED";
-constexpr char kResponseName[] = "__RES___";
 constexpr int kSchemeMax = 9;         // longer: not a scheme we know
 
 Document* message(int n) { return messageDocument(n); }

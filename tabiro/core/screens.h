@@ -3,13 +3,12 @@
 // which one is on display; this table only owns them.
 #pragma once
 
+#include "platform/limits.h"  // kScreenSlots
 #include "tabiro/core/history.h"
 
 struct Document;
 struct HistoryItem;
 struct View;
-
-enum { kScreenSlots = 16 };
 
 struct Screen {
   Document* document;    // owned, or null

@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/limits.h"   // kPathField, kStartUrlField, kWorkPrefixMax
 #include "platform/machine.h"  // machineType(), setMachineType()
-
-enum { kStartUrlField = 128 };
 
 struct StartOptions {
   const char* definitionFile;  // null: TABIRO.DEF beside the program

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/env.h"
+#include "platform/limits.h"
 #include "platform/process.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/console/key_event.h"
@@ -23,10 +24,10 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 // One expanded template through COMSPEC /c; an empty or over-long line is
 // not run, and the outcome is not reported.
 void runCommand(Document* doc, const char* templ) {
-  char line[kViewerCommandSize];
+  char line[kViewerCommandField];
   expandCommand(doc, templ, line, sizeof line);
   const char* comspec = hostComspec();
-  if (!line[0] || strlen(line) > size_t(kCommandTailMax) || !comspec || !*comspec) return;
+  if (!line[0] || strlen(line) > kCommandTailMax || !comspec || !*comspec) return;
   char switchC[] = "/c";
   char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
   ChildResult result{};

@@ -5,11 +5,6 @@
 struct KeyEvent;
 struct View;
 
-// Viewer command lines are expanded into this many bytes.
-constexpr int kViewerCommandSize = 128;
-// The command processor takes at most this many characters after "/c".
-constexpr int kCommandTailMax = 123;
-
 int drawMenu(View* menu);
 void menuKey(View* menu, const KeyEvent* event);
 // Viewer slot i + 1, i from 0; the menu is drawn anew afterwards.

@@ -17,7 +17,7 @@ namespace {
 
 void cannotSave() {
   putString(kCannotSaveText);
-  char answer[kAnswerBufferSize] = "";
+  char answer[kAnswerField] = "";
   editLineHere(answer, kAnswerCapacity, nullptr);
 }
 
@@ -33,7 +33,7 @@ int askFormat(const Document* doc) {
     putString("\r\n");
   }
   putString(kFormatPromptText);
-  char answer[kAnswerBufferSize] = "";
+  char answer[kAnswerField] = "";
   editLineHere(answer, kAnswerCapacity, nullptr);
   putString("\r\n");
   return formatChoice(answer, count);
@@ -42,10 +42,10 @@ int askFormat(const Document* doc) {
 // The file name question; the document's own save does the copy, and its
 // result is not reported.
 void askNameAndSave(Document* doc, int format) {
-  char name[kAnswerBufferSize];
+  char name[kPathField];
   defaultFileName(doc, name, sizeof name);
   putString(kNamePromptText);
-  editLineHere(name, kAnswerCapacity, nullptr);
+  editLineHere(name, kNameCapacity, nullptr);
   if (name[0]) saveDocument(doc, name, format);
 }
 

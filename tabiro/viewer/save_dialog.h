@@ -2,10 +2,15 @@
 // question, the file name with its default, the document's own save.
 #pragma once
 
-// Answers are read into buffers of this size (at most 78 characters).
-constexpr int kAnswerBufferSize = 80;
-constexpr int kAnswerCapacity = 79;
-constexpr int kDefaultNameMax = 78;
+#include "platform/limits.h"
+
+// The file name is read into a path field, the other answers (a format
+// number, a RETURN) into one console line. The line editor keeps to its
+// capacity less one character.
+constexpr int kAnswerField = kScreenColumns;
+constexpr int kAnswerCapacity = kAnswerField - 1;
+constexpr int kNameCapacity = kPathField - 1;
+constexpr int kDefaultNameMax = kNameCapacity - 1;
 
 struct Document;
 

@@ -108,13 +108,13 @@ RowMeasure measureRow(const char* p) {
     // A lead byte right before the LF has no partner: one column alone.
     if (rowLeadByte(b) && q + 1 < end && q[1] != '\n') {
       columns += 2;
-      if (columns == kRowColumns) return fullRow(p, q + 2);
-      if (columns == kRowColumns + 1) return fullRow(p, q);
+      if (columns == kTextColumns) return fullRow(p, q + 2);
+      if (columns == kTextColumns + 1) return fullRow(p, q);
       q += 2;
       continue;
     }
     ++q;
-    if (++columns == kRowColumns) return fullRow(p, q);
+    if (++columns == kTextColumns) return fullRow(p, q);
   }
   return {size_t(q - p), q, true};
 }

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/limits.h"  // kTextColumns: a row never uses the 80th column
+
 // A forward or backward line search looks at no more than this many bytes.
 constexpr size_t kLineSearchSpan = 1024;
-// A row never uses the 80th column.
-constexpr int kRowColumns = 79;
 
 struct TextBuffer {
   char* block;            // the allocation, or null (the built-in empty text)

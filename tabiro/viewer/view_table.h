@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/limits.h"
+
 struct View;
 
-constexpr int kViewSlots = 16;
+constexpr int kViewSlots = kScreenSlots;  // one per screen
 
 // The viewer's state record holds the one in use (viewer_state.h).
 struct ViewTable {

@@ -14,7 +14,7 @@
 namespace {
 
 std::string dosBase(const char* setting, const char* tmp, const char* temp) {
-  char out[kWorkPrefixLimit + 1];
+  char out[kWorkPrefixMax + 1];
   workDirectoryBase(setting, tmp, temp, out, kPathDos);
   return out;
 }
@@ -53,9 +53,9 @@ TEST(WorkDirectoryBase, ChoiceCutAndSeparator) {
   for (const Case& c : cases) {
     std::string got = dosBase(c.setting, c.tmp, c.temp);
     EXPECT_EQ(got, c.prefix) << (c.setting ? c.setting : "-") << " " << (c.tmp ? c.tmp : "-");
-    EXPECT_LE(got.size(), size_t(kWorkPrefixLimit));
+    EXPECT_LE(got.size(), size_t(kWorkPrefixMax));
   }
-  char out[kWorkPrefixLimit + 1];
+  char out[kWorkPrefixMax + 1];
   workDirectoryBase(nullptr, "/var/tmp", nullptr, out, kPathPosix);
   EXPECT_STREQ(out, "/var/tmp/");
 }
@@ -68,7 +68,7 @@ TEST(WorkDirectory, PrivateDirectoryInsideTheBase) {
   std::string p = prefix;
   EXPECT_EQ(p.rfind(base.path + "/", 0), 0u);
   EXPECT_EQ(p.back(), '/');
-  EXPECT_LE(p.size(), size_t(kWorkPrefixLimit));
+  EXPECT_LE(p.size(), size_t(kWorkPrefixMax));
   EXPECT_EQ(p, hostWorkDirectory());
   struct stat st;
   ASSERT_EQ(stat(p.c_str(), &st), 0);

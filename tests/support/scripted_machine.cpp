@@ -65,7 +65,7 @@ void newTerminal(int rows) {
   if (!gM) gM = new Scripted;
   freeTerminal();
   gM->rows = rows;
-  gM->vt = vterm_new(rows, kFilterColumns);
+  gM->vt = vterm_new(rows, kScreenColumns);
   vterm_set_utf8(gM->vt, 1);
   vterm_output_set_callback(gM->vt, onReply, nullptr);
   gM->screen = vterm_obtain_screen(gM->vt);
@@ -227,7 +227,7 @@ void startScriptedMachine(uint8_t machineType, int rows) {
   gM->emptyPolls = 0;
   gM->reportedStuck = false;
   gM->lossScripted = false;
-  filterInit(&gM->filter, true, 1, rows, kFilterColumns, toTerminal, nullptr);
+  filterInit(&gM->filter, true, 1, rows, kScreenColumns, toTerminal, nullptr);
   setMachineType(machineType);
   useMachine(&kScripted);
 }
@@ -270,7 +270,7 @@ std::string screenCell(int column, int row) {
 
 std::string screenRow(int row) {
   std::string s;
-  for (int column = 0; column < kFilterColumns; ++column) s += screenCell(column, row);
+  for (int column = 0; column < kScreenColumns; ++column) s += screenCell(column, row);
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }

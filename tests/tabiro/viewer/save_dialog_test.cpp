@@ -39,7 +39,7 @@ TEST(DefaultFileName, LastPathSegment) {
   for (const auto& t : cases) {
     Document doc = {};
     doc.url = const_cast<char*>(t.url.c_str());
-    char name[kAnswerBufferSize];
+    char name[kPathField];
     defaultFileName(&doc, name, sizeof name);
     EXPECT_EQ(name, t.name) << t.url;
   }

@@ -71,8 +71,8 @@ Document* ViewerScreenTest::makeDoc(int16_t kind, const std::string& url, const 
   snprintf(doc->bodyPath, sizeof doc->bodyPath, "%s", dir.write("body" + n, body).c_str());
   if (kind == kHtmlDocument) {
     doc->prepared = true;
-    snprintf(doc->textRenderingPath, kPathFieldSize, "%s", dir.write("text" + n, rendering).c_str());
-    snprintf(doc->linkListPath, kPathFieldSize, "%s", dir.write("links" + n, links).c_str());
+    snprintf(doc->textRenderingPath, kPathField, "%s", dir.write("text" + n, rendering).c_str());
+    snprintf(doc->linkListPath, kPathField, "%s", dir.write("links" + n, links).c_str());
   }
   return doc;
 }

@@ -1,0 +1,58 @@
+// The limits the browser, the link extractor and the companion programs
+// share, each defined once with the reason for its value. A limit only one
+// unit knows stays in that unit, beside its reason.
+//
+// The first group are the old machine's limits: the host could take more,
+// and each can be lifted alone by changing its one line here (what is
+// derived from it follows). The others are fixed by the console or by the
+// tables of the browser and stay.
+#pragma once
+
+// --- The old machine's limits ---
+
+// A DOS path (MAXPATH): at most 79 characters and the NUL. The program
+// directory and the files beside it, every work path, a document's files,
+// a local file name, the cache program's answers and the save name are
+// held in fields of this size.
+inline constexpr int kPathField = 80;
+inline constexpr int kPathMax = kPathField - 1;
+
+// The work directory prefix: a DOS drive and directory (2 + 65 characters,
+// the final separator included), so that the prefix and an 8.3 work-file
+// name of 12 characters make a DOS path. The link extractor measures the
+// prefix it is given against its own path fields, not against this.
+inline constexpr int kWorkPrefixMax = 67;
+
+// The /R start URL arrives on the DOS command line, which holds 127
+// characters.
+inline constexpr int kStartUrlField = 128;
+
+// A viewer command is expanded into a buffer of a DOS command line (127
+// characters and the NUL).
+inline constexpr int kViewerCommandField = 128;
+
+// The longest line the command processor runs after "/c": a DOS command
+// tail of 127 characters less the switch and its blanks.
+inline constexpr int kCommandTailMax = 123;
+
+// --- The console ---
+
+// The console is 80 columns wide; the cursor operations number them 0 to 79.
+inline constexpr int kScreenColumns = 80;
+// A terminal that does not tell its size is taken for the PC-98 console:
+// 25 rows of kScreenColumns.
+inline constexpr int kScreenRowsDefault = 25;
+
+// A row of text: writing the last column wraps the cursor (and scrolls on
+// the last row), so text keeps to 79 columns and a row never uses the
+// 80th. The HTML converter lays pages out to this width.
+inline constexpr int kTextColumns = kScreenColumns - 1;
+
+// A page title is read from one line of a text rendering.
+inline constexpr int kTitleField = kTextColumns + 1;
+
+// --- The browser's tables ---
+
+// Screens open at once, as the old program had; the view table keeps one
+// view per screen.
+inline constexpr int kScreenSlots = 16;

@@ -1,0 +1,35 @@
+// The fixed names of the files the programs exchange in the work
+// directory, each put after the work prefix. Every run has its own
+// private work directory, so a fixed name never meets another run's file.
+#pragma once
+
+#include "platform/limits.h"
+
+// The order of the fetch program, and later of the link extractor: one
+// child runs at a time.
+inline constexpr char kOrderName[] = "__ORDER_";
+// The request header lines the fetch program sends.
+inline constexpr char kRequestName[] = "__REQ___.HED";
+// The fetch program's response: status line and headers.
+inline constexpr char kResponseName[] = "__RES___";
+// The link extractor's outputs: the page with its link marks, and the
+// link list, one line per mark.
+inline constexpr char kMarkedPageName[] = "__HTML__.HTM";
+inline constexpr char kLinkListName[] = "__LINK__";
+// The HTML converter's text rendering, written beside the marked page,
+// and its anchors file beside it (the row of each element id and name).
+inline constexpr char kRenderingName[] = "__HTML__.TXT";
+inline constexpr char kAnchorsName[] = "__ANCH__";
+
+// They are DOS 8.3 names, and the work prefix leaves room for one in a
+// path field, so a work path is never cut short.
+inline constexpr int kWorkNameMax = 12;
+constexpr bool isWorkName(const char* name) {
+  int n = 0;
+  while (name[n]) ++n;
+  return n <= kWorkNameMax;
+}
+static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(kResponseName) &&
+              isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
+              isWorkName(kRenderingName) && isWorkName(kAnchorsName));
+static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");
