@@ -35,10 +35,13 @@ function(tabiro_link name)
   endif()
 endfunction()
 
-# tabiro_test(NAME DIR LIBS...): one gtest binary of DIR/*_test.cpp, run by
-# ctest. Tests find the built programs and the source tree through two
+# tabiro_test(NAME DIR LIBS... [RUNS TARGETS...]): one gtest binary of
+# DIR/*_test.cpp, built after the programs and dist files its cases run
+# (so that building it alone tests what it says), each case its own ctest
+# test. Tests find the built programs and the source tree through two
 # definitions.
 function(tabiro_test name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "RUNS")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_helper.cpp)
   if(NOT srcs)
     return()
@@ -46,13 +49,26 @@ function(tabiro_test name dir)
   find_package(GTest REQUIRED)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TABIRO_BIN_DIR="${TABIRO_BIN_DIR}"
     TABIRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TABIRO_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  add_test(NAME ${name} COMMAND ${name})
+  if(arg_RUNS)
+    add_dependencies(${name} ${arg_RUNS})
+  endif()
+  tabiro_discover_tests(${name})
+endfunction()
+
+# tabiro_discover_tests(TARGET): every case of a gtest binary is one ctest
+# test, named TARGET.Suite.Case so that -R TARGET picks the binary's
+# cases. They are listed when ctest runs, not at build time, so a build
+# costs nothing more.
+function(tabiro_discover_tests target)
+  include(GoogleTest)
+  gtest_discover_tests(${target} TEST_PREFIX ${target}. DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # tabiro_layer_check(NAME): a small program holding every object of the

@@ -293,7 +293,7 @@ namespace {
 // its lines, resolved against the document's URL, under the document's name.
 TEST_F(ContentTest, RealLinkExtractor) {
   std::string tagsift = std::string(TABIRO_BIN_DIR) + "/tagsift";
-  if (!WorkArea::exists(tagsift)) GTEST_SKIP() << "tagsift not built";
+  ASSERT_TRUE(WorkArea::exists(tagsift)) << "tagsift not built";
   unlink((area.bin() + "tagsift").c_str());
   ASSERT_EQ(symlink(tagsift.c_str(), (area.bin() + "tagsift").c_str()), 0);
   Document* doc = htmlPage("http://h/dir/a.htm", "<a href=\"b.htm\">B</a> <a href=\"/c\">C</a>");

@@ -36,7 +36,7 @@ TEST_F(FileCopyTest, CopyFileThroughTheCommandProcessor) {
 // are only names.
 TEST_F(FileCopyTest, CopyFileWithTheRealCommandProcessor) {
   std::string tbcmd = std::string(TABIRO_BIN_DIR) + "/tbcmd";
-  if (!WorkArea::exists(tbcmd)) GTEST_SKIP() << "tbcmd not built";
+  ASSERT_TRUE(WorkArea::exists(tbcmd)) << "tbcmd not built";
   setenv("COMSPEC", tbcmd.c_str(), 1);
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -54,7 +54,7 @@ TEST_F(FileCopyTest, CopyFileWithTheRealCommandProcessor) {
 // command processor would read differently, is refused before it runs.
 TEST_F(FileCopyTest, CopyFileNamesWithBlanksAndQuotes) {
   std::string tbcmd = std::string(TABIRO_BIN_DIR) + "/tbcmd";
-  if (!WorkArea::exists(tbcmd)) GTEST_SKIP() << "tbcmd not built";
+  ASSERT_TRUE(WorkArea::exists(tbcmd)) << "tbcmd not built";
   setenv("COMSPEC", tbcmd.c_str(), 1);
   struct Case {
     const char* source;
