@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "companions/netgrab/cookies.h"
+#include "companions/netgrab/login.h"
 #include "companions/netgrab/post.h"
 #include "companions/netgrab/progress.h"
 #include "companions/netgrab/response_head.h"
@@ -26,6 +27,9 @@ struct Transfer {
   curl_slist* headers = nullptr;
   PostBody post;
   bool posting = false;  // this hop sends the body
+  char* origin = nullptr;  // the order's URL, as sent
+  const Credentials* login = nullptr;
+  const char* pinnedKey = nullptr;
   int body = -1;
   int64_t written = 0;
   int64_t maxBody = 0;
@@ -112,6 +116,21 @@ void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) 
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 }
 
+// The login and the trusted key go only to the host of the order's URL: a
+// redirect elsewhere gets neither (and full certificate checks).
+void setHomeOptions(Transfer* t, const char* url) {
+  CURL* c = t->curl;
+  bool home = (t->login || t->pinnedKey) && sameOrigin(url, t->origin);
+  bool login = home && t->login;
+  curl_easy_setopt(c, CURLOPT_USERNAME, login ? t->login->user : nullptr);
+  curl_easy_setopt(c, CURLOPT_PASSWORD, login ? t->login->password : nullptr);
+  curl_easy_setopt(c, CURLOPT_HTTPAUTH,
+                   login ? long(CURLAUTH_BASIC | CURLAUTH_DIGEST) : long(CURLAUTH_BASIC));
+  bool pinned = home && t->pinnedKey;
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, pinned ? 0L : 1L);
+  curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, pinned ? t->pinnedKey : nullptr);
+}
+
 // One request; the body file starts empty for every hop so that only the
 // last response's body stays.
 CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
@@ -130,6 +149,7 @@ CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
     curl_easy_setopt(t->curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(t->curl, CURLOPT_HTTPHEADER, t->headers);
   }
+  setHomeOptions(t, url);
   curl_easy_setopt(t->curl, CURLOPT_URL, url);
   return curl_easy_perform(t->curl);
 }
@@ -205,7 +225,7 @@ NetgrabStatus checkScheme(const Order& order, FetchReport* r) {
 }  // namespace
 
 NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
-                       bool terminal, FetchReport* report) {
+                       const Credentials* login, bool terminal, FetchReport* report) {
   *report = FetchReport{};
   if (checkScheme(order, report) != kStatusOk) return report->status;
   Transfer t;
@@ -221,9 +241,12 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
     t.posting = true;
   }
   char* url = encodeUrlForSending(order.uri);
+  t.origin = url ? strdup(url) : nullptr;
+  t.login = login;
+  t.pinnedKey = order.pinnedKey;
   t.curl = curl_easy_init();
   NetgrabStatus status;
-  if (!url || !t.curl) {
+  if (!url || !t.origin || !t.curl) {
     status = fail(report, kStatusTransfer, kMsgNoMemory, nullptr);
   } else {
     t.maxBody = options.maxBody;
@@ -244,6 +267,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
     }
   }
   free(url);
+  free(t.origin);
   if (t.body >= 0) hostClose(t.body);
   if (t.curl) curl_easy_cleanup(t.curl);
   curl_slist_free_all(t.headers);

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include "companions/netgrab/failure.h"
+#include "companions/netgrab/login.h"
 #include "companions/netgrab/options.h"
 #include "companions/netgrab/order.h"
 
@@ -24,7 +25,7 @@ struct FetchReport {
   const char* cookieSaveFailed = nullptr;
 };
 
-// Runs the order. The status is also in report->status. curl_global_init
-// must have been called.
+// Runs the order; login (null: none) answers the URL's own host. The
+// status is also in report->status. curl_global_init must have been called.
 NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
-                       bool terminal, FetchReport* report);
+                       const Credentials* login, bool terminal, FetchReport* report);

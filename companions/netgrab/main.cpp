@@ -8,6 +8,7 @@
 
 #include "companions/netgrab/failure.h"
 #include "companions/netgrab/fetch.h"
+#include "companions/netgrab/login.h"
 #include "companions/netgrab/messages.h"
 #include "companions/netgrab/options.h"
 #include "companions/netgrab/order.h"
@@ -62,8 +63,15 @@ bool parseArguments(int argc, char** argv, NetgrabOptions* options,
 }
 
 void fetchOrder(const Order& order, const NetgrabOptions& options, Outcome* o) {
+  Credentials login;
+  if (options.credentialsOnStdin && readCredentials(0, &login) != 0) {
+    setOutcome(o, kStatusBadOrder, kMsgNoCredentials, nullptr);
+    return;
+  }
   FetchReport report;
-  runFetch(order, options, isatty(2) != 0, &report);
+  runFetch(order, options, options.credentialsOnStdin ? &login : nullptr, isatty(2) != 0,
+           &report);
+  wipeCredentials(&login);
   if (report.cookieSaveFailed) reportMessage(kMsgCookieJar, report.cookieSaveFailed);
   o->status = report.status;
   o->hasMessage = report.hasMessage;

@@ -2,6 +2,7 @@
 a rate-limited large body, an untrusted certificate), a slow python server,
 tinyproxy for http and squid for ftp to a local vsftpd."""
 
+import base64
 import os
 import shutil
 import subprocess
@@ -50,7 +51,7 @@ class NetgrabE2E(unittest.TestCase):
         routes = {"/slow": cls.slow_answer, "/echo": cls.echo_headers,
                   "/many-headers": cls.many_headers, "/seen": cls.record,
                   "/set-cookies": cls.set_cookies, "/login": cls.set_cookies,
-                  "/cookies": cls.show_cookies}
+                  "/cookies": cls.show_cookies, "/basic": cls.basic_login}
         for code in (301, 302, 303, 307, 308):
             routes["/moved-%d" % code] = cls.redirect_to_seen(code)
         cls.slow = s.python_http(routes)
@@ -125,6 +126,21 @@ class NetgrabE2E(unittest.TestCase):
         handler.send_header("Content-Length", str(len(body)))
         handler.end_headers()
         handler.wfile.write(body)
+
+    @staticmethod
+    def basic_login(handler):
+        good = "Basic " + base64.b64encode(b"alice:s3cr:et").decode()
+        if handler.headers.get("Authorization") == good:
+            handler.send_response(200)
+            handler.send_header("Content-Length", "8")
+            handler.end_headers()
+            handler.wfile.write(b"welcome\n")
+            return
+        handler.send_response(401)
+        handler.send_header("WWW-Authenticate", 'Basic realm="members"')
+        handler.send_header("Content-Length", "7")
+        handler.end_headers()
+        handler.wfile.write(b"denied\n")
 
     @staticmethod
     def many_headers(handler):
@@ -402,6 +418,32 @@ class NetgrabE2E(unittest.TestCase):
         self.assertIn(sjis("クッキーファイルのディレクトリ"), err)
         self.assertIn(jar.encode(), err)
         self.assertFalse(os.path.exists(jar))
+        self.assertIsNone(head)
+
+    # -- logins ---------------------------------------------------------
+
+    def test_basic_login_through_standard_input(self):
+        cases = [
+            ("no login: the 401 and its page", "-q", None, 1, b"denied\n"),
+            ("right password", "-q -u", b"alice:s3cr:et\n", 0, b"welcome\n"),
+            ("wrong password", "-q -u", b"alice:wrong\n", 1, b"denied\n"),
+        ]
+        for name, options, stdin, status, page in cases:
+            with self.subTest(name):
+                rc, err, head, body = self.grab(self.slow.url("/basic"), options=options,
+                                                stdin=stdin)
+                self.assertEqual(rc, status, err)
+                self.assertEqual(body, page)
+                if status:
+                    self.assertIn(b'\r\nWWW-Authenticate: Basic realm="members"\r\n', head)
+        for name in os.listdir(self.work):
+            with open(os.path.join(self.work, name), "rb") as f:
+                self.assertNotIn(b"s3cr", f.read(), name)
+
+    def test_login_option_without_a_line_is_refused(self):
+        rc, err, head, body = self.grab(self.slow.url("/basic"), options="-q -u", stdin=b"")
+        self.assertEqual(rc, 2)
+        self.assertIn(sjis("ユーザー名:パスワード"), err)
         self.assertIsNone(head)
 
     def test_bad_order_file(self):

@@ -45,6 +45,9 @@ std::string site(const std::string& target) {
     return answer("200 OK", "X-Real-URI: http://evil.example/\r\nX-Odd: a\x1a" "b\r\n", "s");
   if (target == "/a%20b%82%A0") return answer("200 OK", "", "encoded");
   if (target == "http://far.invalid/via") return answer("200 OK", "", "from proxy");
+  if (target == "/protected")
+    return answer("401 Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n", "login");
+  if (target == "/go-home") return answer("302 Found", "Location: /protected\r\n", "");
   return answer("500 Odd", "", "unexpected " + target);
 }
 
@@ -59,7 +62,7 @@ class FetchTest : public ::testing::Test {
     order_.bodyPath = body_.c_str();
     order_.headerPath = head_.c_str();
     options_.quiet = true;
-    return runFetch(order_, options_, false, &report_);
+    return runFetch(order_, options_, login_, false, &report_);
   }
 
   std::string firstRequest() {
@@ -73,6 +76,7 @@ class FetchTest : public ::testing::Test {
   Order order_;
   NetgrabOptions options_;
   FetchReport report_;
+  const Credentials* login_ = nullptr;
 };
 
 TEST_F(FetchTest, PlainPageWritesHeadInTextModeAndBodyAsIs) {
@@ -216,6 +220,55 @@ TEST_F(FetchTest, UnwritableBodyOrHeaderFileIsATransferFailure) {
   head_ = dir_.path("no/such/dir/__RES___");
   EXPECT_EQ(fetch(server_.base() + "/page"), kStatusTransfer);
   EXPECT_EQ(report_.message, kMsgHeaderWrite);
+}
+
+std::vector<std::string> authorizations(const std::vector<std::string>& requests) {
+  std::vector<std::string> out;
+  for (const std::string& r : requests) {
+    size_t at = r.find("\r\nAuthorization: ");
+    out.push_back(at == std::string::npos ? "-" : r.substr(at + 2, r.find("\r\n", at + 2) - at - 2));
+  }
+  return out;
+}
+
+// A 401 is a response like any other (status 1, the header in the file);
+// with a login the answer goes to the order's own host only.
+TEST_F(FetchTest, LoginIsSentToTheOrdersHostAndNoOtherOne) {
+  EXPECT_EQ(fetch(server_.base() + "/protected"), kStatusOtherHttp);
+  EXPECT_NE(readBytes(head_).find("\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"),
+            std::string::npos);
+  EXPECT_EQ(authorizations(server_.requests()), std::vector<std::string>{"-"});
+
+  Credentials login;
+  snprintf(login.user, sizeof login.user, "u");
+  snprintf(login.password, sizeof login.password, "p");
+  login_ = &login;
+  MiniHttp other([this](const std::string& target) {
+    return target == "/away" ? answer("302 Found",
+                                      "Location: " + server_.base() + "/protected\r\n", "")
+                             : site(target);
+  });
+  struct Case {
+    std::string uri;
+    std::vector<std::string> here, there;  // Authorization lines per request
+  };
+  const Case cases[] = {
+      {server_.base() + "/go-home", {"-", "-", "Authorization: Basic dTpw"}, {}},
+      {server_.base() + "/a", {"-", "-", "-"}, {}},
+      {other.base() + "/away", {"-"}, {"-"}},
+      {other.base() + "/protected", {}, {"-", "Authorization: Basic dTpw"}},
+  };
+  size_t seenHere = server_.requests().size(), seenThere = 0;
+  for (const Case& c : cases) {
+    fetch(c.uri);
+    std::vector<std::string> here = authorizations(server_.requests());
+    std::vector<std::string> there = authorizations(other.requests());
+    EXPECT_EQ(std::vector<std::string>(here.begin() + seenHere, here.end()), c.here) << c.uri;
+    EXPECT_EQ(std::vector<std::string>(there.begin() + seenThere, there.end()), c.there)
+        << c.uri;
+    seenHere = here.size();
+    seenThere = there.size();
+  }
 }
 
 TEST_F(FetchTest, RefusedConnectionIsReportedAsSuch) {
