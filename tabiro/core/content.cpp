@@ -120,16 +120,15 @@ namespace {
 constexpr int kTitleLines = 3;
 constexpr size_t kTitleLineMax = kTitleField - 1;
 
-struct TitlePrefix {
-  const char* text;
-  size_t length;
-};
-constexpr TitlePrefix kTitlePrefixes[] = {{"TITLE : ", 8}, {"Page Title: ", 12}};
+// The two forms a converter may give its title line.
+constexpr const char* kTitlePrefixes[] = {"TITLE : ", "Page Title: "};
 
 // The title after a known prefix at the start of line, or null.
 const char* titleIn(const char* line) {
-  for (const TitlePrefix& prefix : kTitlePrefixes)
-    if (strncmp(line, prefix.text, prefix.length) == 0) return line + prefix.length;
+  for (const char* prefix : kTitlePrefixes) {
+    size_t length = strlen(prefix);
+    if (strncmp(line, prefix, length) == 0) return line + length;
+  }
   return nullptr;
 }
 
