@@ -16,7 +16,10 @@ void openBrowser(Browser* b) {
   openViewerState(&b->viewer);
 }
 
-void closeBrowser(Browser* b) { releaseConfiguration(&b->config); }
+void closeBrowser(Browser* b) {
+  closeViewerState(&b->viewer);
+  releaseConfiguration(&b->config);
+}
 
 Browser* useBrowser(Browser* b) {
   Browser* previous = gCurrent;

@@ -12,7 +12,7 @@
 struct Browser {
   Configuration config;  // settings, media types and extension rules (config)
   KeyBindings bindings;  // the code 1 lines of the definition file (console)
-  ViewerState viewer;    // the view table (viewer)
+  ViewerState viewer;    // the view table, the text buffer and the pager (viewer)
   ScreenTable screens;   // the open screens, each with its history (core)
 };
 

@@ -12,11 +12,11 @@
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/texts.h"
+#include "tabiro/viewer/viewer_state.h"
 
 namespace {
 
-PagerState gPager;
-char gRow[kRowBufferSize];
+PagerState& pager() { return viewerState().pager; }
 
 // Link numbers above this end the entry at once.
 constexpr long kLargestLinkNumber = 32767;
@@ -69,7 +69,7 @@ void showOwnText(DocumentView* v) {
 
 // The text leaves the display; its place is kept for the next show.
 void putTextAway(DocumentView* v) {
-  savePosition(&gPager.top, &v->saved);
+  savePosition(&pager().top, &v->saved);
   v->positionSaved = 1;
   releaseText();
   closeLinks(v);
@@ -166,26 +166,28 @@ bool runOwnCommand(DocumentView* v, int16_t command) {
 
 }  // namespace
 
-const PagerState& pagerState() { return gPager; }
+const PagerState& pagerState() { return pager(); }
 
 void drawRow(const RowCursor* c) {
+  char row[kRowBufferSize];
   size_t n = c->rowLength < size_t(kRowBufferSize - 1) ? c->rowLength : size_t(kRowBufferSize - 1);
-  memcpy(gRow, c->row, n);
-  gRow[n] = '\0';
-  blankLoneLead(gRow, n);
-  putString(gRow);
+  memcpy(row, c->row, n);
+  row[n] = '\0';
+  blankLoneLead(row, n);
+  putString(row);
 }
 
 void drawPageFrom(const RowCursor* c) {
+  PagerState& pg = pager();
   clearScreen();
   RowCursor w = *c;
-  gPager.top = *c;
+  pg.top = *c;
   int i = 0;
   for (; i < rows(); ++i) {
     scrollUpAtBottom(rows());
     drawRow(&w);
-    gPager.bottom = w;
-    gPager.bottomIndex = i;
+    pg.bottom = w;
+    pg.bottomIndex = i;
     if (!nextRow(&w)) break;
   }
   for (int k = i + 1; k < rows(); ++k) scrollUpAtBottom(rows());
@@ -198,30 +200,33 @@ void goTop() {
 }
 
 void goBottom() {
+  PagerState& pg = pager();
   clearScreen();
-  lastRow(&gPager.top);
-  gPager.bottom = gPager.top;
-  gPager.bottomIndex = 0;
-  drawRow(&gPager.top);
+  lastRow(&pg.top);
+  pg.bottom = pg.top;
+  pg.bottomIndex = 0;
+  drawRow(&pg.top);
   scrollBack(rows() - 1);
 }
 
 void scrollBackRow() {
-  if (!prevRow(&gPager.top)) return;
-  if (gPager.bottomIndex == rows() - 1) {
-    prevRow(&gPager.bottom);
+  PagerState& pg = pager();
+  if (!prevRow(&pg.top)) return;
+  if (pg.bottomIndex == rows() - 1) {
+    prevRow(&pg.bottom);
   } else {
-    ++gPager.bottomIndex;
+    ++pg.bottomIndex;
   }
   scrollDownFromTop();
-  drawRow(&gPager.top);
+  drawRow(&pg.top);
 }
 
 void scrollForwardRow() {
-  if (!nextRow(&gPager.bottom)) return;
-  nextRow(&gPager.top);
+  PagerState& pg = pager();
+  if (!nextRow(&pg.bottom)) return;
+  nextRow(&pg.top);
   scrollUpAtBottom(rows());
-  drawRow(&gPager.bottom);
+  drawRow(&pg.bottom);
 }
 
 void scrollBack(int n) {
@@ -233,9 +238,10 @@ void scrollForward(int n) {
 }
 
 void clearBottomLine() {
+  PagerState& pg = pager();
   cursorToBottomRow(rows());
   eraseToEndOfLine();
-  if (gPager.bottomIndex == rows() - 1) drawRow(&gPager.bottom);
+  if (pg.bottomIndex == rows() - 1) drawRow(&pg.bottom);
 }
 
 void enterLinkNumber(DocumentView* view, char first) {

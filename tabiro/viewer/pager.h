@@ -11,6 +11,7 @@ struct KeyEvent;
 // A row is printed from a fixed buffer: at most this many bytes of it.
 constexpr int kRowBufferSize = 200;
 
+// The viewer's state record holds the one in use (viewer_state.h).
 struct PagerState {
   RowCursor top;     // row on screen line 1
   RowCursor bottom;  // last row drawn

@@ -9,21 +9,23 @@
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "tabiro/console/screen.h"
+#include "tabiro/viewer/viewer_state.h"
 
 namespace {
 
 // One empty line with its sentinel in front, shown when nothing loaded.
 const char kEmptyText[2] = {'\n', '\n'};
 
-TextBuffer gText = {nullptr, kEmptyText + 1, kEmptyText + 2, 0, 0, 24};
+TextBuffer& text() { return viewerState().text; }
 
 // The sentinel and the LF appended after a text without one.
 constexpr size_t kKeptBytes = 2;
 constexpr size_t kReadPiece = 65535;
 
 void useEmptyText() {
-  gText.textStart = kEmptyText + 1;
-  gText.textEnd = kEmptyText + 2;
+  TextBuffer& t = text();
+  t.textStart = kEmptyText + 1;
+  t.textEnd = kEmptyText + 2;
 }
 
 // The true start of the line after the one holding p: bounded searches
@@ -65,37 +67,45 @@ size_t readAll(int handle, char* to, size_t size) {
 
 // Steps 3 to 8 of a load with the file open: 0, or 1 when no block.
 int loadOpenFile(int handle) {
+  TextBuffer& t = text();
   int64_t length = dosFileLength(handle);
   size_t size = length > 0 ? size_t(length) : 0;
-  gText.available = hostFreeMemory();
-  if (gText.available <= kKeptBytes) return 1;
-  if (size > gText.available - kKeptBytes) size = gText.available - kKeptBytes;
+  t.available = hostFreeMemory();
+  if (t.available <= kKeptBytes) return 1;
+  if (size > t.available - kKeptBytes) size = t.available - kKeptBytes;
   if (size == 0) return 0;
-  gText.block = static_cast<char*>(hostAlloc(size + kKeptBytes));
-  if (!gText.block) return 1;
-  gText.block[0] = '\n';
-  char* start = gText.block + 1;
+  t.block = static_cast<char*>(hostAlloc(size + kKeptBytes));
+  if (!t.block) return 1;
+  t.block[0] = '\n';
+  char* start = t.block + 1;
   size_t n = readAll(handle, start, size);
   if (n > 0 && start[n - 1] == 0x1A) --n;  // the end-of-file mark, one only
   if (n == 0) {  // nothing left: the empty text, not an empty row of our own
-    hostFree(gText.block);
-    gText.block = nullptr;
+    hostFree(t.block);
+    t.block = nullptr;
     return 0;
   }
   if (start[n - 1] != '\n') start[n++] = '\n';
-  gText.textStart = start;
-  gText.textEnd = start + n;
+  t.textStart = start;
+  t.textEnd = start + n;
   return 0;
 }
 
 }  // namespace
 
-const TextBuffer& textBuffer() { return gText; }
+void openTextBuffer(TextBuffer* t) { *t = TextBuffer{nullptr, kEmptyText + 1, kEmptyText + 2, 0, 0, 24}; }
+
+void freeTextBlock(TextBuffer* t) {
+  hostFree(t->block);
+  t->block = nullptr;
+}
+
+const TextBuffer& textBuffer() { return text(); }
 
 bool rowLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 RowMeasure measureRow(const char* p) {
-  const char* end = gText.textEnd;
+  const char* end = text().textEnd;
   int columns = 0;
   const char* q = p;
   while (q < end) {
@@ -140,33 +150,38 @@ void lastRowOf(const char* line, RowCursor* out) {
 }
 
 const char* nextLineStart(const char* p) {
-  size_t left = p < gText.textEnd ? size_t(gText.textEnd - p) : 0;
+  const TextBuffer& t = text();
+  size_t left = p < t.textEnd ? size_t(t.textEnd - p) : 0;
   const void* lf = memchr(p, '\n', left < kLineSearchSpan ? left : kLineSearchSpan);
   return lf ? static_cast<const char*>(lf) + 1 : p + kLineSearchSpan;
 }
 
 const char* prevLineStart(const char* p) {
-  const char* floor = gText.textStart - 1;  // the sentinel LF
+  const TextBuffer& t = text();
+  const char* floor = t.textStart - 1;  // the sentinel LF
   const char* q = p - 2;
   for (size_t looked = 0; looked < kLineSearchSpan; ++looked, --q) {
-    if (q <= floor) return gText.textStart;
+    if (q <= floor) return t.textStart;
     if (*q == '\n') return q + 1;
   }
   return p - kLineSearchSpan;
 }
 
 void firstRow(RowCursor* c) {
-  placeCursor(c, gText.textStart, gText.textStart, 0, measureRow(gText.textStart).length);
+  const TextBuffer& t = text();
+  placeCursor(c, t.textStart, t.textStart, 0, measureRow(t.textStart).length);
 }
 
 void lastRow(RowCursor* c) {
-  placeCursor(c, gText.textEnd, gText.textEnd, 0, 0);
+  const TextBuffer& t = text();
+  placeCursor(c, t.textEnd, t.textEnd, 0, 0);
   prevRow(c);
 }
 
 bool nextRow(RowCursor* c) {
+  const TextBuffer& t = text();
   const char* n;
-  if (gText.noWrap) {
+  if (t.noWrap) {
     n = lineAfter(c->line);
   } else {
     RowMeasure m = measureRow(c->row);
@@ -176,17 +191,18 @@ bool nextRow(RowCursor* c) {
     }
     n = m.next;
   }
-  if (n >= gText.textEnd) return false;
-  size_t length = gText.noWrap ? size_t(lineAfter(n) - n - 1) : measureRow(n).length;
+  if (n >= t.textEnd) return false;
+  size_t length = t.noWrap ? size_t(lineAfter(n) - n - 1) : measureRow(n).length;
   placeCursor(c, n, n, 0, length);
   return true;
 }
 
 bool prevRow(RowCursor* c) {
-  if (!gText.noWrap && c->rowIndex > 0) return rowStart(c->line, c->rowIndex - 1, c);
-  if (c->line <= gText.textStart) return false;
+  const TextBuffer& t = text();
+  if (!t.noWrap && c->rowIndex > 0) return rowStart(c->line, c->rowIndex - 1, c);
+  if (c->line <= t.textStart) return false;
   const char* p = lineBefore(c->line);
-  if (gText.noWrap) {
+  if (t.noWrap) {
     placeCursor(c, p, p, 0, size_t(c->line - p - 1));
   } else {
     lastRowOf(p, c);
@@ -195,31 +211,32 @@ bool prevRow(RowCursor* c) {
 }
 
 void savePosition(const RowCursor* top, SavedPosition* saved) {
-  saved->lineOffset = uint32_t(top->line - gText.textStart);
+  saved->lineOffset = uint32_t(top->line - text().textStart);
   saved->rowIndex = uint16_t(top->rowIndex);
 }
 
 RowCursor restorePosition(const SavedPosition* saved) {
+  const TextBuffer& t = text();
   RowCursor c;
   // A text that came back shorter than the position: its last row.
-  if (saved->lineOffset >= size_t(gText.textEnd - gText.textStart)) {
+  if (saved->lineOffset >= size_t(t.textEnd - t.textStart)) {
     lastRow(&c);
     return c;
   }
-  const char* line = gText.textStart + saved->lineOffset;
+  const char* line = t.textStart + saved->lineOffset;
   if (!rowStart(line, saved->rowIndex, &c)) placeCursor(&c, line, line, 0, measureRow(line).length);
   return c;
 }
 
 void releaseText() {
-  hostFree(gText.block);
-  gText.block = nullptr;
+  freeTextBlock(&text());
   useEmptyText();
   showFunctionKeyLine(true);
   clearScreen();
 }
 
 int loadText(const char* path, bool noWrap) {
+  TextBuffer& t = text();
   releaseText();
   int result = 1;
   int handle = dosOpen(path, 0);
@@ -227,9 +244,9 @@ int loadText(const char* path, bool noWrap) {
     result = loadOpenFile(handle);
     dosClose(handle);
   }
-  if (!gText.block) useEmptyText();
+  if (!t.block) useEmptyText();
   showFunctionKeyLine(false);
-  gText.rows = int16_t(screenLines());
-  gText.noWrap = noWrap ? 1 : 0;
+  t.rows = int16_t(screenLines());
+  t.noWrap = noWrap ? 1 : 0;
   return result;
 }

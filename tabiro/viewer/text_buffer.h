@@ -11,6 +11,7 @@
 // A forward or backward line search looks at no more than this many bytes.
 constexpr size_t kLineSearchSpan = 1024;
 
+// The viewer's state record holds the one in use (viewer_state.h).
 struct TextBuffer {
   char* block;            // the allocation, or null (the built-in empty text)
   const char* textStart;  // the byte before it is always an LF
@@ -38,6 +39,11 @@ struct RowMeasure {
   const char* next;  // start of the following row
   bool endsLine;
 };
+
+// The built-in empty text on a 24-row screen, nothing loaded.
+void openTextBuffer(TextBuffer* t);
+// Frees the block without touching the screen.
+void freeTextBlock(TextBuffer* t);
 
 const TextBuffer& textBuffer();
 

@@ -10,7 +10,13 @@ ViewerState* gCurrent = nullptr;  // set by the browser record, or by a test
 
 }  // namespace
 
-void openViewerState(ViewerState* v) { v->views = ViewTable{{}, -1, 1}; }
+void openViewerState(ViewerState* v) {
+  v->views = ViewTable{{}, -1, 1};
+  openTextBuffer(&v->text);
+  v->pager = PagerState{};
+}
+
+void closeViewerState(ViewerState* v) { freeTextBlock(&v->text); }
 
 ViewerState* useViewerState(ViewerState* v) {
   ViewerState* previous = gCurrent;

@@ -1,15 +1,22 @@
-// The viewer's part of the browser record: the view table. The core's
+// The viewer's part of the browser record: the view table, the text on
+// display and the pager's place in it. The core's
 // browser record holds it and installs it; a test installs a fresh one.
 #pragma once
 
+#include "tabiro/viewer/pager.h"
+#include "tabiro/viewer/text_buffer.h"
 #include "tabiro/viewer/view_table.h"
 
 struct ViewerState {
-  ViewTable views;  // the views of the open screens and the one on display
+  ViewTable views;   // the views of the open screens and the one on display
+  TextBuffer text;   // the one text block on display and how it is cut into rows
+  PagerState pager;  // the rows at the top and bottom of the screen
 };
 
-// An empty view table, display active.
+// An empty view table, display active, the empty text.
 void openViewerState(ViewerState* v);
+// Frees a text block still loaded; the screen is left as it is.
+void closeViewerState(ViewerState* v);
 
 // Makes v (or none, with null) the state the viewer uses; returns the one it
 // replaces. Using the viewer before any is installed is a fault of the

@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "tabiro/viewer/viewer_fixture.h"
+#include "tests/tabiro/fresh_browser.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class TextBufferTest : public ::testing::Test {
     while (prevRow(&c));
     return rows;
   }
+  FreshBrowser state;
   ViewerScratch dir;
   uint8_t savedType = 0;
 };
