@@ -3,9 +3,10 @@
 // unit knows stays in that unit, beside its reason.
 //
 // The first group are the old machine's limits: the host could take more,
-// and each can be lifted alone by changing its one line here (what is
-// derived from it follows). The others are fixed by the console or by the
-// tables of the browser and stay.
+// and each can be lifted by changing its one line here; what is derived
+// from it follows (the cache directory bound of tbcache, the link
+// extractor's prefix, the page URL fields). The others are fixed by the
+// console or by the tables of the browser and stay.
 #pragma once
 
 // --- The old machine's limits ---
@@ -19,7 +20,8 @@ inline constexpr int kPathMax = kPathField - 1;
 
 // The work directory prefix: a DOS drive and directory (2 + 65 characters,
 // the final separator included), so that the prefix and an 8.3 work-file
-// name of 12 characters make a DOS path. The link extractor measures the
+// name of 12 characters make a DOS path (work_names.h checks that they
+// still do: lift kPathField first). The link extractor measures the
 // prefix it is given against its own path fields, not against this.
 inline constexpr int kWorkPrefixMax = 67;
 
