@@ -12,39 +12,11 @@
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
+#include "tabiro/texts.h"
 
 namespace {
 
 enum { kBlockSize = 40, kLineBuffer = 160, kLineMax = 158 };
-
-// Shift_JIS messages, indexed by the error code.
-const char* const kMessages[] = {
-    "\x90\xB3\x8F\xED",  // 正常
-    "", "", "",
-    "\x95\xB6\x96@\x83G\x83\x89\x81[",  // 文法エラー
-    "\x83Z\x83N\x83V\x83\x87\x83\x93\x96\xBC\x82\xAA\x8A\xD4\x88\xE1\x82\xC1\x82\xC4\x82\xA2"
-    "\x82\xDC\x82\xB7",  // セクション名が間違っています
-    "\x83Z\x83N\x83V\x83\x87\x83\x93\x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xC4\x89\xBA\x82\xB3"
-    "\x82\xA2",  // セクションを指定して下さい
-    "\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x83I\x81[\x83v\x83\x93\x82\xC5\x82\xAB\x82\xDC\x82"
-    "\xB9\x82\xF1",  // ファイルがオープンできません
-    "\x82\xB1\x82\xCC\x83Z\x83N\x83V\x83\x87\x83\x93\x82\xC9\x83" "C\x83\x93\x83X\x83^\x83"
-    "\x93\x83X\x96\xBC\x82\xCD\x8Ew\x92\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1",
-    // このセクションにインスタンス名は指定できません
-    "\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\xAB\x82\xE8\x82\xDC\x82\xB9\x82\xF1",  // メモリが足りません
-    "\x82\xB1\x82\xEA\x88\xC8\x8F\xE3\x83" "C\x83\x93\x83X\x83^\x83\x93\x83X\x82\xCD\x8D\xEC"
-    "\x82\xEA\x82\xDC\x82\xB9\x82\xF1",  // これ以上インスタンスは作れません
-    "\x83\x81\x83" "f\x83" "B\x83" "A\x83^\x83" "C\x83v\x96\xBC\x82\xF0\x8Ew\x92\xE8\x82\xB5"
-    "\x82\xC4\x89\xBA\x82\xB3\x82\xA2",  // メディアタイプ名を指定して下さい
-    "\x8A\xF9\x82\xC9\x93\xAF\x82\xB6\x96\xBC\x82\xCC\x83" "C\x83\x93\x83X\x83^\x83\x93\x83X"
-    "\x82\xF0\x92\xE8\x8B`\x8D\xCF\x82\xDD\x82\xC5\x82\xB7",  // 既に同じ名のインスタンスを定義済みです
-};
-const int kMessageCount = sizeof kMessages / sizeof kMessages[0];
-
-// "[%s の %d 行目に誤りがあります。:%s]\a\n"
-const char kReportFormat[] =
-    "[%s \x82\xCC %d \x8Ds\x96\xDA\x82\xC9\x8C\xEB\x82\xE8\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82"
-    "\xB7\x81" "B:%s]\a\n";
 
 struct Section {
   const char* name;
@@ -256,10 +228,11 @@ int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> spe
 }
 
 const char* definitionErrorMessage(int code) {
-  return code >= 0 && code < kMessageCount ? kMessages[code] : "";
+  return definitionErrorText(code);
 }
 
 void reportDefinitionError(const char* path, int result, int code) {
-  textPrintf(textStderr(), kReportFormat, path, result, definitionErrorMessage(code));
+  textPrintf(textStderr(), tabiroText(kDefinitionReportText), path, result,
+             definitionErrorMessage(code));
   textFlush(textStderr());
 }

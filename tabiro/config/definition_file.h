@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-// Outcomes of one line, indexed into the message table. 1 to 3 are the
-// reader's own and have no message.
+// Outcomes of one line, the numbers of the message table (tabiro/texts.cpp).
+// 1 to 3 are the reader's own and have no message.
 enum DefinitionError : int {
   kDefNormal = 0,
   kDefHeaderAccepted = 1,

@@ -8,23 +8,22 @@
 #include "platform/memory.h"
 #include "tabiro/config/configuration.h"
 #include "tabiro/config/definition_file.h"
+#include "tabiro/texts.h"
 
 namespace {
 
 struct BuiltIn {
   const char* name;
-  const char* displayName;
+  TabiroText displayName;
   uint16_t id;
 };
 
-// Shift_JIS display names: "不明", "TABIROメッセージ".
 const BuiltIn kBuiltIns[] = {
-    {"tabiro/unknown", "\x95s\x96\xBE", kUnknownId},
-    {"tabiro/message", "TABIRO\x83\x81\x83" "b\x83Z\x81[\x83W", kMessageId},
-    {"text/html", "HTML", kHtmlId},
-    {"text/plain", "TEXT", kTextId},
+    {"tabiro/unknown", kUnknownTypeText, kUnknownId},
+    {"tabiro/message", kMessageTypeText, kMessageId},
+    {"text/html", kHtmlTypeText, kHtmlId},
+    {"text/plain", kPlainTypeText, kTextId},
 };
-const char kTemplateDisplay[] = "\x83" "f\x83t\x83H\x83\x8B\x83g\x90\xDD\x92\xE8";  // "デフォルト設定"
 
 MediaTable& table() { return configuration().mediaTypes; }
 
@@ -87,9 +86,9 @@ const char* takeWord(const char* text, char* out, size_t max) {
 void openMediaTable(MediaTable* table) {
   *table = MediaTable{};
   table->nextId = kFirstDefinedId;
-  for (const auto& b : kBuiltIns) append(table, newEntry(b.name, b.displayName, b.id));
+  for (const auto& b : kBuiltIns) append(table, newEntry(b.name, tabiroText(b.displayName), b.id));
   table->defaults.strings[0] = hostStrdup("default");
-  table->defaults.strings[1] = hostStrdup(kTemplateDisplay);
+  table->defaults.strings[1] = hostStrdup(tabiroText(kTemplateTypeText));
 }
 
 void releaseMediaTable(MediaTable* table) {

@@ -15,14 +15,23 @@
 #include "tabiro/core/content.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/file_copy.h"
+#include "tabiro/texts.h"
 
-const char* const kHtmlSaveFormats[] = {"HTML\x83t\x83@\x83" "C\x83\x8B",
-                                        "\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B",
-                                        nullptr};
-const char* const kTextSaveFormats[] = {"\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B",
-                                        nullptr};
-const char* const kOtherSaveFormats[] = {"(\x94" "C\x88\xD3\x82\xCC\x83t\x83@\x83" "C\x83\x8B)",
-                                         nullptr};
+const char* const* htmlSaveFormats() {
+  static const char* const list[] = {tabiroText(kHtmlFileFormatText),
+                                     tabiroText(kTextFileFormatText), nullptr};
+  return list;
+}
+
+const char* const* textSaveFormats() {
+  static const char* const list[] = {tabiroText(kTextFileFormatText), nullptr};
+  return list;
+}
+
+const char* const* otherSaveFormats() {
+  static const char* const list[] = {tabiroText(kAnyFileFormatText), nullptr};
+  return list;
+}
 
 int saveFormatCount(const Document* doc) {
   int n = 0;
@@ -70,9 +79,9 @@ int16_t kindOf(const MediaType* type) {
 
 const char* const* saveFormatsOf(int16_t kind) {
   switch (kind) {
-    case kHtmlDocument: return kHtmlSaveFormats;
-    case kTextDocument: return kTextSaveFormats;
-    case kOtherDocument: return kOtherSaveFormats;
+    case kHtmlDocument: return htmlSaveFormats();
+    case kTextDocument: return textSaveFormats();
+    case kOtherDocument: return otherSaveFormats();
     default: return nullptr;
   }
 }
@@ -149,7 +158,7 @@ void releaseDocument(Document* doc) {
 const char* documentTitle(Document* doc) {
   switch (doc->kind) {
     case kHtmlDocument: return pageTitle(doc);
-    case kMessageDocument: return kMessageTitle;
+    case kMessageDocument: return tabiroText(kMessageTitleText);
     default: return doc->url;
   }
 }

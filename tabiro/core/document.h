@@ -5,10 +5,10 @@
 #pragma once
 #include "tabiro/core/document_record.h"
 
-// The fixed save-format lists.
-extern const char* const kHtmlSaveFormats[];
-extern const char* const kTextSaveFormats[];
-extern const char* const kOtherSaveFormats[];
+// The fixed save-format lists, each ended by a null.
+const char* const* htmlSaveFormats();
+const char* const* textSaveFormats();
+const char* const* otherSaveFormats();
 int saveFormatCount(const Document* doc);  // 0 when it cannot be saved
 
 // A new document from a body file, an optional response header file and

@@ -18,7 +18,6 @@ enum MessageNumber {
 constexpr int kMessageCount = 8;
 
 extern const char kMessageUrl[];    // "tabiro://message/"
-extern const char kMessageTitle[];  // title of every message document
 
 // "file://" + the absolute host path of the file beside the program, in
 // a buffer of the page's own, filled anew on every call.

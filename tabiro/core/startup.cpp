@@ -19,35 +19,9 @@
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/fixed_pages.h"
+#include "tabiro/texts.h"
 
 namespace {
-
-// Shift_JIS, the pieces in order.
-const char* const kUsage[] = {
-    "TABIRO on KUMO v0.4j  for PC-98x1/PC-88VA\n\n",
-    "\x8F\x91\x8E\xAE\x81" "F TABIRO [option] url\n",  // 書式：
-    "       URL\n"
-    "         http://host.domain:port/path/name  \n"
-    "         file:///d:/path/name               (\x83\x8D\x81[\x83J\x83\x8B\x83t\x83@\x83"
-    "C\x83\x8B)\n\n",  // ローカルファイル
-    "       \x83I\x83v\x83V\x83\x87\x83\x93\n",  // オプション
-    "         /C\x90\xDD\x92\xE8\x83t\x83@\x83" "C\x83\x8B\x96\xBC  \x90\xDD\x92\xE8\x83t\x83@\x83"
-    "C\x83\x8B\x82\xF0\x8Ew\x92\xE8\n\n",  // /C設定ファイル名  設定ファイルを指定
-    "       \x8BN\x93\xAE\x8C\xE3[HELP]\x82\xDC\x82\xBD\x82\xCD[?]\x83L\x81[\x82\xC5\x91\x80\x8D"
-    "\xEC\x95\xFB\x96@\x82\xF0\x95\x5C\x8E\xA6\n",  // 起動後[HELP]または[?]キーで操作方法を表示
-    "       TABIRO \x82\xC6\x93\xAF\x82\xB6\x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xC9 "
-    "TABIRO.DEF/TBHELP.TXT/MYHOME.HTM\x82\xAA\x95K\x97v\x81" "B\n\n",
-};
-
-const char kCacheLoadFailed[] =  // [キャッシュプログラムをロードできません。]
-    "[\x83L\x83\x83\x83" "b\x83V\x83\x85\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xF0\x83\x8D\x81["
-    "\x83h\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B]\a\n";
-const char kNoWorkDirectory[] =  // [作業ディレクトリを作れません。]
-    "[\x8D\xEC\x8B\xC6\x83" "f\x83" "B\x83\x8C\x83N\x83g\x83\x8A\x82\xF0\x8D\xEC\x82\xEA\x82\xDC"
-    "\x82\xB9\x82\xF1\x81" "B]\a\n";
-const char kNoKeyboard[] =  // [このマシンにはキーボードがありません。]
-    "[\x82\xB1\x82\xCC\x83}\x83V\x83\x93\x82\xC9\x82\xCD\x83L\x81[\x83{\x81[\x83h\x82\xAA\x82\xA0"
-    "\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B]\a\n";
 
 // The definition file's special settings belong to the console (key
 // bindings) and to the media types (extension rules).
@@ -104,7 +78,7 @@ void loadConfiguredCache() {
   const char* program = cacheProgram();
   if (!program) return;
   if (loadCacheProgram(program, cacheProgramOptions(), cacheInterrupt()) != 0) {
-    textPuts(kCacheLoadFailed, textStdout());
+    textPuts(tabiroText(kCacheLoadFailedText), textStdout());
     textFlush(textStdout());
   }
 }
@@ -128,7 +102,7 @@ int parseCommandLine(int argc, char** argv, StartOptions* out) {
 }
 
 void printUsage() {
-  for (const char* piece : kUsage) textPuts(piece, textStdout());
+  textPuts(tabiroText(kUsageText), textStdout());
   textFlush(textStdout());
 }
 
@@ -163,10 +137,10 @@ int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus)
   }
   if (readSettings(&options, exitStatus) != 0) return -1;
   setMachineType(detectMachineType(machineTypeSetting()));
-  if (!machineHasKeyboard()) return fail(kNoKeyboard, 1, exitStatus);
+  if (!machineHasKeyboard()) return fail(tabiroText(kNoKeyboardText), 1, exitStatus);
   char prefix[kWorkPrefixMax + 1];
   if (hostInitWorkDirectory(workDirectoryBase(), prefix, sizeof prefix) != 0)
-    return fail(kNoWorkDirectory, 1, exitStatus);
+    return fail(tabiroText(kNoWorkDirectoryText), 1, exitStatus);
   setWorkPrefix(prefix);
   if (buildStartUrl(&options, homeUrl(), startUrl, size) != 0) {
     printUsage();  // a /R start URL that does not fit its buffer
@@ -185,6 +159,6 @@ void shutDown() {
 int shutDownWithoutKeyboard() {
   shutDown();
   int status = 0;
-  fail(kNoKeyboard, 1, &status);
+  fail(tabiroText(kNoKeyboardText), 1, &status);
   return status;
 }

@@ -12,7 +12,7 @@
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
-#include "tabiro/viewer/texts.h"
+#include "tabiro/texts.h"
 #include "tabiro/viewer/view.h"
 
 namespace {
@@ -44,7 +44,7 @@ int drawMenu(View* menu) {
   putString("\r\n");
   putString(type ? orEmpty(displayName(type)) : "");
   putString("\r\n");
-  putString(kSaveToDiskText);
+  putString(tabiroText(kSaveToDiskText));
   for (int k = 1; type && k <= kViewerSlots; ++k) {
     const char* label = viewerLabel(type, k);
     if (!label) continue;  // an unlabelled slot leaves a gap in the numbers
@@ -54,7 +54,7 @@ int drawMenu(View* menu) {
     putString(label);
     putString("\r\n");
   }
-  putString(kChooseNumberText);
+  putString(tabiroText(kChooseNumberText));
   return 0;
 }
 

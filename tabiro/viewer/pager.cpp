@@ -11,7 +11,7 @@
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
-#include "tabiro/viewer/texts.h"
+#include "tabiro/texts.h"
 #include "tabiro/viewer/viewer_state.h"
 
 namespace {
@@ -82,7 +82,7 @@ void openMenu(DocumentView* v) {
   v->menu = menu;
   if (!(v->header.flags & kViewShown)) return;
   putTextAway(v);
-  if (showView(menu) == 0) putString(kBackToPageText);
+  if (showView(menu) == 0) putString(tabiroText(kBackToPageText));
 }
 
 void closeMenu(DocumentView* v) {
@@ -136,7 +136,7 @@ bool takeReturn(LinkEntry* e) {
     putChar(' ');
     putString(e->found);
   } else {
-    putString(kWrongNumberText);
+    putString(tabiroText(kWrongNumberText));
   }
   e->lookedUp = true;
   return true;
@@ -258,7 +258,7 @@ int showDocumentView(DocumentView* v) {
   int result = 0;
   if (v->menu) {
     result = showView(v->menu);
-    if (result == 0) putString(kBackToPageText);
+    if (result == 0) putString(tabiroText(kBackToPageText));
   } else {
     showOwnText(v);
   }

@@ -11,12 +11,12 @@
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
-#include "tabiro/viewer/texts.h"
+#include "tabiro/texts.h"
 
 namespace {
 
 void cannotSave() {
-  putString(kCannotSaveText);
+  putString(tabiroText(kCannotSaveText));
   char answer[kAnswerField] = "";
   editLineHere(answer, kAnswerCapacity, nullptr);
 }
@@ -29,10 +29,10 @@ int askFormat(const Document* doc) {
     snprintf(number, sizeof number, "[%d] ", i);
     putString(number);
     putString(doc->saveFormats[i]);
-    if (i == 0) putString(kDefaultMarkText);
+    if (i == 0) putString(tabiroText(kDefaultMarkText));
     putString("\r\n");
   }
-  putString(kFormatPromptText);
+  putString(tabiroText(kFormatPromptText));
   char answer[kAnswerField] = "";
   editLineHere(answer, kAnswerCapacity, nullptr);
   putString("\r\n");
@@ -44,7 +44,7 @@ int askFormat(const Document* doc) {
 void askNameAndSave(Document* doc, int format) {
   char name[kPathField];
   defaultFileName(doc, name, sizeof name);
-  putString(kNamePromptText);
+  putString(tabiroText(kNamePromptText));
   editLineHere(name, kNameCapacity, nullptr);
   if (name[0]) saveDocument(doc, name, format);
 }

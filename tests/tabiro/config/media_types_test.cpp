@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/memory.h"
+#include "support/sjis.h"
 #include "tests/tabiro/config/config_fixture.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(MediaTypesTest, BuiltInTableAndLookUps) {
     EXPECT_STREQ(t ? mediaTypeName(t) : nullptr, c.found);
     EXPECT_STREQ(mediaTypeName(mediaTypeFor(c.text)), c.found ? c.found : "tabiro/unknown");
   }
-  EXPECT_STREQ(displayName(mediaTypeFor("x")), "\x95s\x96\xBE");  // 不明
+  EXPECT_EQ(std::string(displayName(mediaTypeFor("x"))), sjis("不明"));
 }
 
 TEST_F(MediaTypesTest, NewEntryCopiesTheTemplate) {
@@ -43,7 +44,7 @@ TEST_F(MediaTypesTest, NewEntryCopiesTheTemplate) {
   MediaType* gif = findMediaType("image/gif");
   ASSERT_NE(gif, nullptr);
   EXPECT_EQ(gif->id, 8);
-  EXPECT_STREQ(displayName(gif), "\x83" "f\x83t\x83H\x83\x8B\x83g\x90\xDD\x92\xE8");  // デフォルト設定
+  EXPECT_EQ(std::string(displayName(gif)), sjis("デフォルト設定"));
   EXPECT_STREQ(viewerLabel(gif, 1), "View");
   EXPECT_STREQ(viewerCommand1(gif, 1), "view %F");
   EXPECT_EQ(viewerCommand2(gif, 1), nullptr);

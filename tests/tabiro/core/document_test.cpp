@@ -6,6 +6,7 @@
 
 #include "common/field_list.h"
 #include "platform/memory.h"
+#include "support/sjis.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/fixed_pages.h"
 #include "work_area_helper.h"
@@ -124,9 +125,9 @@ TEST_F(DocumentTest, SaveFormatsPerKind) {
     const char* url;
     std::vector<std::string> formats;
   } cases[] = {
-      {"html_sjis.res", "http://h/", {"HTML\x83t\x83@\x83" "C\x83\x8B", "\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B"}},
-      {"status_only.res", "http://h/a.txt", {"\x83" "e\x83L\x83X\x83g\x83t\x83@\x83" "C\x83\x8B"}},
-      {"status_only.res", "http://h/a.bin", {"(\x94" "C\x88\xD3\x82\xCC\x83t\x83@\x83" "C\x83\x8B)"}},
+      {"html_sjis.res", "http://h/", {sjis("HTMLファイル"), sjis("テキストファイル")}},
+      {"status_only.res", "http://h/a.txt", {sjis("テキストファイル")}},
+      {"status_only.res", "http://h/a.bin", {sjis("(任意のファイル)")}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -156,7 +157,7 @@ TEST_F(DocumentTest, ReleaseRemovesTheBodyAndKeepsOtherFiles) {
 TEST_F(DocumentTest, MessageDocumentsAreNotSavedOrReleased) {
   Document* doc = messageDocument(kMessageFileNotFound);
   EXPECT_EQ(contentFile(doc), nullptr);
-  EXPECT_STREQ(documentTitle(doc), "TABIRO \x83\x81\x83" "b\x83Z\x81[\x83W");
+  EXPECT_EQ(std::string(documentTitle(doc)), sjis("TABIRO メッセージ"));
   EXPECT_EQ(saveDocument(doc, (area.files() + "out").c_str(), 0), -1);
   releaseDocument(doc);
   EXPECT_EQ(doc->kind, kMessageDocument);

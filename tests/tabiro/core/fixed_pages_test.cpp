@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "support/sjis.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/bookmarks.h"
 #include "tabiro/core/document.h"
@@ -12,24 +13,6 @@
 #include "work_area_helper.h"
 
 namespace {
-
-// The texts as the user reads them; converted here so a wrong byte in the
-// program's Shift_JIS table shows up.
-std::string sjis(const char* utf8) {
-  std::string out;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p) {
-    uint32_t cp = *p;
-    int n = cp < 0x80 ? 1 : cp < 0xE0 ? 2 : cp < 0xF0 ? 3 : 4;
-    if (n > 1) cp &= 0x3F >> (n - 1);
-    for (int k = 1; k < n; ++k) cp = (cp << 6) | (p[k] & 0x3F);
-    uint8_t bytes[2];
-    int len = cp932Encode(cp, bytes);
-    out.append(reinterpret_cast<char*>(bytes), len > 0 ? len : 0);
-    p += n;
-  }
-  return out;
-}
 
 TEST(MessageDocuments, EightFixedRecords) {
   FreshBrowser state;
@@ -98,7 +81,7 @@ TEST_F(BookmarkTest, AppendsOneLinePerBookmark) {
   EXPECT_EQ(WorkArea::read(file()),
             "<H1>Bookmarks</H1>\r\n"
             "<A HREF=\"http://h/\">Top page</A><BR>\r\n"
-            "<A HREF=\"tabiro://message/\">TABIRO \x83\x81\x83" "b\x83Z\x81[\x83W</A><BR>\r\n");
+            "<A HREF=\"tabiro://message/\">" + sjis("TABIRO メッセージ") + "</A><BR>\r\n");
   releaseDocument(page);
 }
 

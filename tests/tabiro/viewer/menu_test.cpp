@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "support/scripted_machine.h"
+#include "support/sjis.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/view_seam.h"
-#include "tabiro/viewer/texts.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
@@ -46,12 +46,12 @@ class MenuTest : public ViewerScreenTest {
 TEST_F(MenuTest, ShowsLabelledSlotsWithGaps) {
   EXPECT_EQ(row(0), "http://example.test/data.bin");
   EXPECT_EQ(row(1), "Data");
-  EXPECT_EQ(row(2), utf8(std::string(kSaveToDiskText, sizeof kSaveToDiskText - 3)));
+  EXPECT_EQ(row(2), "[0] ディスクに保存");
   EXPECT_EQ(row(3), "[1] One");
   EXPECT_EQ(row(4), "[3] Three");
   EXPECT_EQ(row(5), "[5] Five");
   EXPECT_EQ(row(6), "[6] Six");
-  EXPECT_EQ(row(7), utf8(std::string(kChooseNumberText, sizeof kChooseNumberText - 2)));
+  EXPECT_EQ(row(7), "番号を選択して下さい。他のキー(履歴・移動関連など)も使えます。");
 }
 
 struct ViewerCase {
@@ -93,7 +93,7 @@ class ChildMenuTest : public ViewerScreenTest {};
 TEST_F(ChildMenuTest, ReturnMessageComesWithTheParentsShow) {
   setString(findMediaType("text/html"), 20, "Two");  // a label without commands
   screenWith(makeDoc(kHtmlDocument, "http://example.test/p.htm", "<p>", numberedLines(20)));
-  const std::string message(kBackToPageText, sizeof kBackToPageText - 3);  // without CR LF
+  const std::string message = sjis("この表示へ切り替えたキー(デフォルトは[X])でHTML表示に戻ります。");
   clearOutputs();
   key("X", 'x');
   deliverQueued();

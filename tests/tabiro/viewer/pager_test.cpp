@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_machine.h"
+#include "support/sjis.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/view_seam.h"
-#include "tabiro/viewer/texts.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
@@ -129,7 +129,7 @@ TEST_F(PagerTest, LinkNumberEntry) {
       {"lookup then cancel", "12\r\x1b",
        kBottomLine + std::string("12 http://example.test/p12") + restore},
       {"link 0 is the first line", "0\r\x1b", kBottomLine + std::string("0 http://example.test/p0") + restore},
-      {"wrong number, RETURN ends", "999\r\r", kBottomLine + std::string("999") + kWrongNumberText + restore},
+      {"wrong number, RETURN ends", "999\r\r", kBottomLine + std::string("999") + sjis("番号が違います") + restore},
       {"a digit after a lookup starts over", "12\r3\x1b",
        kBottomLine + std::string("12 http://example.test/p12") + kBottomLine + "3" + restore},
       {"above 32767 ends at once", "40000", kBottomLine + std::string("40000") + restore},
@@ -236,9 +236,9 @@ TEST_F(PagerTest, MenuAndBackToTheSameRow) {
   keys({"X"});
   EXPECT_EQ(row(0), kPageUrl);
   EXPECT_EQ(row(1), "HTML");
-  EXPECT_EQ(row(2), utf8("[0] \x83\x66\x83\x42\x83X\x83N\x82\xc9\x95\xdb\x91\xb6"));
-  EXPECT_EQ(row(3), utf8(std::string(kChooseNumberText, sizeof kChooseNumberText - 2)));
-  EXPECT_NE(row(4).find(utf8(std::string(kBackToPageText, sizeof kBackToPageText - 3))),
+  EXPECT_EQ(row(2), "[0] ディスクに保存");
+  EXPECT_EQ(row(3), "番号を選択して下さい。他のキー(履歴・移動関連など)も使えます。");
+  EXPECT_NE(row(4).find("この表示へ切り替えたキー(デフォルトは[X])でHTML表示に戻ります。"),
             std::string::npos);
   EXPECT_EQ(textBuffer().block, nullptr);  // the text is let go while the menu shows
   keys({"X"});
@@ -254,7 +254,7 @@ TEST_F(PagerTest, LinkEntryWithoutALinkList) {
   scriptText("0\r\r");
   clearOutputs();
   deliverQueued();
-  EXPECT_NE(consoleOutput().find(kWrongNumberText), std::string::npos);
+  EXPECT_NE(consoleOutput().find(sjis("番号が違います")), std::string::npos);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 
 #include "platform/memory.h"
 #include "support/scripted_machine.h"
+#include "support/sjis.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/view_seam.h"
-#include "tabiro/viewer/texts.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
 namespace {
@@ -85,10 +85,10 @@ TEST_F(SaveDialogTest, HtmlAsksForTheFormat) {
     answer(out());
     saveDialog(s);
     EXPECT_EQ(dir.read("saved"), t.saved);
-    std::string list = std::string("[SAVE]\r\n[0] ") + kHtmlSaveFormats[0] + kDefaultMarkText +
-                       "\r\n[1] " + kHtmlSaveFormats[1] + "\r\n" + kFormatPromptText;
+    std::string list =
+        sjis("[SAVE]\r\n[0] HTMLファイル (デフォルト)\r\n[1] テキストファイル\r\nファイル形式>");
     EXPECT_NE(printed().find(list), std::string::npos);
-    EXPECT_NE(printed().find(kNamePromptText), std::string::npos);
+    EXPECT_NE(printed().find(sjis("ファイル名>")), std::string::npos);
   }
 }
 
@@ -98,7 +98,7 @@ TEST_F(SaveDialogTest, TextHasNoFormatQuestion) {
   clearOutputs();
   saveDialog(s);
   EXPECT_EQ(dir.read("saved"), "plain\n");
-  EXPECT_NE(printed().find(std::string("[SAVE]\r\n") + kNamePromptText), std::string::npos);
+  EXPECT_NE(printed().find(sjis("[SAVE]\r\nファイル名>")), std::string::npos);
 }
 
 TEST_F(SaveDialogTest, EmptyNameSavesNothing) {
@@ -117,7 +117,8 @@ TEST_F(SaveDialogTest, MessagesCannotBeSaved) {
   answer("");
   clearOutputs();
   saveDialog(s);
-  EXPECT_NE(printed().find(kCannotSaveText), std::string::npos);
+  EXPECT_NE(printed().find(sjis("このデータは保存できません。RETURNキーを押してください。")),
+            std::string::npos);
   EXPECT_EQ(printed().find("[SAVE]"), std::string::npos);
   EXPECT_EQ(scriptKeysLeft(), 0u);  // one line was read
 }
@@ -128,7 +129,7 @@ TEST_F(SaveDialogTest, SaveTextTakesTheTextForm) {
   clearOutputs();
   saveTextDialog(s);
   EXPECT_EQ(dir.read("saved"), kRendering);
-  EXPECT_EQ(printed().find(kFormatPromptText), std::string::npos);
+  EXPECT_EQ(printed().find(sjis("ファイル形式>")), std::string::npos);
 }
 
 TEST_F(SaveDialogTest, SaveSrcComesBackToTheSameRow) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include "platform/memory.h"
@@ -64,9 +63,9 @@ Document* ViewerScreenTest::makeDoc(int16_t kind, const std::string& url, const 
   doc->mediaType = kind == kHtmlDocument ? findMediaType("text/html")
                    : kind == kTextDocument ? findMediaType("text/plain")
                                            : mediaTypeList();
-  doc->saveFormats = kind == kHtmlDocument   ? kHtmlSaveFormats
-                     : kind == kTextDocument ? kTextSaveFormats
-                                             : kOtherSaveFormats;
+  doc->saveFormats = kind == kHtmlDocument   ? htmlSaveFormats()
+                     : kind == kTextDocument ? textSaveFormats()
+                                             : otherSaveFormats();
   std::string n = std::to_string(++files);
   snprintf(doc->bodyPath, sizeof doc->bodyPath, "%s", dir.write("body" + n, body).c_str());
   if (kind == kHtmlDocument) {
@@ -114,16 +113,4 @@ std::string numberedLines(int count) {
     text += line;
   }
   return text;
-}
-
-std::string utf8(const std::string& sjis) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  std::string out(sjis.size() * 3 + 1, '\0');
-  char* in = const_cast<char*>(sjis.data());
-  size_t inLeft = sjis.size(), outLeft = out.size();
-  char* to = out.data();
-  iconv(cd, &in, &inLeft, &to, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
 }

@@ -44,5 +44,3 @@ class ViewerScreenTest : public ::testing::Test {
 
 // Lines "line 01" to "line NN", LF ended.
 std::string numberedLines(int count);
-// Shift_JIS to UTF-8 for comparing screen rows with the viewer's texts.
-std::string utf8(const std::string& sjis);

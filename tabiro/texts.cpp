@@ -1,0 +1,82 @@
+// TABIRO's texts as the user reads them; see texts.h.
+#include "tabiro/texts.h"
+
+#include "platform/text_table.h"
+
+namespace {
+
+constexpr TextRow kTexts[] = {
+    {kUsageText,
+     "TABIRO on KUMO v0.4j  for PC-98x1/PC-88VA\n\n"
+     "書式： TABIRO [option] url\n"
+     "       URL\n"
+     "         http://host.domain:port/path/name  \n"
+     "         file:///d:/path/name               (ローカルファイル)\n\n"
+     "       オプション\n"
+     "         /C設定ファイル名  設定ファイルを指定\n\n"
+     "       起動後[HELP]または[?]キーで操作方法を表示\n"
+     "       TABIRO と同じディレクトリに TABIRO.DEF/TBHELP.TXT/MYHOME.HTMが必要。\n\n"},
+    {kCacheLoadFailedText, "[キャッシュプログラムをロードできません。]\a\n"},
+    {kNoWorkDirectoryText, "[作業ディレクトリを作れません。]\a\n"},
+    {kNoKeyboardText, "[このマシンにはキーボードがありません。]\a\n"},
+    {kDefinitionReportText, "[%s の %d 行目に誤りがあります。:%s]\a\n"},
+    {kUnknownTypeText, "不明"},
+    {kMessageTypeText, "TABIROメッセージ"},
+    {kHtmlTypeText, "HTML"},
+    {kPlainTypeText, "TEXT"},
+    {kTemplateTypeText, "デフォルト設定"},
+    {kMessageTitleText, "TABIRO メッセージ"},
+    {kHtmlFileFormatText, "HTMLファイル"},
+    {kTextFileFormatText, "テキストファイル"},
+    {kAnyFileFormatText, "(任意のファイル)"},
+    {kWrongNumberText, "番号が違います"},
+    {kBackToPageText, "この表示へ切り替えたキー(デフォルトは[X])でHTML表示に戻ります。\r\n"},
+    {kSaveToDiskText, "[0] ディスクに保存\r\n"},
+    {kChooseNumberText, "番号を選択して下さい。他のキー(履歴・移動関連など)も使えます。\n"},
+    {kCannotSaveText, "このデータは保存できません。RETURNキーを押してください。"},
+    {kDefaultMarkText, " (デフォルト)"},
+    {kFormatPromptText, "ファイル形式>"},
+    {kNamePromptText, "ファイル名>"},
+};
+
+// By message number; message 0 is the empty one.
+constexpr TextRow kMessageDocuments[] = {
+    {1, "メモリが足りません。"},
+    {2, "ファイルが見つかりません。"},
+    {3, "ファイル名が長すぎます。"},
+    {4, "そのプロトコルには対応していません。"},
+    {5, "NETGRABがエラーで終了しました。データは取得できませんでした。"},
+    {6, "何らかのエラーです。"},
+    {7, "作業ファイルにアクセスできませんでした。"},
+};
+
+// By error code; 1 to 3 are the reader's own outcomes and have none.
+constexpr TextRow kDefinitionErrors[] = {
+    {0, "正常"},
+    {4, "文法エラー"},
+    {5, "セクション名が間違っています"},
+    {6, "セクションを指定して下さい"},
+    {7, "ファイルがオープンできません"},
+    {8, "このセクションにインスタンス名は指定できません"},
+    {9, "メモリが足りません"},
+    {10, "これ以上インスタンスは作れません"},
+    {11, "メディアタイプ名を指定して下さい"},
+    {12, "既に同じ名のインスタンスを定義済みです"},
+};
+
+}  // namespace
+
+const char* tabiroText(TabiroText id) {
+  static const SjisTexts<kTexts> texts;
+  return texts(id);
+}
+
+const char* messageDocumentText(int number) {
+  static const SjisTexts<kMessageDocuments> texts;
+  return texts(number);
+}
+
+const char* definitionErrorText(int code) {
+  static const SjisTexts<kDefinitionErrors> texts;
+  return texts(code);
+}

@@ -1,0 +1,38 @@
+// The browser's own texts, in Shift_JIS (written as UTF-8 in texts.cpp).
+// Below every folder of the browser, so each of them can print its texts.
+#pragma once
+
+enum TabiroText : int {
+  kUsageText,            // the banner and the usage, for a bad command line
+  kCacheLoadFailedText,  // start-up failures, each a whole line with a bell
+  kNoWorkDirectoryText,
+  kNoKeyboardText,
+  kDefinitionReportText,  // %s %d %s: the file, the line, the error's message
+  kUnknownTypeText,       // the built-in media types' display names
+  kMessageTypeText,
+  kHtmlTypeText,
+  kPlainTypeText,
+  kTemplateTypeText,      // the display name of the [mediatype default] template
+  kMessageTitleText,      // the title of every message document
+  kHtmlFileFormatText,    // the save formats
+  kTextFileFormatText,
+  kAnyFileFormatText,
+  kWrongNumberText,       // the pager's and the menu's lines and prompts
+  kBackToPageText,
+  kSaveToDiskText,
+  kChooseNumberText,
+  kCannotSaveText,
+  kDefaultMarkText,
+  kFormatPromptText,
+  kNamePromptText,
+  kTabiroTextCount
+};
+
+const char* tabiroText(TabiroText id);
+
+// The text of message document number (fixed_pages.h); "" for none.
+const char* messageDocumentText(int number);
+
+// The message of a definition-file error code (definition_file.h); "" for
+// the codes that have none.
+const char* definitionErrorText(int code);
