@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "companions/netgrab/certificate.h"
 #include "companions/netgrab/cookies.h"
 #include "companions/netgrab/login.h"
 #include "companions/netgrab/post.h"
@@ -30,6 +31,7 @@ struct Transfer {
   char* origin = nullptr;  // the order's URL, as sent
   const Credentials* login = nullptr;
   const char* pinnedKey = nullptr;
+  const NetgrabOptions* options = nullptr;
   int body = -1;
   int64_t written = 0;
   int64_t maxBody = 0;
@@ -81,10 +83,9 @@ NetgrabStatus fail(FetchReport* r, NetgrabStatus status, NetgrabMessage m,
   return status;
 }
 
-void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) {
-  CURL* c = t->curl;
+// What every connection of the fetch shares, the certificate probe's too.
+void setConnectionOptions(CURL* c, const Order& order, const NetgrabOptions& o) {
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   // Exactly the order's proxy: "" keeps curl from taking one (or a
   // no-proxy list) from the environment.
   curl_easy_setopt(c, CURLOPT_PROXY, order.proxy ? order.proxy : "");
@@ -93,19 +94,25 @@ void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) 
     curl_easy_setopt(c, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
     curl_easy_setopt(c, CURLOPT_PROXYPORT, long(order.proxyPort));
   }
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+}
+
+void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) {
+  CURL* c = t->curl;
+  setConnectionOptions(c, order, o);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->headers);
   curl_easy_setopt(c, CURLOPT_USERAGENT, o.userAgent);
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
   curl_easy_setopt(c, CURLOPT_TIMEOUT, o.totalTimeout);
   if (o.stallTimeout > 0) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, o.stallTimeout);
   }
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, t);
@@ -162,6 +169,18 @@ NetgrabStatus transferFailure(Transfer* t, CURLcode rc, const Order& order,
   return fail(r, f.status, f.message, *t->error ? t->error : curl_easy_strerror(rc));
 }
 
+// A refused certificate of the order's own host is described in the
+// Certificate-Output file, for the user to trust for one run.
+void describeCertificate(Transfer* t, const Order& order, const char* url,
+                         const FetchReport* r) {
+  if (r->status != kStatusTls || !order.certificatePath || !sameOrigin(url, t->origin)) return;
+  CURL* probe = curl_easy_init();
+  if (!probe) return;
+  setConnectionOptions(probe, order, *t->options);
+  reportCertificate(probe, url, order.certificatePath);
+  curl_easy_cleanup(probe);
+}
+
 long responseCode(Transfer* t) {
   long code = 0;
   curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &code);
@@ -202,7 +221,11 @@ NetgrabStatus follow(Transfer* t, const Order& order, char** url, FetchReport* r
       r->httpCode = responseCode(t);
       return finish(t, order, r);
     }
-    if (rc != CURLE_OK) return transferFailure(t, rc, order, r);
+    if (rc != CURLE_OK) {
+      transferFailure(t, rc, order, r);
+      describeCertificate(t, order, *url, r);
+      return r->status;
+    }
     const char* next = nextHop(t, order.proxy != nullptr, r);
     if (!next) return finish(t, order, r);
     if (hop == kMaxRedirects)
@@ -244,6 +267,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   t.origin = url ? strdup(url) : nullptr;
   t.login = login;
   t.pinnedKey = order.pinnedKey;
+  t.options = &options;
   t.curl = curl_easy_init();
   NetgrabStatus status;
   if (!url || !t.origin || !t.curl) {

@@ -290,19 +290,62 @@ class NetgrabE2E(unittest.TestCase):
         self.assertEqual(body, b"sjis named\n")
         self.assertIn(b"X-Real-URI: " + self.web.url("/%83e%83X%83g%20a.txt").encode(), head)
 
-    def test_untrusted_certificate_is_refused(self):
+    def https_site(self, cert, key):
+        tls = Servers()
+        self.addCleanup(tls.close)
+        return tls.nginx(self.servers.path("www"), ssl_cert=cert, ssl_key=key)
+
+    @staticmethod
+    def openssl_pin(cert):
+        """The key pin as the openssl program computes it."""
+        key = subprocess.run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"],
+                             check=True, capture_output=True).stdout
+        der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=key,
+                             check=True, capture_output=True).stdout
+        digest = subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der,
+                                check=True, capture_output=True).stdout
+        return b"sha256//" + base64.b64encode(digest)
+
+    def test_untrusted_certificate_is_refused_then_trusted_by_its_pin(self):
         pair = self.servers.self_signed()
         if pair is None:
             self.skipTest("openssl program missing")
-        www = self.servers.path("www")
-        tls = Servers()
-        try:
-            site = tls.nginx(www, ssl_cert=pair[0], ssl_key=pair[1])
-            rc, err, head, body = self.grab(site.url("/index.html", scheme="https"))
-        finally:
-            tls.close()
+        url = self.https_site(*pair).url("/index.html", scheme="https")
+        report = os.path.join(self.work, "__CERT__")
+        rc, err, head, body = self.grab(url, more=[b"Certificate-Output: " + report.encode()])
         self.assertEqual(rc, 6, err)
         self.assertTrue(err.startswith(b"netgrab: " + sjis("TLS")), err)
+        self.assertIn(b"self-signed certificate", err)
+        with open(report, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        pin = self.openssl_pin(pair[0])
+        self.assertEqual(lines[0], b"Pinned-Key: " + pin)
+        self.assertIn(b"Subject: CN = localhost", lines)
+        self.assertTrue([l for l in lines if l.startswith(b"Expire-Date: ")], lines)
+
+        rc, err, head, body = self.grab(url, more=[b"Pinned-Key: " + pin])
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(body, INDEX)
+        other = b"sha256//" + base64.b64encode(b"\0" * 32)
+        rc, err, head, body = self.grab(url, more=[b"Pinned-Key: " + other])
+        self.assertEqual(rc, 6, err)
+
+    def test_certificate_for_another_name_gives_nothing_to_trust(self):
+        if not shutil.which("openssl"):
+            self.skipTest("openssl program missing")
+        cert, key = os.path.join(self.work, "c.pem"), os.path.join(self.work, "k.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                        "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=other.example",
+                        "-addext", "subjectAltName=DNS:other.example"],
+                       check=True, capture_output=True)
+        url = self.https_site(cert, key).url("/index.html", scheme="https")
+        report = os.path.join(self.work, "__CERT__")
+        rc, err, head, body = self.grab(url, more=[b"Certificate-Output: " + report.encode()])
+        self.assertEqual(rc, 6, err)
+        self.assertFalse(os.path.exists(report))
+        rc, err, head, body = self.grab(url, more=[b"Pinned-Key: " + self.openssl_pin(cert)])
+        self.assertEqual(rc, 6, err)
+        self.assertIn(b"127.0.0.1", err)
 
     def test_type_comes_first_however_many_headers_precede_it(self):
         rc, err, head, body = self.grab(self.slow.url("/many-headers"))
