@@ -1,29 +1,13 @@
-// Any bytes as a definition file: no crash, no read outside a buffer, and
-// the result is 0, -1 or the number of a line the file has.
+// Any bytes as a definition file, read in memory: no crash, no read
+// outside a buffer, and the result is 0 or the number of a line it has.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 #include "tabiro/config/configuration.h"
 #include "tabiro/config/definition_file.h"
 #include "tabiro/console/commands.h"
 
 namespace {
-
-char gDir[] = "/tmp/definition_fuzz_XXXXXX";
-
-void removeScratch() {
-  unlink((std::string(gDir) + "/F.DEF").c_str());
-  rmdir(gDir);
-}
-
-std::string scratchFile() {
-  if (!mkdtemp(gDir)) abort();
-  atexit(removeScratch);
-  return std::string(gDir) + "/F.DEF";
-}
 
 constexpr SpecialSetting kSpecials[] = {{1, addBindingLine}, {11, addExtensionRule}};
 
@@ -37,11 +21,6 @@ long lineBound(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = scratchFile();
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) abort();
-  fwrite(data, 1, size, f);
-  fclose(f);
   // Each input reads into a configuration of its own.
   Configuration config{};
   KeyBindings bindings{};
@@ -49,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   useConfiguration(&config);
   useKeyBindings(&bindings);
   int code = -99;
-  int16_t result = readDefinitionFile(path.c_str(), kSpecials, &code);
+  int16_t result = readDefinitionText(reinterpret_cast<const char*>(data), size, kSpecials, &code);
   if (result < 0 || result > lineBound(data, size)) abort();
   if ((result == 0) != (code == kDefNormal)) abort();
   if (result > 0 && (code < kDefSyntax || code > kDefDuplicateInstance)) abort();

@@ -17,7 +17,7 @@ namespace {
 const int kBufferSize = 4096;
 const int kEndOfText = 0x1A;
 
-enum StreamKind { kFileStream, kConsoleStream };
+enum StreamKind { kFileStream, kConsoleStream, kMemoryStream };
 
 }  // namespace
 
@@ -30,13 +30,15 @@ struct TextStream {
   int tty;       // console streams: -1 unknown, 0 redirected, 1 terminal
   size_t pos, len;
   char buffer[kBufferSize];
+  const char* memory;  // memory streams: the bytes not yet in buffer
+  size_t memoryLeft;
 };
 
 namespace {
 
 ConsoleFilterFn gFilter = nullptr;
-TextStream gStdout = {1, kConsoleStream, false, false, false, -1, 0, 0, {}};
-TextStream gStderr = {2, kConsoleStream, false, false, false, -1, 0, 0, {}};
+TextStream gStdout = {1, kConsoleStream, false, false, false, -1, 0, 0, {}, nullptr, 0};
+TextStream gStderr = {2, kConsoleStream, false, false, false, -1, 0, 0, {}, nullptr, 0};
 bool gExitFlushInstalled = false;
 
 void flushStandardStreams() {
@@ -56,7 +58,7 @@ TextStream* newStream(int fd, StreamKind kind, bool reading) {
   void* block = hostAlloc(sizeof(TextStream));
   if (!block) return nullptr;
   TextStream* s = static_cast<TextStream*>(block);
-  *s = TextStream{fd, kind, reading, false, false, -1, 0, 0, {}};
+  *s = TextStream{fd, kind, reading, false, false, -1, 0, 0, {}, nullptr, 0};
   return s;
 }
 
@@ -76,10 +78,18 @@ int putRaw(TextStream* s, char c) {
   return 0;
 }
 
+long readMemory(TextStream* s) {
+  size_t n = s->memoryLeft < sizeof s->buffer ? s->memoryLeft : sizeof s->buffer;
+  if (n) memcpy(s->buffer, s->memory, n);
+  s->memory += n;
+  s->memoryLeft -= n;
+  return long(n);
+}
+
 // Fills the read buffer; false at the end of the file.
 bool refill(TextStream* s) {
   if (s->ended) return false;
-  long n = hostRead(s->fd, s->buffer, sizeof s->buffer);
+  long n = s->kind == kMemoryStream ? readMemory(s) : hostRead(s->fd, s->buffer, sizeof s->buffer);
   s->pos = 0;
   s->len = n > 0 ? size_t(n) : 0;
   if (n <= 0) s->ended = true;
@@ -122,6 +132,14 @@ TextStream* textOpen(const char* path, const char* mode) {
 }
 
 TextStream* textOpenConsole(int fd) { return newStream(fd, kConsoleStream, false); }
+
+TextStream* textOpenMemory(const void* bytes, size_t size) {
+  TextStream* s = newStream(-1, kMemoryStream, true);
+  if (!s) return nullptr;
+  s->memory = static_cast<const char*>(bytes);
+  s->memoryLeft = size;
+  return s;
+}
 
 int textClose(TextStream* s) {
   if (!s) return -1;

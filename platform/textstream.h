@@ -13,6 +13,9 @@ struct TextStream;
 // mode: "r" read, "w" create or truncate, "a" append. Null on failure.
 TextStream* textOpen(const char* path, const char* mode);
 int textClose(TextStream* s);  // 0, or -1 when a write failed
+// A read stream over size bytes in memory, read the way a file is (the
+// bytes must outlive the stream). Null when memory runs out.
+TextStream* textOpenMemory(const void* bytes, size_t size);
 
 int textGetc(TextStream* s);  // a byte, or -1 at the end (0x1A included)
 // fgets: at most size - 1 bytes, keeps the "\n"; null at the end.

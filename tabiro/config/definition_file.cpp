@@ -29,15 +29,17 @@ const Section kSections[] = {
 
 struct Reader {
   int handle;
+  const unsigned char* bytes;  // block, or the whole text read from memory
   unsigned char block[kBlockSize];
   long pos, len;
-  bool over;  // end of file or a failed read
+  bool over;  // end of file or a failed read; from the start for memory
 };
 
 int nextByte(Reader* r) {
   if (r->pos == r->len) {
     if (r->over) return -1;
     r->len = hostRead(r->handle, r->block, kBlockSize);
+    r->bytes = r->block;
     r->pos = 0;
     if (r->len <= 0) {
       r->len = 0;
@@ -45,7 +47,7 @@ int nextByte(Reader* r) {
       return -1;
     }
   }
-  return r->block[r->pos++];
+  return r->bytes[r->pos++];
 }
 
 // One line into line (NUL-terminated, at most kLineMax bytes). False when
@@ -201,6 +203,23 @@ int parseLine(ParseState* s, char* line) {
   return *p == '[' ? openSection(s, p) : settingLine(s, p);
 }
 
+// Every line to its end, or to the first faulty one.
+int16_t readLines(Reader* r, std::span<const SpecialSetting> specials, int* code) {
+  ParseState s{};
+  s.specials = specials;
+  char line[kLineBuffer];
+  int16_t number = 0;
+  int rc = kDefNormal;
+  while (readLine(r, line)) {
+    ++number;
+    rc = parseLine(&s, line);
+    if (rc >= kDefSyntax) break;
+    rc = kDefNormal;
+  }
+  *code = rc;
+  return rc == kDefNormal ? 0 : number;
+}
+
 }  // namespace
 
 int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
@@ -211,20 +230,19 @@ int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> spe
     *code = kDefCannotOpen;
     return -1;
   }
-  ParseState s{};
-  s.specials = specials;
-  char line[kLineBuffer];
-  int16_t number = 0;
-  int rc = kDefNormal;
-  while (readLine(&r, line)) {
-    ++number;
-    rc = parseLine(&s, line);
-    if (rc >= kDefSyntax) break;
-    rc = kDefNormal;
-  }
+  int16_t result = readLines(&r, specials, code);
   hostClose(r.handle);
-  *code = rc;
-  return rc == kDefNormal ? 0 : number;
+  return result;
+}
+
+int16_t readDefinitionText(const char* bytes, size_t size,
+                           std::span<const SpecialSetting> specials, int* code) {
+  Reader r{};
+  r.handle = -1;
+  r.bytes = reinterpret_cast<const unsigned char*>(bytes);
+  r.len = long(size);
+  r.over = true;
+  return readLines(&r, specials, code);
 }
 
 const char* definitionErrorMessage(int code) {

@@ -4,6 +4,7 @@
 // settings' handlers, which the caller hands in (start-up gives the key
 // bindings and the extension rules); this unit only routes each line.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -50,6 +51,9 @@ struct SpecialSetting {
 // faulty line stay in effect.
 int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
                            int* code);
+// The same over size bytes in memory (never -1).
+int16_t readDefinitionText(const char* bytes, size_t size,
+                           std::span<const SpecialSetting> specials, int* code);
 
 // "[%s の %d 行目に誤りがあります。:%s]\a\n" on standard error (Shift_JIS).
 void reportDefinitionError(const char* path, int result, int code);

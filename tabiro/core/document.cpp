@@ -54,16 +54,15 @@ void readHeaderLines(TextStream* in, FieldReader* reader) {
   }
 }
 
-// Null when the list block cannot be had.
-FieldList* readHeaderFile(const char* headerPath) {
+// Null when the list block cannot be had. The header comes from the open
+// stream, else from the file at headerPath, opened after the list block.
+FieldList* readHeader(TextStream* stream, const char* headerPath) {
   FieldList* list = nullptr;
   FieldReader reader;
   if (openFieldList(&reader, &list) != 0) return nullptr;
-  TextStream* in = headerPath ? textOpen(headerPath, "r") : nullptr;
-  if (in != nullptr) {
-    readHeaderLines(in, &reader);
-    textClose(in);
-  }
+  TextStream* in = stream ? stream : headerPath ? textOpen(headerPath, "r") : nullptr;
+  if (in != nullptr) readHeaderLines(in, &reader);
+  if (in != nullptr && in != stream) textClose(in);
   addFieldLine(&reader, "");
   closeFieldReader(&reader);
   return list;
@@ -111,6 +110,16 @@ Document* makeDocument(const char* url, const char* contentType,
   return doc;
 }
 
+// The document of a header's fields (freed here); null without a list.
+Document* responseDocument(const char* url, const char* bodyPath, FieldList* list) {
+  if (list == nullptr) return nullptr;
+  if (const char* realUrl = findField(&list, "x-real-uri")) url = realUrl;
+  Document* doc = nullptr;
+  if (url != nullptr) doc = makeDocument(url, findField(&list, "content-type"), bodyPath);
+  freeFieldList(&list);
+  return doc;
+}
+
 }  // namespace
 
 const MediaType* mediaTypeByExtension(const char* url) {
@@ -128,13 +137,11 @@ const MediaType* mediaTypeByExtension(const char* url) {
 Document* readResponse(const char* url, const char* bodyPath,
                        const char* headerPath) {
   if (url == nullptr && headerPath == nullptr) return nullptr;
-  FieldList* list = readHeaderFile(headerPath);
-  if (list == nullptr) return nullptr;
-  if (const char* realUrl = findField(&list, "x-real-uri")) url = realUrl;
-  Document* doc = nullptr;
-  if (url != nullptr) doc = makeDocument(url, findField(&list, "content-type"), bodyPath);
-  freeFieldList(&list);
-  return doc;
+  return responseDocument(url, bodyPath, readHeader(nullptr, headerPath));
+}
+
+Document* readResponseFrom(const char* url, const char* bodyPath, TextStream* header) {
+  return responseDocument(url, bodyPath, readHeader(header, nullptr));
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #pragma once
 #include "tabiro/core/document_record.h"
 
+struct TextStream;
+
 // The fixed save-format lists, each ended by a null.
 const char* const* htmlSaveFormats();
 const char* const* textSaveFormats();
@@ -16,6 +18,9 @@ int saveFormatCount(const Document* doc);  // 0 when it cannot be saved
 // URL or memory runs out.
 Document* readResponse(const char* url, const char* bodyPath,
                        const char* headerPath);
+// The same with the header as an open stream (null: no header); the
+// stream stays open.
+Document* readResponseFrom(const char* url, const char* bodyPath, TextStream* header);
 // Frees the record and removes its work files; message documents stay.
 void releaseDocument(Document* doc);
 // Valid until the next call. HTML pages are prepared first if needed.

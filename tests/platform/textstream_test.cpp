@@ -36,6 +36,16 @@ std::string readByGetc(const ScratchDir& dir, const std::string& bytes) {
   return all;
 }
 
+std::string readMemoryByGetc(const std::string& bytes) {
+  TextStream* s = textOpenMemory(bytes.data(), bytes.size());
+  if (!s) return "<open failed>";
+  std::string all;
+  for (int c; (c = textGetc(s)) >= 0;) all += char(c);
+  EXPECT_EQ(textGetc(s), -1);
+  EXPECT_EQ(textClose(s), 0);
+  return all;
+}
+
 }  // namespace
 
 TEST(TextStream, ReadingTranslatesLineEndsAndStopsAtEndOfText) {
@@ -59,6 +69,18 @@ TEST(TextStream, CrLfSplitAcrossTheReadBuffer) {
   std::string bytes(4095, 'a');
   bytes += "\r\nb";
   EXPECT_EQ(readByGetc(dir, bytes), std::string(4095, 'a') + "\nb");
+}
+
+// A stream over bytes in memory keeps the file's rules, across refills too.
+TEST(TextStream, MemoryReadsAsAFileDoes) {
+  const std::string cases[] = {
+      "a\r\nb\r\n", "a\rb\r\r\n", "ab\x1A" "cd\r\n", "", "x\r",
+      std::string(4095, 'a') + "\r\nb",          // CR LF split across the buffer
+      std::string(9000, 'q') + "\x1A" "tail",    // 0x1A after two refills
+  };
+  ScratchDir dir;
+  for (const std::string& bytes : cases)
+    EXPECT_EQ(readMemoryByGetc(bytes), readByGetc(dir, bytes)) << bytes.substr(0, 16);
 }
 
 TEST(TextStream, WritingMakesCrLfAndReadsBack) {

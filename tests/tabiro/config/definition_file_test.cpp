@@ -93,6 +93,18 @@ TEST_F(ReadDefinitionTest, CasesGiveResultCodeAndState) {
   }
 }
 
+// The same cases read from memory give the same result, code and state.
+TEST_F(ReadDefinitionTest, TextInMemoryReadsAsTheFileDoes) {
+  for (const ReadCase& c : kReadCases) {
+    SCOPED_TRACE(c.what);
+    FreshConfiguration fresh;
+    int code = -99;
+    EXPECT_EQ(readDefinitionText(c.file.data(), c.file.size(), kSpecials, &code), c.result);
+    EXPECT_EQ(code, c.code);
+    if (*c.probe) EXPECT_EQ(probe(c.probe), c.expected);
+  }
+}
+
 TEST_F(ReadDefinitionTest, MissingFileIsMinusOneWithCode7) {
   int code = 0;
   EXPECT_EQ(readDefinitionFile((dir_ + "/NONE.DEF").c_str(), kSpecials, &code), -1);
