@@ -26,6 +26,9 @@ Configuration* useConfiguration(Configuration* c) {
   return previous;
 }
 
+GeneralSettings& generalSettings() { return configuration().settings; }
+MediaTable& currentMediaTable() { return configuration().mediaTypes; }
+
 Configuration& configuration() {
   if (!gCurrent) {
     fputs("tabiro: no configuration installed\n", stderr);

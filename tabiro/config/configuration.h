@@ -17,7 +17,8 @@ void openConfiguration(Configuration* c);
 void releaseConfiguration(Configuration* c);
 
 // Makes c (or none, with null) the configuration that settings.h and
-// media_types.h read and the definition file writes. Returns the one it
+// media_types.h read and the definition file writes (their accessors to
+// their parts, generalSettings and currentMediaTable, are kept here). Returns the one it
 // replaces, so a test can put it back.
 Configuration* useConfiguration(Configuration* c);
 // The installed record. Using the configuration before one is installed

@@ -6,7 +6,6 @@
 #include <strings.h>
 
 #include "platform/memory.h"
-#include "tabiro/config/configuration.h"
 #include "tabiro/config/definition_file.h"
 #include "tabiro/texts.h"
 
@@ -25,7 +24,7 @@ const BuiltIn kBuiltIns[] = {
     {"text/plain", kPlainTypeText, kTextId},
 };
 
-MediaTable& table() { return configuration().mediaTypes; }
+MediaTable& table() { return currentMediaTable(); }
 
 MediaType* newBlankEntry() {
   auto* t = static_cast<MediaType*>(hostAlloc(sizeof(MediaType)));

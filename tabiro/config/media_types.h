@@ -38,6 +38,8 @@ struct MediaTable {
 void openMediaTable(MediaTable* table);
 // Frees every entry, text and rule.
 void releaseMediaTable(MediaTable* table);
+// The table of the configuration in use (kept by configuration.cpp).
+MediaTable& currentMediaTable();
 
 inline const char* mediaTypeName(const MediaType* t) { return t->strings[0]; }
 inline const char* displayName(const MediaType* t) { return t->strings[1]; }

@@ -6,7 +6,6 @@
 #include "platform/machine_calls.h"
 #include "platform/memory.h"
 
-#include "tabiro/config/configuration.h"
 #include "tabiro/config/definition_file.h"
 
 namespace {
@@ -86,8 +85,6 @@ void releaseSettings(GeneralSettings* g) {
     s = nullptr;
   }
 }
-
-GeneralSettings& generalSettings() { return configuration().settings; }
 
 uint8_t byteSetting(uint16_t code) {
   if (!inClass(code, kFirstByteCode, kByteSlots)) return 0;

@@ -37,7 +37,7 @@ void loadSettingDefaults(GeneralSettings* g);
 // Frees every owned text; the slots are left unset.
 void releaseSettings(GeneralSettings* g);
 
-// The record of the current configuration (configuration.h).
+// The record of the configuration in use (kept by configuration.cpp).
 GeneralSettings& generalSettings();
 
 // By setting number; a number outside the class answers 0 / null.

@@ -30,6 +30,8 @@ Browser* useBrowser(Browser* b) {
   return previous;
 }
 
+ScreenTable& currentScreenTable() { return browser().screens; }
+
 Browser& browser() {
   if (!gCurrent) {
     fputs("tabiro: no browser record installed\n", stderr);

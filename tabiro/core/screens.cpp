@@ -3,14 +3,13 @@
 #include "tabiro/core/screens.h"
 
 #include "platform/memory.h"
-#include "tabiro/core/browser.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/view_seam.h"
 
 namespace {
 
-ScreenTable& table() { return browser().screens; }
+ScreenTable& table() { return currentScreenTable(); }
 
 int slotOf(const Screen* screen) {
   const ScreenTable& t = table();

@@ -24,6 +24,8 @@ struct ScreenTable {
 };
 
 const ScreenTable& screenTable();
+// The table of the browser record in use (kept by browser.cpp).
+ScreenTable& currentScreenTable();
 
 // A new empty screen in the first free slot, or null when all 16 are in
 // use or memory runs out.

@@ -12,11 +12,10 @@
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
-#include "tabiro/viewer/viewer_state.h"
 
 namespace {
 
-PagerState& pager() { return viewerState().pager; }
+PagerState& pager() { return currentPager(); }
 
 // Link numbers above this end the entry at once.
 constexpr long kLargestLinkNumber = 32767;

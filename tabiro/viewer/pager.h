@@ -19,6 +19,8 @@ struct PagerState {
 };
 
 const PagerState& pagerState();
+// The pager state of the viewer state in use (kept by viewer_state.cpp).
+PagerState& currentPager();
 
 void drawRow(const RowCursor* c);
 void drawPageFrom(const RowCursor* c);

@@ -9,14 +9,13 @@
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/viewer/viewer_state.h"
 
 namespace {
 
 // One empty line with its sentinel in front, shown when nothing loaded.
 const char kEmptyText[2] = {'\n', '\n'};
 
-TextBuffer& text() { return viewerState().text; }
+TextBuffer& text() { return currentTextBuffer(); }
 
 // The sentinel and the LF appended after a text without one.
 constexpr size_t kKeptBytes = 2;

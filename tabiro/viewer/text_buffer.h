@@ -46,6 +46,8 @@ void openTextBuffer(TextBuffer* t);
 void freeTextBlock(TextBuffer* t);
 
 const TextBuffer& textBuffer();
+// The buffer of the viewer state in use (kept by viewer_state.cpp).
+TextBuffer& currentTextBuffer();
 
 // 0 when loaded (an empty file included), 1 when the file cannot be
 // opened or no memory is granted; either way something is shown.

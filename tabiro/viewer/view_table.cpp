@@ -4,11 +4,10 @@
 
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view.h"
-#include "tabiro/viewer/viewer_state.h"
 
 namespace {
 
-ViewTable& table() { return viewerState().views; }
+ViewTable& table() { return currentViewTable(); }
 
 View* currentSlot() {
   const ViewTable& t = table();

@@ -18,5 +18,7 @@ struct ViewTable {
 };
 
 const ViewTable& viewTable();
+// The table of the viewer state in use (kept by viewer_state.cpp).
+ViewTable& currentViewTable();
 void showCurrentView();
 void hideCurrentView();

@@ -24,6 +24,10 @@ ViewerState* useViewerState(ViewerState* v) {
   return previous;
 }
 
+ViewTable& currentViewTable() { return viewerState().views; }
+TextBuffer& currentTextBuffer() { return viewerState().text; }
+PagerState& currentPager() { return viewerState().pager; }
+
 ViewerState& viewerState() {
   if (!gCurrent) {
     fputs("tabiro: no viewer state installed\n", stderr);

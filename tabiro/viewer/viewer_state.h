@@ -19,7 +19,8 @@ void openViewerState(ViewerState* v);
 void closeViewerState(ViewerState* v);
 
 // Makes v (or none, with null) the state the viewer uses; returns the one it
-// replaces. Using the viewer before any is installed is a fault of the
+// replaces. The units' accessors to their parts (currentViewTable,
+// currentTextBuffer, currentPager) are kept here. Using the viewer before any is installed is a fault of the
 // program: it stops with a message.
 ViewerState* useViewerState(ViewerState* v);
 ViewerState& viewerState();
