@@ -1,11 +1,13 @@
 // Any bytes as a marked page: the conversion must not crash, and what it
 // writes must keep the rules of a rendering (line width, CP932, no
-// control bytes, each mark at most once).
+// control bytes, each mark at most once); the side files stay printable
+// ASCII lines. The same bytes as an edits file must not crash either.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "companions/moji/moji.h"
+#include "companions/moji/sidefiles.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -24,13 +26,28 @@ void check(const std::string& text, size_t width) {
   }
 }
 
+void checkSide(const std::string& text) {
+  for (char c : text)
+    if (c != '\n' && (c < 0x20 || c > 0x7E)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MojiOptions o;
   o.ruling = size > 0 && (data[0] & 1) ? 0 : 3;
   o.width = size > 1 ? 20 + data[1] % 60 : 79;
+  o.anchors = o.forms = true;
+  o.base = "http://h/d/p.htm";
   std::string text, error;
-  if (convertPage(reinterpret_cast<const char*>(data), size, o, &text, &error) == 0) check(text, o.width);
+  SideTexts side;
+  const char* page = reinterpret_cast<const char*>(data);
+  if (convertPage(page, size, o, &text, &error, nullptr, &side) == 0) {
+    check(text, o.width);
+    checkSide(side.anchors);
+    checkSide(side.forms);
+  }
+  std::vector<FormEdit> edits;
+  parseEdits(std::string(page, size), &edits, &error);
   return 0;
 }

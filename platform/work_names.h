@@ -17,9 +17,11 @@ inline constexpr char kResponseName[] = "__RES___";
 inline constexpr char kMarkedPageName[] = "__HTML__.HTM";
 inline constexpr char kLinkListName[] = "__LINK__";
 // The HTML converter's text rendering, written beside the marked page,
-// and its anchors file beside it (the row of each element id and name).
+// its anchors file beside it (the row of each element id and name) and
+// its forms file (the forms and their numbered controls).
 inline constexpr char kRenderingName[] = "__HTML__.TXT";
 inline constexpr char kAnchorsName[] = "__ANCH__";
+inline constexpr char kFormsName[] = "__FORM__";
 
 // They are DOS 8.3 names, and the work prefix leaves room for one in a
 // path field, so a work path is never cut short.
@@ -31,5 +33,5 @@ constexpr bool isWorkName(const char* name) {
 }
 static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(kResponseName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
-              isWorkName(kRenderingName) && isWorkName(kAnchorsName));
+              isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

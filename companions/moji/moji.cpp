@@ -202,7 +202,7 @@ struct TextOut {
 // points into already given up.
 int renderLines(const char* data, size_t len, std::string* owned, const MojiOptions& options,
                 std::vector<std::string>* lines, std::string* error, CharsetChoice* charsetOut,
-                SideTexts* side) {
+                SideTexts* side, const std::vector<FormEdit>* edits) {
   CharsetChoice cs = chooseCharset(data, len);
   if (charsetOut) *charsetOut = cs;
   if (looksBinary(cs, data, len)) return *error = "binary data, not an HTML page", -1;
@@ -228,6 +228,11 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   ctx.options = &options;
   ctx.source = marked.data();
   ctx.marks = &marks;
+  FormModel forms;
+  collectForms(out->root, marked.data(), marked.size(), &forms);
+  if (side && options.forms) side->forms = formLines(forms, cs, options.base);
+  if (edits && applyEdits(*edits, &forms, error) != 0) return -1;
+  ctx.forms = &forms;
   std::vector<Anchor> anchors;
   renderPage(&ctx, out, lines, &anchors);
   if (side && options.anchors) side->anchors = anchorLines(anchors, cs);
@@ -235,9 +240,10 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
 }
 
 int convertInto(const char* data, size_t len, std::string* owned, const MojiOptions& options,
-                const TextSink& sink, std::string* error, CharsetChoice* charsetOut, SideTexts* side) {
+                const TextSink& sink, std::string* error, CharsetChoice* charsetOut, SideTexts* side,
+                const std::vector<FormEdit>* edits) {
   std::vector<std::string> lines;
-  if (renderLines(data, len, owned, options, &lines, error, charsetOut, side) != 0) return -1;
+  if (renderLines(data, len, owned, options, &lines, error, charsetOut, side, edits) != 0) return -1;
   TextOut out(sink);
   if (!out.open(options.output)) return *error = "no converter for the output code", -1;
   for (const std::string& l : lines) out.line(l);
@@ -248,10 +254,11 @@ int convertInto(const char* data, size_t len, std::string* owned, const MojiOpti
 }  // namespace
 
 int convertPage(const char* data, size_t len, const MojiOptions& options, std::string* text,
-                std::string* error, CharsetChoice* charsetOut, SideTexts* side) {
+                std::string* error, CharsetChoice* charsetOut, SideTexts* side,
+                const std::vector<FormEdit>* edits) {
   text->clear();
   TextSink append = [text](const char* s, size_t n) { return text->append(s, n), 0; };
-  return convertInto(data, len, nullptr, options, append, error, charsetOut, side);
+  return convertInto(data, len, nullptr, options, append, error, charsetOut, side, edits);
 }
 
 // ---- the program ---------------------------------------------------------
@@ -355,15 +362,20 @@ int run(const MojiOptions& o) {
   std::string dir = directoryOf(o.input);
   Output r(dir + kRenderingName);
   SideTexts side;
-  const SideOutput sides[] = {{kAnchorsName, o.anchors, &side.anchors}};
+  const SideOutput sides[] = {{kAnchorsName, o.anchors, &side.anchors}, {kFormsName, o.forms, &side.forms}};
   // Files left from an earlier page must not pass for this one's.
   unlink(r.target.c_str());
   for (const SideOutput& s : sides) unlink((dir + s.name).c_str());
   std::string data, why;
+  std::vector<FormEdit> edits;
+  if (!o.edits.empty()) {
+    if (readWhole(o.edits, &data, &why) != 0) return fail(o.edits, why);
+    if (parseEdits(data, &edits, &why) != 0) return fail(o.edits, why);
+  }
   if (readWhole(o.input, &data, &why) != 0) return fail(o.input, why);
   CharsetChoice cs;
   TextSink sink = [&r](const char* s, size_t n) { return r.put(s, n); };
-  int rc = convertInto(data.data(), data.size(), &data, o, sink, &why, &cs, &side);
+  int rc = convertInto(data.data(), data.size(), &data, o, sink, &why, &cs, &side, o.edits.empty() ? nullptr : &edits);
   if (rc == -1) return fail(o.input, why);
   if (!o.quiet) std::fprintf(stderr, "moji: %s: %s (%s)\n", o.input.c_str(), cs.name.c_str(), cs.source);
   if (rc == -2) return fail(r.target, std::strerror(r.err ? r.err : EIO));

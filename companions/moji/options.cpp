@@ -33,7 +33,7 @@ bool number(const std::string& w, long lo, long hi, long* v) {
 bool looksLikeOption(const std::string& w) {
   if (w.size() < 2) return false;
   char l = static_cast<char>(w[1] & ~0x20);
-  if (w.size() == 2) return w[1] == '?' || l == 'H' || l == 'A';
+  if (w.size() == 2) return w[1] == '?' || l == 'H' || l == 'A' || l == 'F';
   if (l != 'O' && l != 'G' && l != 'Q' && l != 'W') return false;
   for (size_t i = 2; i < w.size(); ++i)
     if (w[i] < '0' || w[i] > '9') return false;
@@ -50,6 +50,9 @@ int option(const std::string& w, MojiOptions* o, std::string* error) {
     case 'Q': ok = number(w, 0, 1, &v); if (ok) o->quiet = v == 1; break;
     case 'W': ok = number(w, kMinWidth, kMaxWidth, &v); if (ok) o->width = static_cast<size_t>(v); break;
     case 'A': ok = w.size() == 2; o->anchors = ok; break;
+    case 'F': ok = w.size() == 2; o->forms = ok; break;
+    case 'B': ok = w.size() > 2; if (ok) o->base = w.substr(2); break;
+    case 'V': ok = w.size() > 2; if (ok) o->edits = w.substr(2); break;
     case '?': case 'H': ok = w.size() == 2; o->help = ok; break;
     default: break;
   }
@@ -62,8 +65,12 @@ int option(const std::string& w, MojiOptions* o, std::string* error) {
 int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::string* error) {
   MojiOptions o;
   std::vector<std::string> words;
-  for (const std::string& a : args)
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool whole = i + 1 < args.size() && a.size() > 2 && a[0] == '/' && ((a[1] & ~0x20) == 'B' || (a[1] & ~0x20) == 'V');
+    if (whole) { words.push_back(a); continue; }
     for (std::string& w : splitBlanks(a)) words.push_back(std::move(w));
+  }
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     bool last = i + 1 == words.size();
@@ -90,5 +97,9 @@ const char* usageText() {
          "  /Q1  quiet (default)   /Q0  report the character set on standard error\n"
          "  /Wn  line width n, 20 to 79 (default 79)\n"
          "  /A   also write __ANCH__: the 0-based row of every id and <a name>\n"
+         "  /F   also write __FORM__: the forms and their numbered controls\n"
+         "  /BURL  the page's URL, the base of the form actions\n"
+         "  /VFILE  show the controls with the values in FILE (N value=, N checked=,\n"
+         "         N selected=)\n"
          "  /?   this text\n";
 }

@@ -1,6 +1,7 @@
 // moji's command line: options arrive as one argument (the browser's
 // whole options setting) or several, split on blanks; the last argument
-// is the marked page.
+// is the marked page. An argument that starts with /B or /V is one option
+// whole, blanks and all, so a URL or a path needs no quoting.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -16,6 +17,9 @@ struct MojiOptions {
   bool quiet = true;                         // /Q
   size_t width = kTextColumns;               // /W
   bool anchors = false;                      // /A: write the anchors file
+  bool forms = false;                        // /F: write the forms file
+  std::string base;                          // /BURL: the page's URL, for form actions
+  std::string edits;                         // /Vpath: the user's values for the controls
   std::string input;                         // the marked page
   bool help = false;
 };

@@ -148,6 +148,8 @@ int attrNumber(const GumboNode* n, const char* name, int fallback) {
 
 }  // namespace
 
+bool shownElement(const GumboNode* n) { return kindOf(n) != Kind::Skip; }
+
 const char* attr(const GumboNode* n, const char* name) {
   if (n->type != GUMBO_NODE_ELEMENT) return nullptr;
   const GumboAttribute* a = gumbo_get_attribute(&n->v.element.attributes, name);
@@ -415,22 +417,40 @@ const InputLabel kButtons[] = {
     {"submit", "送信"}, {"reset", "リセット"}, {"button", "ボタン"}, {"image", "送信"},
 };
 
+// The control as the page's form model has it; a control the model does
+// not know (one in noframes text) as the page gives it, without a number.
+Control controlFor(const Walker& w, const GumboNode* n) {
+  const Control* c = w.ctx->forms ? w.ctx->forms->find(n) : nullptr;
+  return c ? *c : controlOf(n);
+}
+
+// "{N}" in front of a control, stuck to it.
+void controlNumber(Walker& w, const Control& c) {
+  if (c.number < 0) return;
+  w.putText("{" + std::to_string(c.number) + "}");
+  w.flow.glueNext();
+}
+
+size_t characters(const std::string& utf8) {
+  size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 void input(Walker& w, const GumboNode* n) {
-  const char* t = attr(n, "type");
-  std::string type = t ? t : "text";
-  for (char& c : type) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  const char* value = attr(n, "value");
-  if (type == "hidden") return;
-  if (type == "checkbox") return bracketed(w, attr(n, "checked") ? "x" : " ");
-  if (type == "radio") return w.text(attr(n, "checked") ? "(*)" : "( )", 3);
-  if (type == "file") return bracketed(w, "ファイル...");
+  Control c = controlFor(w, n);
+  if (c.type == "hidden") return;
+  controlNumber(w, c);
+  if (c.type == "checkbox") return bracketed(w, c.checked ? "x" : " ");
+  if (c.type == "radio") return w.text(c.checked ? "(*)" : "( )", 3);
+  if (c.type == "file") return bracketed(w, "ファイル...");
   for (const InputLabel& b : kButtons) {
-    if (type != b.type) continue;
-    const char* alt = type == "image" ? attr(n, "alt") : nullptr;
-    return bracketed(w, alt && *alt ? alt : value && *value ? value : b.fallback);
+    if (c.type != b.type) continue;
+    const char* alt = c.type == "image" ? attr(n, "alt") : nullptr;
+    return bracketed(w, alt && *alt ? alt : !c.value.empty() ? c.value : b.fallback);
   }
-  std::string shown = value ? value : "";
-  if (type == "password") shown.assign(shown.size(), '*');
+  std::string shown = c.value;
+  if (c.type == "password") shown.assign(characters(shown), '*');
   int size = attrNumber(n, "size", 20);
   size_t field = static_cast<size_t>(size < 1 ? 1 : size > 40 ? 40 : size);
   for (size_t cols = toCp932(shown).size(); cols < field; ++cols) shown.push_back('_');
@@ -439,19 +459,12 @@ void input(Walker& w, const GumboNode* n) {
 
 // A select shows its chosen option; marks inside the others still show.
 void select(Walker& w, const GumboNode* n, int depth) {
-  std::vector<const GumboNode*> options;
-  std::vector<const GumboNode*> stack{n};
-  while (!stack.empty()) {
-    const GumboNode* e = stack.back();
-    stack.pop_back();
-    if (e->type != GUMBO_NODE_ELEMENT) continue;
-    if (isTag(e, GUMBO_TAG_OPTION)) { options.push_back(e); continue; }
-    const GumboVector& kids = e->v.element.children;
-    for (unsigned i = kids.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(kids.data[i]));
-  }
+  Control c = controlFor(w, n);
+  std::vector<const GumboNode*> options = selectOptions(n);
   const GumboNode* chosen = options.empty() ? nullptr : options[0];
-  for (const GumboNode* o : options)
-    if (attr(o, "selected")) { chosen = o; break; }
+  for (size_t i = 0; i < options.size() && i < c.options.size(); ++i)
+    if (c.options[i].selected) { chosen = options[i]; break; }
+  controlNumber(w, c);
   std::string label;
   if (chosen) collectText(chosen, &label);
   bracketed(w, label + " ▼");
@@ -469,12 +482,13 @@ void select(Walker& w, const GumboNode* n, int depth) {
 }
 
 void textarea(Walker& w, const GumboNode* n) {
-  std::string content;
-  collectText(n, &content);
-  bracketed(w, content);
+  Control c = controlFor(w, n);
+  controlNumber(w, c);
+  bracketed(w, c.value);
 }
 
 void button(Walker& w, const GumboNode* n, int depth) {
+  controlNumber(w, controlFor(w, n));
   w.text("[", 1);
   w.children(n, depth);
   w.text("]", 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "companions/moji/flow.h"
+#include "companions/moji/forms.h"
 #include "companions/moji/marks.h"
 #include "companions/moji/options.h"
 
@@ -21,6 +22,7 @@ struct RenderContext {
   const MojiOptions* options = nullptr;
   const char* source = nullptr;          // the parsed text, for offsets
   const std::vector<MarkAt>* marks = nullptr;
+  const FormModel* forms = nullptr;      // the controls' numbers and values
   MarkLedger ledger;
   std::unordered_map<const void*, std::pair<size_t, size_t>> measured;
 };
@@ -58,6 +60,10 @@ std::pair<size_t, size_t> measureTable(RenderContext* ctx, const GumboNode* tabl
 
 // Source offset of a node, or -1 for nodes the parser made up.
 long sourceOffset(const GumboNode* n);
+
+// False for an element whose content is never shown (head, script,
+// option outside its select ...).
+bool shownElement(const GumboNode* n);
 
 // The attribute's value, or null.
 const char* attr(const GumboNode* n, const char* name);

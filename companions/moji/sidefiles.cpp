@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "companions/moji/marks.h"
 #include "companions/moji/textcode.h"
 #include "platform/cp932.h"
+#include "tagsift/link_list.h"
 
 std::string percentEncode(const std::string& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -93,4 +95,178 @@ std::string anchorLines(const std::vector<Anchor>& anchors, const CharsetChoice&
     out.push_back('\n');
   }
   return out;
+}
+
+// ---- forms ---------------------------------------------------------------
+
+namespace {
+
+// Mark placeholders are the renderer's, not the page's text.
+std::string withoutMarks(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    MarkKind kind;
+    uint32_t number;
+    if (size_t n = readPlaceholder(s.data() + i, s.size() - i, &kind, &number)) {
+      i += n;
+      continue;
+    }
+    out.push_back(s[i++]);
+  }
+  return out;
+}
+
+// The action as the link extractor resolves an href: its "scheme rest"
+// line made a URL again.
+std::string resolveAction(const std::string& action, const CharsetChoice& cs, const std::string& base) {
+  if (action.empty()) return base;
+  BaseUrl b;
+  initBaseUrl(&b);
+  std::string baseCopy = base;  // the base is cut in place
+  if (!base.empty()) setBaseUrl(&b, baseCopy.data());
+  std::string value = toPageBytes(cs, action);
+  OutputBuffer out;
+  if (outputOpen(&out, -1, 0) != 0) return value;
+  writeLinkLine(&b, &out, value.data(), value.size());
+  std::string line = out.failed || !out.data ? value : std::string(out.data, out.used);
+  outputRelease(&out);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  size_t blank = line.find(' ');
+  if (blank != std::string::npos) line[blank] = ':';
+  return line;
+}
+
+struct Fields {
+  std::string line;
+  void add(const char* key, const std::string& bytes) {
+    line.push_back(' ');
+    line += key;
+    line.push_back('=');
+    line += percentEncode(bytes);
+  }
+  void flag(const char* key, bool on) { add(key, on ? "1" : "0"); }
+};
+
+std::string numberOrDash(int n) { return n < 0 ? "-" : std::to_string(n); }
+
+std::string controlLines(const Control& c) {
+  Fields f{"control " + numberOrDash(c.number)};
+  f.line += " form=" + numberOrDash(c.form);
+  f.add("type", c.type);
+  f.add("name", withoutMarks(c.name));
+  f.add("value", withoutMarks(c.value));
+  f.flag("checked", c.checked);
+  f.flag("disabled", c.disabled);
+  f.flag("readonly", c.readonly);
+  f.flag("multiple", c.multiple);
+  std::string out = f.line + "\n";
+  for (size_t i = 0; i < c.options.size(); ++i) {
+    Fields o{"option " + numberOrDash(c.number) + " index=" + std::to_string(i)};
+    o.add("value", withoutMarks(c.options[i].value));
+    o.add("label", withoutMarks(c.options[i].label));
+    o.flag("selected", c.options[i].selected);
+    out += o.line + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string formLines(const FormModel& model, const CharsetChoice& cs, const std::string& base) {
+  std::string out;
+  for (size_t i = 0; i < model.forms.size(); ++i) {
+    const Form& form = model.forms[i];
+    Fields f{"form " + std::to_string(i)};
+    f.add("action", resolveAction(withoutMarks(form.action), cs, base));
+    f.add("method", form.method);
+    f.add("enctype", form.enctype);
+    f.add("accept-charset", withoutMarks(form.acceptCharset));
+    f.add("charset", cs.name);
+    out += f.line + "\n";
+  }
+  for (const Control& c : model.controls) out += controlLines(c);
+  return out;
+}
+
+// ---- edits ---------------------------------------------------------------
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool percentDecode(const std::string& in, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '%') { out->push_back(in[i]); continue; }
+    int hi = i + 2 < in.size() ? hexDigit(in[i + 1]) : -1, lo = hi < 0 ? -1 : hexDigit(in[i + 2]);
+    if (lo < 0) return false;
+    out->push_back(static_cast<char>(hi << 4 | lo));
+    i += 2;
+  }
+  return true;
+}
+
+bool readCount(const std::string& s, size_t* v) {
+  if (s.empty() || s.size() > 9) return false;
+  *v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    *v = *v * 10 + static_cast<size_t>(c - '0');
+  }
+  return true;
+}
+
+bool readIndexes(const std::string& s, std::vector<size_t>* out) {
+  out->clear();
+  size_t from = 0;
+  while (from < s.size()) {
+    size_t comma = s.find(',', from);
+    if (comma == std::string::npos) comma = s.size();
+    size_t v;
+    if (!readCount(s.substr(from, comma - from), &v)) return false;
+    out->push_back(v);
+    from = comma + 1;
+    if (comma + 1 == s.size()) return false;  // a comma at the end
+  }
+  return true;
+}
+
+bool readEdit(const std::string& line, FormEdit* e) {
+  size_t blank = line.find(' ');
+  size_t number;
+  if (blank == std::string::npos || !readCount(line.substr(0, blank), &number)) return false;
+  e->number = static_cast<int>(number);
+  std::string field = line.substr(blank + 1);
+  size_t eq = field.find('=');
+  if (eq == std::string::npos) return false;
+  std::string key = field.substr(0, eq), value;
+  if (!percentDecode(field.substr(eq + 1), &value)) return false;
+  if (key == "value") return e->kind = FormEdit::Value, e->value = value, true;
+  if (key == "checked" && (value == "0" || value == "1")) return e->kind = FormEdit::Checked, e->checked = value == "1", true;
+  if (key == "selected") return e->kind = FormEdit::Selected, readIndexes(value, &e->selected);
+  return false;
+}
+
+}  // namespace
+
+int parseEdits(const std::string& text, std::vector<FormEdit>* edits, std::string* error) {
+  edits->clear();
+  size_t from = 0;
+  for (int lineNumber = 1; from < text.size(); ++lineNumber) {
+    size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(from, nl - from);
+    from = nl + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    FormEdit e;
+    if (!readEdit(line, &e)) return *error = "line " + std::to_string(lineNumber) + ": not N value=, N checked= or N selected=", -1;
+    edits->push_back(std::move(e));
+  }
+  return 0;
 }

@@ -13,12 +13,35 @@
 // character references not decoded). An element whose id and name agree
 // gives one line; when a name is given twice, the first line is the one
 // that counts.
+//
+// Forms (__FORM__, option /F): the page's forms and controls, in page
+// order. Names, values, labels and accept-charset are UTF-8; the action
+// is the URL in the page's own bytes as the link extractor would write the
+// same href (resolved against the base of /B, else its built-in one; an
+// empty or missing action is the base itself), so the browser re-encodes
+// names and values for the form's accept-charset or the page's charset.
+//     form F action=URL method=get|post|dialog enctype=TYPE accept-charset=TEXT charset=NAME
+//     control N form=F type=TYPE name=TEXT value=TEXT checked=0|1 disabled=0|1 readonly=0|1 multiple=0|1
+//     option N index=I value=TEXT label=TEXT selected=0|1
+// F counts forms from 0; a control outside every form has form=-. N is
+// the control's number, shown as {N} in front of it; a hidden field has
+// N of -. charset is the page's character set (an iconv name). Each
+// option line follows its select's control line. The values are those
+// the page gives (the defaults), also when edits were applied.
+//
+// Edits (the file of /V): what the user changed, one control a line, the
+// last line for a control counting:
+//     N value=TEXT        text, password and textarea controls (UTF-8)
+//     N checked=0|1       checkbox and radio (a radio's group is the writer's care)
+//     N selected=I,J,...  select: the chosen options' indexes, none for no option
+// Blank lines and CR before LF are allowed.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "companions/moji/charset.h"
 #include "companions/moji/flow.h"
+#include "companions/moji/forms.h"
 
 // Bytes as one field of a side file.
 std::string percentEncode(const std::string& bytes);
@@ -29,3 +52,9 @@ std::string toPageBytes(const CharsetChoice& cs, const std::string& utf8);
 
 // The anchors file.
 std::string anchorLines(const std::vector<Anchor>& anchors, const CharsetChoice& cs);
+
+// The forms file.
+std::string formLines(const FormModel& model, const CharsetChoice& cs, const std::string& base);
+
+// Reads an edits file; 0, or -1 with the line and what is wrong with it.
+int parseEdits(const std::string& text, std::vector<FormEdit>* edits, std::string* error);

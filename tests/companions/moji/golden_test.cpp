@@ -1,11 +1,13 @@
 // Every fixture page against its expected rendering, byte for byte, and
 // the properties every rendering must hold. A case is NAME.txt with its
 // options in NAME.opt; "page.variant" renders page.htm under other options.
+// NAME.form, where there is one, is the expected forms file (/F).
 #include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "companions/moji/moji.h"
 #include "companions/moji/moji_check_helper.h"
 
 namespace {
@@ -42,9 +44,14 @@ TEST(MojiGolden, FixturesRenderAsExpected) {
     std::string page = pageOf(n);
     std::string expected = readFile(kDir + n + ".txt");
     ASSERT_FALSE(page.empty()) << n << ": page missing";
-    std::string got = renderPage(page, optionsOf(n));
+    SideTexts side;
+    std::string got = renderPage(page, optionsOf(n), &side);
     EXPECT_EQ(toUtf8(got), toUtf8(expected)) << n;
     EXPECT_EQ(got, expected) << n << " (bytes)";
+    std::string forms = readFile(kDir + n + ".form");
+    if (!forms.empty()) {
+      EXPECT_EQ(side.forms, forms) << n << ".form";
+    }
   }
 }
 

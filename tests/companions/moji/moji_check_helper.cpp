@@ -7,11 +7,11 @@
 #include "companions/moji/moji.h"
 #include "platform/cp932.h"
 
-std::string renderPage(const std::string& page, const std::string& options) {
+std::string renderPage(const std::string& page, const std::string& options, SideTexts* side) {
   MojiOptions o;
   std::string error, text;
   if (parseOptions({options, "page.htm"}, &o, &error) != 0) return "options: " + error;
-  if (convertPage(page.data(), page.size(), o, &text, &error) != 0) return "error: " + error;
+  if (convertPage(page.data(), page.size(), o, &text, &error, nullptr, side) != 0) return "error: " + error;
   return text;
 }
 

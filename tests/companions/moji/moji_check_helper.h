@@ -7,8 +7,11 @@
 
 #include "companions/moji/options.h"
 
-// The page rendered with the options text (as the browser passes it).
-std::string renderPage(const std::string& page, const std::string& options = "");
+struct SideTexts;
+
+// The page rendered with the options text (as the browser passes it),
+// and the side files the options ask for.
+std::string renderPage(const std::string& page, const std::string& options = "", SideTexts* side = nullptr);
 
 // CP932 text as UTF-8, for readable expectations.
 std::string toUtf8(const std::string& cp932);

@@ -19,11 +19,32 @@ TEST(Options, ReadsTheBrowsersOneArgument) {
   EXPECT_EQ(o.width, 79u);
 }
 
+// An argument that starts with the base URL or the edits file is that
+// option whole: blanks in it need no quoting. Inside another argument
+// they end at a blank.
+TEST(Options, BaseAndEditsTakeTheirWholeArgument) {
+  MojiOptions o;
+  std::string err;
+  ASSERT_EQ(parseOptions({"/O0 /A /F", "/Bhttp://h/a b?c=1 2", "/V/tmp/w d/edits", "/tmp/p.htm"}, &o, &err), 0) << err;
+  EXPECT_TRUE(o.anchors);
+  EXPECT_TRUE(o.forms);
+  EXPECT_EQ(o.base, "http://h/a b?c=1 2");
+  EXPECT_EQ(o.edits, "/tmp/w d/edits");
+  EXPECT_EQ(o.input, "/tmp/p.htm");
+  ASSERT_EQ(parseOptions({"/F /bhttp://h/x /A", "p.htm"}, &o, &err), 0) << err;
+  EXPECT_EQ(o.base, "http://h/x");
+  EXPECT_TRUE(o.anchors);
+  // As the last argument it is the page.
+  ASSERT_EQ(parseOptions({"/A", "/Bin/page.htm"}, &o, &err), 0) << err;
+  EXPECT_EQ(o.input, "/Bin/page.htm");
+  EXPECT_EQ(o.base, "");
+}
+
 TEST(Options, RefusesWhatItDoesNotKnow) {
   MojiOptions o;
   std::string err;
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"/G2", "p"}, {"/W19", "p"}, {"/W80", "p"}, {"/O3", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}})
+           {"/G2", "p"}, {"/W19", "p"}, {"/W80", "p"}, {"/O3", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}, {"/B", "p"}, {"/V", "p"}, {"/A1", "p"}})
     EXPECT_EQ(parseOptions(args, &o, &err), -1) << (args.empty() ? "" : args[0]);
   // A page path that starts with a slash is the page.
   EXPECT_EQ(parseOptions({"/W40", "/tmp/x9/page.htm"}, &o, &err), 0);

@@ -132,12 +132,42 @@ TEST_F(Program, FailedSideFileLeavesNoRendering) {
   EXPECT_EQ(readFile(dir + "/ls"), "__ANCH__\nls\np.htm\n");
 }
 
+// As the browser shows a form again: base and edits as arguments of
+// their own, their blanks kept.
+TEST_F(Program, FormsFileAndEditsAsTheBrowserPassesThem) {
+  write("p.htm", "<form action=go><input name=q value=old></form>");
+  write("my edits", "0 value=new\n");
+  Outcome r = run("'/Q1 /F' '/Bhttp://h/a b/p.htm' '/V" + dir + "/my edits' " + dir + "/p.htm");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir + "/__HTML__.TXT"), "{0}[new_________________]\n");
+  EXPECT_EQ(readFile(dir + "/__FORM__"),
+            "form 0 action=http://h/a%20b/go method=get enctype=application/x-www-form-urlencoded accept-charset= "
+            "charset=UTF-8\ncontrol 0 form=0 type=text name=q value=old checked=0 disabled=0 readonly=0 multiple=0\n");
+}
+
+TEST_F(Program, BadEditsGiveOneLineAndNoRendering) {
+  write("p.htm", "<form><input name=q></form>");
+  write("edits", "3 value=x\n");
+  const BadCase cases[] = {
+      {"edits file missing", "'/V{}/none' {}/p.htm", 1, "none: No such file"},
+      {"edit for no control", "'/V{}/edits' {}/p.htm", 1, "no control 3"},
+  };
+  for (const BadCase& c : cases) {
+    std::string args = c.args;
+    for (size_t at; (at = args.find("{}")) != std::string::npos;) args.replace(at, 2, dir);
+    Outcome r = run(args);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(exists("__HTML__.TXT")) << c.name;
+  }
+}
+
 TEST_F(Program, HelpListsTheOptions) {
   std::string out = dir + "/out";
   int st = std::system((std::string(TABIRO_BIN_DIR) + "/moji /? >'" + out + "'").c_str());
   EXPECT_EQ(WEXITSTATUS(st), 0);
   std::string text = readFile(out);
-  for (const char* o : {"/O0", "/G3", "/G0", "/Q1", "/Wn", "/A"}) EXPECT_NE(text.find(o), std::string::npos) << o;
+  for (const char* o : {"/O0", "/G3", "/G0", "/Q1", "/Wn", "/A", "/F", "/BURL", "/VFILE"}) EXPECT_NE(text.find(o), std::string::npos) << o;
 }
 
 }  // namespace

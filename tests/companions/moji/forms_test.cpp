@@ -1,0 +1,153 @@
+// Forms: which form owns each control, how the forms file reads, and the
+// page shown again with the user's values.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "companions/moji/moji.h"
+#include "companions/moji/moji_check_helper.h"
+#include "companions/moji/sidefiles.h"
+
+namespace {
+
+std::string formsOf(const std::string& page, const std::string& options = "") {
+  SideTexts side;
+  std::string text = renderPage(page, "/F " + options, &side);
+  return text.rfind("error", 0) == 0 ? text : side.forms;
+}
+
+// The "form=" field of each control line, in order.
+std::string owners(const std::string& page) {
+  std::istringstream in(formsOf(page));
+  std::string out;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("control ", 0) != 0) continue;
+    size_t at = l.find(" form=") + 6;
+    out += (out.empty() ? "" : " ") + l.substr(at, l.find(' ', at) - at);
+  }
+  return out;
+}
+
+TEST(MojiForms, EachControlFindsItsForm) {
+  struct { const char* what; const char* page; const char* owners; } cases[] = {
+      {"inside its form", "<form><input name=a></form><form><input name=b></form>", "0 1"},
+      {"outside every form", "<input name=a><form></form><input name=b>", "- -"},
+      {"a form opened in a table", "<table><form><tr><td><input name=a></td></tr></form></table><input name=b>",
+       "0 -"},
+      {"a form closed by its parent keeps its controls", "<div><form></div><input name=a></form><input name=b>",
+       "0 -"},
+      {"the form attribute wins", "<form id=f1></form><form id=f2><input form=f1 name=a><input name=b></form>",
+       "0 1"},
+      {"a form attribute naming no form", "<form><input form=none name=a></form>", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(owners(c.page), c.owners) << c.what << "\n" << formsOf(c.page);
+}
+
+TEST(MojiForms, ActionsResolveLikeLinks) {
+  struct { const char* what; const char* page; const char* base; const char* action; } cases[] = {
+      {"relative", "<form action=find.cgi>", "/Bhttp://h/a/b.htm", "http://h/a/find.cgi"},
+      {"parent", "<form action=\"../up?x=1&amp;y=2\">", "/Bhttp://h/a/b/c.htm", "http://h/a/up?x=1&y=2"},
+      {"absolute path", "<form action=/root>", "/Bhttps://h:8080/a/b", "https://h:8080/root"},
+      {"another host", "<form action=\"  http://other/x  \">", "/Bhttp://h/", "http://other/x"},
+      {"empty is the page itself", "<form action=\"\">", "/Bhttp://h/a/b.htm?q=1", "http://h/a/b.htm?q=1"},
+      {"missing is the page itself", "<form>", "/Bhttp://h/a/b.htm", "http://h/a/b.htm"},
+      {"page bytes kept", "<meta charset=shift_jis><form action=\"\x8C\x9F.cgi\">", "/Bhttp://h/", "http://h/%8C%9F.cgi"},
+  };
+  for (const auto& c : cases) {
+    std::string forms = formsOf(c.page, c.base);
+    std::string want = std::string("form 0 action=") + c.action + " ";
+    EXPECT_EQ(forms.rfind(want, 0), 0u) << c.what << "\n" << forms;
+  }
+}
+
+TEST(MojiForms, FormFieldsAreNormalised) {
+  EXPECT_EQ(formsOf("<meta charset=utf-8><form method=POST enctype=TEXT/PLAIN accept-charset=\"Shift_JIS EUC-JP\">",
+                    "/Bhttp://h/"),
+            "form 0 action=http://h/ method=post enctype=text/plain accept-charset=Shift_JIS%20EUC-JP charset=UTF-8\n");
+  EXPECT_EQ(formsOf("<meta charset=shift_jis><form method=put enctype=x>", "/Bhttp://h/"),
+            "form 0 action=http://h/ method=get enctype=application/x-www-form-urlencoded accept-charset= charset=CP932\n");
+}
+
+TEST(MojiForms, ControlsAreNumberedInPageOrderHiddenLeftOut) {
+  // The parser moves the input out of the table; it is numbered, and
+  // shown, where the page has it.
+  std::string page = "<form><input name=a><input type=hidden name=h>"
+                     "<table><tr><td><select name=s><option>o</select>x</td><input name=moved></table>"
+                     "<textarea name=t>z</textarea> <button>b</button></form>";
+  EXPECT_EQ(toUtf8(renderPage(page, "/G0")),
+            "{0}[____________________]\n\n+----------+-------------------------+\n"
+            "|{1}[o ▼]x|{2}[____________________]|\n+----------+-------------------------+\n\n"
+            "{3}[z] {4}[b]\n");
+  std::string forms = formsOf(page);
+  EXPECT_NE(forms.find("control 0 form=0 type=text name=a value= checked=0 disabled=0 readonly=0 multiple=0\n"
+                       "control - form=0 type=hidden name=h "), std::string::npos) << forms;
+  EXPECT_NE(forms.find("option 1 index=0 value=o label=o selected=1\ncontrol 2 form=0 type=text name=moved "),
+            std::string::npos) << forms;
+}
+
+struct EditCase {
+  const char* what;
+  const char* edits;
+  const char* text;  // the controls as shown
+};
+
+const char kEditPage[] =
+    "<form><input name=q value=old size=6> <input type=password name=p size=4> "
+    "<input type=checkbox name=c> <input type=radio name=r checked> <input type=radio name=r> "
+    "<select name=s><option>A<option>B<option>C</select> <textarea name=t>before</textarea></form>";
+
+const EditCase kEdits[] = {
+    {"none", "", "{0}[old___] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[A ▼] {6}[before]\n"},
+    {"text and password", "0 value=new%20one\n1 value=%E3%81%82b\n",
+     "{0}[new one] {1}[**__] {2}[ ] {3}(*) {4}( ) {5}[A ▼] {6}[before]\n"},
+    {"checks and the radio group", "2 checked=1\r\n3 checked=0\n4 checked=1\n",
+     "{0}[old___] {1}[____] {2}[x] {3}( ) {4}(*) {5}[A ▼] {6}[before]\n"},
+    {"an option and the textarea", "\n5 selected=2\n6 value=line1%0Aline2\n",
+     "{0}[old___] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[C ▼] {6}[line1 line2]\n"},
+    {"the last line for a control counts", "0 value=a\n0 value=b\n",
+     "{0}[b_____] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[A ▼] {6}[before]\n"},
+};
+
+std::string renderEdited(const std::string& edits, std::string* error) {
+  std::vector<FormEdit> parsed;
+  if (parseEdits(edits, &parsed, error) != 0) return "";
+  MojiOptions o;
+  std::string text;
+  if (convertPage(kEditPage, sizeof kEditPage - 1, o, &text, error, nullptr, nullptr, &parsed) != 0) return "";
+  return toUtf8(text);
+}
+
+TEST(MojiForms, EditsShowInTheControls) {
+  for (const EditCase& c : kEdits) {
+    std::string error;
+    EXPECT_EQ(renderEdited(c.edits, &error), c.text) << c.what << ": " << error;
+  }
+}
+
+TEST(MojiForms, BadEditsAreRefusedWithTheReason) {
+  struct { const char* edits; const char* reason; } cases[] = {
+      {"0 value=x\nbogus\n", "line 2"},
+      {"0 value=%G1\n", "line 1"},
+      {"0 checked=2\n", "line 1"},
+      {"5 selected=1,\n", "line 1"},
+      {"x value=1\n", "line 1"},
+      {"7 value=x\n", "no control 7"},
+      {"2 value=x\n", "control 2 (checkbox) takes no value"},
+      {"0 checked=1\n", "control 0 (text) cannot be checked"},
+      {"5 selected=3\n", "control 5 has no option 3"},
+      {"5 selected=0,1\n", "control 5 takes one option"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(renderEdited(c.edits, &error), "") << c.edits;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.edits << ": " << error;
+  }
+}
+
+TEST(MojiForms, FieldsSurviveAnyByte) {
+  EXPECT_EQ(percentEncode(std::string("a b%\t\r\n\x1A\x7F\xE3\x81\x82=&", 14)), "a%20b%25%09%0D%0A%1A%7F%E3%81%82=&");
+  std::string forms = formsOf("<meta charset=utf-8><input name=\"n&#10;m\" value=\"&#0;x&#x1b;\">");
+  EXPECT_EQ(forms, "control 0 form=- type=text name=n%0Am value=%EF%BF%BDx%1B checked=0 disabled=0 readonly=0 multiple=0\n");
+}
+
+}  // namespace
