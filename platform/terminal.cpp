@@ -114,7 +114,7 @@ void measureAmbiguousWidth(ConsoleFilter* f) {
   }
   if (!f->utf8) return;
   keyDecoderExpectCursorReport(&gDecoder);
-  writeRaw("\r\xe2\x94\x80\x1b[6n");
+  writeRaw("\r─\x1b[6n");  // the box line in UTF-8
   int column = 0, row = 0;
   if (awaitCursorReport(&column, &row)) f->ambiguousWidth = column == 2 ? 2 : 1;
   writeRaw("\r\x1b[2K");

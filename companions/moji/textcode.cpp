@@ -6,7 +6,7 @@
 
 #include "platform/cp932.h"
 
-const char kGeta[3] = "\x81\xAC";
+const char kGeta[3] = "\x81\xAC";  // 〓 in CP932
 
 namespace {
 

@@ -2,9 +2,7 @@
 // into Shift_JIS when printed, as every text of the system is.
 #include "companions/netgrab/messages.h"
 
-#include <cstdint>
-
-#include "platform/cp932.h"
+#include "platform/text_table.h"
 #include "platform/textstream.h"
 
 namespace {
@@ -50,38 +48,7 @@ const Row kTexts[] = {
     {kMsgTransfer, "転送に失敗しました"},
 };
 
-// One UTF-8 sequence at s: its code point, and the bytes taken in *used.
-uint32_t decodeUtf8(const unsigned char* s, int* used) {
-  int n = s[0] < 0x80 ? 1 : s[0] < 0xE0 ? 2 : s[0] < 0xF0 ? 3 : 4;
-  uint32_t cp = n == 1 ? s[0] : s[0] & (0x3F >> (n - 1));
-  for (int i = 1; i < n; ++i) {
-    if ((s[i] & 0xC0) != 0x80) {
-      *used = i;
-      return '?';
-    }
-    cp = (cp << 6) | (s[i] & 0x3F);
-  }
-  *used = n;
-  return cp;
-}
-
 }  // namespace
-
-void utf8ToSjis(const char* utf8, char* out, size_t size) {
-  if (size == 0) return;
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8);
-  size_t n = 0;
-  while (*s) {
-    int used = 1;
-    uint8_t bytes[2];
-    int len = cp932Encode(decodeUtf8(s, &used), bytes);
-    if (len == 0) bytes[0] = '?', len = 1;
-    if (n + len >= size) break;
-    for (int i = 0; i < len; ++i) out[n++] = char(bytes[i]);
-    s += used;
-  }
-  out[n] = '\0';
-}
 
 const char* messageText(NetgrabMessage message) {
   for (const Row& row : kTexts)
@@ -93,7 +60,7 @@ namespace {
 
 void writeMessage(TextStream* s, NetgrabMessage message, const char* detail) {
   char text[256];
-  utf8ToSjis(messageText(message), text, sizeof text);
+  utf8ToCp932(messageText(message), text, sizeof text);
   if (detail && *detail)
     textPrintf(s, "netgrab: %s: %s\n", text, detail);
   else
