@@ -22,7 +22,9 @@ const Row kRows[] = {
     {CURLE_SSL_CRL_BADFILE, {kStatusTls, kMsgTls}},
     {CURLE_SSL_PINNEDPUBKEYNOTMATCH, {kStatusTls, kMsgTls}},
     {CURLE_SSL_INVALIDCERTSTATUS, {kStatusTls, kMsgTls}},
-    {CURLE_UNSUPPORTED_PROTOCOL, {kStatusBadOrder, kMsgUnsupportedScheme}},
+    // Schemes are checked before curl runs, so this is an answer curl does
+    // not speak (HTTP/0.9, say): a failure of the transfer, not the order.
+    {CURLE_UNSUPPORTED_PROTOCOL, {kStatusTransfer, kMsgTransfer}},
     {CURLE_URL_MALFORMAT, {kStatusBadOrder, kMsgBadUrl}},
     {CURLE_TOO_MANY_REDIRECTS, {kStatusTransfer, kMsgTooManyRedirects}},
     {CURLE_WRITE_ERROR, {kStatusTransfer, kMsgBodyWrite}},

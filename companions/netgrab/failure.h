@@ -50,6 +50,7 @@ enum NetgrabMessage {
   kMsgBodyWrite,
   kMsgHeaderWrite,
   kMsgNoMemory,
+  kMsgHeaderTooLong,
   kMsgTransfer,
 };
 

@@ -33,9 +33,11 @@ struct Transfer {
   const char* pinnedKey = nullptr;
   const NetgrabOptions* options = nullptr;
   int body = -1;
-  int64_t written = 0;
-  int64_t maxBody = 0;
-  bool cut = false;
+  int64_t written = 0;     // decoded bytes of this hop's body
+  bool decoding = false;   // this hop's body has a Content-Encoding
+  bool cut = false;        // the body was stopped at a limit...
+  NetgrabMessage cutReason = kMsgBodyCut;  // ...this one
+  bool timedOut = false;   // the time limit came before any body
   bool writeFailed = false;
   ResponseHead head;
   Progress progress;
@@ -44,18 +46,40 @@ struct Transfer {
   char error[CURL_ERROR_SIZE] = "";
 };
 
+double elapsed(const Transfer* t) { return monotonicSeconds() - t->start; }
+
+void cutBody(Transfer* t, NetgrabMessage reason) {
+  t->cut = true;
+  t->cutReason = reason;
+}
+
+// More decoded bytes per byte received than the limit allows: a bomb.
+bool ratioExceeded(Transfer* t) {
+  long ratio = t->options->maxRatio;
+  if (!t->decoding || ratio <= 0 || t->written <= kRatioFloor) return false;
+  curl_off_t wire = 0;
+  curl_easy_getinfo(t->curl, CURLINFO_SIZE_DOWNLOAD_T, &wire);
+  return wire > 0 && t->written / ratio > int64_t(wire);
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* context) {
   Transfer* t = static_cast<Transfer*>(context);
   size_t n = size * count, keep = n;
-  if (t->maxBody && t->written + int64_t(n) > t->maxBody) {
-    keep = size_t(t->maxBody - t->written);
-    t->cut = true;
+  if (t->written == 0) {
+    char ignored[8];
+    t->decoding = headFind(&t->head, "content-encoding", ignored, sizeof ignored);
+  }
+  int64_t maxBody = t->options->maxBody;
+  if (maxBody && t->written + int64_t(n) > maxBody) {
+    keep = size_t(maxBody - t->written);
+    cutBody(t, kMsgBodyCut);
   }
   if (keep && hostWrite(t->body, data, keep) != long(keep)) {
     t->writeFailed = true;
     return 0;
   }
   t->written += int64_t(keep);
+  if (!t->cut && ratioExceeded(t)) cutBody(t, kMsgRatioCut);
   return t->cut ? 0 : n;  // a short count stops the transfer
 }
 
@@ -65,13 +89,20 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
   return t->head.noMemory ? 0 : size * count;
 }
 
-int onProgress(void* context, curl_off_t total, curl_off_t now, curl_off_t,
-               curl_off_t) {
+// The figures shown are the decoded bytes written, the ones the disk and
+// the browser see; the wire total means nothing for a compressed body.
+int onProgress(void* context, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
   Transfer* t = static_cast<Transfer*>(context);
-  t->lastNow = now;
-  t->lastTotal = total;
-  progressUpdate(&t->progress, now, total, monotonicSeconds() - t->start);
-  return 0;
+  t->lastNow = t->written;
+  t->lastTotal = t->decoding ? 0 : total;
+  double seconds = elapsed(t);
+  progressUpdate(&t->progress, t->lastNow, t->lastTotal, seconds);
+  long limit = t->options->totalTimeout;
+  if (limit <= 0 || seconds < double(limit)) return 0;
+  // A body still coming keeps what came; with nothing yet it is a timeout.
+  if (t->written > 0) cutBody(t, kMsgTimeCut);
+  else t->timedOut = true;
+  return 1;
 }
 
 NetgrabStatus fail(FetchReport* r, NetgrabStatus status, NetgrabMessage m,
@@ -108,7 +139,6 @@ void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) 
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, o.totalTimeout);
   if (o.stallTimeout > 0) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, o.stallTimeout);
@@ -148,6 +178,7 @@ CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
     return CURLE_WRITE_ERROR;
   }
   t->written = 0;
+  t->decoding = false;
   headClear(&t->head);
   t->error[0] = '\0';
   if (t->posting) {
@@ -165,6 +196,14 @@ NetgrabStatus transferFailure(Transfer* t, CURLcode rc, const Order& order,
                               FetchReport* r) {
   if (t->writeFailed) return fail(r, kStatusTransfer, kMsgBodyWrite, order.bodyPath);
   if (t->head.noMemory) return fail(r, kStatusTransfer, kMsgNoMemory, nullptr);
+  if (t->timedOut) return fail(r, kStatusTimeout, kMsgTimeout, nullptr);
+  // curl runs out of room, and says "out of memory", for a header line
+  // over its bound; before any body byte, that is what it was.
+  if (rc == CURLE_OUT_OF_MEMORY && t->written == 0) {
+    char bound[32];
+    snprintf(bound, sizeof bound, "> %d KB", CURL_MAX_HTTP_HEADER / 1024);
+    return fail(r, kStatusTransfer, kMsgHeaderTooLong, bound);
+  }
   CurlFailure f = classifyCurlError(rc);
   return fail(r, f.status, f.message, *t->error ? t->error : curl_easy_strerror(rc));
 }
@@ -208,7 +247,7 @@ NetgrabStatus finish(Transfer* t, const Order& order, FetchReport* r) {
   if (writeResponseHeader(order.headerPath, &t->head, finalUrl ? finalUrl : order.uri,
                           fallback) != 0)
     return fail(r, kStatusTransfer, kMsgHeaderWrite, order.headerPath);
-  if (t->cut) return fail(r, kStatusBodyCut, kMsgBodyCut, order.bodyPath);
+  if (t->cut) return fail(r, kStatusBodyCut, t->cutReason, order.bodyPath);
   r->status = r->httpCode >= 200 && r->httpCode <= 299 ? kStatusOk : kStatusOtherHttp;
   return r->status;
 }
@@ -273,7 +312,6 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   if (!url || !t.origin || !t.curl) {
     status = fail(report, kStatusTransfer, kMsgNoMemory, nullptr);
   } else {
-    t.maxBody = options.maxBody;
     t.progress.quiet = options.quiet;
     t.progress.terminal = terminal;
     t.start = monotonicSeconds();

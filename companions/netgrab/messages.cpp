@@ -45,6 +45,7 @@ const Row kTexts[] = {
     {kMsgBodyWrite, "本文ファイルに書き込めません"},
     {kMsgHeaderWrite, "レスポンスヘッダファイルに書き込めません"},
     {kMsgNoMemory, "メモリが足りません"},
+    {kMsgHeaderTooLong, "サーバーの応答ヘッダの行が長すぎます"},
     {kMsgTransfer, "転送に失敗しました"},
 };
 

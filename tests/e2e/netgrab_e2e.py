@@ -3,6 +3,7 @@ a rate-limited large body, an untrusted certificate), a slow python server,
 tinyproxy for http and squid for ftp to a local vsftpd."""
 
 import base64
+import gzip
 import os
 import shutil
 import subprocess
@@ -22,6 +23,11 @@ INDEX = b"<html><title>index</title><p>hello</p></html>\n"
 TEXT = b"".join(b"line %05d of a text that compresses well\n" % i for i in range(2000))
 BIG = bytes(range(256)) * (6 * 1024)  # 1.5 MB, sent at 1 MB/s below
 SJIS_NAME = b"\x83\x65\x83\x58\x83\x67 a.txt"  # "テスト a.txt"
+MB = 1024 * 1024
+BOMB_SIZE = 100 * MB
+BOMB = gzip.compress(b"\0" * BOMB_SIZE, 1)  # about 450 KB
+WORDS = b"".join(b"line %06d of a page\n" % i for i in range(200000))  # 3.8 MB, 1:8 or so
+WORDS_GZ = gzip.compress(WORDS)
 
 
 def sjis(text):
@@ -51,7 +57,9 @@ class NetgrabE2E(unittest.TestCase):
         routes = {"/slow": cls.slow_answer, "/echo": cls.echo_headers,
                   "/many-headers": cls.many_headers, "/seen": cls.record,
                   "/set-cookies": cls.set_cookies, "/login": cls.set_cookies,
-                  "/cookies": cls.show_cookies, "/basic": cls.basic_login}
+                  "/cookies": cls.show_cookies, "/basic": cls.basic_login,
+                  "/bomb": cls.bomb, "/endless": cls.endless, "/trickle": cls.endless,
+                  "/slow-gzip": cls.slow_gzip}
         for code in (301, 302, 303, 307, 308):
             routes["/moved-%d" % code] = cls.redirect_to_seen(code)
         cls.slow = s.python_http(routes)
@@ -141,6 +149,40 @@ class NetgrabE2E(unittest.TestCase):
         handler.send_header("Content-Length", "7")
         handler.end_headers()
         handler.wfile.write(b"denied\n")
+
+    @staticmethod
+    def bomb(handler):
+        handler.send_response(200)
+        handler.send_header("Content-Encoding", "gzip")
+        handler.send_header("Content-Length", str(len(BOMB)))
+        handler.end_headers()
+        handler.wfile.write(BOMB)
+
+    @staticmethod
+    def endless(handler):
+        """A chunked body that never ends; /trickle sends it slowly."""
+        slow = handler.path == "/trickle"
+        handler.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
+                            b"Transfer-Encoding: chunked\r\n\r\n")
+        chunk = b"endless line of text\n" * (10 if slow else 3000)
+        while True:
+            handler.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+            if slow:
+                handler.wfile.flush()
+                time.sleep(0.1)
+
+    @staticmethod
+    def slow_gzip(handler):
+        """A compressed body sent over about two seconds."""
+        handler.send_response(200)
+        handler.send_header("Content-Encoding", "gzip")
+        handler.send_header("Content-Length", str(len(WORDS_GZ)))
+        handler.end_headers()
+        step = len(WORDS_GZ) // 20 + 1
+        for i in range(0, len(WORDS_GZ), step):
+            handler.wfile.write(WORDS_GZ[i:i + step])
+            handler.wfile.flush()
+            time.sleep(0.1)
 
     @staticmethod
     def many_headers(handler):
@@ -488,6 +530,45 @@ class NetgrabE2E(unittest.TestCase):
         self.assertEqual(rc, 2)
         self.assertIn(sjis("ユーザー名:パスワード"), err)
         self.assertIsNone(head)
+
+    # -- bounds ---------------------------------------------------------
+
+    def test_hostile_bodies_are_cut_with_their_reason(self):
+        cases = [
+            ("gzip bomb", "/bomb", "-q", "展開後の本文", 4 * MB, 5 * MB),
+            ("endless body, default size limit", "/endless", "-q", "本文が上限", 64 * MB, 64 * MB),
+            ("endless body, lower limit", "/endless", "-q -m 1M", "本文が上限", MB, MB),
+            ("endless trickle, time limit", "/trickle", "-q -T 2", "時間の上限", 1, 64 * 1024),
+        ]
+        for name, path, options, reason, least, most in cases:
+            with self.subTest(name):
+                start = time.monotonic()
+                rc, err, head, body = self.grab(self.slow.url(path), options=options)
+                took = time.monotonic() - start
+                self.assertEqual(rc, 8, err)
+                self.assertIn(sjis(reason), err)
+                self.assertEqual(err.count(b"\n"), 1, err)
+                self.assertTrue(least <= len(body) <= most, len(body))
+                self.assertTrue(head.startswith(b"HTTP/1."), head)
+                self.assertLess(took, 60)
+
+    def test_limits_can_be_raised(self):
+        rc, err, head, body = self.grab(self.slow.url("/bomb"), options="-q -r 0 -m 128M")
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(len(body), BOMB_SIZE)
+        os.unlink(os.path.join(self.work, "_TB_AA.AAA"))
+
+    def test_progress_of_a_compressed_body_counts_decoded_bytes(self):
+        rc, err, head, body = self.grab(self.slow.url("/slow-gzip"))
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(body, WORDS)
+        lines = [l for l in err.split(b"\n") if l]
+        self.assertTrue(lines, "no progress line")
+        for line in lines:
+            self.assertRegex(line, rb"^netgrab: [0-9.]+ (B|KB|MB)  [0-9.]+ (B|KB|MB)/s *$")
+        last = lines[-1].split()[1:3]
+        shown = float(last[0]) * {b"B": 1, b"KB": 1024, b"MB": MB}[last[1]]
+        self.assertGreater(shown, 2 * len(WORDS_GZ), lines[-1])
 
     def test_bad_order_file(self):
         rc, err, head, body = self.grab(None, order=b"URI: http://127.0.0.1/\r\n")

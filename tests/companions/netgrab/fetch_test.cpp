@@ -48,6 +48,9 @@ std::string site(const std::string& target) {
   if (target == "/protected")
     return answer("401 Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n", "login");
   if (target == "/go-home") return answer("302 Found", "Location: /protected\r\n", "");
+  if (target == "/http09") return "just text, no status line\n";
+  if (target == "/huge-header")
+    return "HTTP/1.0 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\n\r\nbody";
   return answer("500 Odd", "", "unexpected " + target);
 }
 
@@ -268,6 +271,24 @@ TEST_F(FetchTest, LoginIsSentToTheOrdersHostAndNoOtherOne) {
         << c.uri;
     seenHere = here.size();
     seenThere = there.size();
+  }
+}
+
+// Answers curl will not take are failures of the transfer (7) with curl's
+// own words, not a bad order (2) nor "out of memory".
+TEST_F(FetchTest, AnswersCurlRefusesAreTransferFailuresWithTheirReason) {
+  struct Case {
+    const char* target;
+    NetgrabMessage message;
+    const char* detailPart;
+  };
+  const Case cases[] = {{"/http09", kMsgTransfer, "HTTP/0.9"},
+                        {"/huge-header", kMsgHeaderTooLong, "> 100 KB"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(fetch(server_.base() + c.target), kStatusTransfer) << c.target;
+    EXPECT_EQ(report_.message, c.message) << c.target;
+    EXPECT_NE(std::string(report_.detail).find(c.detailPart), std::string::npos)
+        << report_.detail;
   }
 }
 
