@@ -165,7 +165,12 @@ bool zombie(pid_t pid) {
 bool alive(pid_t pid) {
   int status;
   if (waitpid(pid, &status, WNOHANG) == pid) return false;  // our own child, reaped
-  return kill(pid, 0) == 0 && !zombie(pid);
+  if (kill(pid, 0) != 0) return false;
+  if (!zombie(pid)) return true;
+  // It exited after the waitpid: reap it too when it is our own child, or
+  // it stays behind as a zombie (for any other parent this does nothing).
+  waitpid(pid, &status, WNOHANG);
+  return false;
 }
 
 bool waitGone(pid_t pid, int ms) {
