@@ -210,8 +210,6 @@ void terminalClose() {
   giveBack();
 }
 
-bool terminalIsOpen() { return gOpen != 0; }
-
 bool terminalPollKey(HostKey* key) {
   if (!gOpen && terminalOpen() != 0) {
     gLost = true;  // asking again would only spin
@@ -241,15 +239,3 @@ void terminalSyncCursor() {
 }
 
 void setTerminalResizeHandler(TerminalResizeHandler handler) { gResizeHandler = handler; }
-
-int terminalRows() {
-  int columns, rows;
-  readSize(&columns, &rows);
-  return rows;
-}
-
-int terminalColumns() {
-  int columns, rows;
-  readSize(&columns, &rows);
-  return columns;
-}

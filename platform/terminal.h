@@ -14,7 +14,6 @@ bool terminalHasKeyboard();
 int terminalOpen();
 // Gives the user's own screen and mode back. Safe at any time, also twice.
 void terminalClose();
-bool terminalIsOpen();
 
 // The next decoded key without waiting (bar the short ESC wait); opens the
 // terminal when it is not open yet. False when none is waiting.
@@ -30,5 +29,3 @@ void terminalSyncCursor();
 // changed size. Null removes it.
 using TerminalResizeHandler = void (*)(int columns, int rows);
 void setTerminalResizeHandler(TerminalResizeHandler handler);
-int terminalRows();     // 25 when not known
-int terminalColumns();  // 80 when not known

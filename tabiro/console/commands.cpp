@@ -90,12 +90,6 @@ int16_t commandIdForName(const char* name) {
   return kCmdNone;
 }
 
-const char* commandName(int16_t id) {
-  for (const auto& c : kCommands)
-    if (c.id == id) return c.name;
-  return nullptr;
-}
-
 int addBindingLine(const char* value) {
   const char* p = skipBlanks(value);
   uint8_t modifiers = 0;

@@ -52,8 +52,6 @@ KeyBindings& keyBindings();
 
 // The id of the first command named exactly name, or -1.
 int16_t commandIdForName(const char* name);
-// The first name of a command id, or null.
-const char* commandName(int16_t id);
 
 // Special setting 1: "[\@^]*[KEY] Command". 0, or -1 on a bad line.
 int addBindingLine(const char* value);

@@ -49,8 +49,6 @@ void setProgramPath(const char* argv0) {
   takeProgramDir();
 }
 
-const char* programPath() { return hostProgramPath(); }
-
 void takeProgramDir() { boundedCopy(gProgramDir, sizeof gProgramDir, hostProgramDir()); }
 
 void programDirPath(const char* name, char* out) {

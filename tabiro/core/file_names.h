@@ -5,10 +5,9 @@
 
 #include "platform/limits.h"  // kPathField, kWorkPrefixMax
 
-// The running program's path (argv0 is the fallback where the host cannot
-// tell); the program directory is its directory part.
+// Takes the running program's path (argv0 is the fallback where the host
+// cannot tell); the program directory is its directory part.
 void setProgramPath(const char* argv0);
-const char* programPath();
 // Takes the program directory from the host's program arguments, which
 // the caller has set.
 void takeProgramDir();

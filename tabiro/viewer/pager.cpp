@@ -165,8 +165,6 @@ bool runOwnCommand(DocumentView* v, int16_t command) {
 
 }  // namespace
 
-const PagerState& pagerState() { return pager(); }
-
 void drawRow(const RowCursor* c) {
   char row[kRowBufferSize];
   size_t n = c->rowLength < size_t(kRowBufferSize - 1) ? c->rowLength : size_t(kRowBufferSize - 1);

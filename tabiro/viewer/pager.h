@@ -18,7 +18,6 @@ struct PagerState {
   int bottomIndex;   // screen row of bottom, from 0
 };
 
-const PagerState& pagerState();
 // The pager state of the viewer state in use (kept by viewer_state.cpp).
 PagerState& currentPager();
 
