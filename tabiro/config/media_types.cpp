@@ -36,8 +36,8 @@ MediaType* newEntry(const char* name, const char* display, uint16_t id) {
   auto* t = newBlankEntry();
   if (!t) return nullptr;
   t->id = id;
-  t->strings[0] = hostStrdup(name);
-  t->strings[1] = hostStrdup(display);
+  t->strings[kNameSlot] = hostStrdup(name);
+  t->strings[kDisplayNameSlot] = hostStrdup(display);
   return t;
 }
 
@@ -66,8 +66,8 @@ MediaType* copyTemplate(const MediaType& defaults) {
 }
 
 const char* viewerString(const MediaType* t, int n, int offset) {
-  if (n < 1 || n > 6) return nullptr;
-  return t->strings[10 * n + offset];
+  if (n < 1 || n > kViewerSlots) return nullptr;
+  return t->strings[kViewerStep * n + offset];
 }
 
 // The first word of text after blanks, at most max bytes, into out.
@@ -86,8 +86,8 @@ void openMediaTable(MediaTable* table) {
   *table = MediaTable{};
   table->nextId = kFirstDefinedId;
   for (const auto& b : kBuiltIns) append(table, newEntry(b.name, tabiroText(b.displayName), b.id));
-  table->defaults.strings[0] = hostStrdup("default");
-  table->defaults.strings[1] = hostStrdup(tabiroText(kTemplateTypeText));
+  table->defaults.strings[kNameSlot] = hostStrdup("default");
+  table->defaults.strings[kDisplayNameSlot] = hostStrdup(tabiroText(kTemplateTypeText));
 }
 
 void releaseMediaTable(MediaTable* table) {
@@ -103,9 +103,9 @@ void releaseMediaTable(MediaTable* table) {
   }
 }
 
-const char* viewerLabel(const MediaType* t, int n) { return viewerString(t, n, 0); }
-const char* viewerCommand1(const MediaType* t, int n) { return viewerString(t, n, 2); }
-const char* viewerCommand2(const MediaType* t, int n) { return viewerString(t, n, 3); }
+const char* viewerLabel(const MediaType* t, int n) { return viewerString(t, n, kViewerLabelSlot); }
+const char* viewerCommand1(const MediaType* t, int n) { return viewerString(t, n, kViewerCommand1Slot); }
+const char* viewerCommand2(const MediaType* t, int n) { return viewerString(t, n, kViewerCommand2Slot); }
 
 MediaType* mediaTypeList() { return table().head; }
 MediaType* mediaTypeTemplate() { return &table().defaults; }
@@ -117,7 +117,7 @@ MediaType* findMediaType(const char* text) {
   key[kMediaTypeNameMax] = '\0';
   key[strcspn(key, " ;")] = '\0';
   for (MediaType* t = mediaTypeList(); t; t = t->next)
-    if (t->strings[0] && strcasecmp(t->strings[0], key) == 0) return t;
+    if (mediaTypeName(t) && strcasecmp(mediaTypeName(t), key) == 0) return t;
   return nullptr;
 }
 
@@ -141,8 +141,8 @@ int openMediaTypeSection(SectionContext* context) {
     t = copyTemplate(types.defaults);
     if (!t) return kDefNoMemory;
     t->id = types.nextId++;
-    hostFree(t->strings[0]);
-    t->strings[0] = hostStrdup(name);
+    hostFree(t->strings[kNameSlot]);
+    t->strings[kNameSlot] = hostStrdup(name);
     append(&types, t);
   }
   context->byteCount = 0;

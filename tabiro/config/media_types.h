@@ -10,8 +10,19 @@ enum : uint8_t { kMediaTypeStrings = 70 };
 enum : uint16_t { kUnknownId = 0, kHtmlId = 1, kTextId = 2, kMessageId = 3, kFirstDefinedId = 8 };
 enum { kMediaTypeNameMax = 31, kExtensionMax = 7 };
 
-// strings[i] is code 300 + i: 0 name, 1 displayName, 10n viewerLabel n,
-// 10n + 2 viewerCommand1 n, 10n + 3 viewerCommand2 n (n = 1 to 6).
+// strings[i] is code 300 + i: the name, the display name, and for viewer
+// n (1 to kViewerSlots) its label and its two commands at 10n + the slot.
+enum : uint8_t {
+  kNameSlot = 0,
+  kDisplayNameSlot = 1,
+  kViewerSlots = 6,
+  kViewerStep = 10,
+  kViewerLabelSlot = 0,
+  kViewerCommand1Slot = 2,
+  kViewerCommand2Slot = 3,
+};
+static_assert(kViewerStep * kViewerSlots + kViewerCommand2Slot < kMediaTypeStrings);
+
 struct MediaType {
   MediaType* next;
   uint16_t id;
@@ -41,8 +52,8 @@ void releaseMediaTable(MediaTable* table);
 // The table of the configuration in use (kept by configuration.cpp).
 MediaTable& currentMediaTable();
 
-inline const char* mediaTypeName(const MediaType* t) { return t->strings[0]; }
-inline const char* displayName(const MediaType* t) { return t->strings[1]; }
+inline const char* mediaTypeName(const MediaType* t) { return t->strings[kNameSlot]; }
+inline const char* displayName(const MediaType* t) { return t->strings[kDisplayNameSlot]; }
 // n = 1 to 6; null when unset or n is out of range.
 const char* viewerLabel(const MediaType* t, int n);
 const char* viewerCommand1(const MediaType* t, int n);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kViewerSlots = 6;
-
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
 // One expanded template through COMSPEC /c; an empty or over-long line is
