@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/scaled_count.h"
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -28,22 +30,6 @@ const char* takeWord(const char* p, char* word, size_t size) {
   return p;
 }
 
-// A count with an optional K, M or G suffix (powers of 1024).
-bool parseCount(const char* word, int64_t limit, int64_t* out) {
-  if (!*word || *word == '-' || *word == '+') return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = strtoll(word, &end, 10);
-  if (errno || end == word) return false;
-  int64_t scale = 1;
-  if (*end == 'k' || *end == 'K') scale = 1024, ++end;
-  else if (*end == 'm' || *end == 'M') scale = 1024 * 1024, ++end;
-  else if (*end == 'g' || *end == 'G') scale = 1024 * 1024 * 1024, ++end;
-  if (*end || v > limit / scale) return false;
-  *out = v * scale;
-  return true;
-}
-
 int fail(char* error, int size, const char* what, const char* word) {
   snprintf(error, size, "%s: %s", what, word);
   return -1;
@@ -57,7 +43,7 @@ int takeSeconds(const char** p, long* out, const char* flag, char* error,
   char word[32];
   *p = takeWord(skipBlanks(*p), word, sizeof word);
   int64_t v = 0;
-  if (!parseCount(word, kMaxSeconds, &v) || strpbrk(word, "kKmMgG"))
+  if (!parseScaledCount(word, kMaxSeconds, &v) || strpbrk(word, "kKmMgG"))
     return fail(error, size, flag, *word ? word : "(none)");
   *out = long(v);
   return 0;
@@ -120,7 +106,7 @@ const OptionRow kOptions[] = {
      [](const char** p, NetgrabOptions* o, char* e, int n) {
        char size[32];
        *p = takeWord(skipBlanks(*p), size, sizeof size);
-       if (parseCount(size, INT64_MAX, &o->maxBody)) return 0;
+       if (parseScaledCount(size, INT64_MAX, &o->maxBody)) return 0;
        return fail(e, n, "-m", *size ? size : "(none)");
      }},
     {"-r",
@@ -128,7 +114,7 @@ const OptionRow kOptions[] = {
        char word[32];
        *p = takeWord(skipBlanks(*p), word, sizeof word);
        int64_t v = 0;
-       if (!parseCount(word, INT32_MAX, &v) || strpbrk(word, "kKmMgG"))
+       if (!parseScaledCount(word, INT32_MAX, &v) || strpbrk(word, "kKmMgG"))
          return fail(e, n, "-r", *word ? word : "(none)");
        o->maxRatio = long(v);
        return 0;

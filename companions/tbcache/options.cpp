@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/scaled_count.h"
 #include "platform/bounded.h"
 
 namespace {
@@ -50,22 +51,11 @@ int fail(char* error, int size, const char* what, const char* word) {
   return -1;
 }
 
-// A byte count with an optional K, M or G suffix (powers of 1024), above 0.
+// A byte count with an optional K, M or G suffix, above 0.
 bool parseSize(const char* word, int64_t* out) {
-  if (*word < '0' || *word > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = strtoll(word, &end, 10);
-  if (errno) return false;
-  int64_t scale = 1;
-  if (*end == 'k' || *end == 'K')
-    scale = 1 << 10, ++end;
-  else if (*end == 'm' || *end == 'M')
-    scale = 1 << 20, ++end;
-  else if (*end == 'g' || *end == 'G')
-    scale = 1 << 30, ++end;
-  if (*end || v <= 0 || v > INT64_MAX / scale) return false;
-  *out = v * scale;
+  int64_t v = 0;
+  if (!parseScaledCount(word, INT64_MAX, &v) || v <= 0) return false;
+  *out = v;
   return true;
 }
 
