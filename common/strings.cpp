@@ -4,6 +4,7 @@
 #include <cstring>
 
 bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 char* trimRight(char* s) {
   size_t n = strlen(s);

@@ -1,12 +1,13 @@
 // String helpers: white-space trims and the one bounded copy / append that
 // every fixed-size text field goes through. White space is exactly space,
-// tab, carriage return and line feed.
+// tab, carriage return and line feed; a blank is a space or a tab.
 #pragma once
 #include <cstddef>
 
 #include "platform/bounded.h"  // boundedCopy, boundedAppend
 
 bool isWhite(char c);  // space, tab, CR, LF
+bool isBlank(char c);  // space, tab: the blanks between words on one line
 
 // Removes trailing white space in place; returns s.
 char* trimRight(char* s);

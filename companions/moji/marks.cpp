@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/strings.h"
+
 namespace {
 
 constexpr char kLinkOpen[] = "\xF4\x8F\xBF\xB0";
@@ -20,14 +22,12 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The extractor's name characters: digits and 0x41 to 0x7E.
 bool isNameChar(char c) { return isDigit(c) || (c >= 0x41 && c <= 0x7E); }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // The mark kind the tag at '<' would carry, or false for other tags.
 bool tagKind(const char* p, const char* end, MarkKind* kind) {
   ++p;
-  while (p < end && isBlank(*p)) ++p;
+  while (p < end && isWhite(*p)) ++p;
   const char* name = p;
   while (p < end && isNameChar(*p)) ++p;
   size_t n = p - name;

@@ -9,10 +9,9 @@
 #include <cstring>
 
 #include "common/scaled_count.h"
+#include "common/strings.h"
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 const char* skipBlanks(const char* p) {
   while (isBlank(*p)) ++p;

@@ -8,11 +8,10 @@
 #include <cstring>
 
 #include "common/scaled_count.h"
+#include "common/strings.h"
 #include "platform/bounded.h"
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The words of every argument after the program name, in order.
 struct Words {

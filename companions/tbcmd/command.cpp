@@ -3,9 +3,9 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+#include "common/strings.h"
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+namespace {
 
 const char* skipBlanks(const char* p) {
   while (isBlank(*p)) ++p;

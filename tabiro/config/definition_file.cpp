@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/strings.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/textstream.h"
@@ -68,7 +69,6 @@ bool readLine(Reader* r, char* line) {
   return true;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 char* skipBlanks(char* p) {
   while (isBlank(*p)) ++p;
   return p;

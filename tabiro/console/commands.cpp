@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/strings.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/key_names.h"
 
@@ -45,7 +46,6 @@ const CommandName kCommands[kCommandNames] = {
 
 KeyBindings* gCurrent = nullptr;  // set by the browser record, or by a test
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 const char* skipBlanks(const char* p) {
   while (isBlank(*p)) ++p;
   return p;

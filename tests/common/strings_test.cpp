@@ -53,6 +53,22 @@ const BoundCase kBounds[] = {
     {"abc", 4, "d", "d", 1, "abc", 4},
 };
 
+// The two meanings: a blank separates words on a line, white space also
+// ends lines.
+TEST(Blank, BlankIsSpaceOrTabWhiteAlsoCrLf) {
+  struct {
+    char c;
+    bool blank, white;
+  } cases[] = {{' ', true, true},   {'\t', true, true},   {'\r', false, true},
+               {'\n', false, true}, {'\v', false, false}, {'\f', false, false},
+               {'a', false, false}, {'\0', false, false}, {'\xA0', false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(static_cast<unsigned char>(c.c)));
+    EXPECT_EQ(isBlank(c.c), c.blank);
+    EXPECT_EQ(isWhite(c.c), c.white);
+  }
+}
+
 TEST(Bounded, KeepsAtMostSizeMinusOneAndTerminates) {
   for (const BoundCase& c : kBounds) {
     SCOPED_TRACE(std::string(c.start) + "+" + c.src + " in " + std::to_string(c.size));
