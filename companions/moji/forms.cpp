@@ -227,8 +227,69 @@ Control controlOf(const GumboNode* n) {
   return c;
 }
 
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr long kMaxSeconds = 1L << 30;
+
+// The head's base and first refresh; both belong in the head.
+void headFacts(const GumboNode* root, FormModel* model) {
+  const GumboNode* head = nullptr;
+  const GumboVector& top = root->v.element.children;
+  for (unsigned i = 0; i < top.length && !head; ++i)
+    if (isTag(static_cast<const GumboNode*>(top.data[i]), GUMBO_TAG_HEAD)) head = static_cast<const GumboNode*>(top.data[i]);
+  if (!head) return;
+  bool based = false;
+  const GumboVector& kids = head->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i) {
+    const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
+    if (!based && isTag(k, GUMBO_TAG_BASE) && attr(k, "href")) based = true, model->baseHref = trimmed(attr(k, "href"));
+    if (model->refresh.meta || !isTag(k, GUMBO_TAG_META) || strcasecmp(attrText(k, "http-equiv").c_str(), "refresh"))
+      continue;
+    Refresh r;
+    if (refreshOf(attrText(k, "content"), &r.seconds, &r.url)) r.meta = k, model->refresh = std::move(r);
+  }
+}
+
+}  // namespace
+
+bool refreshOf(const std::string& content, long* seconds, std::string* url) {
+  size_t p = 0, n = content.size();
+  auto skipSpaces = [&] { while (p < n && isSpace(content[p])) ++p; };
+  skipSpaces();
+  long s = 0;
+  size_t digits = p;
+  while (p < n && isDigit(content[p])) s = std::min(kMaxSeconds, s * 10 + (content[p++] - '0'));
+  if (p == digits && (p == n || content[p] != '.')) return false;
+  while (p < n && (isDigit(content[p]) || content[p] == '.')) ++p;
+  if (p == n || (content[p] != ';' && content[p] != ',' && !isSpace(content[p]))) return false;
+  skipSpaces();
+  if (p < n && (content[p] == ';' || content[p] == ',')) ++p;
+  skipSpaces();
+  size_t whole = p;  // "url" that is not "url=" is part of the URL
+  auto letter = [&](char c) { return p < n && (content[p] | 0x20) == c ? (++p, true) : false; };
+  if (letter('u')) {
+    if (!letter('r') || !letter('l')) p = whole;
+    else {
+      skipSpaces();
+      if (p < n && content[p] == '=') ++p, skipSpaces();
+      else p = whole;
+    }
+  }
+  char quote = p < n && (content[p] == '"' || content[p] == '\'') ? content[p++] : 0;
+  std::string u = content.substr(p);
+  if (quote && u.find(quote) != std::string::npos) u.resize(u.find(quote));
+  u = trimmed(u);
+  if (u.empty()) return false;
+  *seconds = s;
+  *url = std::move(u);
+  return true;
+}
+
 void collectForms(const GumboNode* root, const char* source, size_t sourceLength, FormModel* model) {
   Collector k{model, source, sourceLength, {}, {}};
+  headFacts(root, model);
   k.walk(root);
   // Page order: content the parser moved out of a table stands where it was.
   auto byOffset = [](const FormSpan& a, const FormSpan& b) { return a.start < b.start; };

@@ -1,7 +1,8 @@
-// The page's forms and their controls, read from the parse tree: which
-// form owns each control, the numbers shown in front of the controls, the
-// values the page gives them, and the values a user gave them since (an
-// edits file, so the browser can show the page again as edited).
+// What the browser acts on in a page, read from the parse tree: the forms
+// and their controls (which form owns each control, the numbers shown in
+// front of the controls, the values the page gives them, and the values a
+// user gave them since, so the browser can show the page again as
+// edited), the page's base and its refresh.
 #pragma once
 #include <gumbo.h>
 
@@ -29,7 +30,16 @@ struct Form {
   std::string method, enctype, acceptCharset;
 };
 
+// A <meta http-equiv=refresh> that names a URL.
+struct Refresh {
+  const GumboNode* meta = nullptr;  // null: the page has none
+  long seconds = 0;
+  std::string url;  // UTF-8 as written, quotes taken off
+};
+
 struct FormModel {
+  std::string baseHref;             // the first <base href>, as written (UTF-8)
+  Refresh refresh;                  // the first refresh with a URL
   std::vector<Form> forms;          // page order
   std::vector<Control> controls;    // page order, hidden fields included
   std::unordered_map<const GumboNode*, size_t> byNode;
@@ -53,7 +63,11 @@ std::vector<const GumboNode*> selectOptions(const GumboNode* select);
 // A control as the page gives it (no number, no form).
 Control controlOf(const GumboNode* n);
 
-// Reads every shown form and control of the page. source is the parsed
+// The delay and URL of a refresh's content ("5; url=next.html"), read as
+// browsers read it; false when it is none or names no URL.
+bool refreshOf(const std::string& content, long* seconds, std::string* url);
+
+// Reads every shown form and control of the page, its base and refresh. source is the parsed
 // text, for the offsets that decide which form owns a control the parser
 // did not put inside it (a form opened inside a table).
 void collectForms(const GumboNode* root, const char* source, size_t sourceLength, FormModel* model);

@@ -24,8 +24,11 @@ bool isNameChar(char c) { return isDigit(c) || (c >= 0x41 && c <= 0x7E); }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-// The mark kind the tag at '<' would carry, or false for other tags.
-bool tagKind(const char* p, const char* end, MarkKind* kind) {
+// The mark kind the tag at '<' would carry, or false for other tags. A
+// refresh's META carries a link mark that the renderer shows in a line of
+// its own: its text must not start the body inside the head.
+bool tagKind(const char* p, const char* end, MarkKind* kind, bool* textless) {
+  *textless = false;
   ++p;
   while (p < end && isWhite(*p)) ++p;
   const char* name = p;
@@ -37,6 +40,7 @@ bool tagKind(const char* p, const char* end, MarkKind* kind) {
   if (!std::strcmp(buf, "img")) return *kind = MarkKind::Image, true;
   if (!std::strcmp(buf, "a") || !std::strcmp(buf, "frame") || !std::strcmp(buf, "area"))
     return *kind = MarkKind::Link, true;
+  if (!std::strcmp(buf, "meta")) return *kind = MarkKind::Link, *textless = true, true;
   return false;
 }
 
@@ -81,13 +85,16 @@ void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* ma
   for (const char* lt = begin; (lt = static_cast<const char*>(std::memchr(lt, '<', end - lt))); ++lt) {
     MarkKind kind;
     uint32_t number;
-    if (!tagKind(lt, end, &kind)) continue;
+    bool textless;
+    if (!tagKind(lt, end, &kind, &textless)) continue;
     const char* start = markBefore(copied, lt, kind, &number);
     if (!start) continue;
     out->append(copied, start - copied);
-    out->append(kind == MarkKind::Link ? kLinkOpen : kImageOpen, kCodeLength);
-    out->append(std::to_string(number));
-    out->append(kClose, kCodeLength);
+    if (!textless) {
+      out->append(kind == MarkKind::Link ? kLinkOpen : kImageOpen, kCodeLength);
+      out->append(std::to_string(number));
+      out->append(kClose, kCodeLength);
+    }
     marks->push_back(MarkAt{number, kind, out->size()});
     copied = lt;
   }

@@ -21,7 +21,8 @@ struct MarkAt {
 };
 
 // Copies the UTF-8 page, putting a placeholder where each mark stood and
-// listing the marks in page order.
+// listing the marks in page order. The mark of a META (a refresh) leaves
+// no placeholder: the renderer finds it through the tag's offset.
 void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks);
 
 // The mark whose tag starts at offset, or null.

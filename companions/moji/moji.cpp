@@ -231,6 +231,10 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   FormModel forms;
   collectForms(out->root, marked.data(), marked.size(), &forms);
   if (side && options.forms) side->forms = formLines(forms, cs, options.base);
+  if (forms.refresh.meta) {
+    CharsetChoice utf8{Charset::Utf8, "UTF-8"};
+    ctx.refreshTarget = resolveUrl(forms.refresh.url, utf8, pageBase(forms, utf8, options.base));
+  }
   if (edits && applyEdits(*edits, &forms, error) != 0) return -1;
   ctx.forms = &forms;
   std::vector<Anchor> anchors;

@@ -672,12 +672,28 @@ void moveAnchors(std::vector<Anchor>* anchors, size_t first, size_t head, size_t
   }
 }
 
+
+// The refresh's line under the title: what it leads to, with its mark.
+std::vector<std::string> refreshLines(RenderContext* ctx) {
+  if (!ctx->forms || !ctx->forms->refresh.meta) return {};
+  Walker w(ctx, ctx->options->width, false);
+  std::string label = "[再読込 →] ";
+  w.text(label.data(), label.size());
+  w.elementMark(ctx->forms->refresh.meta);
+  w.text(ctx->refreshTarget.data(), ctx->refreshTarget.size());
+  w.finish();
+  return std::move(w.lines.lines);
+}
+
 }  // namespace
 
 int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::string>* lines,
                std::vector<Anchor>* anchors) {
   const GumboNode* html = out->root;
-  std::string title = titleLine(ctx, html);
+  std::vector<std::string> headLines;
+  if (std::string title = titleLine(ctx, html); !title.empty()) headLines = {std::move(title), ""};
+  for (std::string& l : refreshLines(ctx)) headLines.push_back(std::move(l));
+  if (ctx->forms && ctx->forms->refresh.meta) headLines.emplace_back();
   Walker w(ctx, ctx->options->width, false);
   const GumboVector& kids = html->v.element.children;
   for (unsigned i = 0; i < kids.length; ++i) {
@@ -693,10 +709,10 @@ int renderPage(RenderContext* ctx, const GumboOutput* out, std::vector<std::stri
   *lines = std::move(w.lines.lines);
   size_t first = 0;
   while (first < lines->size() && (*lines)[first].empty()) ++first;
-  size_t head = title.empty() ? 0 : 2;
+  size_t head = headLines.size();
   if (first > head) lines->erase(lines->begin(), lines->begin() + static_cast<long>(first - head));
   else if (first < head) lines->insert(lines->begin(), head - first, std::string());
-  if (head) (*lines)[0] = std::move(title), (*lines)[1].clear();
+  for (size_t i = 0; i < head; ++i) (*lines)[i] = std::move(headLines[i]);
   while (!lines->empty() && lines->back().empty()) lines->pop_back();
   if (anchors) {
     *anchors = std::move(w.lines.anchors);

@@ -22,7 +22,8 @@ struct RenderContext {
   const MojiOptions* options = nullptr;
   const char* source = nullptr;          // the parsed text, for offsets
   const std::vector<MarkAt>* marks = nullptr;
-  const FormModel* forms = nullptr;      // the controls' numbers and values
+  const FormModel* forms = nullptr;      // the controls' numbers and values, the refresh
+  std::string refreshTarget;             // the refresh's URL resolved, UTF-8
   MarkLedger ledger;
   std::unordered_map<const void*, std::pair<size_t, size_t>> measured;
 };

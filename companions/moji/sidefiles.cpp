@@ -116,9 +116,9 @@ std::string withoutMarks(const std::string& s) {
   return out;
 }
 
-// The action as the link extractor resolves an href: its "scheme rest"
-// line made a URL again.
-std::string resolveAction(const std::string& action, const CharsetChoice& cs, const std::string& base) {
+}  // namespace
+
+std::string resolveUrl(const std::string& action, const CharsetChoice& cs, const std::string& base) {
   if (action.empty()) return base;
   BaseUrl b;
   initBaseUrl(&b);
@@ -135,6 +135,12 @@ std::string resolveAction(const std::string& action, const CharsetChoice& cs, co
   if (blank != std::string::npos) line[blank] = ':';
   return line;
 }
+
+std::string pageBase(const FormModel& model, const CharsetChoice& cs, const std::string& url) {
+  return model.baseHref.empty() ? url : resolveUrl(withoutMarks(model.baseHref), cs, url);
+}
+
+namespace {
 
 struct Fields {
   std::string line;
@@ -172,12 +178,19 @@ std::string controlLines(const Control& c) {
 
 }  // namespace
 
-std::string formLines(const FormModel& model, const CharsetChoice& cs, const std::string& base) {
+std::string formLines(const FormModel& model, const CharsetChoice& cs, const std::string& url) {
   std::string out;
+  std::string base = pageBase(model, cs, url);
+  if (model.refresh.meta) {
+    Fields f{"refresh " + std::to_string(model.refresh.seconds)};
+    f.add("url", resolveUrl(withoutMarks(model.refresh.url), cs, base));
+    out += f.line + "\n";
+  }
   for (size_t i = 0; i < model.forms.size(); ++i) {
     const Form& form = model.forms[i];
     Fields f{"form " + std::to_string(i)};
-    f.add("action", resolveAction(withoutMarks(form.action), cs, base));
+    // An empty action is the page itself, not its base.
+    f.add("action", form.action.empty() ? url : resolveUrl(withoutMarks(form.action), cs, base));
     f.add("method", form.method);
     f.add("enctype", form.enctype);
     f.add("accept-charset", withoutMarks(form.acceptCharset));

@@ -17,9 +17,13 @@
 // Forms (__FORM__, option /F): the page's forms and controls, in page
 // order. Names, values, labels and accept-charset are UTF-8; the action
 // is the URL in the page's own bytes as the link extractor would write the
-// same href (resolved against the base of /B, else its built-in one; an
-// empty or missing action is the base itself), so the browser re-encodes
-// names and values for the form's accept-charset or the page's charset.
+// same href (resolved against the page's <base href>, else the page's URL
+// given by /B, else the extractor's built-in base; an empty or missing
+// action is the page's URL itself), so the browser re-encodes names and
+// values for the form's accept-charset or the page's charset. A page
+// with a refresh that names a URL starts with its line (S the delay in
+// seconds, URL resolved as an action is):
+//     refresh S url=URL
 //     form F action=URL method=get|post|dialog enctype=TYPE accept-charset=TEXT charset=NAME
 //     control N form=F type=TYPE name=TEXT value=TEXT checked=0|1 disabled=0|1 readonly=0|1 multiple=0|1
 //     option N index=I value=TEXT label=TEXT selected=0|1
@@ -53,8 +57,16 @@ std::string toPageBytes(const CharsetChoice& cs, const std::string& utf8);
 // The anchors file.
 std::string anchorLines(const std::vector<Anchor>& anchors, const CharsetChoice& cs);
 
-// The forms file.
-std::string formLines(const FormModel& model, const CharsetChoice& cs, const std::string& base);
+// A link value resolved as the link extractor resolves it, against base
+// (none: the extractor's built-in base); the value is UTF-8, the URL in
+// the page's bytes. An empty value is the base itself.
+std::string resolveUrl(const std::string& value, const CharsetChoice& cs, const std::string& base);
+
+// The page's base: its <base href> resolved against its URL, else the URL.
+std::string pageBase(const FormModel& model, const CharsetChoice& cs, const std::string& url);
+
+// The forms file of a page whose URL is url.
+std::string formLines(const FormModel& model, const CharsetChoice& cs, const std::string& url);
 
 // Reads an edits file; 0, or -1 with the line and what is wrong with it.
 int parseEdits(const std::string& text, std::vector<FormEdit>* edits, std::string* error);

@@ -61,6 +61,8 @@ const AnchorCase kCases[] = {
      {{"q", "Quoted"}, {"p", "line1"}}},
     {"a rule", "<p>a<hr id=rule><p>b", "", {{"rule", "───"}}},
     {"below the title line", "<title>T</title><p id=first>First", "", {{"first", "First"}}},
+    {"below the refresh line", "<title>T</title>#0&gt;<meta http-equiv=refresh content='0;url=x'><p id=first>First",
+     "", {{"first", "First"}}},
     {"nothing after the last anchor", "<p>end<span id=tail></span>", "", {{"tail", "end"}}},
     {"skipped content has none", "<head><meta id=m></head><script id=s></script><p id=shown>x", "",
      {{"shown", "x"}}},
