@@ -37,87 +37,124 @@ int usage() {
 }
 
 struct Output {
-  char path[kPathField];
+  char field[kPathField];  // the page's and the link list's names are built here
+  const char* path;
   int handle;
   OutputBuffer buffer;
+  bool buffered;
 };
 
-// Creates both files, the marked page first; an existing one is emptied.
-bool createOutputs(const char* prefix, Output* page, Output* links) {
-  boundedCopy(page->path, kPathField, prefix);
-  boundedAppend(page->path, kPathField, kMarkedPageName);
-  boundedCopy(links->path, kPathField, prefix);
-  boundedAppend(links->path, kPathField, kLinkListName);
-  page->handle = dosOpen(page->path, kDosCreateMode);
-  if (page->handle < 0) return false;
-  links->handle = dosOpen(links->path, kDosCreateMode);
-  return links->handle >= 0;
+bool createOutput(Output* out, const char* path) {
+  out->path = path;
+  out->handle = dosOpen(path, kDosCreateMode);
+  return out->handle >= 0;
+}
+
+bool createNamedOutput(Output* out, const char* prefix, const char* name) {
+  boundedCopy(out->field, kPathField, prefix);
+  boundedAppend(out->field, kPathField, name);
+  return createOutput(out, out->field);
+}
+
+// The outputs, in order: marked page, link list, fragments (when asked
+// for). Each is created in turn, so a failure leaves the later ones alone.
+constexpr int kOutputCount = 3;
+enum { kPage, kLinks, kFragments };
+
+void closeOutputs(Output* outputs) {
+  for (int i = 0; i < kOutputCount; ++i) {
+    if (outputs[i].buffered) outputRelease(&outputs[i].buffer);
+    if (outputs[i].handle >= 0) dosClose(outputs[i].handle);
+  }
+}
+
+// Creates the outputs; an existing file is emptied. Names the one that
+// could not be made.
+bool createOutputs(const RunSettings& settings, Output* outputs, int count) {
+  bool made = createNamedOutput(&outputs[kPage], settings.outputPrefix, kMarkedPageName) &&
+              createNamedOutput(&outputs[kLinks], settings.outputPrefix, kLinkListName) &&
+              (count < kOutputCount || createOutput(&outputs[kFragments], settings.fragmentPath));
+  if (made) return true;
+  for (int i = 0; i < count; ++i)
+    if (outputs[i].handle < 0) {
+      printMessage(tagsiftText(kCannotWriteText), outputs[i].path);
+      break;
+    }
+  return false;
 }
 
 // Flushes and closes one output; false when any of it was lost.
 bool finishOutput(Output* out) {
   bool ok = outputFlush(&out->buffer) == 0;
   outputRelease(&out->buffer);
+  out->buffered = false;
   dosClose(out->handle);
+  out->handle = -1;
   if (!ok) printMessage(tagsiftText(kCannotWriteText), out->path);
   return ok;
 }
 
-int scanToOutputs(char* text, size_t length, const BaseUrl& base, const char* prefix) {
-  Output page{}, links{};
-  if (!createOutputs(prefix, &page, &links)) {
-    printMessage(tagsiftText(kCannotWriteText), page.handle < 0 ? page.path : links.path);
-    if (page.handle >= 0) dosClose(page.handle);
+int scanToOutputs(char* text, size_t length, const BaseUrl& base, const RunSettings& settings) {
+  Output outputs[kOutputCount] = {};
+  for (Output& out : outputs) out.handle = -1;
+  int count = settings.fragmentPath ? kOutputCount : kOutputCount - 1;
+  if (!createOutputs(settings, outputs, count)) {
+    closeOutputs(outputs);
     return kTagsiftFailure;
   }
-  if (outputOpen(&page.buffer, page.handle, kOutputBlock) != 0 ||
-      outputOpen(&links.buffer, links.handle, kOutputBlock) != 0) {
-    printMessage(tagsiftText(kNoMemoryText), nullptr);
-    outputRelease(&page.buffer);
-    dosClose(page.handle);
-    dosClose(links.handle);
-    return kTagsiftFailure;
+  for (int i = 0; i < count; ++i) {
+    if (outputOpen(&outputs[i].buffer, outputs[i].handle, kOutputBlock) != 0) {
+      printMessage(tagsiftText(kNoMemoryText), nullptr);
+      closeOutputs(outputs);
+      return kTagsiftFailure;
+    }
+    outputs[i].buffered = true;
   }
-  scanHtml(text, length, &base, &page.buffer, &links.buffer);
-  bool pageOk = finishOutput(&page);
-  bool linksOk = finishOutput(&links);
-  return pageOk && linksOk ? 0 : kTagsiftFailure;
+  OutputBuffer* fragments = count == kOutputCount ? &outputs[kFragments].buffer : nullptr;
+  scanHtml(text, length, &base, &outputs[kPage].buffer, &outputs[kLinks].buffer, fragments);
+  bool ok = true;
+  for (int i = 0; i < count; ++i) ok = finishOutput(&outputs[i]) && ok;
+  return ok ? 0 : kTagsiftFailure;
 }
 
-// The part after the settings are known. base is writable: it is cut.
-int extract(const RunSettings& settings, char* baseText) {
+// The base as the progress line shows it: cut after its last slash.
+char* shownBase(const BaseUrl& base) {
+  char* shown = static_cast<char*>(malloc(base.shownLength + 1));
+  if (!shown) return nullptr;
+  memcpy(shown, base.text, base.shownLength);
+  shown[base.shownLength] = '\0';
+  return shown;
+}
+
+int extractFrom(const RunSettings& settings, const BaseUrl& base) {
+  LoadedPage page;
+  if (loadHtmlFile(settings.target, &page) != 0) {
+    printMessage(tagsiftText(kCannotReadText), settings.target);
+    return kTagsiftFailure;
+  }
+  int status = scanToOutputs(page.text, page.length, base, settings);
+  releaseHtmlFile(&page);
+  if (status == 0) textPuts(tagsiftText(kDoneText), textStderr());
+  return status;
+}
+
+// The settings' texts live for the whole run, so the base points into them.
+int extract(const RunSettings& settings) {
   if (strlen(settings.outputPrefix) > kMaxPrefix) {
     printMessage(tagsiftText(kPrefixTooLongText), settings.outputPrefix);
     return kTagsiftFailure;
   }
   BaseUrl base;
   initBaseUrl(&base);
-  if (baseText) setBaseUrl(&base, baseText);
-  textPrintf(textStderr(), tagsiftText(kProgressText), settings.target, base.text);
-  LoadedPage page;
-  if (loadHtmlFile(settings.target, &page) != 0) {
-    printMessage(tagsiftText(kCannotReadText), settings.target);
-    return kTagsiftFailure;
-  }
-  int status = scanToOutputs(page.text, page.length, base, settings.outputPrefix);
-  releaseHtmlFile(&page);
-  if (status == 0) textPuts(tagsiftText(kDoneText), textStderr());
-  return status;
-}
-
-// The base URL is cut in place, so it is taken into a block of our own.
-int extractWithCopy(const RunSettings& settings) {
-  if (!settings.baseUrl) return extract(settings, nullptr);
-  size_t size = strlen(settings.baseUrl) + 1;
-  char* baseText = static_cast<char*>(malloc(size));
-  if (baseText) memcpy(baseText, settings.baseUrl, size);
-  if (!baseText) {
+  if (settings.baseUrl) setBaseUrl(&base, settings.baseUrl);
+  char* shown = shownBase(base);
+  if (!shown) {
     printMessage(tagsiftText(kNoMemoryText), nullptr);
     return kTagsiftFailure;
   }
-  int status = extract(settings, baseText);
-  free(baseText);
-  return status;
+  textPrintf(textStderr(), tagsiftText(kProgressText), settings.target, shown);
+  free(shown);
+  return extractFrom(settings, base);
 }
 
 }  // namespace
@@ -132,7 +169,7 @@ int runTagsift(int argc, char** argv) {
   if (!settings.target)
     printMessage(tagsiftText(kNoTargetText), nullptr);
   else
-    status = extractWithCopy(settings);
+    status = extract(settings);
   if (order) freeFieldList(&order);
   return status;
 }

@@ -93,9 +93,9 @@ void readOrderFile(const char* path, FieldList** holder) {
 }
 
 RunSettings settingsFrom(const CommandLine& line, FieldList* const* order) {
-  if (!line.orderPath) return RunSettings{line.target, line.baseUrl, ""};
-  if (!order || !*order) return RunSettings{nullptr, nullptr, ""};
+  if (!line.orderPath) return RunSettings{line.target, line.baseUrl, "", nullptr};
+  if (!order || !*order) return RunSettings{nullptr, nullptr, "", nullptr};
   const char* prefix = findField(order, "output-path");
   return RunSettings{findField(order, "target"), findField(order, "base-uri"),
-                     prefix ? prefix : ""};
+                     prefix ? prefix : "", findField(order, "fragment-output")};
 }

@@ -1,6 +1,6 @@
 // The run settings and where they come from: the command line (a file and
 // a base URL) or an order file ("@path", a header-style text with the
-// fields Target, Base-URI and Output-Path).
+// fields Target, Base-URI, Output-Path and Fragment-Output).
 #pragma once
 
 #include "common/field_list.h"
@@ -15,6 +15,7 @@ struct RunSettings {
   const char* target;        // null when none was given
   const char* baseUrl;       // null when none was given
   const char* outputPrefix;  // "" by default
+  const char* fragmentPath;  // where the links' fragments go; null: nowhere
 };
 
 // 0, or -1 when the usage text is due (an option, a third plain argument,

@@ -3,6 +3,7 @@
 // passed over 16 bytes at a time and copied in whole stretches.
 #include "tagsift/tag_scanner.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -36,9 +37,10 @@ struct TagInfo {
   const char* name;
   const char* linkAttribute;
 };
-// Indexed by TagKind.
+// Indexed by TagKind. META's link is found by two attributes of its own.
 constexpr TagInfo kTags[] = {
-    {"", ""}, {"a", "href"}, {"img", "src"}, {"frame", "src"}, {"area", "href"},
+    {"", ""},          {"a", "href"},    {"img", "src"}, {"frame", "src"},
+    {"area", "href"},  {"base", "href"}, {"meta", ""},
 };
 
 bool equalsIgnoringCase(const char* bytes, size_t length, const char* lower) {
@@ -59,14 +61,24 @@ struct Scanner {
   uint64_t linkNumber;
   char digits[kDigitsEnd];  // linkNumber in decimal: digits[firstDigit..]
   int firstDigit;
-  const BaseUrl* base;
+  BaseUrl base;
+  char* baseText;  // the URL of the page's BASE, once one is taken
+  bool baseTaken;
   OutputBuffer* page;
-  OutputBuffer* links;
+  LinkOutputs outputs;
+};
+
+// A stretch of the text; null when the attribute was not met.
+struct Stretch {
+  const char* at;
+  size_t length;
 };
 
 struct Tag {
   TagKind kind;
   bool linkWritten;
+  Stretch httpEquiv;  // META only
+  Stretch content;
 };
 
 void copyThrough(Scanner* s, char* position) {
@@ -131,8 +143,9 @@ char* skipWhiteBytes(char* p) {
   return p;
 }
 
-char* skipName(char* p) {
-  while (isNameByte(*p)) ++p;
+// META's attribute names ("http-equiv") may hold hyphens.
+char* skipName(char* p, bool hyphens) {
+  while (isNameByte(*p) || (hyphens && *p == '-')) ++p;
   return p;
 }
 
@@ -202,13 +215,40 @@ char* unquotedValueEnd(Scanner* s, char* p) {
 }
 
 void writeLink(Scanner* s, char* value, char* valueEnd) {
-  // Looked for before anything is written: a page that is not written to
-  // stays shared with the file's cache.
   size_t length = size_t(valueEnd - value);
+  // The link line drops line breaks, so it is written first; the marked
+  // page shows them as '_'. Looked for before anything is written: a page
+  // that is not written to stays shared with the file's cache.
+  writeLinkLine(&s->base, s->outputs, value, length);
   if (holdsLineBreak(value, length))
     for (size_t i = 0; i < length; ++i)
       if (value[i] == '\r' || value[i] == '\n') value[i] = '_';
-  writeLinkLine(s->base, s->links, value, size_t(valueEnd - value));
+}
+
+// The first BASE with an HREF: the links after it resolve against it,
+// itself resolved against the base it replaces.
+void takeBase(Scanner* s, const char* value, const char* valueEnd) {
+  s->baseTaken = true;
+  char* url = resolveLink(&s->base, value, size_t(valueEnd - value));
+  if (!url) return;  // without memory the links keep the old base
+  initBaseUrl(&s->base);
+  setBaseUrl(&s->base, url);
+  s->baseText = url;
+}
+
+void noteMetaAttribute(Tag* tag, const char* name, size_t nameLength, Stretch value) {
+  if (!tag->httpEquiv.at && equalsIgnoringCase(name, nameLength, "http-equiv"))
+    tag->httpEquiv = value;
+  else if (!tag->content.at && equalsIgnoringCase(name, nameLength, "content"))
+    tag->content = value;
+}
+
+// A refresh with a URL is a link like any other.
+void writeRefresh(Scanner* s, Tag* tag) {
+  if (!tag->httpEquiv.at || !tag->content.at) return;
+  if (!equalsIgnoringCase(tag->httpEquiv.at, tag->httpEquiv.length, "refresh")) return;
+  tag->linkWritten =
+      writeRefreshLine(&s->base, s->outputs, tag->content.at, tag->content.length);
 }
 
 // Entered at the first byte of the name; returns where the attribute loop
@@ -216,9 +256,10 @@ void writeLink(Scanner* s, char* value, char* valueEnd) {
 // tag its link: a bare HREF gives nothing.
 char* scanAttribute(Scanner* s, Tag* tag, char* p) {
   char* name = p;
-  p = skipName(p);
-  bool isLink = !tag->linkWritten && tag->kind != kTagOther &&
-                equalsIgnoringCase(name, size_t(p - name), kTags[tag->kind].linkAttribute);
+  p = skipName(p, tag->kind == kTagMeta);
+  size_t nameLength = size_t(p - name);
+  bool isLink = !tag->linkWritten && tag->kind != kTagOther && tag->kind != kTagMeta &&
+                equalsIgnoringCase(name, nameLength, kTags[tag->kind].linkAttribute);
   p = skipWhiteBytes(p);
   if (*p != '=') return p;
   p = skipWhiteBytes(p + 1);
@@ -232,7 +273,11 @@ char* scanAttribute(Scanner* s, Tag* tag, char* p) {
   } else if (*p != '>') {
     valueEnd = next = unquotedValueEnd(s, p);
   }
-  if (isLink) {
+  if (tag->kind == kTagMeta) {
+    noteMetaAttribute(tag, name, nameLength, Stretch{value, size_t(valueEnd - value)});
+  } else if (tag->kind == kTagBase) {
+    if (isLink && !s->baseTaken) takeBase(s, value, valueEnd);
+  } else if (isLink) {
     writeLink(s, value, valueEnd);
     tag->linkWritten = true;
   }
@@ -244,11 +289,11 @@ char* scanAttribute(Scanner* s, Tag* tag, char* p) {
 // the marked page is written in long stretches from mark to mark.
 char* scanTag(Scanner* s, char* p) {
   char* start = p;
-  Tag tag{kTagOther, false};
+  Tag tag{kTagOther, false, {}, {}};
   p = skipWhiteBytes(p + 1);
   if (!isNameByte(*p)) return p;
   char* name = p;
-  p = skipName(p);
+  p = skipName(p, false);
   tag.kind = tagKindOf(name, size_t(p - name));
   for (;;) {
     p = skipWhiteBytes(p);
@@ -259,6 +304,7 @@ char* scanTag(Scanner* s, char* p) {
     if (*p == '>') ++p;
     break;
   }
+  if (tag.kind == kTagMeta) writeRefresh(s, &tag);
   if (tag.linkWritten) {
     copyThrough(s, start);
     writeMark(s, tag.kind);
@@ -272,19 +318,20 @@ char* findTagOrEsc(char* p, char* nextEsc) { return findByte(p, nextEsc, '<'); }
 }  // namespace
 
 TagKind tagKindOf(const char* name, size_t length) {
-  // Most tags are none of the four: their length or first letter tells.
+  // Most tags are none of these: their length or first letter tells.
   if (length == 0 || length > 5) return kTagOther;
   char first = char(name[0] | 0x20);
-  if (first != 'a' && first != 'i' && first != 'f') return kTagOther;
-  for (int kind = kTagA; kind <= kTagArea; ++kind)
+  if (first != 'a' && first != 'i' && first != 'f' && first != 'b' && first != 'm')
+    return kTagOther;
+  for (int kind = kTagA; kind <= kTagMeta; ++kind)
     if (equalsIgnoringCase(name, length, kTags[kind].name)) return TagKind(kind);
   return kTagOther;
 }
 
 uint64_t scanHtml(char* text, size_t length, const BaseUrl* base, OutputBuffer* page,
-                  OutputBuffer* links) {
+                  OutputBuffer* links, OutputBuffer* fragments) {
   char* end = static_cast<char*>(memchr(text, kEndMark, length + 1));
-  Scanner s{text, end, end, 0, {}, kDigitsEnd - 1, base, page, links};
+  Scanner s{text, end, end, 0, {}, kDigitsEnd - 1, *base, nullptr, false, page, {links, fragments}};
   s.digits[kDigitsEnd - 1] = '0';
   s.nextEsc = findEsc(&s, text);
   char* p = text;
@@ -297,5 +344,6 @@ uint64_t scanHtml(char* text, size_t length, const BaseUrl* base, OutputBuffer* 
       p = atJisRun(p) ? skipJisRun(&s, p) : p + 1;
   }
   copyThrough(&s, end);
+  free(s.baseText);
   return s.linkNumber;
 }

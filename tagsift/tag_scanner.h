@@ -1,7 +1,9 @@
 // The tag scanner: copies the loaded page to the marked page, and in front
-// of every tag that carries a link (A HREF, IMG SRC, FRAME SRC, AREA HREF)
-// writes a number mark, with the link's line in the link list. Comments and
-// ISO-2022-JP double-byte runs are skipped whole; nothing else is parsed.
+// of every tag that carries a link (A HREF, IMG SRC, FRAME SRC, AREA HREF,
+// and a META refresh with a URL) writes a number mark, with the link's
+// line in the link list. The first BASE HREF becomes the base of the links
+// after it. Comments and ISO-2022-JP double-byte runs are skipped whole;
+// nothing else is parsed.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,15 +11,24 @@
 #include "tagsift/link_list.h"
 #include "tagsift/output_buffer.h"
 
-enum TagKind { kTagOther = 0, kTagA = 1, kTagImg = 2, kTagFrame = 3, kTagArea = 4 };
+enum TagKind {
+  kTagOther = 0,
+  kTagA = 1,
+  kTagImg = 2,
+  kTagFrame = 3,
+  kTagArea = 4,
+  kTagBase = 5,
+  kTagMeta = 6,
+};
 
 constexpr unsigned char kEndMark = 0x1A;
 
 // text[length] must be the end mark; an earlier 0x1A ends the text there.
 // Links in the text are changed in place (CR and LF become '_'). Returns
-// the number of marks written; mark n belongs to link list line n.
-uint64_t scanHtml(char* text, size_t length, const BaseUrl* base,
-                  OutputBuffer* page, OutputBuffer* links);
+// the number of marks written; mark n belongs to link list line n, and to
+// line n of fragments when that is given.
+uint64_t scanHtml(char* text, size_t length, const BaseUrl* base, OutputBuffer* page,
+                  OutputBuffer* links, OutputBuffer* fragments = nullptr);
 
 // The tag kind of a name, without regard to ASCII case.
 TagKind tagKindOf(const char* name, size_t length);
