@@ -1,6 +1,7 @@
 // Fuzzes the tag scanner. Everything after the first end mark is poisoned,
 // so any read past it stops the run. Checks that the marks in the page are
-// numbered 0, 1, 2, ... and match the link list line for line.
+// numbered 0, 1, 2, ... and match the link list and the fragment list line
+// for line.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -22,6 +23,16 @@ size_t markLength(const std::string& page, size_t at, uint64_t number) {
   if (page.compare(at, img.size(), img) == 0) return img.size();
   if (page.compare(at, other.size(), other) == 0) return other.size();
   return 0;
+}
+
+// Control bytes other than the line ends have been percent-encoded.
+size_t countControls(const char* bytes, size_t length) {
+  size_t controls = 0;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x20 || c == 0x7F) ++controls;
+  }
+  return controls;
 }
 
 size_t countLines(const char* bytes, size_t length) {
@@ -47,10 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   BaseUrl base;
   initBaseUrl(&base);
-  OutputBuffer page, links;
+  OutputBuffer page, links, fragments;
   outputOpen(&page, -1, 0);
   outputOpen(&links, -1, 0);
-  uint64_t marks = scanHtml(text, size, &base, &page, &links);
+  outputOpen(&fragments, -1, 0);
+  uint64_t marks = scanHtml(text, size, &base, &page, &links, &fragments);
 
   std::string marked(page.data ? page.data : "", page.used);
   uint64_t seen = 0;
@@ -67,9 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Links never hold a line break, so lines and marks agree.
   if (countLines(links.data, links.used) != marks) abort();
   if (links.used && (links.used < 2 || links.data[links.used - 1] != '\n')) abort();
+  if (countLines(fragments.data, fragments.used) != marks) abort();
+  if (fragments.used && fragments.data[fragments.used - 1] != '\n') abort();
+  if (countControls(links.data, links.used) != 2 * marks) abort();
+  if (countControls(fragments.data, fragments.used) != 2 * marks) abort();
 
   outputRelease(&page);
   outputRelease(&links);
+  outputRelease(&fragments);
   ASAN_UNPOISON_MEMORY_REGION(end + 1, size - textLength);
   free(text);
   return 0;

@@ -114,19 +114,24 @@ int nextByte(CleanReader* r) {
     unsigned c = *r->at++;
     if (r->plain) return int(c);
     if (isDropped(c)) continue;
-    unsigned long code = c;
-    if (c == '&') {
-      size_t length = referenceAt(r->at - 1, r->end, &code);
-      r->at += length ? length - 1 : 0;
-      if (isDropped(unsigned(code))) continue;
-    }
-    if (code < 0x80 && !isControl(unsigned(code))) return int(code);
     r->heldAt = 1;
     r->heldCount = 0;
-    if (code < 0x80)
-      holdEncoded(r, static_cast<unsigned char>(code));
-    else
+    unsigned long code = 0;
+    size_t length = c == '&' ? referenceAt(r->at - 1, r->end, &code) : 0;
+    if (length == 0) {
+      // The page's own bytes, Shift_JIS ones too, stay as they are.
+      if (!isControl(c)) return int(c);
+      holdEncoded(r, static_cast<unsigned char>(c));
+      return r->held[0];
+    }
+    r->at += length - 1;
+    if (code >= 0x80) {
       holdUtf8(r, code);
+      return r->held[0];
+    }
+    if (isDropped(unsigned(code))) continue;
+    if (!isControl(unsigned(code))) return int(code);
+    holdEncoded(r, static_cast<unsigned char>(code));
     return r->held[0];
   }
   return -1;

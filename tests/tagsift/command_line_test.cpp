@@ -250,19 +250,57 @@ TEST(TagsiftOutputs, PrefixOfAtMost67Bytes) {
   }
 }
 
+// The fragments of the links, one line per mark, only when the order asks.
+TEST(TagsiftOrderFile, FragmentOutput) {
+  const string page = kPage + "<a href=\"#top\">t</a><a href=\"y.html#a&#12354;\">";
+  const string links =
+      "http //h/d/x.html\r\nhttp //h/i.gif\r\nhttp //h/d/p.htm\r\nhttp //h/d/y.html\r\n";
+  for (bool asked : {true, false}) {
+    ScratchDir dir;
+    dir.write("page.htm", page);
+    dir.makeDir("out");
+    string order = "Target: page.htm\r\nBase-URI: http://h/d/p.htm\r\nOutput-Path: out/\r\n";
+    if (asked) order += "Fragment-Output: out/frag list\r\n";
+    dir.write("order", order);
+    RunResult r = runTagsift(dir, {"@order"});
+    EXPECT_EQ(r.status, 0) << asked;
+    EXPECT_EQ(r.err, progress("page.htm", "http://h/d/") + kDone) << asked;
+    EXPECT_EQ(dir.read("out/__HTML__.HTM"),
+              kMarked + "#2&gt;<a href=\"#top\">t</a>#3&gt;<a href=\"y.html#a&#12354;\">")
+        << asked;
+    EXPECT_EQ(dir.read("out/__LINK__"), links) << asked;
+    EXPECT_EQ(dir.exists("out/frag list"), asked);
+    if (asked) EXPECT_EQ(dir.read("out/frag list"), "n\r\n\r\ntop\r\na%E3%81%82\r\n");
+  }
+}
+
+// The progress line shows the base cut at its last slash, as it always
+// did, though the links no longer take the query's slashes for the
+// directory.
+TEST(TagsiftCommandLine, ProgressKeepsItsCutOfTheBase) {
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  RunResult r = runTagsift(dir, {"page.htm", "http://h/dir/page.php?path=/a/b"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, progress("page.htm", "http://h/dir/page.php?path=/a/") + kDone);
+  EXPECT_EQ(dir.read("__LINK__"), "http //h/dir/x.html\r\nhttp //h/i.gif\r\n");
+}
+
 string cannotWrite(const string& path) {
   return message(path + sjis(" に書き込めません。"));
 }
 
-// An output that cannot be created is named, whichever of the two it is.
+// An output that cannot be created is named, whichever it is.
 TEST(TagsiftOutputs, UncreatableOutputIsReported) {
   struct Case {
     const char* prefix;       // the Output-Path line, or null for none
+    const char* fragments;    // the Fragment-Output line, or null for none
     const char* blockingDir;  // made in the way of an output, or null
     const char* failedPath;
   } cases[] = {
-      {"nodir/", nullptr, "nodir/__HTML__.HTM"},
-      {nullptr, "__LINK__", "__LINK__"},
+      {"nodir/", nullptr, nullptr, "nodir/__HTML__.HTM"},
+      {nullptr, nullptr, "__LINK__", "__LINK__"},
+      {nullptr, "nodir/frag", nullptr, "nodir/frag"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -270,6 +308,7 @@ TEST(TagsiftOutputs, UncreatableOutputIsReported) {
     if (c.blockingDir) dir.makeDir(c.blockingDir);
     string order = "Target: page.htm\n";
     if (c.prefix) order += string("Output-Path: ") + c.prefix + "\n";
+    if (c.fragments) order += string("Fragment-Output: ") + c.fragments + "\n";
     dir.write("order", order);
     RunResult r = runTagsift(dir, {"@order"});
     EXPECT_EQ(r.status, 255) << c.failedPath;

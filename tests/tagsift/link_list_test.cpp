@@ -130,6 +130,7 @@ const LinkCase kLinkCases[] = {
      "http //host/dir/sub/x", "&#;&#x;&#12a;&#x110000;&#xD800;&#99999999999;&#65"},
     // Raw Shift_JIS bytes are the page's own: left alone.
     {kPage, "\x93\xfa\x96\x7b.html", "http //host/dir/sub/\x93\xfa\x96\x7b.html", ""},
+    {kPage, "\x93\xfa\x96\x7b&amp;\x1b.html", "http //host/dir/sub/\x93\xfa\x96\x7b&%1B.html", ""},
 
     // White space: trimmed at the ends, tab, CR and LF dropped inside.
     {kPage, " spaced.html ", "http //host/dir/sub/spaced.html", ""},

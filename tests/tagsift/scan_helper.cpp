@@ -13,14 +13,17 @@ ScanResult scanText(const std::string& html, const char* base) {
   BaseUrl parts;
   initBaseUrl(&parts);
   if (base) setBaseUrl(&parts, baseCopy.data());
-  OutputBuffer page, links;
+  OutputBuffer page, links, fragments;
   outputOpen(&page, -1, 0);
   outputOpen(&links, -1, 0);
+  outputOpen(&fragments, -1, 0);
   ScanResult r;
-  r.marks = scanHtml(text.data(), html.size(), &parts, &page, &links);
+  r.marks = scanHtml(text.data(), html.size(), &parts, &page, &links, &fragments);
   r.page.assign(page.data ? page.data : "", page.used);
   r.links.assign(links.data ? links.data : "", links.used);
+  r.fragments.assign(fragments.data ? fragments.data : "", fragments.used);
   outputRelease(&page);
   outputRelease(&links);
+  outputRelease(&fragments);
   return r;
 }

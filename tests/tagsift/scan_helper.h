@@ -5,6 +5,7 @@
 struct ScanResult {
   std::string page;
   std::string links;
+  std::string fragments;
   unsigned long long marks;
 };
 

@@ -120,6 +120,84 @@ TEST(TagScanner, MarksNumberedInOrder) {
   EXPECT_EQ(r.marks, 12u);
 }
 
+// The first BASE with an HREF sets the base of the links after it; it
+// gets no mark and no line, and the page keeps it as written.
+const ScanCase kBaseCases[] = {
+    {"later links only",
+     "<a href=a><base href=\"http://b.example/d/\"><a href=x><img src=../i>",
+     "#0&gt;<a href=a><base href=\"http://b.example/d/\">#1&gt;<a href=x>[2]<img src=../i>",
+     "http //host/d1/a\r\nhttp //b.example/d/x\r\nhttp //b.example/i\r\n"},
+    {"the first one only", "<base href=/one/><base href=/two/><a href=x>",
+     "<base href=/one/><base href=/two/>#0&gt;<a href=x>", "http //host/one/x\r\n"},
+    {"resolved against the given base", "<base href=\"../d2/&amp;/p.html?q=/s\"><a href=\"#f\">",
+     "<base href=\"../d2/&amp;/p.html?q=/s\">#0&gt;<a href=\"#f\">",
+     "http //host/d2/&/p.html?q=/s\r\n"},
+    {"a BASE without HREF is passed over", "<base target=_top><base href><BASE HREF=/e/><a href=x>",
+     "<base target=_top><base href><BASE HREF=/e/>#0&gt;<a href=x>", "http //host/e/x\r\n"},
+    {"in a comment it is no BASE", "<!-- <base href=/c/> --><a href=x>",
+     "<!-- <base href=/c/> -->#0&gt;<a href=x>", "http //host/d1/x\r\n"},
+    {"a refresh after it resolves against it",
+     "<base href=/r/><meta http-equiv=refresh content=\"0;url=n.html\">",
+     "<base href=/r/>#0&gt;<meta http-equiv=refresh content=\"0;url=n.html\">",
+     "http //host/r/n.html\r\n"},
+};
+
+TEST(TagScanner, BaseSetsTheBase) {
+  for (const ScanCase& c : kBaseCases) {
+    ScanResult r = scanText(c.html, "http://host/d1/page.html");
+    EXPECT_EQ(r.page, c.page) << c.name;
+    EXPECT_EQ(r.links, c.links) << c.name;
+  }
+}
+
+// A META refresh that names a URL is a link: its mark stands right in
+// front of the tag, as every other link's does.
+const ScanCase kRefreshCases[] = {
+    {"refresh with a URL", "<p><meta http-equiv=\"refresh\" content=\"0; url=next.html\">",
+     "<p>#0&gt;<meta http-equiv=\"refresh\" content=\"0; url=next.html\">",
+     "http //host/next.html\r\n"},
+    {"attributes in any order and case", "<META CONTENT='5;URL=/a.html' Http-Equiv=REFRESH>",
+     "#0&gt;<META CONTENT='5;URL=/a.html' Http-Equiv=REFRESH>", "http //host/a.html\r\n"},
+    {"numbered with the other links",
+     "<a href=a><meta http-equiv=refresh content=\"1;url=b\"><img src=c>",
+     "#0&gt;<a href=a>#1&gt;<meta http-equiv=refresh content=\"1;url=b\">[2]<img src=c>",
+     "http //host/a\r\nhttp //host/b\r\nhttp //host/c\r\n"},
+    {"a refresh of the page itself gives nothing", "<meta http-equiv=refresh content=5>",
+     "<meta http-equiv=refresh content=5>", ""},
+    {"other http-equiv gives nothing",
+     "<meta http-equiv=\"Content-Type\" content=\"0; url=x.html\"><a href=y>",
+     "<meta http-equiv=\"Content-Type\" content=\"0; url=x.html\">#0&gt;<a href=y>",
+     "http //host/y\r\n"},
+    {"content alone gives nothing", "<meta name=refresh content=\"0; url=x\">",
+     "<meta name=refresh content=\"0; url=x\">", ""},
+    {"line breaks stay in the page", "<meta http-equiv=refresh content=\"0;\r\nurl=x\r\n.html\">",
+     "#0&gt;<meta http-equiv=refresh content=\"0;\r\nurl=x\r\n.html\">", "http //host/x.html\r\n"},
+    {"cut off by the end", "<meta http-equiv=refresh content=\"0;url=x",
+     "#0&gt;<meta http-equiv=refresh content=\"0;url=x", "http //host/x\r\n"},
+};
+
+TEST(TagScanner, RefreshIsALink) {
+  for (const ScanCase& c : kRefreshCases) {
+    ScanResult r = scanText(c.html);
+    EXPECT_EQ(r.page, c.page) << c.name;
+    EXPECT_EQ(r.links, c.links) << c.name;
+  }
+}
+
+// One fragment line per mark, empty for a link without one; a BASE gives
+// none.
+TEST(TagScanner, FragmentsLineUpWithTheMarks) {
+  ScanResult r = scanText(
+      "<a href=\"#ftn.1\">1</a><img src=i.gif><base href=\"/b/#skip\">"
+      "<meta http-equiv=refresh content=\"0;url=n.html#top\"><a href=\"x.html#\">"
+      "<a href=\"y#&#12354;&amp;\">");
+  EXPECT_EQ(r.marks, 5u);
+  EXPECT_EQ(r.fragments, "ftn.1\r\n\r\ntop\r\n\r\n%E3%81%82&\r\n");
+  EXPECT_EQ(r.links,
+            "http //host/\r\nhttp //host/i.gif\r\nhttp //host/b/n.html\r\nhttp //host/b/x.html\r\n"
+            "http //host/b/y\r\n");
+}
+
 TEST(TagScanner, LinksResolveAgainstTheBase) {
   ScanResult r = scanText("<a href=\"../up.html#s\">", "http://www.example/d/e/page.html");
   EXPECT_EQ(r.links, "http //www.example/d/up.html\r\n");
@@ -132,7 +210,8 @@ TEST(TagScanner, TagKindsIgnoreCaseOnly) {
     TagKind kind;
   } cases[] = {{"A", kTagA},         {"a", kTagA},         {"IMG", kTagImg}, {"iMg", kTagImg},
                {"FRAME", kTagFrame}, {"Area", kTagArea},   {"AB", kTagOther}, {"", kTagOther},
-               {"FRAMESET", kTagOther}, {"IM", kTagOther}};
+               {"FRAMESET", kTagOther}, {"IM", kTagOther}, {"Base", kTagBase},
+               {"META", kTagMeta},   {"BASEFONT", kTagOther}, {"met", kTagOther}};
   for (auto& c : cases) EXPECT_EQ(tagKindOf(c.name, strlen(c.name)), c.kind) << c.name;
 }
 
