@@ -127,7 +127,7 @@ std::string resolveUrl(const std::string& action, const CharsetChoice& cs, const
   std::string value = toPageBytes(cs, action);
   OutputBuffer out;
   if (outputOpen(&out, -1, 0) != 0) return value;
-  writeLinkLine(&b, &out, value.data(), value.size());
+  writeLinkLine(&b, LinkOutputs{&out, nullptr}, value.data(), value.size());
   std::string line = out.failed || !out.data ? value : std::string(out.data, out.used);
   outputRelease(&out);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
