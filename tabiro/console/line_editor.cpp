@@ -1,6 +1,6 @@
-// The line editor. Owns the one edit in progress: the field's place on the
-// screen, the insertion point, the 80-column position model that mirrors
-// the console's wrap, and the key actions.
+// The line editor: the field of one edit (its place on the screen and the
+// insertion point, kept by editLine while the edit lasts), the 80-column
+// position model that mirrors the console's wrap, and the key actions.
 //
 // At the bottom edge the field follows the screen: before text is drawn
 // that would end below the last row, the screen is scrolled up by the rows
@@ -36,9 +36,7 @@ struct EditField {
   uint8_t lead;    // a lead byte waiting for its trail (0: none)
 };
 
-EditField gField;
-
-int textLength() { return int(strlen(gField.buffer)); }
+int textLength(const EditField& f) { return int(strlen(f.buffer)); }
 
 // One character of width w at *column, *row, as the console writes it.
 void step(int w, int* column, int* row) {
@@ -49,10 +47,10 @@ void step(int w, int* column, int* row) {
   else *column = 0, ++*row;
 }
 
-void fieldPositionOf(int position, int* column, int* row) {
-  const uint8_t* text = reinterpret_cast<const uint8_t*>(gField.buffer);
-  *column = gField.startColumn;
-  *row = gField.startRow;
+void fieldPositionOf(const EditField& f, int position, int* column, int* row) {
+  const uint8_t* text = reinterpret_cast<const uint8_t*>(f.buffer);
+  *column = f.startColumn;
+  *row = f.startRow;
   for (int i = 0; i < position;) {
     int w = cp932IsLead(text[i]) ? 2 : 1;
     if (i + w > position) break;
@@ -62,127 +60,127 @@ void fieldPositionOf(int position, int* column, int* row) {
   if (*column == kScreenColumns - 1 && cp932IsLead(text[position])) *column = 0, ++*row;
 }
 
-void moveCursorTo(int position) {
+void moveCursorTo(const EditField& f, int position) {
   int column, row;
-  fieldPositionOf(position, &column, &row);
+  fieldPositionOf(f, position, &column, &row);
   setCursor(column, row);
 }
 
 // Scrolls so that the whole text, as the buffer now holds it, fits above
 // the bottom edge.
-void keepOnScreen() {
+void keepOnScreen(EditField& f) {
   int column, row;
-  fieldPositionOf(textLength(), &column, &row);
-  for (int last = gField.rows - 1; row > last && gField.startRow > 0; --row) {
-    scrollUpAtBottom(gField.rows);
-    gField.startRow--;
+  fieldPositionOf(f, textLength(f), &column, &row);
+  for (int last = f.rows - 1; row > last && f.startRow > 0; --row) {
+    scrollUpAtBottom(f.rows);
+    f.startRow--;
   }
 }
 
 // The size of the character at position: 2 for a lead byte with its trail.
-int charSize(int position) {
-  const char* text = gField.buffer;
+int charSize(const EditField& f, int position) {
+  const char* text = f.buffer;
   if (!text[position]) return 0;
   bool pair = sjisByteKind(text, size_t(position)) == kSjisFirst && text[position + 1] &&
               sjisByteKind(text, size_t(position) + 1) == kSjisSecond;
   return pair ? 2 : 1;
 }
 
-void moveLeft() {
-  if (gField.point == 0) return;
-  gField.point--;
-  if (gField.point > 0 && sjisByteKind(gField.buffer, size_t(gField.point)) == kSjisSecond)
-    gField.point--;
-  moveCursorTo(gField.point);
+void moveLeft(EditField& f) {
+  if (f.point == 0) return;
+  f.point--;
+  if (f.point > 0 && sjisByteKind(f.buffer, size_t(f.point)) == kSjisSecond)
+    f.point--;
+  moveCursorTo(f, f.point);
 }
 
-void moveRight() {
-  gField.point += charSize(gField.point);
-  moveCursorTo(gField.point);
+void moveRight(EditField& f) {
+  f.point += charSize(f, f.point);
+  moveCursorTo(f, f.point);
 }
 
-void deleteHere() {
-  int n = charSize(gField.point);
+void deleteHere(EditField& f) {
+  int n = charSize(f, f.point);
   if (n == 0) return;
-  char* at = gField.buffer + gField.point;
+  char* at = f.buffer + f.point;
   memmove(at, at + n, strlen(at + n) + 1);
-  moveCursorTo(gField.point);
+  moveCursorTo(f, f.point);
   putString(at);
   putString("   ");  // the freed cells: up to a double-byte character and one more
-  moveCursorTo(gField.point);
+  moveCursorTo(f, f.point);
 }
 
-void clearField() {
+void clearField(EditField& f) {
   int endColumn, endRow;
-  fieldPositionOf(textLength(), &endColumn, &endRow);
-  moveCursorTo(0);
-  int cells = (endRow - gField.startRow) * kScreenColumns + (endColumn - gField.startColumn);
+  fieldPositionOf(f, textLength(f), &endColumn, &endRow);
+  moveCursorTo(f, 0);
+  int cells = (endRow - f.startRow) * kScreenColumns + (endColumn - f.startColumn);
   for (int i = 0; i < cells; ++i) putChar(' ');
-  gField.buffer[0] = '\0';
-  gField.point = 0;
-  moveCursorTo(0);
+  f.buffer[0] = '\0';
+  f.point = 0;
+  moveCursorTo(f, 0);
 }
 
-void insertCode(uint16_t c) {
+void insertCode(EditField& f, uint16_t c) {
   if (c < 0x20) return;
   int n = c >= 0x100 ? 2 : 1;
-  int length = textLength();
-  if (length + n >= gField.capacity) return;
-  char* at = gField.buffer + gField.point;
-  memmove(at + n, at, size_t(length - gField.point) + 1);
+  int length = textLength(f);
+  if (length + n >= f.capacity) return;
+  char* at = f.buffer + f.point;
+  memmove(at + n, at, size_t(length - f.point) + 1);
   if (n == 2) at[0] = char(c >> 8), at[1] = char(c & 0xFF);
   else at[0] = char(c);
-  keepOnScreen();
-  moveCursorTo(gField.point);
+  keepOnScreen(f);
+  moveCursorTo(f, f.point);
   putString(at);
-  gField.point += n;
-  moveCursorTo(gField.point);
+  f.point += n;
+  moveCursorTo(f, f.point);
 }
 
 // A character key: a lone lead byte waits for the trail of its pair.
-void insertKey(uint8_t lead, uint16_t c) {
-  if (lead && c >= 0x40 && c <= 0xFC && c != 0x7F) return insertCode(uint16_t(lead << 8 | c));
-  if (c < 0x100 && cp932IsLead(uint8_t(c))) return void(gField.lead = uint8_t(c));
-  insertCode(c);
+void insertKey(EditField& f, uint8_t lead, uint16_t c) {
+  if (lead && c >= 0x40 && c <= 0xFC && c != 0x7F) return insertCode(f, uint16_t(lead << 8 | c));
+  if (c < 0x100 && cp932IsLead(uint8_t(c))) return void(f.lead = uint8_t(c));
+  insertCode(f, c);
 }
 
 // Acts on one key; true when it ends the edit.
-bool actOn(const KeyEvent& e) {
+bool actOn(EditField& f, const KeyEvent& e) {
   bool ctrl = (e.shift & kCtrlBit) != 0;
-  uint8_t lead = gField.lead;  // any key but its trail drops a waiting lead
-  gField.lead = 0;
+  uint8_t lead = f.lead;  // any key but its trail drops a waiting lead
+  f.lead = 0;
   switch (e.key) {
     case kKeyReturn: case kKeyTReturn: return true;
     case kKeyBs:
-      if (gField.point > 0) moveLeft(), deleteHere();
+      if (f.point > 0) moveLeft(f), deleteHere(f);
       return false;
-    case kKeyDel: deleteHere(); return false;
-    case kKeyLeft: moveLeft(); return false;
-    case kKeyRight: moveRight(); return false;
-    case kKeyClr: clearField(); return false;
+    case kKeyDel: deleteHere(f); return false;
+    case kKeyLeft: moveLeft(f); return false;
+    case kKeyRight: moveRight(f); return false;
+    case kKeyClr: clearField(f); return false;
     default: break;
   }
-  if (ctrl && e.key == kKeyA) gField.point = 0, moveCursorTo(0);
-  else if (ctrl && e.key == kKeyX) clearField();
-  else insertKey(lead, e.ch);
+  if (ctrl && e.key == kKeyA) f.point = 0, moveCursorTo(f, 0);
+  else if (ctrl && e.key == kKeyX) clearField(f);
+  else insertKey(f, lead, e.ch);
   return false;
 }
 
 }  // namespace
 
 void editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent) {
-  gField = EditField{column, row, buffer, capacity, 0, 0, 0};
-  gField.rows = screenLines();
-  keepOnScreen();
-  setCursor(gField.startColumn, gField.startRow);
+  EditField f{column, row, buffer, capacity, 0, 0, 0};
+  f.rows = screenLines();
+  keepOnScreen(f);
+  setCursor(f.startColumn, f.startRow);
   putString(buffer);
-  gField.point = textLength();
+  f.point = textLength(f);
   for (;;) {
     KeyEvent e;
     if (!waitKeyEvent(&e)) {
       e = KeyEvent{1, 0, 0, 0x1B};  // ESC
       buffer[0] = '\0';
-    } else if (!actOn(e)) {
+    } else if (!actOn(f, e)) {
       continue;
     }
     if (finalEvent) *finalEvent = e;

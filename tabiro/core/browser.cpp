@@ -30,7 +30,11 @@ Browser* useBrowser(Browser* b) {
   return previous;
 }
 
+// The accessors the core's units declare for their parts.
 ScreenTable& currentScreenTable() { return browser().screens; }
+FileNames& currentFileNames() { return browser().files; }
+CacheClient& currentCacheClient() { return browser().cache; }
+MessageDocuments& currentMessageDocuments() { return browser().messages; }
 
 Browser& browser() {
   if (!gCurrent) {

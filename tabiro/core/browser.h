@@ -6,14 +6,20 @@
 
 #include "tabiro/config/configuration.h"
 #include "tabiro/console/commands.h"
+#include "tabiro/core/cache_client.h"
+#include "tabiro/core/file_names.h"
+#include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/viewer/viewer_state.h"
 
 struct Browser {
-  Configuration config;  // settings, media types and extension rules (config)
-  KeyBindings bindings;  // the code 1 lines of the definition file (console)
-  ViewerState viewer;    // the view table, the text buffer and the pager (viewer)
-  ScreenTable screens;   // the open screens, each with its history (core)
+  Configuration config;        // settings, media types and extension rules (config)
+  KeyBindings bindings;        // the code 1 lines of the definition file (console)
+  ViewerState viewer;          // the view table, the text buffer and the pager (viewer)
+  ScreenTable screens;         // the open screens, each with its history (core)
+  FileNames files;             // the program directory and the work prefix (core)
+  CacheClient cache;           // the resident cache program, when loaded (core)
+  MessageDocuments messages;   // the fixed message documents (core)
 };
 
 // Defaults and built-in entries; nothing installed yet.

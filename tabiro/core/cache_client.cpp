@@ -13,8 +13,7 @@
 
 namespace {
 
-bool gLoaded = false;
-uint8_t gInterrupt = 0;
+// The result buffers the cache program writes a look-up's answer into.
 char gHeaderPath[kPathField];
 char gBodyPath[kPathField];
 
@@ -24,14 +23,15 @@ Regs call(uint16_t function, const char* url, const char* si, const char* di) {
   in.bx = reinterpret_cast<uintptr_t>(url);
   in.si = reinterpret_cast<uintptr_t>(si);
   in.di = reinterpret_cast<uintptr_t>(di);
-  int86(gInterrupt, &in, &out);
+  int86(currentCacheClient().interrupt, &in, &out);
   return out;
 }
 
 }  // namespace
 
 int loadCacheProgram(const char* path, const char* argument, uint8_t interruptNumber) {
-  gInterrupt = interruptNumber;
+  CacheClient& client = currentCacheClient();
+  client.interrupt = interruptNumber;
   char option[8];
   snprintf(option, sizeof option, "/I%02X", interruptNumber);
   char* argv[] = {const_cast<char*>(path), option, const_cast<char*>(argument), nullptr};
@@ -40,13 +40,14 @@ int loadCacheProgram(const char* path, const char* argument, uint8_t interruptNu
   int code = result.status & 0xFF;
   if (code == 0) {
     installCacheTransport(interruptNumber);
-    gLoaded = true;
+    client.loaded = true;
   }
   return code;
 }
 
 void releaseCacheProgram() {
-  if (!gLoaded) return;
+  CacheClient& client = currentCacheClient();
+  if (!client.loaded) return;
   uintptr_t block = call(kCacheRelease, nullptr, nullptr, nullptr).ax;
   // The PC-88VA cache program frees its own environment.
   if (machineFamily() != kFamilyPc88va)
@@ -54,16 +55,16 @@ void releaseCacheProgram() {
   releaseResidentBlock(block);
   textPrintf(textStdout(), "machtype = %x\n", machineType());
   textFlush(textStdout());
-  removeCacheTransport(gInterrupt);
-  gLoaded = false;
+  removeCacheTransport(client.interrupt);
+  client.loaded = false;
 }
 
 void cacheStore(const char* url, const char* headerPath, const char* bodyPath) {
-  if (gLoaded) call(kCacheStore, url, headerPath, bodyPath);
+  if (currentCacheClient().loaded) call(kCacheStore, url, headerPath, bodyPath);
 }
 
 int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath) {
-  if (!gLoaded) return -1;
+  if (!currentCacheClient().loaded) return -1;
   gHeaderPath[0] = gBodyPath[0] = '\0';
   uintptr_t ax = call(kCacheLookUp, url, gHeaderPath, gBodyPath).ax & 0xFFFF;
   if (ax != kCacheOk) return int(ax);
@@ -72,4 +73,4 @@ int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath)
   return 0;
 }
 
-bool cacheProgramLoaded() { return gLoaded; }
+bool cacheProgramLoaded() { return currentCacheClient().loaded; }

@@ -4,6 +4,15 @@
 #pragma once
 #include <cstdint>
 
+// Whether the cache program is resident, and on which interrupt; the
+// browser record holds the one in use.
+struct CacheClient {
+  bool loaded;
+  uint8_t interrupt;
+};
+// The client of the browser record in use (kept by browser.cpp).
+CacheClient& currentCacheClient();
+
 // Runs path with "/I%02X" and argument; 0 (resident) sets the loaded
 // flag. Returns the low 8 bits of the exit status, or 255 when the
 // program cannot be run.

@@ -155,7 +155,7 @@ bool findTitle(const char* path, char* title) {
 }  // namespace
 
 const char* pageTitle(Document* doc) {
-  static char title[kTitleField];
+  static char title[kTitleField];  // the result buffer, valid until the next call
   return findTitle(textRendering(doc), title) ? title : doc->url;
 }
 

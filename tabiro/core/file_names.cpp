@@ -14,8 +14,8 @@ namespace {
 const char kUniquePattern[] = "_TB_AA.AAA";
 const int kUniqueLetters[] = {4, 5, 7, 8, 9};  // positions of the five letters
 
-char gProgramDir[kPathField];
-char gWorkPrefix[kWorkPrefixMax + 1];
+// The result buffers of workPath and uniqueWorkPath, which hand out paths
+// that the next call overwrites.
 char gWorkPathBuffer[kPathField];
 char gUniquePathBuffer[kPathField];
 
@@ -49,26 +49,31 @@ void setProgramPath(const char* argv0) {
   takeProgramDir();
 }
 
-void takeProgramDir() { boundedCopy(gProgramDir, sizeof gProgramDir, hostProgramDir()); }
+void takeProgramDir() {
+  char* dir = currentFileNames().programDir;
+  boundedCopy(dir, sizeof FileNames::programDir, hostProgramDir());
+}
 
 void programDirPath(const char* name, char* out) {
-  boundedCopy(out, kPathField, gProgramDir);
+  boundedCopy(out, kPathField, currentFileNames().programDir);
   size_t used = strlen(out);
   boundedCopy(out + used, kPathField - used, name);
 }
 
-void setWorkPrefix(const char* prefix) { boundedCopy(gWorkPrefix, sizeof gWorkPrefix, prefix); }
-const char* workPrefix() { return gWorkPrefix; }
+void setWorkPrefix(const char* prefix) {
+  boundedCopy(currentFileNames().workPrefix, sizeof FileNames::workPrefix, prefix);
+}
+const char* workPrefix() { return currentFileNames().workPrefix; }
 
 const char* workPath(const char* name) {
-  snprintf(gWorkPathBuffer, sizeof gWorkPathBuffer, "%s%s", gWorkPrefix, name);
+  snprintf(gWorkPathBuffer, sizeof gWorkPathBuffer, "%s%s", workPrefix(), name);
   return gWorkPathBuffer;
 }
 
 const char* uniqueWorkPath() {
   char name[sizeof kUniquePattern];
   if (!findUniqueName(name)) return nullptr;
-  snprintf(gUniquePathBuffer, sizeof gUniquePathBuffer, "%s%s", gWorkPrefix, name);
+  snprintf(gUniquePathBuffer, sizeof gUniquePathBuffer, "%s%s", workPrefix(), name);
   return gUniquePathBuffer;
 }
 

@@ -5,6 +5,14 @@
 
 #include "platform/limits.h"  // kPathField, kWorkPrefixMax
 
+// Where the browser's files are; the browser record holds the one in use.
+struct FileNames {
+  char programDir[kPathField];          // the running program's directory, with the separator
+  char workPrefix[kWorkPrefixMax + 1];  // the run's work directory with the separator, or ""
+};
+// The names of the browser record in use (kept by browser.cpp).
+FileNames& currentFileNames();
+
 // Takes the running program's path (argv0 is the fallback where the host
 // cannot tell); the program directory is its directory part.
 void setProgramPath(const char* argv0);

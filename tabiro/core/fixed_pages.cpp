@@ -44,6 +44,8 @@ const char* bookmarkUrl() {
 
 namespace {
 
+// The URL every message document shows; Document::url is not const, but
+// nothing writes through it.
 char messageUrlText[] = "tabiro://message/";
 
 void makeMessageDocuments(Document* docs) {
@@ -58,15 +60,13 @@ void makeMessageDocuments(Document* docs) {
 }  // namespace
 
 Document* messageDocument(int n) {
-  static Document docs[kMessageCount];
-  static bool made = false;
   if (n < 0 || n >= kMessageCount) return nullptr;
-  if (!made) {
-    makeMessageDocuments(docs);
-    made = true;
+  MessageDocuments& m = currentMessageDocuments();
+  if (!m.made) {
+    makeMessageDocuments(m.docs);
+    m.made = true;
   }
-  // Looked up on every use: the record outlives any one media type table
-  // (tests build several in one run).
-  docs[n].mediaType = mediaTypeFor("tabiro/message");
-  return &docs[n];
+  // Looked up on every use, as the entry may be renamed or gone.
+  m.docs[n].mediaType = mediaTypeFor("tabiro/message");
+  return &m.docs[n];
 }

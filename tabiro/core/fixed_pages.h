@@ -2,7 +2,7 @@
 // fixed message documents retrieval reports with.
 #pragma once
 
-struct Document;
+#include "tabiro/core/document_record.h"
 
 // Message numbers.
 enum MessageNumber {
@@ -25,5 +25,14 @@ const char* homeUrl();
 const char* helpUrl();
 const char* bookmarkUrl();
 
-// The fixed message document n (0 to 7), null otherwise. Never freed.
+// The fixed message documents of one browser record, made on first use.
+struct MessageDocuments {
+  Document docs[kMessageCount];
+  bool made;
+};
+// The documents of the browser record in use (kept by browser.cpp).
+MessageDocuments& currentMessageDocuments();
+
+// The fixed message document n (0 to 7), null otherwise. Never freed: it
+// lives as long as the browser record.
 Document* messageDocument(int n);

@@ -16,6 +16,8 @@ namespace {
 
 // One link list line in pieces of at most 1024 characters, plus the NUL.
 constexpr int kLinkBufferSize = 1025;
+// The result buffer of the link look-up: the link it hands out stays
+// valid until the next look-up.
 char gFound[kLinkBufferSize];
 
 View* newHeaderView(int16_t type, Document* doc) {

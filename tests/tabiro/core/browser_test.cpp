@@ -7,6 +7,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
+#include "tabiro/core/file_names.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view_table.h"
@@ -19,6 +20,7 @@ void configure() {
   ASSERT_EQ(setStringSetting(kProxyHost, "proxy.test"), 0);
   ASSERT_EQ(addExtensionRule("htm text/html"), 0);
   ASSERT_EQ(addBindingLine("[Q] Quit"), 0);
+  setWorkPrefix("/work/run/");
 }
 
 TEST(BrowserRecord, RecordsShareNothing) {
@@ -33,11 +35,13 @@ TEST(BrowserRecord, RecordsShareNothing) {
     EXPECT_EQ(proxyHost(), nullptr);
     EXPECT_EQ(extensionRules(), nullptr);
     EXPECT_EQ(bindingCount(), 0);
+    EXPECT_STREQ(workPrefix(), "");
     EXPECT_STREQ(mediaTypeName(mediaTypeForExtension("htm")), "tabiro/unknown");
   }
   EXPECT_STREQ(proxyHost(), "proxy.test");
   EXPECT_STREQ(mediaTypeName(mediaTypeForExtension("htm")), "text/html");
   EXPECT_EQ(commandForKey(0x10, 0), kCmdQuit);
+  EXPECT_STREQ(workPrefix(), "/work/run/");
   EXPECT_EQ(screenCount(), 1);
   closeScreen(screen);
 }

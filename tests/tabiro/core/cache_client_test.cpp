@@ -14,6 +14,7 @@
 #include "platform/machine_calls.h"
 #include "support/scratch_dir.h"
 #include "tabiro/core/cache_client.h"
+#include "tests/tabiro/fresh_browser.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ class CacheClientTest : public ::testing::Test {
     std::ifstream in(dir_ + "/args");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  FreshBrowser state_;
   ScratchDir scratch_{"cache_client"};
   std::string dir_, oldRuntime_;
 };

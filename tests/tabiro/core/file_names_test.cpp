@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "tests/tabiro/fresh_browser.h"
 
 namespace {
 
@@ -16,10 +17,8 @@ class WorkNamesTest : public ::testing::Test {
     dir_ = scratch_.path + "/";
     setWorkPrefix(dir_.c_str());
   }
-  void TearDown() override {
-    setWorkPrefix("");
-  }
   void touch(const std::string& name) { std::ofstream(dir_ + name) << ""; }
+  FreshBrowser state_;
   ScratchDir scratch_{"file_names"};
   std::string dir_;
 };

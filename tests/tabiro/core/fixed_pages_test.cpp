@@ -46,6 +46,7 @@ TEST(MessageDocuments, EightFixedRecords) {
 }
 
 TEST(PageUrls, FileUrlsOfTheFilesBesideTheProgram) {
+  FreshBrowser state;
   setProgramPath("core_test");
   struct {
     const char* (*url)();

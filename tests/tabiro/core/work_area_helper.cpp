@@ -47,7 +47,6 @@ WorkArea::WorkArea() {
 WorkArea::~WorkArea() {
   restoreEnv("PATH", savedPath_, hadPath_);
   restoreEnv("COMSPEC", savedComspec_, hadComspec_);
-  setWorkPrefix("");
 }
 
 std::string WorkArea::read(const std::string& path) {
