@@ -138,11 +138,12 @@ class NetgrabE2E(unittest.TestCase):
     @staticmethod
     def basic_login(handler):
         good = "Basic " + base64.b64encode(b"alice:s3cr:et").decode()
+        posted = handler.rfile.read(int(handler.headers.get("Content-Length") or 0))
         if handler.headers.get("Authorization") == good:
             handler.send_response(200)
-            handler.send_header("Content-Length", "8")
+            handler.send_header("Content-Length", str(8 + len(posted)))
             handler.end_headers()
-            handler.wfile.write(b"welcome\n")
+            handler.wfile.write(b"welcome\n" + posted)
             return
         handler.send_response(401)
         handler.send_header("WWW-Authenticate", 'Basic realm="members"')
@@ -513,10 +514,17 @@ class NetgrabE2E(unittest.TestCase):
             ("right password", "-q -u", b"alice:s3cr:et\n", 0, b"welcome\n"),
             ("wrong password", "-q -u", b"alice:wrong\n", 1, b"denied\n"),
         ]
+        posted = os.path.join(self.work, "__POST__")
+        with open(posted, "wb") as f:
+            f.write(b"note=sent+twice")
+        cases.append(("POST: the body goes again with the login", "-q -u",
+                      b"alice:s3cr:et\n", 0, b"welcome\nnote=sent+twice"))
         for name, options, stdin, status, page in cases:
             with self.subTest(name):
+                more = [b"Request-Method: POST", b"Request-Body: " + posted.encode()] \
+                    if name.startswith("POST") else []
                 rc, err, head, body = self.grab(self.slow.url("/basic"), options=options,
-                                                stdin=stdin)
+                                                stdin=stdin, more=more)
                 self.assertEqual(rc, status, err)
                 self.assertEqual(body, page)
                 if status:

@@ -48,6 +48,9 @@ std::string site(const std::string& target) {
   if (target == "/protected")
     return answer("401 Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n", "login");
   if (target == "/go-home") return answer("302 Found", "Location: /protected\r\n", "");
+  if (target == "/digest")
+    return answer("401 Unauthorized",
+                  "WWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", qop=\"auth\"\r\n", "");
   if (target == "/http09") return "just text, no status line\n";
   if (target == "/huge-header")
     return "HTTP/1.0 200 OK\r\nX-Big: " + std::string(1 << 20, 'b') + "\r\n\r\nbody";
@@ -290,6 +293,20 @@ TEST_F(FetchTest, AnswersCurlRefusesAreTransferFailuresWithTheirReason) {
     EXPECT_NE(std::string(report_.detail).find(c.detailPart), std::string::npos)
         << report_.detail;
   }
+}
+
+TEST_F(FetchTest, DigestChallengeIsAnswered) {
+  Credentials login;
+  snprintf(login.user, sizeof login.user, "u");
+  snprintf(login.password, sizeof login.password, "p");
+  login_ = &login;
+  EXPECT_EQ(fetch(server_.base() + "/digest"), kStatusOtherHttp);
+  std::vector<std::string> sent = authorizations(server_.requests());
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0], "-");
+  EXPECT_EQ(sent[1].rfind("Authorization: Digest username=\"u\", realm=\"r\", nonce=\"n1\"", 0),
+            0u)
+      << sent[1];
 }
 
 TEST_F(FetchTest, RefusedConnectionIsReportedAsSuch) {
