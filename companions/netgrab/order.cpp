@@ -39,6 +39,12 @@ const char* nonEmpty(const char* value) {
   return value && *value ? value : nullptr;
 }
 
+bool headerValueOk(const char* value) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value); *p; ++p)
+    if ((*p < 0x20 && *p != '\t') || *p == 0x7F) return false;
+  return true;
+}
+
 bool parseMethod(const char* text, RequestMethod* method) {
   if (!text) return true;
   if (!strcasecmp(text, "GET")) *method = kMethodGet;
@@ -74,6 +80,9 @@ NetgrabMessage orderFault(Order* order) {
   if (order->method != kMethodPost && (order->requestBodyPath || order->requestBodyType))
     return kMsgBodyWithoutPost;
   if (order->pinnedKey && !pinnedKeyOk(order->pinnedKey)) return kMsgBadPinnedKey;
+  // The type becomes a header line: the same rule as the request header file.
+  if (order->requestBodyType && !headerValueOk(order->requestBodyType))
+    return kMsgBadRequestHeaderLine;
   return kMsgTransfer;
 }
 

@@ -110,6 +110,8 @@ TEST(ReadOrder, RequestAndReportFields) {
       {"other method", "Request-Method: PUT\r\n", -1, kMsgBadMethod},
       {"body on a GET", "Request-Body: /w/__POST__\r\n", -1, kMsgBodyWithoutPost},
       {"type on a GET", "Request-Content-Type: text/plain\r\n", -1, kMsgBodyWithoutPost},
+      {"type holding a CR", "Request-Method: POST\r\nRequest-Content-Type: a/b\rX-Evil: 1\r\n",
+       -1, kMsgBadRequestHeaderLine},
       {"pin of another hash", "Pinned-Key: sha1//AAAAAAAAAAAAAAAAAAAAAAAAAAA=\r\n", -1,
        kMsgBadPinnedKey},
       {"pin one digit short",
