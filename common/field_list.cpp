@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/pattern.h"
-#include "common/sjis.h"
 #include "common/strings.h"
+#include "platform/cp932.h"
 #include "platform/memory.h"
 
 namespace {
@@ -82,7 +82,7 @@ char* cutName(char* text) {
   for (char* p = text;; ++p) {
     unsigned char b = (unsigned char)*p;
     if (b == ':' || b == '\0') return p;
-    if (sjisIsLead(b) && p[1]) { ++p; continue; }
+    if (cp932IsLead(b) && p[1]) { ++p; continue; }
     if (b >= 'A' && b <= 'Z') *p = char(b - 'A' + 'a');
   }
 }

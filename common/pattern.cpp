@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/sjis.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool isRepeat(uint32_t w) { return w == (kOp | '*') || w == (kOp | '+') || w == 
 // end, which a lead byte directly before the terminator also is.
 bool readChar(const unsigned char* p, uint32_t* code, size_t* size) {
   if (p[0] == 0) return false;
-  if (!sjisIsLead(p[0])) {
+  if (!cp932IsLead(p[0])) {
     *code = p[0];
     *size = 1;
     return true;
@@ -78,7 +79,7 @@ uint32_t readHex(Compiler& c, int n) {
 
 uint32_t shiftJisCode(uint32_t v) {
   unsigned char hi = (v >> 8) & 0xFF, lo = v & 0xFF;
-  return sjisIsLead(hi) ? sjisToJis(hi, lo) : v;
+  return cp932IsLead(hi) ? sjisToJis(hi, lo) : v;
 }
 
 // The letter escapes; every other escaped ASCII letter is its capital.

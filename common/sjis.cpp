@@ -17,7 +17,6 @@ int sjisByteKind(const char* s, size_t index) {
   return state;
 }
 
-bool sjisIsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 uint16_t sjisToJis(unsigned char lead, unsigned char trail) {
   unsigned hi = lead - (lead <= 0x9F ? 0x71 : 0xB1);

@@ -1,7 +1,7 @@
 // Shift_JIS byte helpers. Two readings exist on purpose: the byte
 // classifier (and the path edits built on it) counts 0x80 as a first byte
-// and wants a second byte of 0x40-0xFC; the pattern matcher pairs a lead of
-// 0x81-0x9F / 0xE0-0xFC with whatever byte follows.
+// and wants a second byte of 0x40-0xFC; the pattern matcher pairs a CP932
+// lead (cp932IsLead, platform/cp932.h) with whatever byte follows.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,6 @@ enum { kSjisSingle = 0, kSjisFirst = 1, kSjisSecond = 2 };
 // What the byte at index is: single-byte character, first or second byte
 // of a double-byte character.
 int sjisByteKind(const char* s, size_t index);
-// The matcher's lead byte: 0x81-0x9F or 0xE0-0xFC.
-bool sjisIsLead(unsigned char b);
 // JIS X 0208 code of a Shift_JIS pair (the standard conversion).
 uint16_t sjisToJis(unsigned char lead, unsigned char trail);
 

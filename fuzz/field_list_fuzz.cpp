@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/field_list.h"
-#include "common/sjis.h"
+#include "platform/cp932.h"
 #include "platform/memory.h"
 
 static void check(bool ok) {
@@ -19,7 +19,7 @@ static bool white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 static void checkName(const char* name) {
   for (const char* p = name; *p; ++p) {
-    if (sjisIsLead((unsigned char)*p) && p[1]) { ++p; continue; }
+    if (cp932IsLead((unsigned char)*p) && p[1]) { ++p; continue; }
     check(!(*p >= 'A' && *p <= 'Z') && *p != ':');
   }
 }

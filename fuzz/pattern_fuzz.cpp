@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/pattern.h"
-#include "common/sjis.h"
+#include "platform/cp932.h"
 
 static void check(bool ok) {
   if (!ok) abort();
@@ -20,7 +20,7 @@ static int charsIn(const char* s, size_t n) {
   int count = 0;
   size_t i = 0;
   while (i < n && s[i]) {
-    if (sjisIsLead((unsigned char)s[i])) {
+    if (cp932IsLead((unsigned char)s[i])) {
       if (!s[i + 1]) break;
       i += 2;
     } else {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "companions/moji/textcode.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -621,15 +622,7 @@ std::string titleLine(RenderContext* ctx, const GumboNode* html) {
   w.finish();
   if (w.lines.lines.empty()) return "";
   std::string t = "TITLE : " + w.lines.lines[0];
-  size_t width = ctx->options->width, cut = 0;
-  for (size_t i = 0; i < t.size();) {
-    size_t len = (static_cast<unsigned char>(t[i]) >= 0x81 && static_cast<unsigned char>(t[i]) <= 0x9F) ||
-                         static_cast<unsigned char>(t[i]) >= 0xE0 ? 2 : 1;
-    if (i + len > width) break;
-    i += len;
-    cut = i;
-  }
-  t.resize(cut);
+  t.resize(cp932CutLength(t.c_str(), ctx->options->width));
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }

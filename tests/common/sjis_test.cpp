@@ -39,13 +39,6 @@ TEST(SjisToJis, StandardConversion) {
     EXPECT_EQ(c.jis, sjisToJis(c.lead, c.trail)) << std::hex << c.lead << c.trail;
 }
 
-TEST(SjisIsLead, MatcherLeadRange) {
-  for (int b = 0; b < 256; ++b) {
-    bool want = (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
-    EXPECT_EQ(want, sjisIsLead((unsigned char)b)) << b;
-  }
-}
-
 struct EditCase {
   const char* in;
   char from, to;

@@ -35,6 +35,13 @@ const DecodeCase kDecode[] = {
     {"unassigned row", "\x85\x40", kCp932None, 1},
 };
 
+TEST(Cp932, LeadRange) {
+  for (int b = 0; b < 256; ++b) {
+    bool want = (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+    EXPECT_EQ(want, cp932IsLead((unsigned char)b)) << b;
+  }
+}
+
 TEST(Cp932, DecodesCharacters) {
   for (const DecodeCase& c : kDecode) {
     uint32_t cp = 0;
