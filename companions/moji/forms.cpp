@@ -244,11 +244,11 @@ void headFacts(const GumboNode* root, FormModel* model) {
   const GumboVector& kids = head->v.element.children;
   for (unsigned i = 0; i < kids.length; ++i) {
     const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
-    if (!based && isTag(k, GUMBO_TAG_BASE) && attr(k, "href")) based = true, model->baseHref = trimmed(attr(k, "href"));
+    if (!based && isTag(k, GUMBO_TAG_BASE) && attr(k, "href")) based = true, model->baseHref = rawAttr(k, "href");
     if (model->refresh.meta || !isTag(k, GUMBO_TAG_META) || strcasecmp(attrText(k, "http-equiv").c_str(), "refresh"))
       continue;
     Refresh r;
-    if (refreshOf(attrText(k, "content"), &r.seconds, &r.url)) r.meta = k, model->refresh = std::move(r);
+    if (refreshOf(rawAttr(k, "content"), &r.seconds, &r.url)) r.meta = k, model->refresh = std::move(r);
   }
 }
 
@@ -298,7 +298,7 @@ void collectForms(const GumboNode* root, const char* source, size_t sourceLength
                    [](const GumboNode* a, const GumboNode* b) { return sourceOffset(a) < sourceOffset(b); });
   for (const FormSpan& s : k.spans) {
     Form f;
-    f.action = trimmed(attrText(s.node, "action"));
+    f.action = trimmed(rawAttr(s.node, "action"));
     std::string method = lower(attr(s.node, "method"));
     f.method = method == "post" || method == "dialog" ? method : "get";
     std::string enctype = lower(attr(s.node, "enctype"));

@@ -26,7 +26,7 @@ struct Control {
 };
 
 struct Form {
-  std::string action;  // as written (UTF-8, references decoded), resolved when described
+  std::string action;  // as written (UTF-8, references not decoded), resolved when described
   std::string method, enctype, acceptCharset;
 };
 
@@ -34,11 +34,11 @@ struct Form {
 struct Refresh {
   const GumboNode* meta = nullptr;  // null: the page has none
   long seconds = 0;
-  std::string url;  // UTF-8 as written, quotes taken off
+  std::string url;  // UTF-8 as written (references not decoded), quotes taken off
 };
 
 struct FormModel {
-  std::string baseHref;             // the first <base href>, as written (UTF-8)
+  std::string baseHref;             // the first <base href>, as written (UTF-8, references not decoded)
   Refresh refresh;                  // the first refresh with a URL
   std::vector<Form> forms;          // page order
   std::vector<Control> controls;    // page order, hidden fields included

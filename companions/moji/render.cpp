@@ -213,10 +213,6 @@ void Walker::appendLines(const Lines& sub) {
   for (const Anchor& a : sub.anchors) lines.anchors.push_back(Anchor{a.name, base + a.row});
 }
 
-namespace {
-
-// The attribute as the page wrote it, without its quotes; empty when the
-// element has none or the parser made it up.
 std::string rawAttr(const GumboNode* n, const char* name) {
   const GumboAttribute* a = gumbo_get_attribute(&n->v.element.attributes, name);
   if (!a) return "";
@@ -227,8 +223,6 @@ std::string rawAttr(const GumboNode* n, const char* name) {
   if (len >= 2 && (p[0] == '"' || p[0] == '\'') && p[len - 1] == p[0]) ++p, len -= 2;
   return std::string(p, len);
 }
-
-}  // namespace
 
 void Walker::anchors(const GumboNode* n) {
   if (flow.measuring || n->type != GUMBO_NODE_ELEMENT) return;

@@ -66,6 +66,10 @@ long sourceOffset(const GumboNode* n);
 // option outside its select ...).
 bool shownElement(const GumboNode* n);
 
+// The attribute as the page wrote it (its references not decoded), without
+// its quotes; empty when the element has none.
+std::string rawAttr(const GumboNode* n, const char* name);
+
 // The attribute's value, or null.
 const char* attr(const GumboNode* n, const char* name);
 

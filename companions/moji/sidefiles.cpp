@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 
 #include "companions/moji/marks.h"
 #include "companions/moji/textcode.h"
@@ -118,22 +119,17 @@ std::string withoutMarks(const std::string& s) {
 
 }  // namespace
 
-std::string resolveUrl(const std::string& action, const CharsetChoice& cs, const std::string& base) {
-  if (action.empty()) return base;
+std::string resolveUrl(const std::string& value, const CharsetChoice& cs, const std::string& base) {
+  if (value.empty()) return base;
   BaseUrl b;
   initBaseUrl(&b);
-  std::string baseCopy = base;  // the base is cut in place
-  if (!base.empty()) setBaseUrl(&b, baseCopy.data());
-  std::string value = toPageBytes(cs, action);
-  OutputBuffer out;
-  if (outputOpen(&out, -1, 0) != 0) return value;
-  writeLinkLine(&b, LinkOutputs{&out, nullptr}, value.data(), value.size());
-  std::string line = out.failed || !out.data ? value : std::string(out.data, out.used);
-  outputRelease(&out);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  size_t blank = line.find(' ');
-  if (blank != std::string::npos) line[blank] = ':';
-  return line;
+  if (!base.empty()) setBaseUrl(&b, base.c_str());
+  std::string bytes = toPageBytes(cs, value);
+  char* url = resolveLink(&b, bytes.data(), bytes.size());
+  if (!url) return bytes;
+  std::string out = url;
+  free(url);
+  return out;
 }
 
 std::string pageBase(const FormModel& model, const CharsetChoice& cs, const std::string& url) {

@@ -17,7 +17,8 @@
 // Forms (__FORM__, option /F): the page's forms and controls, in page
 // order. Names, values, labels and accept-charset are UTF-8; the action
 // is the URL in the page's own bytes as the link extractor would write the
-// same href (resolved against the page's <base href>, else the page's URL
+// same href (its references decoded, its blanks trimmed, its control
+// bytes percent-encoded; resolved against the page's <base href>, else the page's URL
 // given by /B, else the extractor's built-in base; an empty or missing
 // action is the page's URL itself), so the browser re-encodes names and
 // values for the form's accept-charset or the page's charset. A page

@@ -51,6 +51,8 @@ TEST(MojiForms, ActionsResolveLikeLinks) {
       {"another host", "<form action=\"  http://other/x  \">", "/Bhttp://h/", "http://other/x"},
       {"empty is the page itself", "<form action=\"\">", "/Bhttp://h/a/b.htm?q=1", "http://h/a/b.htm?q=1"},
       {"missing is the page itself", "<form>", "/Bhttp://h/a/b.htm", "http://h/a/b.htm"},
+      {"references decoded once", "<form action=\"q?a=1&amp;amp;b=2\">", "/Bhttp://h/a/b.htm", "http://h/a/q?a=1&amp;b=2"},
+      {"tabs dropped, controls encoded", "<form action=\"x&#9;y&#27;\">", "/Bhttp://h/", "http://h/xy%251B"},
       {"page bytes kept", "<meta charset=shift_jis><form action=\"\x8C\x9F.cgi\">", "/Bhttp://h/", "http://h/%8C%9F.cgi"},
   };
   for (const auto& c : cases) {
