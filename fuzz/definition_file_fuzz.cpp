@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((result == 0) != (code == kDefNormal)) abort();
   if (result > 0 && (code < kDefSyntax || code > kDefDuplicateInstance)) abort();
   completeSettings();
-  for (int i = 0; i < 4; ++i) mediaTypeForExtension("htm"), mediaTypeFor("text/html");
+  for (int i = 0; i < 4; ++i) {
+    mediaTypeForExtension("htm");
+    mediaTypeFor("text/html");
+  }
   useKeyBindings(nullptr);
   useConfiguration(nullptr);
   releaseConfiguration(&config);

@@ -72,14 +72,21 @@ void advance(ConsoleFilter* f, int width) {
 void emitUtf8(ConsoleFilter* f, uint32_t cp) {
   char b[4];
   int n = 0;
-  if (cp < 0x80) b[n++] = char(cp);
-  else if (cp < 0x800) b[n++] = char(0xC0 | cp >> 6), b[n++] = char(0x80 | (cp & 0x3F));
-  else if (cp < 0x10000)
-    b[n++] = char(0xE0 | cp >> 12), b[n++] = char(0x80 | ((cp >> 6) & 0x3F)),
+  if (cp < 0x80) {
+    b[n++] = char(cp);
+  } else if (cp < 0x800) {
+    b[n++] = char(0xC0 | cp >> 6);
     b[n++] = char(0x80 | (cp & 0x3F));
-  else
-    b[n++] = char(0xF0 | cp >> 18), b[n++] = char(0x80 | ((cp >> 12) & 0x3F)),
-    b[n++] = char(0x80 | ((cp >> 6) & 0x3F)), b[n++] = char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    b[n++] = char(0xE0 | cp >> 12);
+    b[n++] = char(0x80 | ((cp >> 6) & 0x3F));
+    b[n++] = char(0x80 | (cp & 0x3F));
+  } else {
+    b[n++] = char(0xF0 | cp >> 18);
+    b[n++] = char(0x80 | ((cp >> 12) & 0x3F));
+    b[n++] = char(0x80 | ((cp >> 6) & 0x3F));
+    b[n++] = char(0x80 | (cp & 0x3F));
+  }
   emit(f, b, size_t(n));
 }
 
@@ -161,10 +168,16 @@ void putControl(ConsoleFilter* f, uint8_t b) {
   switch (b) {
     case '\r': f->column = 0; return emitText(f, "\r");
     case '\n':  // a DOS text stream: the line end carries its own return
-      if (f->column) f->column = 0, emitText(f, "\r");
+      if (f->column) {
+        f->column = 0;
+        emitText(f, "\r");
+      }
       return lineFeed(f);
     case '\b':
-      if (f->column > 0) f->column--, emitText(f, "\b");
+      if (f->column > 0) {
+        f->column--;
+        emitText(f, "\b");
+      }
       return;
     case '\t': {
       int next = (f->column / 8 + 1) * 8;
@@ -177,7 +190,10 @@ void putControl(ConsoleFilter* f, uint8_t b) {
 
 void restoreAttributes(ConsoleFilter* f) {
   emitText(f, "\x1b[0");
-  if (f->attributes[0]) emitText(f, ";"), emitText(f, f->attributes);
+  if (f->attributes[0]) {
+    emitText(f, ";");
+    emitText(f, f->attributes);
+  }
   emitText(f, "m");
 }
 
@@ -275,7 +291,10 @@ void csiSequence(ConsoleFilter* f) {
     case 'D': return moveTo(f, f->column - paramOr(p, 0, 1), f->row);
     case 'J': case 'K': return erase(f, p, final);
     case 'm': return attributes(f, p);
-    case 's': f->savedColumn = f->column, f->savedRow = f->row; return;
+    case 's':
+      f->savedColumn = f->column;
+      f->savedRow = f->row;
+      return;
     case 'u': return moveTo(f, f->savedColumn, f->savedRow);
     default: return;  // device queries, modes, scroll regions, windows: dropped
   }
@@ -284,11 +303,17 @@ void csiSequence(ConsoleFilter* f) {
 void escFinal(ConsoleFilter* f, uint8_t b) {
   f->state = kGround;
   switch (b) {
-    case '[': f->state = kCsi, f->seqLength = 0; return;
+    case '[':
+      f->state = kCsi;
+      f->seqLength = 0;
+      return;
     case ']': case 'P': case '_': case '^': case 'X': f->state = kString; return;
     case 'D': emitText(f, "\x1b" "D"); f->row = f->row < lastRow(f) ? f->row + 1 : f->row; return;
     case 'M': emitText(f, "\x1bM"); f->row = f->row > 0 ? f->row - 1 : 0; return;
-    case '7': f->savedColumn = f->column, f->savedRow = f->row; return;
+    case '7':
+      f->savedColumn = f->column;
+      f->savedRow = f->row;
+      return;
     case '8': return moveTo(f, f->savedColumn, f->savedRow);
     case 0x1B: f->state = kEsc; return;
     default:
@@ -316,9 +341,14 @@ void stringByte(ConsoleFilter* f, uint8_t b) {
     if (b != '\\') escFinal(f, b);
     return;
   }
-  if (b == 0x07 || b == 0x18 || b == 0x1A) f->state = kGround;
-  else if (b == 0x1B) f->state = kStringEsc;
-  else if (b == '\r' || b == '\n') f->state = kGround, putControl(f, b);
+  if (b == 0x07 || b == 0x18 || b == 0x1A) {
+    f->state = kGround;
+  } else if (b == 0x1B) {
+    f->state = kStringEsc;
+  } else if (b == '\r' || b == '\n') {
+    f->state = kGround;
+    putControl(f, b);
+  }
 }
 
 void groundByte(ConsoleFilter* f, uint8_t b) {
@@ -339,8 +369,12 @@ void filterByte(ConsoleFilter* f, uint8_t b) {
     case kGround: return groundByte(f, b);
     case kEsc: return escFinal(f, b);
     case kEscIntermediate:
-      if (b >= 0x30 && b <= 0x7E) f->state = kGround;
-      else if (b < 0x20 && b != 0x1B) f->state = kGround, putControl(f, b);
+      if (b >= 0x30 && b <= 0x7E) {
+        f->state = kGround;
+      } else if (b < 0x20 && b != 0x1B) {
+        f->state = kGround;
+        putControl(f, b);
+      }
       return;
     case kCsi: return csiByte(f, b);
     default: return stringByte(f, b);
@@ -390,7 +424,10 @@ void filterSetCursor(ConsoleFilter* f, int column, int row) {
 int filterLastRow(const ConsoleFilter* f) { return lastRow(f); }
 
 void filterReset(ConsoleFilter* f) {
-  if (f->lead) f->lead = 0, putReplacement(f, 1);
+  if (f->lead) {
+    f->lead = 0;
+    putReplacement(f, 1);
+  }
   f->state = kGround;
   if (f->cursorHidden) emitText(f, "\x1b[?25h");
   f->cursorHidden = false;
@@ -436,7 +473,10 @@ void installConsoleFilter() {
   if (!isatty(1) && !isatty(2)) return;
   struct winsize ws = {};
   int fd = isatty(1) ? 1 : 2;
-  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) ws.ws_row = kScreenRowsDefault, ws.ws_col = kScreenColumns;
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) {
+    ws.ws_row = kScreenRowsDefault;
+    ws.ws_col = kScreenColumns;
+  }
   const char* aw = getenv("TABIRO_AMBIGUOUS_WIDTH");
   filterInit(&gHost, terminalIsUtf8(), aw && strcmp(aw, "2") == 0 ? 2 : 1, ws.ws_row, ws.ws_col,
              writeAll, reinterpret_cast<void*>(intptr_t(fd)));

@@ -248,10 +248,18 @@ void feedUtf8(KeyDecoder* d, uint8_t b) {
     return;
   }
   d->utf8Left = 0;
-  if (b >= 0xC2 && b <= 0xDF) d->utf8Code = b & 0x1F, d->utf8Left = 1;
-  else if (b >= 0xE0 && b <= 0xEF) d->utf8Code = b & 0x0F, d->utf8Left = 2;
-  else if (b >= 0xF0 && b <= 0xF4) d->utf8Code = b & 0x07, d->utf8Left = 3;
-  else push(d, kTextScan, '?', 0);  // a byte no UTF-8 text starts with
+  if (b >= 0xC2 && b <= 0xDF) {
+    d->utf8Code = b & 0x1F;
+    d->utf8Left = 1;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    d->utf8Code = b & 0x0F;
+    d->utf8Left = 2;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    d->utf8Code = b & 0x07;
+    d->utf8Left = 3;
+  } else {  // a byte no UTF-8 text starts with
+    push(d, kTextScan, '?', 0);
+  }
 }
 
 // Shift_JIS from the terminal: a lead byte waits in seq for its trail.
@@ -260,8 +268,12 @@ void feedSjis(KeyDecoder* d, uint8_t b) {
     d->utf8Left = 0;
     if (b >= 0x40 && b <= 0xFC && b != 0x7F) return push(d, kTextScan, uint16_t(d->seq[0] << 8 | b), 0);
   }
-  if (cp932IsLead(b)) d->seq[0] = b, d->utf8Left = 1;
-  else if (b >= 0x80) push(d, kTextScan, b, 0);
+  if (cp932IsLead(b)) {
+    d->seq[0] = b;
+    d->utf8Left = 1;
+  } else if (b >= 0x80) {
+    push(d, kTextScan, b, 0);
+  }
 }
 
 void feedText(KeyDecoder* d, uint8_t b) {
@@ -296,7 +308,10 @@ void feedSequence(KeyDecoder* d, uint8_t b) {
   bool final = b >= 0x40 && b <= 0x7E;
   if (d->state == kCsi && d->seqLength == 0 && b == '[') return void(d->state = kLinuxFn);
   if (d->seqLength == kDecoderSeqMax) {  // too long for any key: drop it whole
-    if (final) d->state = kGround, d->seqLength = 0;
+    if (final) {
+      d->state = kGround;
+      d->seqLength = 0;
+    }
     return;
   }
   d->seq[d->seqLength++] = b;
@@ -322,7 +337,10 @@ void feedByte(KeyDecoder* d, uint8_t b) {
     case kLinuxFn: d->state = kGround; return linuxFunctionKey(d, b);
     case kString: case kStringEsc: return feedString(d, b);
     case kMouse:
-      if (++d->seqLength == 3) d->state = kGround, d->seqLength = 0;
+      if (++d->seqLength == 3) {
+        d->state = kGround;
+        d->seqLength = 0;
+      }
       return;
   }
 }

@@ -33,7 +33,10 @@ size_t boundFromEnvironment() {
 }  // namespace
 
 size_t hostFreeMemory() {
-  if (!gBoundRead) gBound = boundFromEnvironment(), gBoundRead = true;
+  if (!gBoundRead) {
+    gBound = boundFromEnvironment();
+    gBoundRead = true;
+  }
   return gBound;
 }
 

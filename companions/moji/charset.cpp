@@ -304,20 +304,34 @@ CharsetChoice make(Charset kind, const char* source) {
 }
 
 bool bom(const unsigned char* s, size_t n, CharsetChoice* out) {
-  if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) *out = make(Charset::Utf8, "bom"), out->bomLength = 3;
-  else if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE) *out = make(Charset::Utf16Le, "bom"), out->bomLength = 2;
-  else if (n >= 2 && s[0] == 0xFE && s[1] == 0xFF) *out = make(Charset::Utf16Be, "bom"), out->bomLength = 2;
-  else return false;
+  if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) {
+    *out = make(Charset::Utf8, "bom");
+    out->bomLength = 3;
+  } else if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE) {
+    *out = make(Charset::Utf16Le, "bom");
+    out->bomLength = 2;
+  } else if (n >= 2 && s[0] == 0xFE && s[1] == 0xFF) {
+    *out = make(Charset::Utf16Be, "bom");
+    out->bomLength = 2;
+  } else {
+    return false;
+  }
   return true;
 }
 
 // The Japanese set the bytes read cleanly in, when they plainly are one.
 bool byBytes(const char* data, size_t len, CharsetChoice* out) {
   Tally iso = tally(Charset::Iso2022Jp, data, len);
-  if (iso.escapes && iso.errors == 0) return *out = make(Charset::Iso2022Jp, "bytes"), true;
+  if (iso.escapes && iso.errors == 0) {
+    *out = make(Charset::Iso2022Jp, "bytes");
+    return true;
+  }
   if (!hasHighBytes(data, len)) return false;
   Tally u = tally(Charset::Utf8, data, len);
-  if (u.chars > 0 && clean(u)) return *out = make(Charset::Utf8, "bytes"), true;
+  if (u.chars > 0 && clean(u)) {
+    *out = make(Charset::Utf8, "bytes");
+    return true;
+  }
   return false;
 }
 
@@ -356,7 +370,10 @@ CharsetChoice byDetector(const char* data, size_t len) {
   // EUC-JP text often reads as (odd) Shift_JIS too, never the other way.
   if (euc) return make(Charset::EucJp, "bytes");
   if (sjis) return make(Charset::Cp932, "bytes");
-  if (known && d.kind == Charset::Other) return d.source = "detector", d;
+  if (known && d.kind == Charset::Other) {
+    d.source = "detector";
+    return d;
+  }
   return make(Charset::Cp932, "default");
 }
 

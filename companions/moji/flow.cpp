@@ -157,7 +157,10 @@ void Flow::flushSpace(CharClass next) {
   if (pendingNewlineSpace && isWide(prev) && isWide(next)) return;
   if (!started || line.size() <= textStart || prev == CharClass::Space) return;
   // No room for the space: the line ends here, at the space itself.
-  if (!measuring && line.size() + 1 > width) return emit(), startLine();
+  if (!measuring && line.size() + 1 > width) {
+    emit();
+    return startLine();
+  }
   noteSegment(line.size());
   breakAt = static_cast<long>(line.size());
   breakSkip = 1;

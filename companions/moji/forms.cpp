@@ -244,11 +244,17 @@ void headFacts(const GumboNode* root, FormModel* model) {
   const GumboVector& kids = head->v.element.children;
   for (unsigned i = 0; i < kids.length; ++i) {
     const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
-    if (!based && isTag(k, GUMBO_TAG_BASE) && attr(k, "href")) based = true, model->baseHref = rawAttr(k, "href");
+    if (!based && isTag(k, GUMBO_TAG_BASE) && attr(k, "href")) {
+      based = true;
+      model->baseHref = rawAttr(k, "href");
+    }
     if (model->refresh.meta || !isTag(k, GUMBO_TAG_META) || strcasecmp(attrText(k, "http-equiv").c_str(), "refresh"))
       continue;
     Refresh r;
-    if (refreshOf(rawAttr(k, "content"), &r.seconds, &r.url)) r.meta = k, model->refresh = std::move(r);
+    if (refreshOf(rawAttr(k, "content"), &r.seconds, &r.url)) {
+      r.meta = k;
+      model->refresh = std::move(r);
+    }
   }
 }
 
@@ -273,8 +279,12 @@ bool refreshOf(const std::string& content, long* seconds, std::string* url) {
     if (!letter('r') || !letter('l')) p = whole;
     else {
       skipSpaces();
-      if (p < n && content[p] == '=') ++p, skipSpaces();
-      else p = whole;
+      if (p < n && content[p] == '=') {
+        ++p;
+        skipSpaces();
+      } else {
+        p = whole;
+      }
     }
   }
   char quote = p < n && (content[p] == '"' || content[p] == '\'') ? content[p++] : 0;
@@ -327,18 +337,33 @@ int applyOne(const FormEdit& e, Control* c, std::string* error) {
   std::string what = "control " + std::to_string(e.number);
   switch (e.kind) {
     case FormEdit::Value:
-      if (!takesText(*c)) return *error = what + " (" + c->type + ") takes no value", -1;
+      if (!takesText(*c)) {
+        *error = what + " (" + c->type + ") takes no value";
+        return -1;
+      }
       c->value = e.value;
       return 0;
     case FormEdit::Checked:
-      if (c->type != "checkbox" && c->type != "radio") return *error = what + " (" + c->type + ") cannot be checked", -1;
+      if (c->type != "checkbox" && c->type != "radio") {
+        *error = what + " (" + c->type + ") cannot be checked";
+        return -1;
+      }
       c->checked = e.checked;
       return 0;
     case FormEdit::Selected:
-      if (c->type != "select") return *error = what + " (" + c->type + ") has no options", -1;
-      if (!c->multiple && e.selected.size() > 1) return *error = what + " takes one option", -1;
+      if (c->type != "select") {
+        *error = what + " (" + c->type + ") has no options";
+        return -1;
+      }
+      if (!c->multiple && e.selected.size() > 1) {
+        *error = what + " takes one option";
+        return -1;
+      }
       for (size_t i : e.selected)
-        if (i >= c->options.size()) return *error = what + " has no option " + std::to_string(i), -1;
+        if (i >= c->options.size()) {
+          *error = what + " has no option " + std::to_string(i);
+          return -1;
+        }
       for (FormOption& o : c->options) o.selected = false;
       for (size_t i : e.selected) c->options[i].selected = true;
       return 0;
@@ -353,8 +378,10 @@ int applyEdits(const std::vector<FormEdit>& edits, FormModel* model, std::string
   for (Control& c : model->controls)
     if (c.number >= 0) numbered.push_back(&c);
   for (const FormEdit& e : edits) {
-    if (e.number < 0 || static_cast<size_t>(e.number) >= numbered.size())
-      return *error = "no control " + std::to_string(e.number) + " on the page", -1;
+    if (e.number < 0 || static_cast<size_t>(e.number) >= numbered.size()) {
+      *error = "no control " + std::to_string(e.number) + " on the page";
+      return -1;
+    }
     if (applyOne(e, numbered[e.number], error) != 0) return -1;
   }
   return 0;

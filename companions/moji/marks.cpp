@@ -37,10 +37,19 @@ bool tagKind(const char* p, const char* end, MarkKind* kind, bool* textless) {
   char buf[6] = {0};
   if (n == 0 || n > 5) return false;
   for (size_t i = 0; i < n; ++i) buf[i] = lowerAscii(name[i]);
-  if (!std::strcmp(buf, "img")) return *kind = MarkKind::Image, true;
-  if (!std::strcmp(buf, "a") || !std::strcmp(buf, "frame") || !std::strcmp(buf, "area"))
-    return *kind = MarkKind::Link, true;
-  if (!std::strcmp(buf, "meta")) return *kind = MarkKind::Link, *textless = true, true;
+  if (!std::strcmp(buf, "img")) {
+    *kind = MarkKind::Image;
+    return true;
+  }
+  if (!std::strcmp(buf, "a") || !std::strcmp(buf, "frame") || !std::strcmp(buf, "area")) {
+    *kind = MarkKind::Link;
+    return true;
+  }
+  if (!std::strcmp(buf, "meta")) {
+    *kind = MarkKind::Link;
+    *textless = true;
+    return true;
+  }
   return false;
 }
 

@@ -96,7 +96,10 @@ struct Arena {
     if (n > kMaxInPage) return takeOwn(n);
     size_t c = classOf(n);
     Class& k = classes[c];
-    if (void* p = k.list) return k.list = *static_cast<void**>(p), p;
+    if (void* p = k.list) {
+      k.list = *static_cast<void**>(p);
+      return p;
+    }
     size_t size = classSize(c);
     if (size > k.left) {
       char* page = static_cast<char*>(newPage(c));
@@ -192,7 +195,11 @@ struct TextOut {
       size_t room = sizeof buf;
       size_t r = iconv(cd, &in, &left, &op, &room);
       coded.append(buf, op - buf);
-      if (r == static_cast<size_t>(-1) && errno != E2BIG) ++in, --left, coded.push_back('?');
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+        ++in;
+        --left;
+        coded.push_back('?');
+      }
     }
     return coded;
   }
@@ -205,9 +212,15 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
                 SideTexts* side, const std::vector<FormEdit>* edits) {
   CharsetChoice cs = chooseCharset(data, len);
   if (charsetOut) *charsetOut = cs;
-  if (looksBinary(cs, data, len)) return *error = "binary data, not an HTML page", -1;
+  if (looksBinary(cs, data, len)) {
+    *error = "binary data, not an HTML page";
+    return -1;
+  }
   std::string utf8;
-  if (decodeToUtf8(cs, data, len, &utf8) != 0) return *error = "no converter for " + cs.name, -1;
+  if (decodeToUtf8(cs, data, len, &utf8) != 0) {
+    *error = "no converter for " + cs.name;
+    return -1;
+  }
   if (owned) std::string().swap(*owned);
   dropNuls(&utf8);
   clearPlaceholderCodes(&utf8);
@@ -224,7 +237,10 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   go.deallocator = arenaGive;
   go.userdata = &arena;
   GumboOutput* out = gumbo_parse_with_options(&go, marked.data(), marked.size());
-  if (!out) return *error = "out of memory", -1;
+  if (!out) {
+    *error = "out of memory";
+    return -1;
+  }
   ctx.options = &options;
   ctx.source = marked.data();
   ctx.marks = &marks;
@@ -249,7 +265,10 @@ int convertInto(const char* data, size_t len, std::string* owned, const MojiOpti
   std::vector<std::string> lines;
   if (renderLines(data, len, owned, options, &lines, error, charsetOut, side, edits) != 0) return -1;
   TextOut out(sink);
-  if (!out.open(options.output)) return *error = "no converter for the output code", -1;
+  if (!out.open(options.output)) {
+    *error = "no converter for the output code";
+    return -1;
+  }
   for (const std::string& l : lines) out.line(l);
   out.flush();
   return out.failed ? -2 : 0;
@@ -261,7 +280,7 @@ int convertPage(const char* data, size_t len, const MojiOptions& options, std::s
                 std::string* error, CharsetChoice* charsetOut, SideTexts* side,
                 const std::vector<FormEdit>* edits) {
   text->clear();
-  TextSink append = [text](const char* s, size_t n) { return text->append(s, n), 0; };
+  TextSink append = [text](const char* s, size_t n) { text->append(s, n); return 0; };
   return convertInto(data, len, nullptr, options, append, error, charsetOut, side, edits);
 }
 
@@ -276,7 +295,10 @@ int fail(const std::string& what, const std::string& why) {
 
 int readWhole(const std::string& path, std::string* data, std::string* why) {
   int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return *why = std::strerror(errno), -1;
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return -1;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     *why = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
@@ -293,7 +315,10 @@ int readWhole(const std::string& path, std::string* data, std::string* why) {
   }
   int err = errno;
   close(fd);
-  if (got < data->size()) return *why = got == 0 && err ? std::strerror(err) : "file truncated while reading", -1;
+  if (got < data->size()) {
+    *why = got == 0 && err ? std::strerror(err) : "file truncated while reading";
+    return -1;
+  }
   return 0;
 }
 
@@ -319,7 +344,11 @@ struct Output {
   int open() {
     tmp = target + ".XXXXXX";
     fd = mkstemp(tmp.data());
-    if (fd < 0) return err = errno, tmp.clear(), -1;
+    if (fd < 0) {
+      err = errno;
+      tmp.clear();
+      return -1;
+    }
     fchmod(fd, 0644 & ~[] { mode_t m = umask(0); umask(m); return m; }());
     return 0;
   }
@@ -328,16 +357,25 @@ struct Output {
     for (size_t done = 0; done < n;) {
       ssize_t w = write(fd, s + done, n - done);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return err = errno, -1;
+      if (w <= 0) {
+        err = errno;
+        return -1;
+      }
       done += static_cast<size_t>(w);
     }
     return 0;
   }
   int commit(std::string* why) {
-    if (fd < 0 && open() != 0) return *why = std::strerror(err), -1;
+    if (fd < 0 && open() != 0) {
+      *why = std::strerror(err);
+      return -1;
+    }
     int c = close(fd);
     fd = -1;
-    if (c != 0 || rename(tmp.c_str(), target.c_str()) != 0) return *why = std::strerror(errno), -1;
+    if (c != 0 || rename(tmp.c_str(), target.c_str()) != 0) {
+      *why = std::strerror(errno);
+      return -1;
+    }
     renamed = true;
     return 0;
   }
@@ -406,7 +444,10 @@ int runMoji(int argc, char** argv) {
     std::fprintf(stderr, "moji: %s\n", why.c_str());
     return 2;
   }
-  if (o.help) return std::fputs(usageText(), stdout), 0;
+  if (o.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
   try {
     return run(o);
   } catch (const std::bad_alloc&) {

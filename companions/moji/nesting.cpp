@@ -46,7 +46,10 @@ bool readTag(const char* s, const char* end, Tag* t) {
   t->end = p < end && *p == '/';
   if (t->end) ++p;
   t->name.clear();
-  while (p < end && isAlnum(*p)) t->name.push_back(static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p)), ++p;
+  while (p < end && isAlnum(*p)) {
+    t->name.push_back(static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p));
+    ++p;
+  }
   if (t->name.empty() || !(t->name[0] >= 'a' && t->name[0] <= 'z')) return false;
   char quote = 0;
   for (; p < end; ++p) {
@@ -74,7 +77,10 @@ struct Counter {
 
   bool dropEnd(const std::string& name) {
     for (auto& p : pending)
-      if (p.first == name && p.second > 0) return --p.second, true;
+      if (p.first == name && p.second > 0) {
+        --p.second;
+        return true;
+      }
     return false;
   }
   void noteDrop(const std::string& name) {
@@ -106,10 +112,17 @@ size_t scan(const std::string& in, size_t maxDepth, std::string* out) {
       drop = c.dropEnd(t.name);
       if (!drop && c.depth > 0) --c.depth;
     } else if (!t.end && counted) {
-      if (c.depth >= maxDepth) drop = true, c.noteDrop(t.name);
-      else ++c.depth;
+      if (c.depth >= maxDepth) {
+        drop = true;
+        c.noteDrop(t.name);
+      } else {
+        ++c.depth;
+      }
     }
-    if (drop && out) out->append(copied, p - copied), copied = next;
+    if (drop && out) {
+      out->append(copied, p - copied);
+      copied = next;
+    }
     if (!t.end && inList(t.name, kRawText, std::size(kRawText))) next = rawTextEnd(next, end, t.name);
     p = next;
   }

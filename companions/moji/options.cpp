@@ -9,7 +9,10 @@ std::vector<std::string> splitBlanks(const std::string& s) {
   std::string w;
   for (char c : s) {
     if (c == ' ' || c == '\t') {
-      if (!w.empty()) words.push_back(w), w.clear();
+      if (!w.empty()) {
+        words.push_back(w);
+        w.clear();
+      }
     } else {
       w.push_back(c);
     }

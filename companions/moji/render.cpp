@@ -106,7 +106,10 @@ std::string romanNumber(int n, bool upper) {
   static const char* const names[] = {"m", "cm", "d", "cd", "c", "xc", "l", "xl", "x", "ix", "v", "iv", "i"};
   std::string s;
   for (int i = 0; i < 13 && n > 0; ++i)
-    while (n >= values[i] && s.size() < 16) s += names[i], n -= values[i];
+    while (n >= values[i] && s.size() < 16) {
+      s += names[i];
+      n -= values[i];
+    }
   if (upper)
     for (char& c : s) c = static_cast<char>(c - 32);
   return s;
@@ -220,7 +223,10 @@ std::string rawAttr(const GumboNode* n, const char* name) {
   if (!v.data) return a->value;
   size_t len = v.length;
   const char* p = v.data;
-  if (len >= 2 && (p[0] == '"' || p[0] == '\'') && p[len - 1] == p[0]) ++p, len -= 2;
+  if (len >= 2 && (p[0] == '"' || p[0] == '\'') && p[len - 1] == p[0]) {
+    ++p;
+    len -= 2;
+  }
   return std::string(p, len);
 }
 
@@ -240,7 +246,8 @@ void Walker::text(const char* s, size_t n) {
   for (size_t i = 0; i < n;) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f') {
-      putText(buf), buf.clear();
+      putText(buf);
+      buf.clear();
       ++i;
       if (!flow.pre) { flow.space(b == '\n'); continue; }
       if (b == '\n') flow.newline();
@@ -257,7 +264,8 @@ void Walker::text(const char* s, size_t n) {
     MarkKind kind;
     uint32_t number;
     if (size_t len = readPlaceholder(s + i, n - i, &kind, &number)) {
-      putText(buf), buf.clear();
+      putText(buf);
+      buf.clear();
       mark(kind, number);
       i += len;
       continue;
@@ -265,10 +273,12 @@ void Walker::text(const char* s, size_t n) {
     uint32_t cp;
     i += readUtf8(s + i, n - i, &cp);
     if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x2028 || cp == 0x2029) {
-      putText(buf), buf.clear();
+      putText(buf);
+      buf.clear();
       flow.space();
     } else if (cp == 0x200B) {
-      putText(buf), buf.clear();
+      putText(buf);
+      buf.clear();
       flow.breakHere();
     } else if (cp == 0xA0) {
       buf.push_back(kHardSpace);

@@ -66,7 +66,8 @@ std::string withIconv(const CharsetChoice& cs, const std::string& utf8) {
     if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
     uint32_t cp;
     size_t skip = readUtf8(in, left, &cp);
-    in += skip, left -= skip;
+    in += skip;
+    left -= skip;
     out.push_back('?');
   }
   char* op = buf;
@@ -255,9 +256,20 @@ bool readEdit(const std::string& line, FormEdit* e) {
   if (eq == std::string::npos) return false;
   std::string key = field.substr(0, eq), value;
   if (!percentDecode(field.substr(eq + 1), &value)) return false;
-  if (key == "value") return e->kind = FormEdit::Value, e->value = value, true;
-  if (key == "checked" && (value == "0" || value == "1")) return e->kind = FormEdit::Checked, e->checked = value == "1", true;
-  if (key == "selected") return e->kind = FormEdit::Selected, readIndexes(value, &e->selected);
+  if (key == "value") {
+    e->kind = FormEdit::Value;
+    e->value = value;
+    return true;
+  }
+  if (key == "checked" && (value == "0" || value == "1")) {
+    e->kind = FormEdit::Checked;
+    e->checked = value == "1";
+    return true;
+  }
+  if (key == "selected") {
+    e->kind = FormEdit::Selected;
+    return readIndexes(value, &e->selected);
+  }
   return false;
 }
 
@@ -274,7 +286,10 @@ int parseEdits(const std::string& text, std::vector<FormEdit>* edits, std::strin
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     FormEdit e;
-    if (!readEdit(line, &e)) return *error = "line " + std::to_string(lineNumber) + ": not N value=, N checked= or N selected=", -1;
+    if (!readEdit(line, &e)) {
+      *error = "line " + std::to_string(lineNumber) + ": not N value=, N checked= or N selected=";
+      return -1;
+    }
     edits->push_back(std::move(e));
   }
   return 0;

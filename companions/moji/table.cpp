@@ -97,7 +97,10 @@ void collectRows(const GumboNode* table, std::vector<RowSpec>* rows, Grid* g) {
     if (isTag(k, GUMBO_TAG_THEAD) || isTag(k, GUMBO_TAG_TBODY) || isTag(k, GUMBO_TAG_TFOOT)) {
       const GumboNode* group = k;
       for (unsigned j = 0; j < k->v.element.children.length; ++j)
-        if (isTag(kid(k, j), GUMBO_TAG_TR)) addRow(rows, kid(k, j), group), group = nullptr;
+        if (isTag(kid(k, j), GUMBO_TAG_TR)) {
+          addRow(rows, kid(k, j), group);
+          group = nullptr;
+        }
     }
   }
 }
@@ -201,7 +204,8 @@ bool placeCells(std::vector<RowSpec>& rows, Grid* g) {
     for (Cell& cell : rows[r].cells) {
       --after;  // cells still to come in this row
       while (c < static_cast<int>(g->slot[r].size()) && g->slot[r][c] != -1) ++c;
-      cell.row = r, cell.col = c;
+      cell.row = r;
+      cell.col = c;
       if (cell.rowspan == 0 || r + cell.rowspan > g->rows) cell.rowspan = g->rows - r;
       if (c >= kMaxColumns) {
         fits = false;
@@ -275,11 +279,17 @@ void columnBounds(const Grid& g, const Style& s, std::vector<size_t>* mins, std:
   mins->assign(g.cols, 0);
   maxs->assign(g.cols, 0);
   for (const Cell& c : g.cells)
-    if (c.colspan == 1) (*mins)[c.col] = std::max((*mins)[c.col], c.minW), (*maxs)[c.col] = std::max((*maxs)[c.col], c.maxW);
+    if (c.colspan == 1) {
+      (*mins)[c.col] = std::max((*mins)[c.col], c.minW);
+      (*maxs)[c.col] = std::max((*maxs)[c.col], c.maxW);
+    }
   for (const Cell& c : g.cells) {
     if (c.colspan == 1) continue;
     size_t haveMin = (c.colspan - 1) * s.bw, haveMax = haveMin;
-    for (int i = 0; i < c.colspan; ++i) haveMin += (*mins)[c.col + i], haveMax += (*maxs)[c.col + i];
+    for (int i = 0; i < c.colspan; ++i) {
+      haveMin += (*mins)[c.col + i];
+      haveMax += (*maxs)[c.col + i];
+    }
     spread(*mins, c.col, c.colspan, c.minW, haveMin);
     spread(*maxs, c.col, c.colspan, c.maxW, haveMax);
   }

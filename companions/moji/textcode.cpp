@@ -75,7 +75,10 @@ void appendForm(std::string* out, const char* utf8) {
 size_t readUtf8(const char* s, size_t n, uint32_t* cp) {
   const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
   unsigned char b = u[0];
-  if (b < 0x80) return *cp = b, 1;
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  }
   size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
   *cp = 0xFFFD;
   if (need == 0 || need > n) return 1;
@@ -96,12 +99,18 @@ void appendCp932(std::string* out, uint32_t cp) {
     return;
   }
   uint8_t b[2];
-  if (int n = cp932Encode(cp, b)) return out->append(reinterpret_cast<char*>(b), n), void();
+  if (int n = cp932Encode(cp, b)) {
+    out->append(reinterpret_cast<char*>(b), n);
+    return;
+  }
   if (dropped(cp)) return;
   auto it = std::lower_bound(std::begin(kNear), std::end(kNear), cp,
                              [](const Near& n, uint32_t c) { return n.cp < c; });
   if (it != std::end(kNear) && it->cp == cp) return appendForm(out, it->form);
-  if (char base = baseLetter(cp); base && base != '?') return out->push_back(base), void();
+  if (char base = baseLetter(cp); base && base != '?') {
+    out->push_back(base);
+    return;
+  }
   out->append(kGeta, 2);
 }
 

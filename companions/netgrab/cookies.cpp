@@ -87,7 +87,10 @@ int writeJar(const char* path, const curl_slist* list, bool session) {
   int fd = mkstemp(temp);  // 0600
   FILE* f = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (!f) {
-    if (fd >= 0) close(fd), unlink(temp);
+    if (fd >= 0) {
+      close(fd);
+      unlink(temp);
+    }
     free(temp);
     return -1;
   }

@@ -119,11 +119,11 @@ const OptionRow kOptions[] = {
        return 0;
      }},
     {"-j", takeJar},
-    {"-u", [](const char**, NetgrabOptions* o, char*, int) { return o->credentialsOnStdin = true, 0; }},
+    {"-u", [](const char**, NetgrabOptions* o, char*, int) { o->credentialsOnStdin = true; return 0; }},
     {"-A", takeUserAgent},
-    {"-q", [](const char**, NetgrabOptions* o, char*, int) { return o->quiet = true, 0; }},
-    {"-h", [](const char**, NetgrabOptions* o, char*, int) { return o->help = true, 0; }},
-    {"--help", [](const char**, NetgrabOptions* o, char*, int) { return o->help = true, 0; }},
+    {"-q", [](const char**, NetgrabOptions* o, char*, int) { o->quiet = true; return 0; }},
+    {"-h", [](const char**, NetgrabOptions* o, char*, int) { o->help = true; return 0; }},
+    {"--help", [](const char**, NetgrabOptions* o, char*, int) { o->help = true; return 0; }},
 };
 
 }  // namespace

@@ -197,7 +197,10 @@ int readRequestHeaders(const char* path, curl_slist** headers,
     }
     free(line);
   }
-  if (length == size_t(-1)) ok = false, *why = kMsgNoMemory;
+  if (length == size_t(-1)) {
+    ok = false;
+    *why = kMsgNoMemory;
+  }
   textClose(s);
   if (ok) return 0;
   curl_slist_free_all(*headers);

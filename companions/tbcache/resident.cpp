@@ -88,7 +88,10 @@ void detach() {
 // Forks the server and waits for its word.
 ResidentResult forkServer(CacheStore* store, int listenFd, int* error) {
   int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return *error = errno, kResidentNoFork;
+  if (pipe2(ready, O_CLOEXEC) != 0) {
+    *error = errno;
+    return kResidentNoFork;
+  }
   fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
@@ -117,10 +120,12 @@ ResidentResult goResident(TbcacheOptions* o, int* error) {
   ResidentResult r = fromOpen(openStore(o->dir, o->sizeBound, &store, error));
   if (r != kResidentOk) return r;
   int listenFd = cacheListen(o->interruptNumber);
-  if (listenFd < 0)
-    *error = errno, r = kResidentNoSocket;
-  else
+  if (listenFd < 0) {
+    *error = errno;
+    r = kResidentNoSocket;
+  } else {
     r = forkServer(store, listenFd, error);
+  }
   if (listenFd >= 0) {
     close(listenFd);
     if (r != kResidentOk) unlink(gSocketPath);  // ours, and nobody serves it

@@ -412,9 +412,18 @@ bool makeDirs(const char* dir) {
 // Ours and closed to others: nobody else can plant or read an entry.
 StoreOpenResult checkDir(int fd, int* error) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return *error = errno, kOpenUnusable;
-  if (st.st_uid != getuid() || (st.st_mode & 022) != 0) return *error = EPERM, kOpenUnusable;
-  if (faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) return *error = errno, kOpenUnusable;
+  if (fstat(fd, &st) != 0) {
+    *error = errno;
+    return kOpenUnusable;
+  }
+  if (st.st_uid != getuid() || (st.st_mode & 022) != 0) {
+    *error = EPERM;
+    return kOpenUnusable;
+  }
+  if (faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    *error = errno;
+    return kOpenUnusable;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     return errno == EWOULDBLOCK ? kOpenBusy : (*error = errno, kOpenUnusable);
   return kOpenOk;
@@ -428,7 +437,10 @@ bool resolveExisting(char* path, char* real, const char** tail) {
     *cut = '\0';
     bool ok = realpath(cut == path ? (path[0] == '/' ? "/" : ".") : path, real) != nullptr;
     *cut = c;
-    if (ok) return *tail = cut, true;
+    if (ok) {
+      *tail = cut;
+      return true;
+    }
     if (cut == path) return false;
     while (cut > path && *--cut != '/') {}
   }
@@ -470,11 +482,17 @@ StoreOpenResult openDir(const char* dir, CacheStore* s, int* error) {
   char real[PATH_MAX];
   // Measured before anything is made: a refused name leaves no directory.
   if (nameTooLongAhead(dir)) return kOpenNameTooLong;
-  if (!makeDirs(dir) || !realpath(dir, real)) return *error = errno, kOpenUnusable;
+  if (!makeDirs(dir) || !realpath(dir, real)) {
+    *error = errno;
+    return kOpenUnusable;
+  }
   if (strlen(real) > kCacheDirMax) return kOpenNameTooLong;
   boundedCopy(s->dir, sizeof s->dir, real);
   s->dirFd = open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (s->dirFd < 0) return *error = errno, kOpenUnusable;
+  if (s->dirFd < 0) {
+    *error = errno;
+    return kOpenUnusable;
+  }
   return checkDir(s->dirFd, error);
 }
 

@@ -43,9 +43,15 @@ CopyResult pump(int in, int out, int* error) {
   char buffer[65536];
   for (;;) {
     long n = hostRead(in, buffer, sizeof buffer);
-    if (n < 0) return *error = errno, kCopyReadFailed;
+    if (n < 0) {
+      *error = errno;
+      return kCopyReadFailed;
+    }
     if (n == 0) return kCopyOk;
-    if (hostWrite(out, buffer, size_t(n)) != n) return *error = errno, kCopyWriteFailed;
+    if (hostWrite(out, buffer, size_t(n)) != n) {
+      *error = errno;
+      return kCopyWriteFailed;
+    }
   }
 }
 
@@ -74,7 +80,10 @@ CopyResult copyFileBytes(const char* source, const char* destination, int* error
     return kCopyDestinationUnwritable;
   }
   CopyResult rc = pump(in, out, error);
-  if (close(out) != 0 && rc == kCopyOk) *error = errno, rc = kCopyWriteFailed;
+  if (close(out) != 0 && rc == kCopyOk) {
+    *error = errno;
+    rc = kCopyWriteFailed;
+  }
   close(in);
   if (rc != kCopyOk && !existed) unlink(target);
   return rc;

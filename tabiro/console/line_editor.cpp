@@ -40,11 +40,20 @@ int textLength(const EditField& f) { return int(strlen(f.buffer)); }
 
 // One character of width w at *column, *row, as the console writes it.
 void step(int w, int* column, int* row) {
-  if (*column < kScreenColumns - 2) *column += w;
-  else if (*column == kScreenColumns - 2 && w == 1) *column = kScreenColumns - 1;
-  else if (*column == kScreenColumns - 2) *column = 0, ++*row;
-  else if (w == 2) *column = 2, ++*row;  // it does not fit in column 79
-  else *column = 0, ++*row;
+  if (*column < kScreenColumns - 2) {
+    *column += w;
+  } else if (*column == kScreenColumns - 2 && w == 1) {
+    *column = kScreenColumns - 1;
+  } else if (*column == kScreenColumns - 2) {
+    *column = 0;
+    ++*row;
+  } else if (w == 2) {  // it does not fit in column 79
+    *column = 2;
+    ++*row;
+  } else {
+    *column = 0;
+    ++*row;
+  }
 }
 
 void fieldPositionOf(const EditField& f, int position, int* column, int* row) {
@@ -57,7 +66,10 @@ void fieldPositionOf(const EditField& f, int position, int* column, int* row) {
     step(w, column, row);
     i += w;
   }
-  if (*column == kScreenColumns - 1 && cp932IsLead(text[position])) *column = 0, ++*row;
+  if (*column == kScreenColumns - 1 && cp932IsLead(text[position])) {
+    *column = 0;
+    ++*row;
+  }
 }
 
 void moveCursorTo(const EditField& f, int position) {
@@ -128,8 +140,12 @@ void insertCode(EditField& f, uint16_t c) {
   if (length + n >= f.capacity) return;
   char* at = f.buffer + f.point;
   memmove(at + n, at, size_t(length - f.point) + 1);
-  if (n == 2) at[0] = char(c >> 8), at[1] = char(c & 0xFF);
-  else at[0] = char(c);
+  if (n == 2) {
+    at[0] = char(c >> 8);
+    at[1] = char(c & 0xFF);
+  } else {
+    at[0] = char(c);
+  }
   keepOnScreen(f);
   moveCursorTo(f, f.point);
   putString(at);
@@ -152,7 +168,10 @@ bool actOn(EditField& f, const KeyEvent& e) {
   switch (e.key) {
     case kKeyReturn: case kKeyTReturn: return true;
     case kKeyBs:
-      if (f.point > 0) moveLeft(f), deleteHere(f);
+      if (f.point > 0) {
+        moveLeft(f);
+        deleteHere(f);
+      }
       return false;
     case kKeyDel: deleteHere(f); return false;
     case kKeyLeft: moveLeft(f); return false;
@@ -160,9 +179,14 @@ bool actOn(EditField& f, const KeyEvent& e) {
     case kKeyClr: clearField(f); return false;
     default: break;
   }
-  if (ctrl && e.key == kKeyA) f.point = 0, moveCursorTo(f, 0);
-  else if (ctrl && e.key == kKeyX) clearField(f);
-  else insertKey(f, lead, e.ch);
+  if (ctrl && e.key == kKeyA) {
+    f.point = 0;
+    moveCursorTo(f, 0);
+  } else if (ctrl && e.key == kKeyX) {
+    clearField(f);
+  } else {
+    insertKey(f, lead, e.ch);
+  }
   return false;
 }
 

@@ -22,7 +22,10 @@ char gFound[kLinkBufferSize];
 
 View* newHeaderView(int16_t type, Document* doc) {
   View* v = new (std::nothrow) View{};
-  if (v) v->type = type, v->document = doc;
+  if (v) {
+    v->type = type;
+    v->document = doc;
+  }
   return v;
 }
 

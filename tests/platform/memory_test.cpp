@@ -73,7 +73,9 @@ TEST(HostMemory, StringCopiesAreHostBlocks) {
   EXPECT_STREQ(whole, "abc");
   EXPECT_STREQ(part, "ab");
   EXPECT_STREQ(empty, "");
-  hostFree(whole), hostFree(part), hostFree(empty);
+  hostFree(whole);
+  hostFree(part);
+  hostFree(empty);
   hostFailAllocationAt(1);
   EXPECT_EQ(hostStrdup("abc"), nullptr);
   FreeMemoryEnv env("3");  // room for two characters and the NUL

@@ -192,13 +192,21 @@ const MachineOps kScripted = {scriptedInterrupt, scriptedPeek, scriptedInPort,
 
 std::string utf8(uint32_t cp) {
   std::string s;
-  if (cp < 0x80) s += char(cp);
-  else if (cp < 0x800) s += char(0xC0 | cp >> 6), s += char(0x80 | (cp & 0x3F));
-  else if (cp < 0x10000)
-    s += char(0xE0 | cp >> 12), s += char(0x80 | ((cp >> 6) & 0x3F)), s += char(0x80 | (cp & 0x3F));
-  else
-    s += char(0xF0 | cp >> 18), s += char(0x80 | ((cp >> 12) & 0x3F)),
-        s += char(0x80 | ((cp >> 6) & 0x3F)), s += char(0x80 | (cp & 0x3F));
+  if (cp < 0x80) {
+    s += char(cp);
+  } else if (cp < 0x800) {
+    s += char(0xC0 | cp >> 6);
+    s += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += char(0xE0 | cp >> 12);
+    s += char(0x80 | ((cp >> 6) & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+  } else {
+    s += char(0xF0 | cp >> 18);
+    s += char(0x80 | ((cp >> 12) & 0x3F));
+    s += char(0x80 | ((cp >> 6) & 0x3F));
+    s += char(0x80 | (cp & 0x3F));
+  }
   return s;
 }
 
@@ -244,9 +252,12 @@ void scriptText(const char* sjis) {
   bool family0 = machineFamily() == kFamilyPc88va;
   for (const uint8_t* p = reinterpret_cast<const uint8_t*>(sjis); *p; ++p) {
     if (cp932IsLead(*p) && p[1] && family0) {
-      scriptKey(0xFF, uint16_t(p[0] << 8 | p[1]), 0), ++p;
+      scriptKey(0xFF, uint16_t(p[0] << 8 | p[1]), 0);
+      ++p;
     } else if (cp932IsLead(*p) && p[1]) {
-      scriptKey(0xFF, p[0], 0), scriptKey(0xFF, p[1], 0), ++p;
+      scriptKey(0xFF, p[0], 0);
+      scriptKey(0xFF, p[1], 0);
+      ++p;
     } else {
       bool upper = *p >= 'A' && *p <= 'Z';
       scriptKey(*p < 0x80 ? asciiKey(char(*p)) : 0xFF, *p, upper ? 0x01 : 0);

@@ -18,9 +18,15 @@ Rendered render(const std::string& page, const std::string& options) {
   MojiOptions o;
   std::string error, text;
   Rendered r;
-  if (parseOptions({options, "page.htm"}, &o, &error) != 0) return r.anchors = "options: " + error, r;
+  if (parseOptions({options, "page.htm"}, &o, &error) != 0) {
+    r.anchors = "options: " + error;
+    return r;
+  }
   SideTexts side;
-  if (convertPage(page.data(), page.size(), o, &text, &error, nullptr, &side) != 0) return r.anchors = error, r;
+  if (convertPage(page.data(), page.size(), o, &text, &error, nullptr, &side) != 0) {
+    r.anchors = error;
+    return r;
+  }
   std::istringstream in(toUtf8(text));
   for (std::string l; std::getline(in, l);) r.lines.push_back(l);
   r.anchors = side.anchors;

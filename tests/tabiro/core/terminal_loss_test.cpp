@@ -49,7 +49,10 @@ struct RunDir {
   RunDir() {
     const char* base = getenv("TMPDIR");
     std::string t = std::string(base && *base ? base : "/tmp") + "/terminal_loss-XXXXXX";
-    if (mkdtemp(t.data())) path = t, std::filesystem::create_directory(path + "/tmp");
+    if (mkdtemp(t.data())) {
+      path = t;
+      std::filesystem::create_directory(path + "/tmp");
+    }
   }
   ~RunDir() {
     std::error_code ignored;

@@ -171,11 +171,19 @@ Rows referenceRows(const std::string& text, bool noWrap) {
       bool pair = rowLeadByte(b) && i + 1 < line.size();
       int width = b < 0x20 ? 0 : pair ? 2 : 1;
       size_t bytes = pair ? 2 : 1;
-      if (columns + width > 79) rows.push_back(row), row.clear(), columns = 0;
+      if (columns + width > 79) {
+        rows.push_back(row);
+        row.clear();
+        columns = 0;
+      }
       row += line.substr(i, bytes);
       columns += width;
       i += bytes;
-      if (columns == 79) rows.push_back(row), row.clear(), columns = 0;
+      if (columns == 79) {
+        rows.push_back(row);
+        row.clear();
+        columns = 0;
+      }
     }
     rows.push_back(row);
   }
