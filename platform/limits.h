@@ -25,9 +25,12 @@ inline constexpr int kPathMax = kPathField - 1;
 // prefix it is given against its own path fields, not against this.
 inline constexpr int kWorkPrefixMax = 67;
 
-// The /R start URL arrives on the DOS command line, which holds 127
-// characters.
-inline constexpr int kStartUrlField = 128;
+// The start URL had the DOS command line's 127 characters. The host's
+// command line holds far more, so the start URL is kept at its own length.
+
+// A local file the user opens (a file: URL, a path given at start) may be
+// as long as the host's paths: PATH_MAX on Linux and the BSDs.
+inline constexpr int kHostPathField = 4096;
 
 // A viewer command is expanded into a buffer of a DOS command line (127
 // characters and the NUL).

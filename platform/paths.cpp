@@ -116,6 +116,12 @@ int fileUrlFromPath(const char* path, char* out, size_t size, PathFlavour flavou
   return finish(&o);
 }
 
+int hostRealPath(const char* path, char* out, size_t size) {
+  char real[PATH_MAX];
+  if (!path || !*path || !realpath(path, real)) return -1;
+  return boundedCopy(out, size, real) < size ? 0 : -1;
+}
+
 int resolveProgramPath(const char* argv0, const char* pathList, char* out, size_t size) {
   if (!argv0 || !*argv0) return -1;
   char found[PATH_MAX];

@@ -36,6 +36,11 @@ const char* localPartOfUrlPath(const char* urlPath, PathFlavour flavour);
 // 0, or -1 when it does not fit or the path is not absolute.
 int fileUrlFromPath(const char* path, char* out, size_t size, PathFlavour flavour);
 
+// The absolute path of an existing entry, relative to the current
+// directory, symbolic links resolved, into out. 0, or -1 when there is no
+// such entry or the path does not fit.
+int hostRealPath(const char* path, char* out, size_t size);
+
 // The program's own path. hostSetProgramArgs takes main's arguments and
 // resolves the real absolute path of the executable (/proc/self/exe, else
 // argv[0] along PATH), symbolic links followed.

@@ -1,5 +1,6 @@
 // tabiro: start-up, then the screens until none is left, then shutdown.
 #include "platform/console_filter.h"
+#include "platform/memory.h"
 #include "platform/terminal.h"
 #include "tabiro/core/browser.h"
 #include "tabiro/core/navigation.h"
@@ -11,14 +12,18 @@ namespace {
 void redrawOnResize(int, int) { redrawDisplay(); }
 
 int run(int argc, char** argv) {
-  char startUrl[kStartUrlField];
+  char* startUrl = nullptr;
   int status = 0;
-  if (startUp(argc, argv, startUrl, sizeof startUrl, &status) != 0) return status;
+  if (startUp(argc, argv, &startUrl, &status) != 0) return status;
   // Start-up has made sure there is a keyboard; the terminal is given back
   // at every exit, signals included.
-  if (terminalOpen() != 0) return shutDownWithoutKeyboard();
+  if (terminalOpen() != 0) {
+    hostFree(startUrl);
+    return shutDownWithoutKeyboard();
+  }
   setTerminalResizeHandler(redrawOnResize);
   openScreenWithUrl(startUrl, 0);
+  hostFree(startUrl);
   while (screenCount() > 0) handleNextEvent();
   // The user's own screen comes back before shutdown prints anything.
   terminalClose();

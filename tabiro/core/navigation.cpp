@@ -5,6 +5,7 @@
 
 #include "platform/bounded.h"
 #include "platform/env.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
 #include "tabiro/console/commands.h"
@@ -18,10 +19,16 @@
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/retrieval.h"
 #include "tabiro/core/screens.h"
+#include "common/url_forms.h"
 
 namespace {
 
 const char kUrlPrompt[] = "URL>";
+
+void lowerScheme(char* url) {
+  for (size_t i = 0, n = urlSchemeLength(url); i < n; ++i)
+    if (url[i] >= 'A' && url[i] <= 'Z') url[i] = char(url[i] | 0x20);
+}
 
 void releaseViewAndDocument(Screen* screen) {
   if (screen->view) {
@@ -122,6 +129,8 @@ void loadItem(Screen* screen, const HistoryItem* item, unsigned flags) {
   if (!screen || !item) return;
   // The copy comes first: item may be the screen's own, released below.
   HistoryItem* copy = copyHistoryItem(item);
+  // Schemes are case-insensitive: one spelling for the programs and the cache.
+  if (copy) lowerScheme(copy->url);
   const HistoryItem* wanted = copy ? copy : item;
   textPrintf(textStdout(), "\ngoto %s\n", wanted->url);
   suspendDisplay();
@@ -167,10 +176,13 @@ void promptForUrl(Screen* screen) {
   editLineHere(line, kUrlLineSize - 1, &final);
   resumeDisplay();
   if (!line[0]) return;
+  char* url = typedUrlFrom(line);
+  if (!url) return;
   if ((final.shift & kModifierMask) == kShiftBit)
-    openScreenWithUrl(line, 0);
+    openScreenWithUrl(url, 0);
   else
-    loadUrl(screen, line, 0);
+    loadUrl(screen, url, 0);
+  hostFree(url);
 }
 
 void runCoreCommand(Screen* screen, const KeyEvent* event) {

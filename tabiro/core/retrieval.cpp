@@ -208,7 +208,7 @@ bool httpsAllowed() { return httpsViaFetch() != 0; }
 enum SchemeRoute { kRouteFetch, kRouteLocal, kRouteSaved };
 
 struct SchemeRule {
-  const char* scheme;    // compared case-sensitively
+  const char* scheme;    // in lower case; compared in any case
   SchemeRoute route;
   bool (*allowed)();     // null: always
 };
@@ -227,7 +227,7 @@ const SchemeRule* schemeRuleFor(const UrlParts& parts) {
   if (parts.scheme == nullptr || parts.schemeLength > kSchemeMax) return nullptr;
   for (const SchemeRule& rule : kSchemeRules) {
     if (strlen(rule.scheme) != static_cast<size_t>(parts.schemeLength)) continue;
-    if (memcmp(rule.scheme, parts.scheme, parts.schemeLength) != 0) continue;
+    if (strncasecmp(rule.scheme, parts.scheme, size_t(parts.schemeLength)) != 0) continue;
     return rule.allowed == nullptr || rule.allowed() ? &rule : nullptr;
   }
   return nullptr;

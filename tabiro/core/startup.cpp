@@ -9,6 +9,7 @@
 #include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/machine_calls.h"
+#include "platform/memory.h"
 #include "platform/terminal.h"
 #include "platform/textstream.h"
 #include "platform/workdir.h"
@@ -19,6 +20,7 @@
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/fixed_pages.h"
+#include "common/url_forms.h"
 #include "tabiro/texts.h"
 
 namespace {
@@ -117,15 +119,18 @@ uint8_t detectMachineType(uint8_t value) {
   return (port >> 8) == 0xFF || (port & 0xF8) ? kMachinePc98 : kMachineGeneric;
 }
 
-int buildStartUrl(const StartOptions* o, const char* home, char* out, size_t size) {
-  if (!o->startUrl) return boundedCopy(out, size, home) < size ? 0 : -1;
-  if (!o->responseHeader) return boundedCopy(out, size, o->startUrl) < size ? 0 : -1;
+char* buildStartUrl(const StartOptions* o, const char* home) {
+  if (!o->startUrl) return hostStrdup(home);
+  if (!o->responseHeader) return startUrlFrom(o->startUrl);
   size_t skip = strnlen(o->startUrl, 8);
-  int n = snprintf(out, size, "ngres:///%s?%s", o->startUrl + skip, o->responseHeader);
-  return n >= 0 && size_t(n) < size ? 0 : -1;
+  const char* rest = o->startUrl + skip;
+  size_t size = sizeof "ngres:///?" + strlen(rest) + strlen(o->responseHeader);
+  char* url = static_cast<char*>(hostAlloc(size));
+  if (url) snprintf(url, size, "ngres:///%s?%s", rest, o->responseHeader);
+  return url;
 }
 
-int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus) {
+int startUp(int argc, char** argv, char** startUrl, int* exitStatus) {
   setMachineType(detectMachineType(kMachineDetect));
   hostSetProgramArgs(argc, argv);
   takeProgramDir();
@@ -142,11 +147,8 @@ int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus)
   if (hostInitWorkDirectory(workDirectoryBase(), prefix, sizeof prefix) != 0)
     return fail(tabiroText(kNoWorkDirectoryText), 1, exitStatus);
   setWorkPrefix(prefix);
-  if (buildStartUrl(&options, homeUrl(), startUrl, size) != 0) {
-    printUsage();  // a /R start URL that does not fit its buffer
-    *exitStatus = kUsageStatus;
-    return -1;
-  }
+  *startUrl = buildStartUrl(&options, homeUrl());
+  if (*startUrl == nullptr) return fail(messageDocumentText(kMessageNoMemory), 1, exitStatus);
   loadConfiguredCache();
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/limits.h"   // kPathField, kStartUrlField, kWorkPrefixMax
+#include "platform/limits.h"   // kPathField, kWorkPrefixMax
 #include "platform/machine.h"  // machineType(), setMachineType()
 
 struct StartOptions {
@@ -25,13 +25,14 @@ enum { kUsageStatus = 1 };
 uint8_t detectMachineType(uint8_t value);
 
 // The first screen's URL: the /R form "ngres:///" + url[8..] + "?" + path,
-// the URL as given, or the home page.
-// home is the home page URL. 0, or -1 when the result does not fit in size.
-int buildStartUrl(const StartOptions* options, const char* home, char* out, size_t size);
+// the URL the argument means (url_forms.h: a URL, a local path, a host),
+// or home, the home page URL. A host string (hostFree), null without memory.
+char* buildStartUrl(const StartOptions* options, const char* home);
 
 // Steps 1 to 8 of start-up. 0: go on and open startUrl; otherwise the run
 // ends with *exitStatus (usage, definition error, no keyboard).
-int startUp(int argc, char** argv, char* startUrl, size_t size, int* exitStatus);
+// *startUrl is a host string for the caller to free.
+int startUp(int argc, char** argv, char** startUrl, int* exitStatus);
 // The end of the run: the cache program, the work directory.
 void shutDown();
 // The terminal could not be taken after start-up: shuts down, says there is

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/url_forms.h"
 #include "platform/textstream.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
@@ -132,8 +133,11 @@ bool takeReturn(LinkEntry* e) {
   if (e->lookedUp) return false;
   e->found = findLink(&e->view->header, e->number);
   if (e->found) {
+    // As the reader reads it; the link itself keeps its bytes.
+    static char shown[kLinkLineSize];
+    readableUrl(e->found, shown, sizeof shown);
     putChar(' ');
-    putString(e->found);
+    putString(shown);
   } else {
     putString(tabiroText(kWrongNumberText));
   }

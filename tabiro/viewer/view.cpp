@@ -14,11 +14,9 @@
 
 namespace {
 
-// One link list line in pieces of at most 1024 characters, plus the NUL.
-constexpr int kLinkBufferSize = 1025;
 // The result buffer of the link look-up: the link it hands out stays
 // valid until the next look-up.
-char gFound[kLinkBufferSize];
+char gFound[kLinkLineSize];
 
 View* newHeaderView(int16_t type, Document* doc) {
   View* v = new (std::nothrow) View{};
@@ -50,7 +48,7 @@ int showMessage(View* view) {
 int readLinkLine(TextStream* s) {
   bool first = true, more = false;
   for (;;) {
-    if (!textGets(gFound, kLinkBufferSize, s)) return -1;
+    if (!textGets(gFound, kLinkLineSize, s)) return -1;
     size_t n = strlen(gFound);
     if (!first) more = true;
     first = false;

@@ -49,6 +49,9 @@ int showView(View* view);
 void hideView(View* view);
 void viewKey(View* view, const KeyEvent* event);
 
+// One link list line in pieces of at most 1024 characters, plus the NUL.
+constexpr int kLinkLineSize = 1025;
+
 // The URL of link n (line n of the link list, from 0), or null. Valid
 // until the next call.
 const char* findLink(View* view, long n);

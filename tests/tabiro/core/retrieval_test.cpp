@@ -116,7 +116,8 @@ struct SchemeCase {
 
 const SchemeCase kSchemes[] = {
     {"http://h/a.txt", false, 0, 0, true},
-    {"HTTP://h/a.txt", false, 0, 0, false},
+    {"HTTP://h/a.txt", false, 0, 0, true},  // schemes in any case
+    {"FtP://h/a.txt", true, 1, 0, true},
     {"h/index.html", false, 0, 0, false},
     {"gopher://h/", false, 0, 0, false},
     {"abcdefghij://h/", false, 0, 0, false},
@@ -125,7 +126,8 @@ const SchemeCase kSchemes[] = {
     {"ftp://h/a.txt", true, 1, 0, true},
     {"https://h/a.txt", false, 0, 0, false},
     {"https://h/a.txt", false, 0, 1, true},
-    {"Https://h/a.txt", false, 0, 1, false},
+    {"Https://h/a.txt", false, 0, 1, true},
+    {"Https://h/a.txt", false, 0, 0, false},
 };
 
 TEST_F(RetrievalTest, SchemeRules) {

@@ -16,6 +16,7 @@
 
 #include "platform/machine.h"
 #include "platform/machine_calls.h"
+#include "platform/memory.h"
 #include "support/scratch_dir.h"
 #include "tabiro/core/startup.h"
 
@@ -61,26 +62,72 @@ TEST(StartupTest, CommandLine) {
   }
 }
 
+std::string startUrl(const StartOptions& o) {
+  char* url = buildStartUrl(&o, "file:///home/MYHOME.HTM");
+  std::string got = url ? url : "(null)";
+  hostFree(url);
+  return got;
+}
+
 TEST(StartupTest, StartUrl) {
-  struct { const char* url; const char* header; const char* expected; } cases[] = {
+  std::string longUrl = "http://h/" + std::string(300, 'p');
+  std::string longPath(300, 'p');
+  struct { const char* url; const char* header; std::string expected; } cases[] = {
       {nullptr, nullptr, "file:///home/MYHOME.HTM"},
       {"http://h/p", nullptr, "http://h/p"},
+      {longUrl.c_str(), nullptr, longUrl},  // no command line limit
       {"file:///c:/tmp/b.htm", "c:\\tmp\\h.hed", "ngres:///c:/tmp/b.htm?c:\\tmp\\h.hed"},
       {"file:///home/u/b.htm", "/home/u/h.hed", "ngres:///home/u/b.htm?/home/u/h.hed"},
+      {"file:///x", longPath.c_str(), "ngres:///x?" + longPath},
       {"abc", "h", "ngres:///?h"},  // shorter than "file:///"
   };
   for (const auto& c : cases) {
     StartOptions o{};
     o.startUrl = c.url;
     o.responseHeader = c.header;
-    char out[kStartUrlField];
-    EXPECT_EQ(buildStartUrl(&o, "file:///home/MYHOME.HTM", out, sizeof out), 0);
-    EXPECT_STREQ(out, c.expected);
+    EXPECT_EQ(startUrl(o), c.expected) << (c.url ? c.url : "home");
   }
-  std::string longPath(120, 'p');
-  StartOptions o{nullptr, "file:///x", longPath.c_str(), false};
-  char out[kStartUrlField];
-  EXPECT_EQ(buildStartUrl(&o, "", out, sizeof out), -1);  // would not fit 127 characters
+}
+
+// What an argument means: a URL as it stands, an existing path as the
+// file: URL of its absolute path, anything else a host for http.
+TEST(StartupTest, StartArgumentForms) {
+  ScratchDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  mkdir(dir.at("docs").c_str(), 0700);
+  dir.write("docs/page.html", "<p>x");
+  dir.write("docs/a b%.html", "<p>x");
+  char real[4096];
+  ASSERT_TRUE(realpath(dir.path.c_str(), real));
+  std::string root = std::string("file://") + real;
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(chdir(dir.at("docs").c_str()), 0);
+  struct { const char* arg; std::string expected; } cases[] = {
+      {"page.html", root + "/docs/page.html"},
+      {"./page.html", root + "/docs/page.html"},
+      {"../docs/", root + "/docs/"},
+      {"..", root + "/"},
+      {"page.html#s2", root + "/docs/page.html#s2"},
+      {"a b%.html", root + "/docs/a%20b%25.html"},
+      {"www.example.com", "http://www.example.com"},
+      {"localhost:8080/x", "http://localhost:8080/x"},  // a port, not a scheme
+      {"missing.html", "http://missing.html"},
+      {"HTTP://h/p", "HTTP://h/p"},
+      {"FILE:///etc/x", "FILE:///etc/x"},
+      {"mailto:a@b", "mailto:a@b"},
+      {"http://h/\xE6\x97\xA5 x", "http://h/%E6%97%A5%20x"},
+  };
+  for (const auto& c : cases) {
+    StartOptions o{};
+    o.startUrl = c.arg;
+    EXPECT_EQ(startUrl(o), c.expected) << c.arg;
+  }
+  StartOptions o{};
+  std::string absolute = dir.at("docs/page.html");
+  o.startUrl = absolute.c_str();
+  EXPECT_EQ(startUrl(o), root + "/docs/page.html");
+  ASSERT_EQ(chdir(cwd), 0);
 }
 
 // ---- machine type detection against a machine of the test's own ----

@@ -1,0 +1,264 @@
+// URL forms: user text to URL, fragments, percent-decoding, readable URLs.
+#include "common/url_forms.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/limits.h"
+#include "platform/memory.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool isAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(unsigned char c) {
+  if (isAsciiDigit(c)) return c - '0';
+  c |= 0x20;
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The byte an escape at p stands for, or -1 when p holds none.
+int escapedByte(const char* p) {
+  if (p[0] != '%') return -1;
+  int high = hexValue(uint8_t(p[1]));
+  int low = high < 0 ? -1 : hexValue(uint8_t(p[2]));
+  return low < 0 ? -1 : high * 16 + low;
+}
+
+const char kHex[] = "0123456789ABCDEF";
+
+// A growing host string; a failed growth frees it and leaves it null.
+struct Builder {
+  char* text;
+  size_t used;
+  size_t room;
+};
+
+bool put(Builder* b, const char* bytes, size_t n) {
+  if (b->text == nullptr) return false;
+  if (b->used + n + 1 > b->room) {
+    size_t room = (b->used + n + 1) * 2;
+    char* grown = static_cast<char*>(hostRealloc(b->text, room));
+    if (grown == nullptr) {
+      hostFree(b->text);
+      b->text = nullptr;
+      return false;
+    }
+    b->text = grown, b->room = room;
+  }
+  memcpy(b->text + b->used, bytes, n);
+  b->used += n;
+  b->text[b->used] = '\0';
+  return true;
+}
+
+Builder newBuilder(size_t hint) {
+  Builder b{static_cast<char*>(hostAlloc(hint + 1)), 0, hint + 1};
+  if (b.text) b.text[0] = '\0';
+  return b;
+}
+
+void putEscaped(Builder* b, unsigned char c) {
+  char escape[3] = {'%', kHex[c >> 4], kHex[c & 15]};
+  put(b, escape, 3);
+}
+
+// The bytes a URL cannot carry as they are; in a path also the bytes that
+// would start a query or a fragment, and the escape character itself.
+bool needsEscape(unsigned char c, bool inPath) {
+  if (c <= 0x20 || c >= 0x7F) return true;
+  return inPath && (c == '%' || c == '#' || c == '?');
+}
+
+void putText(Builder* b, const char* text, bool inPath) {
+  for (const char* p = text; *p; ++p) {
+    unsigned char c = uint8_t(*p);
+    if (needsEscape(c, inPath))
+      putEscaped(b, c);
+    else
+      put(b, p, 1);
+  }
+}
+
+// The file: URL of an existing path, "/" after a directory so that its
+// entries resolve inside it; null when the path is no entry.
+char* fileUrlOf(const char* path, const char* fragment) {
+  char real[kHostPathField];
+  if (hostRealPath(path, real, sizeof real) != 0) return nullptr;
+  Builder b = newBuilder(strlen(real) + 16);
+  put(&b, "file://", 7);
+  putText(&b, real, true);
+  if (hostIsDirectory(real) && real[strlen(real) - 1] != '/') put(&b, "/", 1);
+  if (fragment) putText(&b, fragment, false);
+  return b.text;
+}
+
+// A local path, perhaps with a fragment after it ("page.html#s2").
+char* localUrlOf(const char* text) {
+  if (char* url = fileUrlOf(text, nullptr)) return url;
+  const char* hash = strchr(text, '#');
+  if (hash == nullptr || hash == text) return nullptr;
+  char* path = hostStrndup(text, size_t(hash - text));
+  char* url = path ? fileUrlOf(path, hash) : nullptr;
+  hostFree(path);
+  return url;
+}
+
+void putUtf8(Builder* b, uint32_t cp) {
+  char out[4];
+  size_t n;
+  if (cp < 0x80) {
+    out[0] = char(cp), n = 1;
+  } else if (cp < 0x800) {
+    out[0] = char(0xC0 | (cp >> 6)), out[1] = char(0x80 | (cp & 0x3F)), n = 2;
+  } else if (cp < 0x10000) {
+    out[0] = char(0xE0 | (cp >> 12)), out[1] = char(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = char(0x80 | (cp & 0x3F)), n = 3;
+  } else {
+    out[0] = char(0xF0 | (cp >> 18)), out[1] = char(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = char(0x80 | ((cp >> 6) & 0x3F)), out[3] = char(0x80 | (cp & 0x3F)), n = 4;
+  }
+  put(b, out, n);
+}
+
+// Shift_JIS to UTF-8; a byte that is no CP932 character stays as it is.
+char* utf8FromSjis(const char* sjis) {
+  size_t length = strlen(sjis);
+  Builder b = newBuilder(length * 3 / 2 + 1);
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(sjis);
+  for (size_t i = 0; i < length;) {
+    uint32_t cp;
+    int n = cp932Decode(s + i, length - i, &cp);
+    if (cp == kCp932None)
+      put(&b, sjis + i, 1);
+    else
+      putUtf8(&b, cp);
+    i += size_t(n);
+  }
+  return b.text;
+}
+
+// One UTF-8 character read from raw bytes and escapes alike.
+struct Utf8Read {
+  uint32_t cp;
+  size_t taken;  // bytes of the URL text it took; 0 when none was read
+};
+
+// The byte at p (raw or escaped) and the text it takes.
+int byteAt(const char* p, size_t* taken) {
+  int e = escapedByte(p);
+  if (e >= 0) return *taken = 3, e;
+  return *taken = 1, uint8_t(*p);
+}
+
+Utf8Read readUtf8Char(const char* p) {
+  size_t t;
+  int lead = byteAt(p, &t);
+  int more = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+  if (lead < 0x80 || more < 0) return {0, 0};
+  uint32_t cp = uint32_t(lead) & (0x3F >> more);
+  size_t at = t;
+  for (int i = 0; i < more; ++i) {
+    if (p[at] == '\0') return {0, 0};
+    int next = byteAt(p + at, &t);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    cp = cp << 6 | uint32_t(next & 0x3F);
+    at += t;
+  }
+  bool shortest = (more == 1 && cp >= 0x80) || (more == 2 && cp >= 0x800) || (more == 3 && cp >= 0x10000);
+  if (!shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+  return {cp, at};
+}
+
+}  // namespace
+
+size_t urlSchemeLength(const char* text) {
+  if (!text || !isAsciiLetter(uint8_t(text[0]))) return 0;
+  size_t i = 1;
+  while (isAsciiLetter(uint8_t(text[i])) || isAsciiDigit(uint8_t(text[i])) || text[i] == '+' ||
+         text[i] == '-' || text[i] == '.')
+    ++i;
+  if (text[i] != ':' || isAsciiDigit(uint8_t(text[i + 1]))) return 0;
+  return i;
+}
+
+bool hasUrlScheme(const char* text, const char* scheme) {
+  size_t n = strlen(scheme);
+  if (urlSchemeLength(text) != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if ((uint8_t(text[i]) | 0x20) != (uint8_t(scheme[i]) | 0x20)) return false;
+  return true;
+}
+
+char* startUrlFrom(const char* text) {
+  if (!text) return nullptr;
+  if (urlSchemeLength(text) == 0 && *text) {
+    if (char* local = localUrlOf(text)) return local;
+  }
+  Builder b = newBuilder(strlen(text) + 8);
+  if (urlSchemeLength(text) == 0) put(&b, "http://", 7);
+  putText(&b, text, false);
+  return b.text;
+}
+
+char* typedUrlFrom(const char* sjis) {
+  char* utf8 = sjis ? utf8FromSjis(sjis) : nullptr;
+  char* url = utf8 ? startUrlFrom(utf8) : nullptr;
+  hostFree(utf8);
+  return url;
+}
+
+const char* urlFragment(const char* url) { return url ? strchr(url, '#') : nullptr; }
+
+char* urlWithoutFragment(const char* url) {
+  const char* hash = urlFragment(url);
+  return hash ? hostStrndup(url, size_t(hash - url)) : hostStrdup(url);
+}
+
+size_t percentDecode(const char* text, size_t length, char* out) {
+  size_t n = 0;
+  for (size_t i = 0; i < length;) {
+    int e = i + 2 < length ? escapedByte(text + i) : -1;
+    if (e >= 0) {
+      out[n++] = char(e);
+      i += 3;
+    } else {
+      out[n++] = text[i++];
+    }
+  }
+  return n;
+}
+
+bool sameDecoded(const char* a, size_t aLength, const char* b, size_t bLength) {
+  char* da = static_cast<char*>(hostAlloc(aLength + 1));
+  char* db = static_cast<char*>(hostAlloc(bLength + 1));
+  bool same = false;
+  if (da && db) {
+    size_t na = percentDecode(a, aLength, da), nb = percentDecode(b, bLength, db);
+    same = na == nb && memcmp(da, db, na) == 0;
+  }
+  hostFree(da);
+  hostFree(db);
+  return same;
+}
+
+void readableUrl(const char* url, char* out, size_t size) {
+  if (size == 0) return;
+  size_t n = 0;
+  for (const char* p = url ? url : ""; *p;) {
+    Utf8Read r = readUtf8Char(p);
+    uint8_t sjis[2];
+    int length = r.taken ? cp932Encode(r.cp, sjis) : 0;
+    const char* bytes = length ? reinterpret_cast<const char*>(sjis) : p;
+    size_t count = length ? size_t(length) : 1;
+    if (n + count >= size) break;
+    memcpy(out + n, bytes, count);
+    n += count;
+    p += length ? r.taken : 1;
+  }
+  out[n] = '\0';
+}
