@@ -12,7 +12,7 @@
 #include "platform/limits.h"
 
 // Where an element id or an <a name> landed: the line its content starts
-// on. The name is the attribute as written in the parsed text (UTF-8).
+// on. The name is the attribute's value (UTF-8, references decoded).
 struct Anchor {
   std::string name;
   size_t row;

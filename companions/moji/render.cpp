@@ -230,12 +230,15 @@ std::string rawAttr(const GumboNode* n, const char* name) {
   return std::string(p, len);
 }
 
+// Names read as the link extractor reads a fragment: references decoded.
 void Walker::anchors(const GumboNode* n) {
   if (flow.measuring || n->type != GUMBO_NODE_ELEMENT) return;
-  std::string id = rawAttr(n, "id");
+  const char* idText = attr(n, "id");
+  std::string id = idText ? idText : "";
   if (!id.empty()) lines.waiting.push_back(id);
   if (n->v.element.tag != GUMBO_TAG_A) return;
-  std::string name = rawAttr(n, "name");
+  const char* nameText = attr(n, "name");
+  std::string name = nameText ? nameText : "";
   if (!name.empty() && name != id) lines.waiting.push_back(std::move(name));
 }
 

@@ -9,30 +9,31 @@
 //     ROW NAME
 // ROW is the 0-based line of the rendering (line 0 is its first line, the
 // title line when there is one) where the element's content starts; NAME
-// is the attribute as the page wrote it, in the page's own bytes (its
-// character references not decoded). An element whose id and name agree
-// gives one line; when a name is given twice, the first line is the one
-// that counts.
+// is the attribute's value in the page's own bytes, its character
+// references decoded as the link extractor decodes a link's fragment (a
+// character the page's set cannot hold is '?'). An element whose id and
+// name agree gives one line; when a name is given twice, the first line
+// is the one that counts.
 //
-// Forms (__FORM__, option /F): the page's forms and controls, in page
-// order. Names, values, labels and accept-charset are UTF-8; the action
-// is the URL in the page's own bytes as the link extractor would write the
-// same href (its references decoded, its blanks trimmed, its control
-// bytes percent-encoded; resolved against the page's <base href>, else the page's URL
-// given by /B, else the extractor's built-in base; an empty or missing
-// action is the page's URL itself), so the browser re-encodes names and
-// values for the form's accept-charset or the page's charset. A page
-// with a refresh that names a URL starts with its line (S the delay in
-// seconds, URL resolved as an action is):
+// Forms (__FORM__, option /F): the page's refresh, forms and controls, in
+// page order. Names, values, labels and accept-charset are UTF-8, so the
+// browser re-encodes names and values for the form's accept-charset or
+// the page's charset. Each URL is in the page's own bytes, as the link
+// extractor writes the same href (references decoded, blanks trimmed,
+// control bytes percent-encoded), resolved against the page's <base href>,
+// else the page's URL given by /B, else the extractor's built-in base; an
+// empty or missing action is the page's URL itself.
 //     refresh S url=URL
 //     form F action=URL method=get|post|dialog enctype=TYPE accept-charset=TEXT charset=NAME
 //     control N form=F type=TYPE name=TEXT value=TEXT checked=0|1 disabled=0|1 readonly=0|1 multiple=0|1
 //     option N index=I value=TEXT label=TEXT selected=0|1
-// F counts forms from 0; a control outside every form has form=-. N is
-// the control's number, shown as {N} in front of it; a hidden field has
-// N of -. charset is the page's character set (an iconv name). Each
-// option line follows its select's control line. The values are those
-// the page gives (the defaults), also when edits were applied.
+// The refresh line, first, is there when a <meta http-equiv=refresh>
+// names a URL: S is its delay in seconds. F counts forms from 0; a control
+// outside every form has form=-. N is the control's number, shown as {N}
+// in front of it; a hidden field has N of -. charset is the page's
+// character set (an iconv name). Each option line follows its select's
+// control line. The values are those the page gives (the defaults), also
+// when edits were applied.
 //
 // Edits (the file of /V): what the user changed, one control a line, the
 // last line for a control counting:

@@ -98,10 +98,10 @@ TEST(MojiAnchors, RowsHoldTheAnchoredText) {
   }
 }
 
-TEST(MojiAnchors, NamesAreThePagesOwnBytesPercentEncoded) {
+TEST(MojiAnchors, NamesAreInThePagesOwnBytesPercentEncoded) {
   struct { const char* what; std::string page; const char* expected; } cases[] = {
       {"rows count from 0, title line included", "<title>T</title><h1 id=a>A</h1>", "2 a\n"},
-      {"character references stay as written", "<p id=\"a&amp;b\">x", "0 a&amp;b\n"},
+      {"character references are decoded", "<p id=\"a&amp;b&#x41;\">x", "0 a&bA\n"},
       {"blanks, percent and controls are encoded", "<p id='x y%'>x<p><a name=\"t\tab\">y</a>", "0 x%20y%25\n2 t%09ab\n"},
       {"a Shift_JIS page gives Shift_JIS", "<meta charset=shift_jis><p id=\"\x8F\xCD\">x", "0 %8F%CD\n"},
       {"a UTF-8 page gives UTF-8", "<meta charset=utf-8><p id=\"\xE7\xAB\xA0\">x", "0 %E7%AB%A0\n"},
