@@ -34,14 +34,25 @@ bool isWhiteByte(char c) { return classOf(c) == kWhite; }
 bool isNameByte(char c) { return classOf(c) == kName; }
 
 struct TagInfo {
+  TagKind kind;
   const char* name;
   const char* linkAttribute;
 };
-// Indexed by TagKind. META's link is found by two attributes of its own.
+// Indexed by TagKind (checked below). META's link is found by two
+// attributes of its own.
 constexpr TagInfo kTags[] = {
-    {"", ""},          {"a", "href"},    {"img", "src"}, {"frame", "src"},
-    {"area", "href"},  {"base", "href"}, {"meta", ""},
+    {kTagOther, "", ""},        {kTagA, "a", "href"},       {kTagImg, "img", "src"},
+    {kTagFrame, "frame", "src"}, {kTagArea, "area", "href"}, {kTagBase, "base", "href"},
+    {kTagMeta, "meta", ""},
 };
+
+constexpr bool rowsInKindOrder() {
+  int i = 0;
+  for (const TagInfo& t : kTags)
+    if (t.kind != i++) return false;
+  return true;
+}
+static_assert(rowsInKindOrder(), "row i describes tag kind i");
 
 bool equalsIgnoringCase(const char* bytes, size_t length, const char* lower) {
   for (size_t i = 0; i < length; ++i) {
@@ -323,8 +334,8 @@ TagKind tagKindOf(const char* name, size_t length) {
   char first = char(name[0] | 0x20);
   if (first != 'a' && first != 'i' && first != 'f' && first != 'b' && first != 'm')
     return kTagOther;
-  for (int kind = kTagA; kind <= kTagMeta; ++kind)
-    if (equalsIgnoringCase(name, length, kTags[kind].name)) return TagKind(kind);
+  for (const TagInfo& t : kTags)
+    if (t.kind != kTagOther && equalsIgnoringCase(name, length, t.name)) return t.kind;
   return kTagOther;
 }
 
