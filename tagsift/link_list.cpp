@@ -9,6 +9,10 @@
 
 #include "common/url_split.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -72,6 +76,61 @@ size_t referenceAt(const unsigned char* p, const unsigned char* end, unsigned lo
   return size_t(q + 1 - p);
 }
 
+// Bytes a link cannot keep as they are: a reference may start at '&'.
+struct CleaningTable {
+  bool of[256] = {};
+  constexpr CleaningTable() {
+    for (int c = 0; c < 0x20; ++c) of[c] = true;
+    of[0x7F] = true;
+    of[static_cast<unsigned char>('&')] = true;
+  }
+};
+constexpr CleaningTable kNeedsCleaning;
+
+// One piece of the value as the browser reads it: the byte at p, or the
+// reference it starts. Its bytes go to out (at most kMostPieceBytes; none
+// for a dropped one); returns the bytes of the value it took.
+constexpr unsigned kMostPieceBytes = 12;  // four UTF-8 bytes, each "%XX"
+
+void putEncoded(unsigned char* out, unsigned* count, unsigned char byte) {
+  out[(*count)++] = '%';
+  out[(*count)++] = static_cast<unsigned char>(kHexDigits[byte >> 4]);
+  out[(*count)++] = static_cast<unsigned char>(kHexDigits[byte & 0xF]);
+}
+
+void putUtf8(unsigned char* out, unsigned* count, unsigned long code) {
+  unsigned char bytes[4];
+  int n = 0;
+  if (code < 0x800) {
+    bytes[n++] = static_cast<unsigned char>(0xC0 | (code >> 6));
+  } else if (code < 0x10000) {
+    bytes[n++] = static_cast<unsigned char>(0xE0 | (code >> 12));
+    bytes[n++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+  } else {
+    bytes[n++] = static_cast<unsigned char>(0xF0 | (code >> 18));
+    bytes[n++] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+    bytes[n++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  bytes[n++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  for (int i = 0; i < n; ++i) putEncoded(out, count, bytes[i]);
+}
+
+size_t cleanPiece(const unsigned char* p, const unsigned char* end, unsigned char* out,
+                  unsigned* count) {
+  *count = 0;
+  unsigned c = *p;
+  unsigned long code = c;
+  size_t length = c == '&' ? referenceAt(p, end, &code) : 0;
+  if (length == 0) length = 1;  // the page's own byte, Shift_JIS ones too
+  else if (code >= 0x80) putUtf8(out, count, code);
+  if (code >= 0x80 || isDropped(unsigned(code))) return length;
+  if (isControl(unsigned(code)))
+    putEncoded(out, count, static_cast<unsigned char>(code));
+  else
+    out[(*count)++] = static_cast<unsigned char>(code);
+  return length;
+}
+
 // A link value as the browser reads it, byte by byte: references
 // decoded, tab, CR and LF dropped, a control byte or a character beyond
 // ASCII percent-encoded.
@@ -79,71 +138,53 @@ struct CleanReader {
   const unsigned char* at;
   const unsigned char* end;
   bool plain;  // nothing to decode, drop or encode: the raw bytes are the value
-  unsigned char held[12];  // what one piece became, beyond its first byte
+  unsigned char held[kMostPieceBytes];  // what one piece became
   unsigned heldAt;
   unsigned heldCount;
 };
 
-void holdEncoded(CleanReader* r, unsigned char byte) {
-  r->held[r->heldCount++] = '%';
-  r->held[r->heldCount++] = static_cast<unsigned char>(kHexDigits[byte >> 4]);
-  r->held[r->heldCount++] = static_cast<unsigned char>(kHexDigits[byte & 0xF]);
-}
-
-void holdUtf8(CleanReader* r, unsigned long code) {
-  unsigned char bytes[4];
-  int count = 0;
-  if (code < 0x800) {
-    bytes[count++] = static_cast<unsigned char>(0xC0 | (code >> 6));
-  } else if (code < 0x10000) {
-    bytes[count++] = static_cast<unsigned char>(0xE0 | (code >> 12));
-    bytes[count++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-  } else {
-    bytes[count++] = static_cast<unsigned char>(0xF0 | (code >> 18));
-    bytes[count++] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
-    bytes[count++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-  }
-  bytes[count++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-  for (int i = 0; i < count; ++i) holdEncoded(r, bytes[i]);
-}
-
-// The next byte of the value, or -1 at its end.
-int nextByte(CleanReader* r) {
+int nextCleanedByte(CleanReader* r) {
   if (r->heldAt < r->heldCount) return r->held[r->heldAt++];
   while (r->at < r->end) {
-    unsigned c = *r->at++;
-    if (r->plain) return int(c);
-    if (isDropped(c)) continue;
-    r->heldAt = 1;
-    r->heldCount = 0;
-    unsigned long code = 0;
-    size_t length = c == '&' ? referenceAt(r->at - 1, r->end, &code) : 0;
-    if (length == 0) {
-      // The page's own bytes, Shift_JIS ones too, stay as they are.
-      if (!isControl(c)) return int(c);
-      holdEncoded(r, static_cast<unsigned char>(c));
+    unsigned c = *r->at;
+    if (!kNeedsCleaning.of[c]) {
+      ++r->at;
+      return int(c);
+    }
+    r->at += cleanPiece(r->at, r->end, r->held, &r->heldCount);
+    if (r->heldCount > 0) {
+      r->heldAt = 1;
       return r->held[0];
     }
-    r->at += length - 1;
-    if (code >= 0x80) {
-      holdUtf8(r, code);
-      return r->held[0];
-    }
-    if (isDropped(unsigned(code))) continue;
-    if (!isControl(unsigned(code))) return int(code);
-    holdEncoded(r, static_cast<unsigned char>(code));
-    return r->held[0];
   }
   return -1;
 }
 
+// The next byte of the value, or -1 at its end.
+inline int nextByte(CleanReader* r) {
+  if (r->plain) return r->at < r->end ? *r->at++ : -1;
+  return nextCleanedByte(r);
+}
+
 // Most links need nothing done: they are then used as they stand.
 bool isPlain(const char* value, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    unsigned c = static_cast<unsigned char>(value[i]);
-    if (c == '&' || isControl(c)) return false;
+  auto* p = reinterpret_cast<const unsigned char*>(value);
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i lastControl = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i amp = _mm_set1_epi8('&');
+  for (; i + 16 <= length; i += 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, lastControl), chunk);
+    __m128i hits = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(chunk, del),
+                                                      _mm_cmpeq_epi8(chunk, amp)));
+    if (_mm_movemask_epi8(hits)) return false;
   }
-  return true;
+#endif
+  bool needs = false;
+  for (; i < length; ++i) needs |= kNeedsCleaning.of[p[i]];
+  return !needs;
 }
 
 struct Value {
@@ -152,7 +193,30 @@ struct Value {
   bool plain;
 };
 
-Value valueOf(const char* raw, size_t length) { return Value{raw, length, isPlain(raw, length)}; }
+// A short link that needs cleaning is cleaned once into room (of
+// kCleanRoom bytes); a longer one is cleaned each time it is read.
+constexpr size_t kCleanRoom = 768;
+constexpr size_t kMostBytesPerByte = 3;  // a control byte becomes "%1B"
+static_assert(kCleanRoom % kMostBytesPerByte == 0);
+
+Value valueOf(const char* raw, size_t length, char* room) {
+  Value v{raw, length, isPlain(raw, length)};
+  if (v.plain || length > kCleanRoom / kMostBytesPerByte) return v;
+  auto* p = reinterpret_cast<const unsigned char*>(raw);
+  const unsigned char* end = p + length;
+  auto* out = reinterpret_cast<unsigned char*>(room);
+  size_t used = 0;
+  while (p < end) {
+    if (!kNeedsCleaning.of[*p]) {
+      out[used++] = *p++;
+      continue;
+    }
+    unsigned count = 0;
+    p += cleanPiece(p, end, out + used, &count);
+    used += count;
+  }
+  return Value{room, used, true};
+}
 
 // A reader placed at byte offset of the value as read.
 CleanReader readerAt(const Value& v, size_t offset) {
@@ -208,7 +272,35 @@ void advance(Cursor* c) {
   c->current = c->at < c->limit ? nextByte(&c->reader) : -1;
 }
 
-void skipSpaces(Cursor* c) {
+// The same over a plain value, straight from its bytes.
+struct PlainCursor {
+  const unsigned char* bytes;
+  size_t at;
+  size_t limit;
+  int current;
+};
+
+PlainCursor plainCursorAt(const Value& v, size_t from, size_t limit) {
+  size_t end = limit < v.rawLength ? limit : v.rawLength;
+  auto* bytes = reinterpret_cast<const unsigned char*>(v.raw);
+  return PlainCursor{bytes, from, end, from < end ? bytes[from] : -1};
+}
+
+void advance(PlainCursor* c) {
+  if (c->current < 0) return;
+  ++c->at;
+  c->current = c->at < c->limit ? c->bytes[c->at] : -1;
+}
+
+// Runs read with a cursor at from, of the kind the value needs.
+template <typename Read>
+auto withCursor(const Value& v, size_t from, size_t limit, Read read) {
+  if (v.plain) return read(plainCursorAt(v, from, limit));
+  return read(cursorAt(v, from, limit));
+}
+
+template <typename C>
+void skipSpaces(C* c) {
   while (c->current == ' ') advance(c);
 }
 
@@ -221,8 +313,20 @@ struct Span {
   size_t end;
 };
 
+Span spanOfPlain(const Value& v, size_t from, size_t to) {
+  const char* p = v.raw;
+  size_t end = to < v.rawLength ? to : v.rawLength;
+  while (from < end && p[from] == ' ') ++from;
+  while (end > from && p[end - 1] == ' ') --end;
+  const void* hash = memchr(p + from, '#', end - from);
+  if (!hash) return Span{from, end, end, end};
+  size_t at = size_t(static_cast<const char*>(hash) - p);
+  return Span{from, at, at + 1, end};
+}
+
 // Leading and trailing blanks are not part of the link.
 Span spanOf(const Value& v, size_t from, size_t to) {
+  if (v.plain) return spanOfPlain(v, from, to);
   Cursor c = cursorAt(v, from, to);
   size_t start = kToTheEnd, end = from, hash = kToTheEnd;
   for (; c.current >= 0; advance(&c)) {
@@ -239,13 +343,15 @@ Span spanOf(const Value& v, size_t from, size_t to) {
 // A scheme is a letter and then letters, digits, "+", "-" or ".", ended
 // by a colon; its length, or 0 when the link has none.
 size_t schemeLength(const Value& v, size_t from, size_t to) {
-  for (Cursor c = cursorAt(v, from, to); c.current >= 0; advance(&c)) {
-    int b = c.current;
-    if (b == ':') return c.at - from;
-    bool first = c.at == from;
-    if (!isAlpha(b) && (first || !(isDigit(b) || b == '+' || b == '-' || b == '.'))) return 0;
-  }
-  return 0;
+  return withCursor(v, from, to, [from](auto c) -> size_t {
+    for (; c.current >= 0; advance(&c)) {
+      int b = c.current;
+      if (b == ':') return c.at - from;
+      bool first = c.at == from;
+      if (!isAlpha(b) && (first || !(isDigit(b) || b == '+' || b == '-' || b == '.'))) return 0;
+    }
+    return 0;
+  });
 }
 
 // The first three bytes of the link, -1 for those it does not have.
@@ -254,34 +360,36 @@ struct Head {
 };
 
 Head headOf(const Value& v, size_t from, size_t to) {
-  Head h{{-1, -1, -1}};
-  Cursor c = cursorAt(v, from, to);
-  for (int i = 0; i < 3 && c.current >= 0; ++i, advance(&c)) h.b[i] = c.current;
-  return h;
+  return withCursor(v, from, to, [](auto c) {
+    Head h{{-1, -1, -1}};
+    for (int i = 0; i < 3 && c.current >= 0; ++i, advance(&c)) h.b[i] = c.current;
+    return h;
+  });
 }
 
 // Leading "../" (one level each) and "./" pieces; returns the bytes taken.
 size_t stripDotPieces(const Value& v, size_t from, size_t to, int* levels) {
-  Cursor c = cursorAt(v, from, to);
-  // Pieces hold only '.' and '/': the run of those bytes is all they need.
-  char run[3];
-  size_t taken = 0;
-  for (;;) {
-    Cursor look = c;
-    int have = 0;
-    for (; have < 3 && (look.current == '.' || look.current == '/'); ++have, advance(&look))
-      run[have] = char(look.current);
-    size_t piece = 0;
-    if (have >= 3 && memcmp(run, "../", 3) == 0) {
-      piece = 3;
-      ++*levels;
-    } else if (have >= 2 && memcmp(run, "./", 2) == 0) {
-      piece = 2;
+  return withCursor(v, from, to, [levels](auto c) -> size_t {
+    // Pieces hold only '.' and '/': the run of those bytes is all they need.
+    char run[3];
+    size_t taken = 0;
+    for (;;) {
+      auto look = c;
+      int have = 0;
+      for (; have < 3 && (look.current == '.' || look.current == '/'); ++have, advance(&look))
+        run[have] = char(look.current);
+      size_t piece = 0;
+      if (have >= 3 && memcmp(run, "../", 3) == 0) {
+        piece = 3;
+        ++*levels;
+      } else if (have >= 2 && memcmp(run, "./", 2) == 0) {
+        piece = 2;
+      }
+      if (piece == 0) return taken;
+      for (size_t i = 0; i < piece; ++i) advance(&c);
+      taken += piece;
     }
-    if (piece == 0) return taken;
-    for (size_t i = 0; i < piece; ++i) advance(&c);
-    taken += piece;
-  }
+  });
 }
 
 void writePage(const BaseUrl* base, OutputBuffer* out) {
@@ -349,47 +457,48 @@ void writeLines(const BaseUrl* base, const LinkOutputs& out, const Value& v, con
 // a ';' or ',', then "url=" (optional) and the URL, perhaps in quotes.
 // False when the content is no refresh or names no URL.
 bool refreshUrlOf(const Value& v, size_t* from, size_t* to) {
-  Cursor c = cursorAt(v, 0, kToTheEnd);
-  skipSpaces(&c);
-  bool timed = isDigit(c.current);
-  while (isDigit(c.current)) advance(&c);
-  if (!timed && c.current != '.') return false;
-  while (isDigit(c.current) || c.current == '.') advance(&c);
-  if (c.current < 0) return false;
-  if (c.current != ';' && c.current != ',' && c.current != ' ') return false;
-  skipSpaces(&c);
-  if (c.current == ';' || c.current == ',') advance(&c);
-  skipSpaces(&c);
-  if (c.current < 0) return false;
-  *from = c.at;
-  bool quotesMayFollow = true;
-  if (c.current == 'U' || c.current == 'u') {
-    advance(&c);
-    quotesMayFollow = false;
-    if (c.current == 'R' || c.current == 'r') {
+  return withCursor(v, 0, kToTheEnd, [from, to](auto c) {
+    skipSpaces(&c);
+    bool timed = isDigit(c.current);
+    while (isDigit(c.current)) advance(&c);
+    if (!timed && c.current != '.') return false;
+    while (isDigit(c.current) || c.current == '.') advance(&c);
+    if (c.current < 0) return false;
+    if (c.current != ';' && c.current != ',' && c.current != ' ') return false;
+    skipSpaces(&c);
+    if (c.current == ';' || c.current == ',') advance(&c);
+    skipSpaces(&c);
+    if (c.current < 0) return false;
+    *from = c.at;
+    bool quotesMayFollow = true;
+    if (c.current == 'U' || c.current == 'u') {
       advance(&c);
-      if (c.current == 'L' || c.current == 'l') {
+      quotesMayFollow = false;
+      if (c.current == 'R' || c.current == 'r') {
         advance(&c);
-        skipSpaces(&c);
-        if (c.current == '=') {
+        if (c.current == 'L' || c.current == 'l') {
           advance(&c);
           skipSpaces(&c);
-          quotesMayFollow = true;
+          if (c.current == '=') {
+            advance(&c);
+            skipSpaces(&c);
+            quotesMayFollow = true;
+          }
         }
       }
     }
-  }
-  int quote = 0;
-  if (quotesMayFollow) {
-    if (c.current == '"' || c.current == '\'') {
-      quote = c.current;
-      advance(&c);
+    int quote = 0;
+    if (quotesMayFollow) {
+      if (c.current == '"' || c.current == '\'') {
+        quote = c.current;
+        advance(&c);
+      }
+      *from = c.at;
     }
-    *from = c.at;
-  }
-  while (c.current >= 0 && !(quote && c.current == quote)) advance(&c);
-  *to = c.at;
-  return true;
+    while (c.current >= 0 && !(quote && c.current == quote)) advance(&c);
+    *to = c.at;
+    return true;
+  });
 }
 
 // The bytes up to the last slash: what the progress line shows.
@@ -462,13 +571,15 @@ size_t parentPathLength(const char* directory, size_t length, int levels) {
 
 void writeLinkLine(const BaseUrl* base, const LinkOutputs& out, const char* value,
                    size_t length) {
-  Value v = valueOf(value, length);
+  char room[kCleanRoom];
+  Value v = valueOf(value, length, room);
   writeLines(base, out, v, spanOf(v, 0, kToTheEnd));
 }
 
 bool writeRefreshLine(const BaseUrl* base, const LinkOutputs& out, const char* content,
                       size_t length) {
-  Value v = valueOf(content, length);
+  char room[kCleanRoom];
+  Value v = valueOf(content, length, room);
   size_t from = 0, to = 0;
   if (!refreshUrlOf(v, &from, &to)) return false;
   Span span = spanOf(v, from, to);
@@ -478,7 +589,8 @@ bool writeRefreshLine(const BaseUrl* base, const LinkOutputs& out, const char* c
 }
 
 char* resolveLink(const BaseUrl* base, const char* value, size_t length) {
-  Value v = valueOf(value, length);
+  char room[kCleanRoom];
+  Value v = valueOf(value, length, room);
   Span span = spanOf(v, 0, kToTheEnd);
   OutputBuffer out;
   outputOpen(&out, -1, 0);
