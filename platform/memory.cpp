@@ -6,15 +6,9 @@
 
 namespace {
 
-int gFailCountdown = 0;
-size_t gBound = 0;  // TABIRO_FREE_MEMORY, parsed once
-bool gBoundRead = false;
-
-// True when this allocation is the injected failure.
-bool injectedFailure() {
-  if (gFailCountdown <= 0) return false;
-  return --gFailCountdown == 0;
-}
+HostMemory gProgramMemory;         // the program's own record,
+bool gProgramMemoryMade = false;   // made at the first allocation
+HostMemory* gCurrent = nullptr;    // a test's record; null: the program's
 
 // TABIRO_FREE_MEMORY: a plain decimal byte count; anything else is ignored.
 size_t boundFromEnvironment() {
@@ -30,17 +24,33 @@ size_t boundFromEnvironment() {
   return value;
 }
 
-}  // namespace
-
-size_t hostFreeMemory() {
-  if (!gBoundRead) {
-    gBound = boundFromEnvironment();
-    gBoundRead = true;
+HostMemory& memory() {
+  if (gCurrent) return *gCurrent;
+  if (!gProgramMemoryMade) {
+    openHostMemory(&gProgramMemory);
+    gProgramMemoryMade = true;
   }
-  return gBound;
+  return gProgramMemory;
 }
 
-void hostResetFreeMemory() { gBoundRead = false; }
+// True when this allocation is the injected failure.
+bool injectedFailure() {
+  int& countdown = memory().failCountdown;
+  if (countdown <= 0) return false;
+  return --countdown == 0;
+}
+
+}  // namespace
+
+void openHostMemory(HostMemory* m) { *m = HostMemory{boundFromEnvironment(), 0}; }
+
+HostMemory* useHostMemory(HostMemory* m) {
+  HostMemory* previous = gCurrent;
+  gCurrent = m;
+  return previous;
+}
+
+size_t hostFreeMemory() { return memory().bound; }
 
 void* hostAlloc(size_t size) {
   if (injectedFailure() || size > hostFreeMemory()) return nullptr;
@@ -64,4 +74,4 @@ char* hostStrndup(const char* text, size_t length) {
 
 char* hostStrdup(const char* text) { return hostStrndup(text, strlen(text)); }
 
-void hostFailAllocationAt(int n) { gFailCountdown = n > 0 ? n : 0; }
+void hostFailAllocationAt(int n) { memory().failCountdown = n > 0 ? n : 0; }

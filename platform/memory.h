@@ -7,11 +7,22 @@
 
 const size_t kDefaultFreeMemory = size_t(1) << 30;
 
-// The largest block the host will hand out. TABIRO_FREE_MEMORY is read at
-// the first call and kept.
+// The memory of one run: its bound and its fault hook.
+struct HostMemory {
+  size_t bound;       // the largest block handed out
+  int failCountdown;  // allocations until the injected failure; 0: none
+};
+
+// The bound from TABIRO_FREE_MEMORY as it is now; no failure injected.
+void openHostMemory(HostMemory* m);
+// Makes m the memory the helpers below use (null: the program's own,
+// made from the environment at its first use); returns the one it
+// replaces. A test that sets the bound makes a fresh record.
+HostMemory* useHostMemory(HostMemory* m);
+
+// The largest block the host will hand out: the bound of the memory in
+// use. Allocations never read the environment.
 size_t hostFreeMemory();
-// Reads the variable again at the next call (for tests that change it).
-void hostResetFreeMemory();
 
 // malloc/realloc/free, refusing any block above hostFreeMemory().
 void* hostAlloc(size_t size);

@@ -4,20 +4,12 @@
 
 #include <cstdlib>
 
+#include "support/fresh_memory.h"
+
 namespace {
 
-// Sets TABIRO_FREE_MEMORY for one scope (null: unset).
-struct FreeMemoryEnv {
-  explicit FreeMemoryEnv(const char* value) {
-    if (value) setenv("TABIRO_FREE_MEMORY", value, 1);
-    else unsetenv("TABIRO_FREE_MEMORY");
-    hostResetFreeMemory();
-  }
-  ~FreeMemoryEnv() {
-    unsetenv("TABIRO_FREE_MEMORY");
-    hostResetFreeMemory();
-  }
-};
+// TABIRO_FREE_MEMORY for one scope (null: unset), read by a fresh record.
+using FreeMemoryEnv = MemoryBound;
 
 }  // namespace
 
@@ -40,9 +32,9 @@ TEST(HostMemory, BoundFromTheEnvironment) {
   }
 }
 
-// Allocations do not read the environment: the bound stays as first read
-// until it is reset.
-TEST(HostMemory, BoundIsReadOnceUntilReset) {
+// Allocations do not read the environment: the bound stays as the record
+// read it; a new record reads it anew.
+TEST(HostMemory, BoundIsReadOncePerRecord) {
   FreeMemoryEnv env("4096");
   EXPECT_EQ(hostFreeMemory(), 4096u);
   setenv("TABIRO_FREE_MEMORY", "16", 1);
@@ -50,7 +42,7 @@ TEST(HostMemory, BoundIsReadOnceUntilReset) {
   EXPECT_NE(block, nullptr);
   hostFree(block);
   EXPECT_EQ(hostFreeMemory(), 4096u);
-  hostResetFreeMemory();
+  FreshHostMemory fresh;
   EXPECT_EQ(hostFreeMemory(), 16u);
   EXPECT_EQ(hostAlloc(100), nullptr);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/memory.h"
+#include "support/fresh_memory.h"
 #include "tagsift/run_helper.h"
 
 namespace {
@@ -55,16 +56,16 @@ TEST(HtmlFile, UnmappableFileIsReadAndAShortReadIsNoError) {
 TEST(HtmlFile, CutToTheMemoryBound) {
   ScratchDir dir;
   dir.write("page.htm", "0123456789abcdef");
-  setenv("TABIRO_FREE_MEMORY", "9", 1);
-  hostResetFreeMemory();
-  LoadedPage page;
-  int result = loadHtmlFile(dir.at("page.htm").c_str(), &page);
-  setenv("TABIRO_FREE_MEMORY", "1", 1);
-  hostResetFreeMemory();
-  LoadedPage tiny;
-  int tinyResult = loadHtmlFile(dir.at("page.htm").c_str(), &tiny);
-  unsetenv("TABIRO_FREE_MEMORY");
-  hostResetFreeMemory();
+  LoadedPage page, tiny;
+  int result, tinyResult;
+  {
+    MemoryBound bound("9");
+    result = loadHtmlFile(dir.at("page.htm").c_str(), &page);
+  }
+  {
+    MemoryBound bound("1");
+    tinyResult = loadHtmlFile(dir.at("page.htm").c_str(), &tiny);
+  }
   ASSERT_EQ(result, 0);
   EXPECT_EQ(std::string(page.text, page.length + 1), "01234567\x1a");
   releaseHtmlFile(&page);

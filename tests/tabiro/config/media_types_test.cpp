@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/memory.h"
+#include "support/fresh_memory.h"
 #include "support/sjis.h"
 #include "tests/tabiro/config/config_fixture.h"
 
@@ -145,15 +147,13 @@ TEST_F(MediaTypesTest, NoMemoryForARuleIgnoresTheLine) {
 // Under a bound too small for any entry the table stays empty; every later
 // look-up must keep the template it has (and its texts, which LSan watches).
 TEST_F(MediaTypesTest, NoMemoryForTheBuiltInsKeepsTheTemplate) {
-  setenv("TABIRO_FREE_MEMORY", "100", 1);
-  hostResetFreeMemory();
+  auto bound = std::make_unique<MemoryBound>("100");
   FreshConfiguration fresh;
   int code;
   int result = read("[mediatype default]\n301 'Mine'\n", &code);
   bool empty = mediaTypeList() == nullptr;
   std::string display = mediaTypeTemplate()->strings[1] ? mediaTypeTemplate()->strings[1] : "-";
-  unsetenv("TABIRO_FREE_MEMORY");
-  hostResetFreeMemory();
+  bound.reset();
   EXPECT_EQ(result, 0) << code;
   EXPECT_TRUE(empty);
   EXPECT_EQ(display, "Mine");

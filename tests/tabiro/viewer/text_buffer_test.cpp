@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "support/fresh_memory.h"
 #include "tabiro/viewer/viewer_fixture.h"
 #include "tests/tabiro/fresh_browser.h"
 
@@ -30,8 +31,6 @@ class TextBufferTest : public ::testing::Test {
   }
   void TearDown() override {
     releaseText();
-    unsetenv("TABIRO_FREE_MEMORY");
-    hostResetFreeMemory();
     hostFailAllocationAt(0);
     setMachineType(savedType);
     useMachine(nullptr);
@@ -250,8 +249,7 @@ TEST_F(TextBufferTest, RestoreFallsBackWhenTheRowIsGone) {
 }
 
 TEST_F(TextBufferTest, LoadsWithinTheMemoryBound) {
-  setenv("TABIRO_FREE_MEMORY", "12", 1);
-  hostResetFreeMemory();
+  MemoryBound bound("12");
   load("0123456789abcdef\n", false);  // only size - 2 bytes fit
   EXPECT_EQ(forward(), (Rows{"0123456789"}));
   EXPECT_EQ(textBuffer().available, 12u);
@@ -271,15 +269,11 @@ TEST_F(TextBufferTest, FailedLoadsShowTheEmptyText) {
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.what);
-    if (f.bound) setenv("TABIRO_FREE_MEMORY", f.bound, 1);
-    hostResetFreeMemory();
+    MemoryBound bound(f.bound);
     hostFailAllocationAt(f.allocation);
     EXPECT_EQ(loadText(f.path.c_str(), false), 1);
     EXPECT_EQ(textBuffer().block, nullptr);
     EXPECT_EQ(forward(), (Rows{""}));
-    unsetenv("TABIRO_FREE_MEMORY");
-    hostResetFreeMemory();
-    hostFailAllocationAt(0);
   }
 }
 
