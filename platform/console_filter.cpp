@@ -17,6 +17,7 @@
 
 #include "platform/cp932.h"
 #include "platform/textstream.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -71,23 +72,7 @@ void advance(ConsoleFilter* f, int width) {
 
 void emitUtf8(ConsoleFilter* f, uint32_t cp) {
   char b[4];
-  int n = 0;
-  if (cp < 0x80) {
-    b[n++] = char(cp);
-  } else if (cp < 0x800) {
-    b[n++] = char(0xC0 | cp >> 6);
-    b[n++] = char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    b[n++] = char(0xE0 | cp >> 12);
-    b[n++] = char(0x80 | ((cp >> 6) & 0x3F));
-    b[n++] = char(0x80 | (cp & 0x3F));
-  } else {
-    b[n++] = char(0xF0 | cp >> 18);
-    b[n++] = char(0x80 | ((cp >> 12) & 0x3F));
-    b[n++] = char(0x80 | ((cp >> 6) & 0x3F));
-    b[n++] = char(0x80 | (cp & 0x3F));
-  }
-  emit(f, b, size_t(n));
+  emit(f, b, size_t(utf8Encode(cp, b)));
 }
 
 // East Asian Wide and Fullwidth ranges that CP932 reaches: a terminal

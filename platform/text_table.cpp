@@ -4,27 +4,19 @@
 #include <cstdint>
 
 #include "platform/cp932.h"
+#include "platform/utf8.h"
 
 namespace {
 
-// The code point of the UTF-8 sequence at s, and its length in *used; a
-// broken sequence gives '?' and takes the bytes read so far.
+// The code point of the UTF-8 sequence at s (NUL-terminated), and its
+// length in *used; a broken sequence gives '?' for the bytes it spans.
 uint32_t decodeUtf8(const unsigned char* s, int* used) {
-  if ((s[0] >= 0x80 && s[0] < 0xC0) || s[0] >= 0xF8) {
-    *used = 1;
-    return '?';
-  }
-  int n = s[0] < 0x80 ? 1 : s[0] < 0xE0 ? 2 : s[0] < 0xF0 ? 3 : 4;
-  uint32_t cp = n == 1 ? s[0] : s[0] & (0x3F >> (n - 1));
-  for (int i = 1; i < n; ++i) {
-    if ((s[i] & 0xC0) != 0x80) {
-      *used = i;
-      return '?';
-    }
-    cp = (cp << 6) | (s[i] & 0x3F);
-  }
-  *used = n;
-  return cp;
+  size_t n = 1;
+  while (n < 4 && s[n - 1] && s[n]) ++n;
+  uint32_t cp;
+  size_t length = utf8Decode(s, n, &cp);
+  *used = int(length ? length : utf8BadLength(s, n));
+  return length ? cp : '?';
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/cp932.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -196,17 +197,10 @@ struct Tally {
   bool escapes = false;
 };
 
+// The length of the well-formed UTF-8 sequence at s, 0 for an ill-formed one.
 size_t utf8Length(const unsigned char* s, size_t n) {
-  unsigned char b = s[0];
-  size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-  if (need == 0 || need > n) return 0;
-  for (size_t i = 1; i < need; ++i)
-    if ((s[i] & 0xC0) != 0x80) return 0;
-  if (b == 0xE0 && s[1] < 0xA0) return 0;
-  if (b == 0xED && s[1] >= 0xA0) return 0;
-  if (b == 0xF0 && s[1] < 0x90) return 0;
-  if (b == 0xF4 && s[1] >= 0x90) return 0;
-  return need;
+  uint32_t cp;
+  return utf8Decode(s, n, &cp);
 }
 
 Tally tallyUtf8(const unsigned char* s, size_t n) {
@@ -418,40 +412,7 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 void putUtf8(std::string* out, uint32_t cp) {
   char b[4];
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-    return;
-  }
-  if (cp < 0x800) {
-    b[0] = static_cast<char>(0xC0 | cp >> 6);
-    b[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    out->append(b, 2);
-  } else if (cp < 0x10000) {
-    b[0] = static_cast<char>(0xE0 | cp >> 12);
-    b[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    b[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    out->append(b, 3);
-  } else {
-    b[0] = static_cast<char>(0xF0 | cp >> 18);
-    b[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    b[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    b[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    out->append(b, 4);
-  }
-}
-
-// Bytes of the longest valid start of a sequence at s (at least 1): they
-// become one U+FFFD, as browsers do.
-size_t badRun(const unsigned char* s, size_t n) {
-  unsigned char b = s[0];
-  size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
-  size_t k = 1;
-  for (; k < need && k < n && (s[k] & 0xC0) == 0x80; ++k) {
-    if (k == 1 && ((b == 0xE0 && s[1] < 0xA0) || (b == 0xED && s[1] >= 0xA0) ||
-                   (b == 0xF0 && s[1] < 0x90) || (b == 0xF4 && s[1] >= 0x90)))
-      break;
-  }
-  return k;
+  out->append(b, size_t(utf8Encode(cp, b)));
 }
 
 void fixUtf8(const char* data, size_t len, std::string* out) {
@@ -463,7 +424,7 @@ void fixUtf8(const char* data, size_t len, std::string* out) {
     if (l) { i += l; continue; }
     out->append(data + run, i - run);
     out->append(kReplacement, 3);
-    i += badRun(s + i, len - i);
+    i += utf8BadLength(s + i, len - i);
     run = i;
   }
   out->append(data + run, len - run);

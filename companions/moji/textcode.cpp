@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/cp932.h"
+#include "platform/utf8.h"
 
 const char kGeta[3] = "\x81\xAC";  // 〓 in CP932
 
@@ -73,24 +74,8 @@ void appendForm(std::string* out, const char* utf8) {
 }  // namespace
 
 size_t readUtf8(const char* s, size_t n, uint32_t* cp) {
-  const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-  unsigned char b = u[0];
-  if (b < 0x80) {
-    *cp = b;
-    return 1;
-  }
-  size_t need = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-  *cp = 0xFFFD;
-  if (need == 0 || need > n) return 1;
-  uint32_t v = b & (0x3F >> (need - 1));
-  for (size_t i = 1; i < need; ++i) {
-    if ((u[i] & 0xC0) != 0x80) return 1;
-    v = v << 6 | (u[i] & 0x3F);
-  }
-  static const uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (v < kMin[need] || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000)) return 1;
-  *cp = v;
-  return need;
+  size_t length = utf8Decode(reinterpret_cast<const unsigned char*>(s), n, cp);
+  return length ? length : 1;
 }
 
 void appendCp932(std::string* out, uint32_t cp) {

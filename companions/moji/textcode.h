@@ -10,7 +10,7 @@
 void appendCp932(std::string* out, uint32_t cp);
 
 // Reads one UTF-8 character at s (n >= 1 bytes); returns its length (at
-// least 1) and sets *cp (U+FFFD for a bad sequence).
+// least 1) and sets *cp (U+FFFD for a bad sequence, which takes one byte).
 size_t readUtf8(const char* s, size_t n, uint32_t* cp);
 
 // UTF-8 text as CP932 (for attribute texts: alt, value, title).

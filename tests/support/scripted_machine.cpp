@@ -14,6 +14,7 @@
 #include "platform/console_filter.h"
 #include "platform/cp932.h"
 #include "platform/machine_calls.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -191,23 +192,8 @@ const MachineOps kScripted = {scriptedInterrupt, scriptedPeek, scriptedInPort,
                               scriptedConsoleWrite, scriptedKeyboardLost};
 
 std::string utf8(uint32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += char(cp);
-  } else if (cp < 0x800) {
-    s += char(0xC0 | cp >> 6);
-    s += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += char(0xE0 | cp >> 12);
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  } else {
-    s += char(0xF0 | cp >> 18);
-    s += char(0x80 | ((cp >> 12) & 0x3F));
-    s += char(0x80 | ((cp >> 6) & 0x3F));
-    s += char(0x80 | (cp & 0x3F));
-  }
-  return s;
+  char b[4];
+  return std::string(b, size_t(utf8Encode(cp, b)));
 }
 
 // The key number of a typed ASCII character on the JIS layout (letters and

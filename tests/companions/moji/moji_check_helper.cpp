@@ -6,6 +6,7 @@
 
 #include "companions/moji/moji.h"
 #include "platform/cp932.h"
+#include "platform/utf8.h"
 
 std::string renderPage(const std::string& page, const std::string& options, SideTexts* side) {
   MojiOptions o;
@@ -22,10 +23,8 @@ std::string toUtf8(const std::string& s) {
     uint32_t cp;
     i += cp932Decode(p + i, s.size() - i, &cp);
     if (cp == kCp932None) cp = '?';
-    if (cp < 0x80) out.push_back(static_cast<char>(cp));
-    else if (cp < 0x800) out += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
-    else out += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
-                 static_cast<char>(0x80 | (cp & 0x3F))};
+    char b[4];
+    out.append(b, size_t(utf8Encode(cp, b)));
   }
   return out;
 }
