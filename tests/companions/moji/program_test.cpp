@@ -162,6 +162,21 @@ TEST_F(Program, BadEditsGiveOneLineAndNoRendering) {
   }
 }
 
+// With the real link extractor in front: the refresh line shows the mark
+// it put before the META, and that mark's link line is the URL moji names.
+TEST_F(Program, RefreshLineCarriesTheExtractorsMark) {
+  write("page.htm", "<head><title>T</title><meta http-equiv=refresh content=\"0; url=../next.htm\"></head>"
+                    "<p><a href=a.htm>a</a>");
+  write("order", "Target: " + dir + "/page.htm\nBase-URI: http://h/d/e/page.htm\nOutput-Path: " + dir + "/\n");
+  std::string sift = std::string(TABIRO_BIN_DIR) + "/tagsift @'" + dir + "/order' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(sift.c_str()), 0);
+  Outcome r = run("/F /Bhttp://h/d/e/page.htm " + dir + "/__HTML__.HTM");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(toUtf8(readFile(dir + "/__HTML__.TXT")), "TITLE : T\n\n[再読込 →] #0>http://h/d/next.htm\n\n#1>a\n");
+  EXPECT_EQ(readFile(dir + "/__LINK__").substr(0, 22), "http //h/d/next.htm\r\nh");
+  EXPECT_EQ(readFile(dir + "/__FORM__"), "refresh 0 url=http://h/d/next.htm\n");
+}
+
 TEST_F(Program, HelpListsTheOptions) {
   std::string out = dir + "/out";
   int st = std::system((std::string(TABIRO_BIN_DIR) + "/moji /? >'" + out + "'").c_str());
