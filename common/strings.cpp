@@ -1,4 +1,5 @@
-// White-space trims and the bounded copy / append used by every fixed field.
+// The white-space and blank tests and the trims (the bounded copy and
+// append are platform/bounded's).
 #include "common/strings.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
-// String helpers: white-space trims and the one bounded copy / append that
-// every fixed-size text field goes through. White space is exactly space,
-// tab, carriage return and line feed; a blank is a space or a tab.
+// String helpers: white-space and blank tests and trims, and (from
+// platform/bounded) the one bounded copy / append that every fixed-size
+// text field goes through. White space is exactly space, tab, carriage
+// return and line feed; a blank is a space or a tab.
 #pragma once
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-// URL splitting. The steps cut the string at the first '#' only in their
+// URL splitting. The split cuts the string at the first '#' only in its
 // reckoning: every scan is bounded by that cut, so the caller's string is
 // never written (and stays intact even for a reader on another thread).
 #include "common/url_split.h"
@@ -9,7 +9,7 @@ static const char* findIn(const char* from, const char* end, char c) {
   return static_cast<const char*>(memchr(from, c, size_t(end - from)));
 }
 
-// Step 2: a colon before the first slash (or with no slash) ends a scheme.
+// The scheme: a colon before the first slash (or with no slash) ends a scheme.
 static const char* takeScheme(const char* url, const char* end, UrlParts* parts) {
   const char* colon = findIn(url, end, ':');
   const char* slash = findIn(url, end, '/');
@@ -19,7 +19,7 @@ static const char* takeScheme(const char* url, const char* end, UrlParts* parts)
   return colon + 1;
 }
 
-// Step 3: "//" starts an authority that runs to the next slash or the end.
+// The authority: "//" starts one that runs to the next slash or the end.
 static const char* takeAuthority(const char* cursor, const char* end, UrlParts* parts) {
   if (end - cursor < 2 || cursor[0] != '/' || cursor[1] != '/') return cursor;
   const char* start = cursor + 2;
@@ -30,7 +30,7 @@ static const char* takeAuthority(const char* cursor, const char* end, UrlParts* 
   return stop;
 }
 
-// Step 6: the last segment of the path before its first '?'.
+// The file name: the last segment of the path before its first '?'.
 static void takeFileName(UrlParts* parts) {
   const char* path = parts->path;
   const char* end = path + parts->pathLength;

@@ -29,8 +29,10 @@ uint8_t detectMachineType(uint8_t value);
 // or home, the home page URL. A host string (hostFree), null without memory.
 char* buildStartUrl(const StartOptions* options, const char* home);
 
-// Steps 1 to 8 of start-up. 0: go on and open startUrl; otherwise the run
-// ends with *exitStatus (usage, definition error, no keyboard).
+// Start-up: the machine type, the command line, the definition file, the
+// keyboard check, the work directory, the start URL and the cache program.
+// 0: go on and open startUrl; otherwise the run ends with *exitStatus
+// (usage, definition error, no keyboard, no work directory, no memory).
 // *startUrl is a host string for the caller to free.
 int startUp(int argc, char** argv, char** startUrl, int* exitStatus);
 // The end of the run: the cache program, the work directory.

@@ -64,7 +64,10 @@ size_t readAll(int handle, char* to, size_t size) {
   return done;
 }
 
-// Steps 3 to 8 of a load with the file open: 0, or 1 when no block.
+// A load with the file open: a block as large as the file and the free
+// memory less kKeptBytes allow, the text read into it after a line end,
+// one end-of-file mark dropped and a last line end added. 0 (also for an
+// empty text, which leaves no block), or 1 when there is no block.
 int loadOpenFile(int handle) {
   TextBuffer& t = text();
   int64_t length = dosFileLength(handle);
