@@ -1,7 +1,8 @@
 // Link list lines and the resolution of relative links. A link is taken
 // apart whole, however long: its bytes are read as the browser would read
-// them (see CleanReader) without ever being copied, so a link of any size
-// costs no memory.
+// them (see CleanReader). A plain link is used where it stands and a short
+// one is cleaned into a block on the stack; a long one is cleaned afresh
+// each time it is read, so a link of any size costs no memory.
 #include "tagsift/link_list.h"
 
 #include <cstdlib>
