@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,4 +98,22 @@ bool hostFileExists(const char* path) {
 bool hostIsDirectory(const char* path) {
   struct stat st;
   return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int hostListDirectory(const char* path, void (*each)(void* context, const HostDirEntry* entry),
+                      void* context) {
+  DIR* dir = path ? opendir(path) : nullptr;
+  if (dir == nullptr) return -1;
+  int fd = dirfd(dir);
+  while (dirent* d = readdir(dir)) {
+    if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
+    struct stat st;
+    // A dangling link is still listed, as what it is.
+    if (fstatat(fd, d->d_name, &st, 0) != 0 && fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    HostDirEntry entry{d->d_name, S_ISDIR(st.st_mode), int64_t(st.st_size), int64_t(st.st_mtime)};
+    each(context, &entry);
+  }
+  closedir(dir);
+  return 0;
 }

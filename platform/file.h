@@ -18,3 +18,15 @@ int hostRename(const char* from, const char* to);  // 0 or -1
 int hostDelete(const char* path);                  // 0 or -1
 bool hostFileExists(const char* path);             // any kind of entry
 bool hostIsDirectory(const char* path);
+
+// One entry of a directory listing.
+struct HostDirEntry {
+  const char* name;  // valid during the call only
+  bool directory;    // the entry or, for a link, what it points to
+  int64_t size;      // bytes
+  int64_t modified;  // seconds since the epoch
+};
+// Calls each for every entry of the directory but "." and "..", in the
+// order the host gives. 0, or -1 when it cannot be read.
+int hostListDirectory(const char* path, void (*each)(void* context, const HostDirEntry* entry),
+                      void* context);

@@ -36,8 +36,9 @@ inline constexpr int kHostPathField = 4096;
 // characters and the NUL).
 inline constexpr int kViewerCommandField = 128;
 
-// The longest line the command processor runs after "/c": a DOS command
-// tail of 127 characters less the switch and its blanks.
+// The longest viewer command the command processor runs after "/c": a DOS
+// command tail of 127 characters less the switch and its blanks. The
+// browser's own copy line is held at its length (its names are host paths).
 inline constexpr int kCommandTailMax = 123;
 
 // --- The console ---

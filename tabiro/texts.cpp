@@ -37,6 +37,9 @@ constexpr TextRow kTexts[] = {
     {kDefaultMarkText, " (デフォルト)"},
     {kFormatPromptText, "ファイル形式>"},
     {kNamePromptText, "ファイル名>"},
+    {kDirectoryTitleText, "%s の一覧"},
+    {kParentDirectoryText, "上のディレクトリ"},
+    {kNoAnchorText, "このページに #%s はありません"},
 };
 
 // By message number; message 0 is the empty one.

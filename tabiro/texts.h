@@ -25,6 +25,9 @@ enum TabiroText : int {
   kDefaultMarkText,
   kFormatPromptText,
   kNamePromptText,
+  kDirectoryTitleText,   // %s: a local directory's path; its generated listing page
+  kParentDirectoryText,
+  kNoAnchorText,         // %s: a fragment the page has no anchor for (bottom line)
   kTabiroTextCount
 };
 

@@ -7,7 +7,7 @@
 
 #include "platform/env.h"
 #include "platform/file.h"
-#include "platform/limits.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 
 namespace {
@@ -22,15 +22,18 @@ int copyFile(const char* source, const char* destination) {
   const char* comspec = hostComspec();
   if (comspec == nullptr || *comspec == '\0') return -1;
   if (strchr(source, '"') || strchr(destination, '"')) return -1;
-  char line[kCommandTailMax + 2];
+  // The command processor takes its arguments directly, so the line is
+  // as long as the two names make it: a local file may have any host path.
+  size_t size = strlen(source) + strlen(destination) + sizeof "copy \"\" \"\"";
+  char* line = static_cast<char*>(hostAlloc(size));
+  if (line == nullptr) return -1;
   const char* qs = quoteFor(source);
   const char* qd = quoteFor(destination);
-  int length = snprintf(line, sizeof line, "copy %s%s%s %s%s%s", qs, source, qs, qd,
-                        destination, qd);
-  if (length < 0 || length > kCommandTailMax) return -1;
+  snprintf(line, size, "copy %s%s%s %s%s%s", qs, source, qs, qd, destination, qd);
   char switchC[] = "/c";
   char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
   ChildResult result{};
-  if (hostRunChild(comspec, argv, &result) != 0) return -1;
-  return hostFileExists(destination) ? 0 : -1;
+  int ran = hostRunChild(comspec, argv, &result);
+  hostFree(line);
+  return ran == 0 && hostFileExists(destination) ? 0 : -1;
 }

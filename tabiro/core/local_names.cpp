@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/url_forms.h"
 #include "common/url_split.h"
 #include "platform/limits.h"
 #include "platform/paths.h"
@@ -20,11 +21,15 @@ void copyPart(char* out, const char* from, size_t length) {
 int localFileName(const char* url, char* out) {
   UrlParts parts;
   splitUrl(url, &parts);
-  if (parts.pathLength > kPathMax) return kMessageNameTooLong;
-  // The whole text from the path on names the file, query and all.
+  // The query and the fragment name no part of the file.
+  size_t length = strcspn(parts.path, "?#");
   if (parts.path[0] != '/') return kMessageFileNotFound;
-  if (localPathFromUrlPath(parts.path, strlen(parts.path), out, kPathField,
-                           kHostFlavour) != 0)
+  if (length >= size_t(kHostPathField)) return kMessageNameTooLong;
+  char decoded[kHostPathField];
+  length = percentDecode(parts.path, length, decoded);
+  // An escaped NUL would end the name early: no such file.
+  if (memchr(decoded, '\0', length)) return kMessageFileNotFound;
+  if (localPathFromUrlPath(decoded, length, out, kHostPathField, kHostFlavour) != 0)
     return kMessageNameTooLong;
   return 0;
 }

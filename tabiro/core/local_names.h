@@ -2,9 +2,10 @@
 // host's path flavour. Pure functions over the URL text.
 #pragma once
 
-// The file a "file:///..." URL names into out (80 bytes). 0, or the
-// message number of the failure: 3 when the path is over 79 characters
-// or the name does not fit, 2 when the URL has no absolute path.
+// The file a "file:///..." URL names into out (kHostPathField bytes): the
+// path without query and fragment, its escapes decoded. 0, or the message
+// number of the failure: 3 when the name does not fit, 2 when the URL has
+// no absolute path.
 int localFileName(const char* url, char* out);
 
 // Body and response header paths of "ngres:///BODY?HEADER" into two

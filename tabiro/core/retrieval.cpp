@@ -16,6 +16,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/cache_client.h"
+#include "tabiro/core/dir_listing.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/file_copy.h"
 #include "tabiro/core/file_names.h"
@@ -188,10 +189,44 @@ Document* readCopy(const char* url, const char* source, const char* header) {
 
 }  // namespace
 
+namespace {
+
+// The URL of a directory's listing: without query, ending with "/", so
+// that its relative links resolve inside the directory.
+bool writeListingHeader(const char* url, const char* headerPath) {
+  TextStream* out = textOpen(headerPath, "w");
+  if (out == nullptr) return false;
+  size_t length = strcspn(url, "?#");
+  bool slash = length > 0 && url[length - 1] == '/';
+  textPrintf(out, "HTTP/1.0 200 OK\n");
+  textPrintf(out, "Content-Type: text/html\n");
+  textPuts("X-Real-URI: ", out);
+  textWrite(out, url, length);
+  textPrintf(out, "%s\n", slash ? "" : "/");
+  return textClose(out) == 0;
+}
+
+Document* readDirectory(const char* url, const char* directory) {
+  char body[kPathField];
+  if (!takeUniquePath(body)) return message(kMessageNoWorkFile);
+  if (writeDirectoryListing(directory, body) != 0) {
+    hostDelete(body);
+    return message(kMessageFileNotFound);
+  }
+  char header[kPathField];
+  boundedCopy(header, sizeof header, workPath(kResponseName));
+  Document* doc = writeListingHeader(url, header) ? readCopiedResponse(url, body, header) : nullptr;
+  hostDelete(header);
+  return doc ? doc : message(kMessageNoWorkFile);
+}
+
+}  // namespace
+
 Document* readLocalFile(const char* url) {
-  char local[kPathField];
+  char local[kHostPathField];
   int failure = localFileName(url, local);
-  return failure ? message(failure) : readCopy(url, local, nullptr);
+  if (failure) return message(failure);
+  return hostIsDirectory(local) ? readDirectory(url, local) : readCopy(url, local, nullptr);
 }
 
 Document* readSavedResponse(const char* url) {

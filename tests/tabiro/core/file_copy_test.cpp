@@ -23,11 +23,10 @@ TEST_F(FileCopyTest, CopyFileThroughTheCommandProcessor) {
   EXPECT_EQ(WorkArea::read(destination), "bytes");
   // A shell that ran but left no destination is a failure.
   EXPECT_NE(copyFile((area.files() + "none").c_str(), (area.files() + "d2").c_str()), 0);
-  // Over 123 characters nothing runs.
-  unlink((area.root + "/comspec.args").c_str());
-  std::string longDestination = area.files() + std::string(123, 'x');
-  EXPECT_NE(copyFile(source.c_str(), longDestination.c_str()), 0);
-  EXPECT_FALSE(WorkArea::exists(area.root + "/comspec.args"));
+  // Past the old 123-character command tail: host paths are not cut.
+  std::string longDestination = area.files() + std::string(200, 'x');
+  EXPECT_EQ(copyFile(source.c_str(), longDestination.c_str()), 0);
+  EXPECT_EQ(WorkArea::read(longDestination), "bytes");
   setenv("COMSPEC", (area.bin() + "missing").c_str(), 1);
   EXPECT_NE(copyFile(source.c_str(), (area.files() + "d3").c_str()), 0);
 }

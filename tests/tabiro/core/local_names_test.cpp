@@ -4,32 +4,42 @@
 
 #include <string>
 
+#include "platform/limits.h"
 #include "tabiro/core/fixed_pages.h"
 
 namespace {
 
 TEST(LocalNames, FileUrls) {
-  std::string long79 = "/" + std::string(78, 'a');
+  std::string longPath = "/" + std::string(4000, 'a');
+  std::string tooLong = "/" + std::string(kHostPathField, 'a');
+  std::string path87 = "/" + std::string(86, 'a');
   struct {
     std::string url;
     int result;
-    const char* name;
+    std::string name;
   } cases[] = {
       {"file:///home/u/a.htm", 0, "/home/u/a.htm"},
       {"file://host/home/u/a.htm", 0, "/home/u/a.htm"},
-      // The whole text from the path on, query and fragment included.
-      {"file:///home/u/a.htm?x#y", 0, "/home/u/a.htm?x#y"},
-      {"file://" + long79, 0, nullptr},
-      {"file://" + long79 + "b", kMessageNameTooLong, nullptr},
-      {"file://" + long79 + "#fragment", kMessageNameTooLong, nullptr},
-      {"file:a.htm", kMessageFileNotFound, nullptr},
-      {"file:", kMessageFileNotFound, nullptr},
+      // The query and the fragment are not part of the file.
+      {"file:///home/u/a.htm?x=1#y", 0, "/home/u/a.htm"},
+      {"file:///x/a.html#s3", 0, "/x/a.html"},
+      {"file:///x/a.html?x=1", 0, "/x/a.html"},
+      {"file:///x/page%20space.html", 0, "/x/page space.html"},
+      {"file:///x/%E6%97%A5.html", 0, "/x/\xE6\x97\xA5.html"},
+      {"file:///x/100%25.html", 0, "/x/100%.html"},
+      {"file:///x/a%23b.html#c", 0, "/x/a#b.html"},
+      {"file:///x/a%00b", kMessageFileNotFound, ""},
+      {"file://" + path87, 0, path87},
+      {"file://" + longPath, 0, longPath},
+      {"file://" + tooLong, kMessageNameTooLong, ""},
+      {"file:a.htm", kMessageFileNotFound, ""},
+      {"file:", kMessageFileNotFound, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.url);
-    char out[80] = "";
+    SCOPED_TRACE(c.url.substr(0, 60));
+    char out[kHostPathField] = "";
     EXPECT_EQ(localFileName(c.url.c_str(), out), c.result);
-    if (c.result == 0) EXPECT_EQ(std::string(out), c.name ? c.name : long79);
+    if (c.result == 0) EXPECT_EQ(std::string(out), c.name);
   }
 }
 

@@ -251,8 +251,47 @@ TEST_F(RetrievalTest, LocalFileIsCopied) {
   EXPECT_TRUE(area.workFiles().empty());
 }
 
+// A long path, escapes, a query and a fragment: the file is still found.
+TEST_F(RetrievalTest, LocalFileByItsDecodedPath) {
+  std::string dir = area.files() + std::string(90, 'd');
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  WorkArea::write(dir + "/a+b.htm", "<p>deep</p>");
+  std::string url = "file://" + dir + "/a%2Bb.htm?x=1#s3";
+  Document* doc = retrieve(url.c_str());
+  ASSERT_EQ(doc->kind, kHtmlDocument);
+  EXPECT_EQ(WorkArea::read(doc->bodyPath), "<p>deep</p>");
+  releaseDocument(doc);
+}
+
+// A directory is a generated page: directories first, then files, by
+// name, each a relative link; the URL gets its "/" so the links resolve.
+TEST_F(RetrievalTest, LocalDirectoryIsListed) {
+  std::string dir = area.files() + "listed";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir + "/zsub").c_str(), 0700), 0);
+  WorkArea::write(dir + "/b.txt", "12345");
+  WorkArea::write(dir + "/a&b #1.htm", "x");
+  std::string url = "file://" + dir;
+  Document* doc = retrieve(url.c_str());
+  ASSERT_EQ(doc->kind, kHtmlDocument);
+  EXPECT_EQ(std::string(doc->url), url + "/");
+  std::string page = WorkArea::read(doc->bodyPath);
+  size_t sub = page.find("<a href=\"zsub/\">zsub/</a><td align=right>-<td>");
+  size_t a = page.find("<a href=\"a%26b%20%231.htm\">a&amp;b #1.htm</a><td align=right>1<td>");
+  size_t b = page.find("<a href=\"b.txt\">b.txt</a><td align=right>5<td>");
+  EXPECT_NE(page.find("<a href=\"../\">"), std::string::npos) << page;
+  EXPECT_LT(sub, a) << page;
+  EXPECT_LT(a, b) << page;
+  EXPECT_NE(b, std::string::npos) << page;
+  releaseDocument(doc);
+  EXPECT_TRUE(area.workFiles().empty());
+  Document* root = retrieve("file:///");
+  EXPECT_EQ(WorkArea::read(root->bodyPath).find("href=\"../\""), std::string::npos);  // no parent
+  releaseDocument(root);
+}
+
 TEST_F(RetrievalTest, LocalFileFailures) {
-  std::string deep = "file://" + area.files() + std::string(80, 'd') + ".htm";
+  std::string deep = "file://" + area.files() + std::string(kHostPathField, 'd') + ".htm";
   struct {
     std::string url;
     int message;

@@ -1,0 +1,9 @@
+// The page a file: URL of a directory shows: generated HTML (Shift_JIS),
+// one link per entry, directories first, then files, each in name order,
+// with its size and date, and a link to the parent directory.
+#pragma once
+
+// Writes the listing of directory (a host path) to outPath. The links are
+// relative: the page's URL ends with "/". 0, or -1 when the directory
+// cannot be read or the page cannot be written whole.
+int writeDirectoryListing(const char* directory, const char* outPath);
