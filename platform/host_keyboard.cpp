@@ -16,10 +16,17 @@
 
 namespace {
 
-HostKey gAhead;          // a key polled but not yet read (82h service 01h)
-bool gHaveAhead = false;
-uint8_t gTrail = 0;      // the second byte of a pair, for 18h's next read
-uint8_t gShift = 0;      // shift state of the last key read
+// What the keyboard services keep between calls during a run.
+struct KeyboardState {
+  HostKey ahead;   // a key polled but not yet read (82h service 01h)
+  bool haveAhead;
+  uint8_t trail;   // the second byte of a pair, for 18h's next read
+  uint8_t shift;   // shift state of the last key read
+};
+
+// The host machine's one keyboard; the scripted machine of the tests
+// replaces the services, and with them this state.
+KeyboardState gKeyboard = {};
 
 void flushConsole() {
   textFlush(textStdout());
@@ -27,9 +34,9 @@ void flushConsole() {
 }
 
 bool nextKey(HostKey* key) {
-  if (gHaveAhead) {
-    *key = gAhead;
-    gHaveAhead = false;
+  if (gKeyboard.haveAhead) {
+    *key = gKeyboard.ahead;
+    gKeyboard.haveAhead = false;
     return true;
   }
   flushConsole();
@@ -40,24 +47,24 @@ bool nextKey(HostKey* key) {
 void pc98ReadKey(Regs* out) {
   HostKey k = {};
   out->setBh(0);
-  if (gTrail) {
-    k = {kTextScan, 0, gTrail};
-    gTrail = 0;
+  if (gKeyboard.trail) {
+    k = {kTextScan, 0, gKeyboard.trail};
+    gKeyboard.trail = 0;
   } else if (!nextKey(&k)) {
     return;
   } else if (k.ch > 0xFF) {
-    gTrail = uint8_t(k.ch & 0xFF);
+    gKeyboard.trail = uint8_t(k.ch & 0xFF);
     k.ch = k.ch >> 8;
   }
   out->setBh(1);
   out->setAh(k.scan);
   out->setAl(uint8_t(k.ch));
-  gShift = k.shift;
+  gKeyboard.shift = k.shift;
 }
 
 bool pc98Keyboard(const Regs* in, Regs* out) {
   if (in->ah() == kPc98ReadKey) pc98ReadKey(out);
-  else if (in->ah() == kPc98ReadShift) out->setAl(gShift);
+  else if (in->ah() == kPc98ReadShift) out->setAl(gKeyboard.shift);
   else return false;
   return true;
 }
@@ -72,16 +79,16 @@ void waitBriefly() {
 bool va88Keyboard(const Regs* in, Regs* out) {
   uint8_t service = in->ah();
   if (service == kVa88SenseKey) {
-    if (!gHaveAhead) gHaveAhead = nextKey(&gAhead);
-    out->carry = !gHaveAhead;
+    if (!gKeyboard.haveAhead) gKeyboard.haveAhead = nextKey(&gKeyboard.ahead);
+    out->carry = !gKeyboard.haveAhead;
   } else if (service == kVa88ReadKey) {
     HostKey k;
     while (!nextKey(&k)) waitBriefly();
     out->ax = k.ch;
     out->setBh(k.scan);
-    gShift = k.shift;
+    gKeyboard.shift = k.shift;
   } else if (service == kVa88ReadShift) {
-    out->setAl(va88ShiftStatus(gShift));
+    out->setAl(va88ShiftStatus(gKeyboard.shift));
   } else {
     return false;
   }

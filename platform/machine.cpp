@@ -14,6 +14,9 @@
 
 namespace {
 
+// The machine every call goes to (null: the host; a test installs its
+// scripted one), the software interrupts installed on it, and the machine
+// type start-up settles.
 InterruptHandler gHandlers[kInterruptCount];
 const MachineOps* gMachine = nullptr;
 uint8_t gMachineType = kMachineDetect;

@@ -51,6 +51,7 @@ void putMapped(Out* o, const char* p, const char* end, const char* from, const c
   }
 }
 
+// The running program's path and directory, set once from its arguments.
 char gProgramPath[PATH_MAX];
 char gProgramDir[PATH_MAX];
 

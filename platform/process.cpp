@@ -29,9 +29,10 @@ namespace {
 
 const char* const kResidentVariable = "TABIRO_RESIDENT_FD";
 
+// The terminal's hooks around every child, set once for the process.
 ChildTerminalHook gBefore = nullptr;
 ChildTerminalHook gAfter = nullptr;
-int gFailCountdown = 0;
+int gFailCountdown = 0;  // the tests' fault hook: the nth child start fails
 
 bool injectedFailure() {
   if (gFailCountdown <= 0) return false;

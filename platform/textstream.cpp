@@ -36,6 +36,8 @@ struct TextStream {
 
 namespace {
 
+// The process's standard streams: they serve before main and are flushed
+// at exit, so they live here and not in a run's record.
 ConsoleFilterFn gFilter = nullptr;
 TextStream gStdout = {1, kConsoleStream, false, false, false, -1, 0, 0, {}, nullptr, 0};
 TextStream gStderr = {2, kConsoleStream, false, false, false, -1, 0, 0, {}, nullptr, 0};

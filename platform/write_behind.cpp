@@ -20,7 +20,7 @@ struct WriteBehind {
 
 namespace {
 
-int failStartAt = 0;
+int failStartAt = 0;  // the tests' fault hook
 
 // Takes one block at a time until told to stop with nothing waiting.
 void* writeBlocks(void* arg) {
