@@ -274,7 +274,11 @@ bool refreshOf(const std::string& content, long* seconds, std::string* url) {
   if (p < n && (content[p] == ';' || content[p] == ',')) ++p;
   skipSpaces();
   size_t whole = p;  // "url" that is not "url=" is part of the URL
-  auto letter = [&](char c) { return p < n && (content[p] | 0x20) == c ? (++p, true) : false; };
+  auto letter = [&](char c) {
+    if (p >= n || (content[p] | 0x20) != c) return false;
+    ++p;
+    return true;
+  };
   if (letter('u')) {
     if (!letter('r') || !letter('l')) p = whole;
     else {
