@@ -9,6 +9,7 @@
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ bool put(Builder* b, const char* bytes, size_t n) {
       b->text = nullptr;
       return false;
     }
-    b->text = grown, b->room = room;
+    b->text = grown;
+    b->room = room;
   }
   memcpy(b->text + b->used, bytes, n);
   b->used += n;
@@ -110,19 +112,7 @@ char* localUrlOf(const char* text) {
 
 void putUtf8(Builder* b, uint32_t cp) {
   char out[4];
-  size_t n;
-  if (cp < 0x80) {
-    out[0] = char(cp), n = 1;
-  } else if (cp < 0x800) {
-    out[0] = char(0xC0 | (cp >> 6)), out[1] = char(0x80 | (cp & 0x3F)), n = 2;
-  } else if (cp < 0x10000) {
-    out[0] = char(0xE0 | (cp >> 12)), out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = char(0x80 | (cp & 0x3F)), n = 3;
-  } else {
-    out[0] = char(0xF0 | (cp >> 18)), out[1] = char(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = char(0x80 | ((cp >> 6) & 0x3F)), out[3] = char(0x80 | (cp & 0x3F)), n = 4;
-  }
-  put(b, out, n);
+  put(b, out, size_t(utf8Encode(cp, out)));
 }
 
 // Shift_JIS to UTF-8; a byte that is no CP932 character stays as it is.
@@ -151,8 +141,8 @@ struct Utf8Read {
 // The byte at p (raw or escaped) and the text it takes.
 int byteAt(const char* p, size_t* taken) {
   int e = escapedByte(p);
-  if (e >= 0) return *taken = 3, e;
-  return *taken = 1, uint8_t(*p);
+  *taken = e >= 0 ? 3 : 1;
+  return e >= 0 ? e : uint8_t(*p);
 }
 
 Utf8Read readUtf8Char(const char* p) {

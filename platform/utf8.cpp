@@ -45,7 +45,10 @@ size_t utf8Decode(const unsigned char* s, size_t n, uint32_t* cp) {
   *cp = kUtf8Replacement;
   size_t need = announced(s[0]);
   if (need == 0 || need > n) return 0;
-  if (need == 1) return *cp = s[0], 1;
+  if (need == 1) {
+    *cp = s[0];
+    return 1;
+  }
   if (!secondFits(s[0], s[1])) return 0;
   uint32_t v = s[0] & (0x7F >> need);
   for (size_t i = 1; i < need; ++i) {
