@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "common/field_list.h"
 #include "common/strings.h"
@@ -15,6 +16,7 @@
 #include "tabiro/core/content.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/file_copy.h"
+#include "tabiro/core/text_sniff.h"
 #include "tabiro/texts.h"
 
 const char* const* htmlSaveFormats() {
@@ -85,8 +87,28 @@ const char* const* saveFormatsOf(int16_t kind) {
   }
 }
 
+// Types that are text to read though the table has no entry for them:
+// every text/* and the data formats written as text.
+constexpr const char* kTextualTypes[] = {
+    "application/json", "application/xml", "application/javascript",
+    "application/x-javascript", "application/ecmascript",
+};
+
+// The bare type of a Content-Type value: up to its first ";" or blank.
+size_t bareTypeLength(const char* contentType) { return strcspn(contentType, " \t;"); }
+
+bool isTextualType(const char* contentType) {
+  size_t n = bareTypeLength(contentType);
+  if (n > 5 && strncasecmp(contentType, "text/", 5) == 0) return true;
+  for (const char* name : kTextualTypes)
+    if (n == strlen(name) && strncasecmp(contentType, name, n) == 0) return true;
+  return false;
+}
+
 const MediaType* chooseMediaType(const char* contentType, const char* url) {
   const MediaType* type = contentType ? mediaTypeFor(contentType) : nullptr;
+  if (type != nullptr && type->id == kUnknownId && isTextualType(contentType))
+    type = mediaTypeFor("text/plain");
   if (type == nullptr || type->id == kUnknownId) type = mediaTypeByExtension(url);
   return type;
 }
@@ -122,16 +144,32 @@ Document* responseDocument(const char* url, const char* bodyPath, FieldList* lis
 
 }  // namespace
 
+// The text after each dot of the last segment in turn, the first dot
+// first: "ch01.ja.html" tries "ja.html", then "html"; "a.tar.gz" finds a
+// "tar.gz" rule before a "gz" one. The first that a rule types wins.
 const MediaType* mediaTypeByExtension(const char* url) {
   UrlParts parts;
   splitUrl(url ? url : "", &parts);
+  const MediaType* unknown = mediaTypeList();
   const char* name = parts.fileName;
-  const char* dot = static_cast<const char*>(memchr(name, '.', parts.fileNameLength));
-  size_t length = dot ? parts.fileNameLength - (dot + 1 - name) : 0;
-  char* extension = hostStrndup(dot ? dot + 1 : "", length);
-  const MediaType* type = extension ? mediaTypeForExtension(extension) : mediaTypeList();
-  hostFree(extension);
-  return type;
+  const char* end = name + parts.fileNameLength;
+  for (const char* p = name; p < end; ++p) {
+    if (*p != '.') continue;
+    char* extension = hostStrndup(p + 1, size_t(end - p - 1));
+    if (extension == nullptr) return unknown;
+    const MediaType* type = mediaTypeForExtension(extension);
+    hostFree(extension);
+    if (type != unknown) return type;
+  }
+  return unknown;
+}
+
+void typeLocalText(Document* doc) {
+  if (doc == nullptr || doc->kind != kOtherDocument || doc->mediaType != mediaTypeList()) return;
+  if (!fileLooksLikeText(doc->bodyPath)) return;
+  doc->mediaType = mediaTypeFor("text/plain");
+  doc->kind = kTextDocument;
+  doc->saveFormats = saveFormatsOf(kTextDocument);
 }
 
 Document* readResponse(const char* url, const char* bodyPath,

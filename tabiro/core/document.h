@@ -29,6 +29,8 @@ const char* documentTitle(Document* doc);
 // result.
 int saveDocument(Document* doc, const char* destination, int formatIndex);
 
-// Media type of a URL by its file name's extension (text after the first
-// dot of the last segment).
+// Media type of a URL by its file name's extension: the text after the
+// first dot of the last segment, else after each later dot in turn.
 const MediaType* mediaTypeByExtension(const char* url);
+// A local file no rule names that reads as text becomes a text document.
+void typeLocalText(Document* doc);

@@ -226,7 +226,10 @@ Document* readLocalFile(const char* url) {
   char local[kHostPathField];
   int failure = localFileName(url, local);
   if (failure) return message(failure);
-  return hostIsDirectory(local) ? readDirectory(url, local) : readCopy(url, local, nullptr);
+  if (hostIsDirectory(local)) return readDirectory(url, local);
+  Document* doc = readCopy(url, local, nullptr);
+  typeLocalText(doc);
+  return doc;
 }
 
 Document* readSavedResponse(const char* url) {

@@ -20,7 +20,7 @@ std::string fixture(const char* name) {
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* rule : {"htm text/html", "txt text/plain", "gz text/plain", "tar.gz text/html"})
+    for (const char* rule : {"htm text/html", "html text/html", "txt text/plain", "gz text/plain", "tar.gz text/html"})
       ASSERT_EQ(addExtensionRule(rule), 0);
   }
   WorkArea area;
@@ -75,6 +75,76 @@ TEST_F(DocumentTest, ReadResponseTypesAndNamesTheDocument) {
     EXPECT_TRUE(doc->storable);
     EXPECT_STREQ(doc->textRenderingPath, "");
     EXPECT_STREQ(doc->linkListPath, "");
+    releaseDocument(doc);
+  }
+}
+
+// Content types without an entry of their own that are text to read, and
+// the ones that stay unknown; then names with several dots.
+TEST_F(DocumentTest, TextualTypesAndDottedNames) {
+  struct {
+    const char* contentType;  // null: no header line
+    const char* url;
+    int16_t kind;
+    const char* mediaType;
+  } cases[] = {
+      {"text/css", "http://h/style", kTextDocument, "text/plain"},
+      {"TEXT/X-C; charset=utf-8", "http://h/a.bin", kTextDocument, "text/plain"},
+      {"text/markdown", "http://h/README.md", kTextDocument, "text/plain"},
+      {"application/json", "http://h/api", kTextDocument, "text/plain"},
+      {"application/xml;charset=utf-8", "http://h/feed", kTextDocument, "text/plain"},
+      {"application/javascript", "http://h/app", kTextDocument, "text/plain"},
+      {"text/html; charset=utf-8", "http://h/a.txt", kHtmlDocument, "text/html"},
+      {"text/", "http://h/x", kOtherDocument, "tabiro/unknown"},
+      {"application/json-seq", "http://h/x", kOtherDocument, "tabiro/unknown"},
+      {"application/octet-stream", "http://h/x", kOtherDocument, "tabiro/unknown"},
+      {nullptr, "file:///d/ch01.ja.html", kHtmlDocument, "text/html"},
+      {nullptr, "http://h/notes.v2.txt", kTextDocument, "text/plain"},
+      {nullptr, "http://h/a.b.c.htm", kHtmlDocument, "text/html"},
+      {nullptr, "http://h/x.tar.gz", kHtmlDocument, "text/html"},
+      {nullptr, "http://h/x.gz", kTextDocument, "text/plain"},
+      {nullptr, "http://h/a.b.c", kOtherDocument, "tabiro/unknown"},
+      {nullptr, "http://h/trailing.", kOtherDocument, "tabiro/unknown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.contentType ? c.contentType : "-") + " " + c.url);
+    std::string header = area.files() + "typed.res";
+    WorkArea::write(header, std::string("HTTP/1.0 200 OK\r\n") +
+                                (c.contentType ? std::string("Content-Type: ") + c.contentType + "\r\n" : ""));
+    Document* doc = readResponse(c.url, "/body", header.c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->kind, c.kind);
+    EXPECT_STREQ(mediaTypeName(doc->mediaType), c.mediaType);
+    releaseDocument(doc);
+  }
+}
+
+// A local file no rule names is text when its first bytes read as text.
+TEST_F(DocumentTest, UntypedLocalFileThatReadsAsTextBecomesText) {
+  struct {
+    const char* name;
+    std::string bytes;
+    int16_t kind;
+  } cases[] = {
+      {"ascii", "all: x\n\tcc -o x x.c\n", kTextDocument},
+      {"utf8", "\xE6\x97\xA5\xE6\x9C\xAC\n", kTextDocument},
+      {"shift_jis", "\x93\xFA\x96\x7B\n", kTextDocument},
+      {"euc-jp", "\xC6\xFC\xCB\xDC\x8E\xB1\n", kTextDocument},
+      {"utf-16 with its mark", std::string("\xFF\xFEh\0i\0", 6), kTextDocument},
+      {"empty", "", kTextDocument},
+      {"a NUL", std::string("abc\0def", 7), kOtherDocument},
+      {"bytes no set reads", "\x80\x80\xFD\xFF", kOtherDocument},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body = area.files() + "body";
+    WorkArea::write(body, c.bytes);
+    Document* doc = readResponse("file:///d/Makefile", body.c_str(), nullptr);
+    ASSERT_NE(doc, nullptr);
+    typeLocalText(doc);
+    EXPECT_EQ(doc->kind, c.kind);
+    EXPECT_EQ(saveFormatCount(doc), 1);
+    doc->bodyPath[0] = '\0';  // the fixture is not the document's to remove
     releaseDocument(doc);
   }
 }
