@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/visible_text.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/limits.h"
@@ -243,8 +244,9 @@ void readableUrl(const char* url, char* out, size_t size) {
     Utf8Read r = readUtf8Char(p);
     uint8_t sjis[2];
     int length = r.taken ? cp932Encode(r.cp, sjis) : 0;
-    const char* bytes = length ? reinterpret_cast<const char*>(sjis) : p;
-    size_t count = length ? size_t(length) : 1;
+    char one[] = {*p, '\0'}, shown[4];
+    const char* bytes = length ? reinterpret_cast<const char*>(sjis) : shown;
+    size_t count = length ? size_t(length) : visibleText(one, shown, sizeof shown);
     if (n + count >= size) break;
     memcpy(out + n, bytes, count);
     n += count;

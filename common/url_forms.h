@@ -35,5 +35,6 @@ bool sameDecoded(const char* a, size_t aLength, const char* b, size_t bLength);
 
 // The URL as the user reads it on the console: UTF-8 characters, raw or
 // percent-encoded, become Shift_JIS where CP932 has them; everything else
-// stays as written. out (size bytes) is always terminated.
+// stays as written, but a control byte shows as %XX. out (size bytes) is
+// always terminated.
 void readableUrl(const char* url, char* out, size_t size);

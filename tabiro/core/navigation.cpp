@@ -20,6 +20,7 @@
 #include "tabiro/core/retrieval.h"
 #include "tabiro/core/screens.h"
 #include "common/url_forms.h"
+#include "common/visible_text.h"
 
 namespace {
 
@@ -132,7 +133,9 @@ void loadItem(Screen* screen, const HistoryItem* item, unsigned flags) {
   // Schemes are case-insensitive: one spelling for the programs and the cache.
   if (copy) lowerScheme(copy->url);
   const HistoryItem* wanted = copy ? copy : item;
-  textPrintf(textStdout(), "\ngoto %s\n", wanted->url);
+  char* shown = visibleTextCopy(wanted->url);
+  textPrintf(textStdout(), "\ngoto %s\n", shown ? shown : "");
+  hostFree(shown);
   suspendDisplay();
   releaseViewAndDocument(screen);
   if (copy || screen->item != item) {

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/visible_text.h"
 #include "platform/env.h"
 #include "platform/limits.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/console/key_event.h"
@@ -18,6 +20,14 @@
 namespace {
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
+
+// A URL is known to be clean where it entered; the menu shows it through
+// the same spelling anyway, as every shown URL is.
+void putVisible(const char* text) {
+  char* shown = visibleTextCopy(orEmpty(text));
+  putString(orEmpty(shown));
+  hostFree(shown);
+}
 
 // One expanded template through COMSPEC /c; an empty or over-long line is
 // not run, and the outcome is not reported.
@@ -38,7 +48,7 @@ int drawMenu(View* menu) {
   menu->flags |= kViewShown;
   clearScreen();
   const MediaType* type = menu->document->mediaType;
-  putString(orEmpty(menu->document->url));
+  putVisible(menu->document->url);
   putString("\r\n");
   putString(type ? orEmpty(displayName(type)) : "");
   putString("\r\n");

@@ -8,6 +8,7 @@
 
 #include "common/strings.h"
 #include "common/url_split.h"
+#include "common/visible_text.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
@@ -71,9 +72,11 @@ void defaultFileName(const Document* doc, char* out, int size) {
   UrlParts parts;
   splitUrl(doc->url, &parts);
   int keep = parts.fileNameLength < kDefaultNameMax ? parts.fileNameLength : kDefaultNameMax;
-  if (keep >= size) keep = size - 1;
-  memcpy(out, parts.fileName, size_t(keep));
-  out[keep] = '\0';
+  char name[kDefaultNameMax + 1];
+  memcpy(name, parts.fileName, size_t(keep));
+  name[keep] = '\0';
+  // The name is shown for editing and becomes a file: no control byte.
+  visibleText(name, out, size_t(size < kDefaultNameMax + 1 ? size : kDefaultNameMax + 1));
 }
 
 int formatChoice(const char* answer, int count) {

@@ -15,7 +15,8 @@ constexpr int kDefaultNameMax = kNameCapacity - 1;
 struct Document;
 
 // The last path segment of the document's URL (before '?', without the
-// fragment), at most 78 characters; "" for a path ending in '/'.
+// fragment), at most 78 characters, control bytes spelled %XX; "" for a
+// path ending in '/'.
 void defaultFileName(const Document* doc, char* out, int size);
 // The decimal number at the start of an answer, as a format choice among
 // count entries: out of range or no digits give 0.

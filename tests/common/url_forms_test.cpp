@@ -72,6 +72,7 @@ TEST(UrlForms, ReadableOnTheConsole) {
       {"http://h/%C0%AF", "http://h/%C0%AF"},                     // an overlong form
       {"http://h/%F0%9F%98%80", "http://h/%F0%9F%98%80"},         // no CP932 form
       {"http://h/\x93\xFA", "http://h/\x93\xFA"},                 // Shift_JIS as it came
+      {"http://h/ok\x1b[18Dbank/\r", "http://h/ok%1B[18Dbank/%0D"},  // no byte moves the cursor
   };
   for (const auto& c : cases) {
     char out[256];

@@ -34,6 +34,7 @@ TEST(DefaultFileName, LastPathSegment) {
       {"http://example.test/dir/", ""},
       {"http://example.test", ""},
       {"file:///home/u/notes.txt", "notes.txt"},
+      {"http://example.test/a\x1b[2Jb\x7F.htm", "a%1B[2Jb%7F.htm"},
       {"http://example.test/" + std::string(100, 'n'), std::string(78, 'n')},
   };
   for (const auto& t : cases) {
