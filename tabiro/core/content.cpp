@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/strings.h"
+#include "common/visible_text.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/limits.h"
@@ -163,6 +164,9 @@ namespace {
 
 // The link extractor's order; false when it could not be written whole.
 bool writeSiftOrder(const Document* doc, const char* orderPath) {
+  // A value with a line break would add a field of its own.
+  if (!isOneLineValue(doc->bodyPath) || !isOneLineValue(doc->url) || !isOneLineValue(workPrefix()))
+    return false;
   TextStream* out = textOpen(orderPath, "w");
   if (out == nullptr) return false;
   textPrintf(out, "Target: %s\n", doc->bodyPath);

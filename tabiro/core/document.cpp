@@ -9,6 +9,7 @@
 #include "common/field_list.h"
 #include "common/strings.h"
 #include "common/url_split.h"
+#include "common/visible_text.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/textstream.h"
@@ -122,7 +123,8 @@ Document* makeDocument(const char* url, const char* contentType,
   doc->kind = kindOf(doc->mediaType);
   doc->saveFormats = saveFormatsOf(doc->kind);
   doc->storable = true;
-  doc->url = hostStrdup(url);
+  // A redirect's X-Real-URI enters here: its control bytes are escaped.
+  doc->url = visibleTextCopy(url);
   doc->contentType = contentType ? hostStrdup(contentType) : nullptr;
   boundedCopy(doc->bodyPath, sizeof doc->bodyPath, bodyPath ? bodyPath : "");
   if (doc->url == nullptr || (contentType && doc->contentType == nullptr)) {

@@ -8,6 +8,7 @@
 
 #include "common/strings.h"
 #include "common/url_split.h"
+#include "common/visible_text.h"
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "platform/process.h"
@@ -67,6 +68,7 @@ Document* lookUpCache(const char* url) {
 }
 
 void storeInCache(const Document* doc) {
+  if (!isOneLineValue(doc->url)) return;
   char response[kPathField];
   boundedCopy(response, sizeof response, workPath(kResponseName));
   TextStream* out = textOpen(response, "w");
@@ -90,7 +92,7 @@ bool referrerIsSent(const char* referrer) {
 // The request header lines; true when any was written.
 bool writeRequestHeaders(TextStream* out, const HistoryItem* item, unsigned flags) {
   bool any = false;
-  if (referrerIsSent(item->referrer)) {
+  if (referrerIsSent(item->referrer) && isOneLineValue(item->referrer)) {
     textPrintf(out, "Referer: %s\n", item->referrer);
     any = true;
   }
@@ -112,9 +114,17 @@ void addRequestHeaders(TextStream* order, const HistoryItem* item, unsigned flag
   if (textClose(out) == 0 && any) textPrintf(order, "Request-Header: %s\n", path);
 }
 
+// Each value of the order is one line: one with a line break would add
+// a field of its own (a body path, a proxy) to the fetch.
+bool orderValuesFit(const HistoryItem* item, const char* body) {
+  return isOneLineValue(item->url) && isOneLineValue(body) &&
+         isOneLineValue(workPath(kResponseName)) && isOneLineValue(proxyHost());
+}
+
 // The order file; false when it cannot be created or written whole.
 bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
                      const char* orderPath) {
+  if (!orderValuesFit(item, body)) return false;
   TextStream* order = textOpen(orderPath, "w");
   if (order == nullptr) return false;
   textPrintf(order, "URI: %s\n", item->url);
@@ -194,6 +204,7 @@ namespace {
 // The URL of a directory's listing: without query, ending with "/", so
 // that its relative links resolve inside the directory.
 bool writeListingHeader(const char* url, const char* headerPath) {
+  if (!isOneLineValue(url)) return false;
   TextStream* out = textOpen(headerPath, "w");
   if (out == nullptr) return false;
   size_t length = strcspn(url, "?#");
