@@ -386,6 +386,7 @@ void filterInit(ConsoleFilter* f, bool utf8, int ambiguousWidth, int rows, int c
 }
 
 void filterWrite(ConsoleFilter* f, const char* bytes, size_t count) {
+  f->writes++;
   for (size_t i = 0; i < count; ++i) filterByte(f, uint8_t(bytes[i]));
   flushOut(f);
 }

@@ -24,6 +24,9 @@ struct ConsoleFilter {
   // The tracked console: cursor, saved cursor, function-key line.
   int column, row, savedColumn, savedRow;
   bool functionKeyLine, cursorHidden;
+  // Writes passed so far: a cursor report asked for before the last one is
+  // stale, since that write may have moved the cursor.
+  unsigned long writes;
   char attributes[kFilterSeqMax];  // the character attributes in force, "0;7"
   // Input held between writes: a lead byte, an escape sequence.
   int state;

@@ -2,12 +2,13 @@
 // (key reports, bracketed paste, alternate screen), giving them back at
 // close, at exit, on SIGINT/SIGTERM/SIGHUP and around child programs, the
 // key source that feeds the decoder, the ambiguous-width measurement, the
-// cursor query after children, and the resize.
+// cursor query after children (never waited for), and the resize.
 #include "platform/terminal.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,18 @@ bool gLost = false;  // hung up, read error or end of input: no key will come
 bool gHooksInstalled = false;
 KeyDecoder gDecoder;
 TerminalResizeHandler gResizeHandler = nullptr;
+
+// The cursor query after a child is never waited for: the next full redraw
+// places the cursor itself. Its answer is used when it comes before any
+// further output and dropped after; a terminal that lets one query go
+// unanswered is not asked again in this run.
+struct CursorQuery {
+  bool pending;
+  long sentMs;
+  unsigned long writesAtQuery;  // the filter's write count when asked
+};
+CursorQuery gQuery = {};
+bool gReportsGone = false;
 
 // hostWrite is a bare write loop, so this is safe in a signal handler.
 void writeRaw(const char* bytes) { hostWrite(1, bytes, strlen(bytes)); }
@@ -95,13 +108,39 @@ bool readWaiting(int waitMs) {
   return true;
 }
 
+long nowMs() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // Waits for a cursor report; the keys that arrive meanwhile stay queued.
+// Only the start-up measure waits: it cannot draw without the answer.
 bool awaitCursorReport(int* column, int* row) {
   for (int waited = 0; waited < kReportWaitMs; waited += 10) {
     if (keyDecoderCursorReport(&gDecoder, column, row)) return true;
     readWaiting(10);
   }
-  return keyDecoderCursorReport(&gDecoder, column, row);
+  if (keyDecoderCursorReport(&gDecoder, column, row)) return true;
+  gReportsGone = true;
+  return false;
+}
+
+// Takes the answer to the query after a child if it has come: into the
+// filter when nothing was written since the question, else dropped. A
+// query older than the wait without an answer ends the asking.
+void takeCursorAnswer() {
+  int column = 0, row = 0;
+  if (keyDecoderCursorReport(&gDecoder, &column, &row)) {
+    ConsoleFilter* f = hostConsoleFilter();
+    if (gQuery.pending && f && f->writes == gQuery.writesAtQuery) filterSetCursor(f, column, row);
+    gQuery.pending = false;
+    return;
+  }
+  if (gQuery.pending && nowMs() - gQuery.sentMs >= kReportWaitMs) {
+    gQuery.pending = false;
+    gReportsGone = true;
+  }
 }
 
 // How the terminal draws an ambiguous-width character: one box line at
@@ -148,6 +187,8 @@ void takeResize() {
 // page load does not flicker), then raw again and the cursor asked for.
 void beforeChild() {
   if (!gOpen) return;
+  // An answer already waiting is read now, while the terminal is raw.
+  if (gQuery.pending && readWaiting(0)) takeCursorAnswer();
   flushStreams();
   if (ConsoleFilter* f = hostConsoleFilter()) filterReset(f);
   writeRaw(kKeyModesOff);
@@ -221,8 +262,10 @@ bool terminalPollKey(HostKey* key) {
   while (gDecoder.count < kDecoderQueue / 2 && readWaiting(0)) {
   }
   if (keyDecoderHolding(&gDecoder) && !readWaiting(kEscWaitMs)) keyDecoderTimeout(&gDecoder);
+  takeCursorAnswer();
   if (keyDecoderNext(&gDecoder, key)) return true;
   readWaiting(kIdleWaitMs);
+  takeCursorAnswer();
   return keyDecoderNext(&gDecoder, key);
 }
 
@@ -230,12 +273,16 @@ bool terminalLost() { return gLost; }
 
 void terminalSyncCursor() {
   ConsoleFilter* f = hostConsoleFilter();
-  if (!gOpen || !f) return;
+  if (!gOpen || !f || gReportsGone) return;
+  if (gQuery.pending) {
+    readWaiting(0);
+    takeCursorAnswer();
+    if (gQuery.pending || gReportsGone) return;  // one question at a time
+  }
   flushStreams();
   keyDecoderExpectCursorReport(&gDecoder);
   writeRaw("\x1b[6n");
-  int column = 0, row = 0;
-  if (awaitCursorReport(&column, &row)) filterSetCursor(f, column, row);
+  gQuery = {true, nowMs(), f->writes};
 }
 
 void setTerminalResizeHandler(TerminalResizeHandler handler) { gResizeHandler = handler; }

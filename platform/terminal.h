@@ -21,8 +21,10 @@ bool terminalPollKey(HostKey* key);
 // True once the terminal has gone away (hung up, read error or end of
 // input) or could not be taken: no key will come. Opening it again clears it.
 bool terminalLost();
-// Asks the terminal where the cursor is and tells the filter (after a
-// child wrote to the screen). The answer is taken out of the key stream.
+// Asks the terminal where the cursor is (after a child wrote to the
+// screen) without waiting: the key poll takes the answer out of the key
+// stream and tells the filter, unless output passed since. Once a query
+// goes unanswered the terminal is not asked again.
 void terminalSyncCursor();
 
 // Called from the key poll (never from the signal) after the terminal

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/console_filter.h"
 
 namespace {
 
@@ -47,6 +52,95 @@ TEST(TerminalTest, PollReportsTheLossOfTheTerminal) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) _exit(lossInChild(c.ending));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << c.what << ": ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+  }
+}
+
+// The cursor query after a child, seen from the terminal's side of a pty.
+// Each case runs in a child, which takes the pty as its terminal.
+std::string readMaster(int master) {
+  std::string got;
+  char bytes[512];
+  struct pollfd p = {master, POLLIN, 0};
+  while (poll(&p, 1, 50) > 0) {
+    ssize_t n = read(master, bytes, sizeof bytes);
+    if (n <= 0) break;
+    got.append(bytes, size_t(n));
+  }
+  return got;
+}
+
+int queriesIn(const std::string& s) {
+  int n = 0;
+  for (size_t at = s.find("\x1b[6n"); at != std::string::npos; at = s.find("\x1b[6n", at + 1)) ++n;
+  return n;
+}
+
+void answer(int master, const char* report) {
+  if (write(master, report, strlen(report)) < 0) _exit(90);
+}
+
+// True when some polls give no key (a report is never a key).
+bool pollsGiveNoKey() {
+  HostKey key;
+  for (int i = 0; i < 3; ++i)
+    if (terminalPollKey(&key)) return false;
+  return true;
+}
+
+enum Answer { kBeforeOutput, kAfterOutput, kNever };
+
+int cursorQueryInChild(Answer when) {
+  setenv("TABIRO_AMBIGUOUS_WIDTH", "1", 1);
+  alarm(10);
+  int master, slave;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 10;
+  if (dup2(slave, 0) < 0 || dup2(slave, 1) < 0) return 11;
+  if (terminalOpen() != 0) return 12;
+  ConsoleFilter* f = hostConsoleFilter();
+  if (!f) return 13;
+  if (queriesIn(readMaster(master)) != 0) return 14;  // the width was given
+  terminalSyncCursor();  // returns without an answer
+  if (queriesIn(readMaster(master)) != 1) return 20;
+  switch (when) {
+    case kBeforeOutput:
+      answer(master, "\x1b[5;7R");
+      if (!pollsGiveNoKey()) return 30;
+      return f->column == 6 && f->row == 4 ? 0 : 31;
+    case kAfterOutput:
+      filterWrite(f, "abc", 3);
+      answer(master, "\x1b[5;7R");
+      if (!pollsGiveNoKey()) return 40;
+      return f->column == 3 && f->row == 0 ? 0 : 41;  // the tracked cursor stands
+    case kNever:
+      terminalSyncCursor();  // still in flight: not asked twice
+      if (queriesIn(readMaster(master)) != 0) return 50;
+      usleep(400 * 1000);  // past the terminal's time to answer
+      if (!pollsGiveNoKey()) return 51;
+      terminalSyncCursor();
+      answer(master, "\x1b[1;2R");  // a late answer, not SHIFT+F3
+      if (!pollsGiveNoKey()) return 52;
+      terminalSyncCursor();
+      if (queriesIn(readMaster(master)) != 0) return 53;
+      return f->column == 0 && f->row == 0 ? 0 : 54;
+  }
+  return 99;
+}
+
+TEST(TerminalTest, CursorQueryAfterAChildIsNeverWaitedFor) {
+  const struct {
+    const char* what;
+    Answer when;
+  } cases[] = {{"an answer before any output moves the tracked cursor", kBeforeOutput},
+               {"an answer after output is stale and dropped", kAfterOutput},
+               {"one unanswered query ends the asking; a late answer is no key", kNever}};
+  for (const auto& c : cases) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(cursorQueryInChild(c.when));
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status)) << c.what << ": ended by signal " << WTERMSIG(status);
