@@ -16,6 +16,8 @@ inline constexpr char kResponseName[] = "__RES___";
 // link list, one line per mark.
 inline constexpr char kMarkedPageName[] = "__HTML__.HTM";
 inline constexpr char kLinkListName[] = "__LINK__";
+// Asked for beside the link list: each link's fragment, a line per link.
+inline constexpr char kFragmentListName[] = "__FRAG__";
 // The HTML converter's text rendering, written beside the marked page,
 // its anchors file beside it (the row of each element id and name) and
 // its forms file (the forms and their numbered controls).
@@ -33,5 +35,5 @@ constexpr bool isWorkName(const char* name) {
 }
 static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(kResponseName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
-              isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName));
+              isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

@@ -172,6 +172,7 @@ bool writeSiftOrder(const Document* doc, const char* orderPath) {
   textPrintf(out, "Target: %s\n", doc->bodyPath);
   textPrintf(out, "Base-URI: %s\n", doc->url);
   textPrintf(out, "Output-Path: %s\n", workPrefix());
+  textPrintf(out, "Fragment-Output: %s\n", workPath(kFragmentListName));
   return textClose(out) == 0;
 }
 
@@ -195,8 +196,10 @@ bool runConverter() {
   boundedCopy(page, sizeof page, workPath(kMarkedPageName));
   const char* name = converterProgram();
   const char* options = converterOptions();
+  // /A: the rows of the page's anchors, for its fragments.
+  char anchors[] = "/A";
   char* argv[] = {const_cast<char*>(name), const_cast<char*>(options ? options : " "),
-                  page, nullptr};
+                  anchors, page, nullptr};
   return name != nullptr && runsClean(name, argv);
 }
 
@@ -235,7 +238,9 @@ int prepareHtml(Document* doc) {
   hostDelete(workPath(kMarkedPageName));
   // A program that failed may have left a file behind: it is not this page's.
   keepOutput(sifted, kLinkListName, doc->linkListPath);
+  keepOutput(sifted, kFragmentListName, doc->fragmentListPath);
   keepOutput(converted, kRenderingName, doc->textRenderingPath);
+  keepOutput(converted, kAnchorsName, doc->anchorsPath);
   doc->prepared = true;
   return converted ? 0 : -1;
 }

@@ -197,6 +197,8 @@ void releaseDocument(Document* doc) {
   removeIfSet(doc->bodyPath);
   removeIfSet(doc->textRenderingPath);
   removeIfSet(doc->linkListPath);
+  removeIfSet(doc->fragmentListPath);
+  removeIfSet(doc->anchorsPath);
   hostFree(doc->contentType);
   hostFree(doc->url);
   hostFree(doc);

@@ -30,6 +30,8 @@ struct Document {
   // document made.
   char textRenderingPath[kPathField];
   char linkListPath[kPathField];
+  char fragmentListPath[kPathField];  // each link's fragment, a line per link
+  char anchorsPath[kPathField];       // "ROW NAME" for each id and <a name>
   bool prepared;  // HTML only: the preparation has run; it never runs again
   const char* messageText;  // message documents only
 };

@@ -18,6 +18,7 @@ HistoryRing* newHistoryRing() {
   auto* ring = static_cast<HistoryRing*>(hostAlloc(sizeof(HistoryRing)));
   if (!ring) return nullptr;
   memset(ring->slots, 0, sizeof ring->slots);
+  memset(ring->positions, 0, sizeof ring->positions);
   ring->start = 0;
   ring->end = 0;
   ring->current = kHistorySlots - 1;
@@ -37,6 +38,7 @@ void historyPush(HistoryRing* ring, const char* url) {
   ring->end = nextSlot(ring->current);  // cuts off what lay ahead
   hostFree(ring->slots[ring->end]);
   ring->slots[ring->end] = copy;
+  ring->positions[ring->end] = ReadingPosition{};
   ring->current = ring->end;
   ring->end = nextSlot(ring->end);
   if (ring->end == ring->start) ring->start = nextSlot(ring->start);
@@ -55,4 +57,15 @@ const char* historyBack(HistoryRing* ring) {
   if (!ring || ring->current == ring->start || ring->start == ring->end) return nullptr;
   ring->current = previousSlot(ring->current);
   return ring->slots[ring->current];
+}
+
+void historyKeepPosition(HistoryRing* ring, const ReadingPosition& at) {
+  if (!ring || ring->start == ring->end) return;
+  ring->positions[ring->current] = at;
+  ring->positions[ring->current].kept = true;
+}
+
+const ReadingPosition* historyPosition(const HistoryRing* ring) {
+  if (!ring || ring->start == ring->end || !ring->positions[ring->current].kept) return nullptr;
+  return &ring->positions[ring->current];
 }

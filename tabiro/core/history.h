@@ -5,8 +5,18 @@
 
 enum { kHistorySlots = 16, kHistoryEntries = 15 };
 
+// Where the reader was in an entry's page when it was left: the top row of
+// the screen, as the viewer keeps it (the offset of its line in the text
+// and the row within that line). Wide enough for any text the host loads.
+struct ReadingPosition {
+  uint64_t lineOffset;
+  uint32_t rowIndex;
+  bool kept;  // false: the page was never left, it opens as a new one
+};
+
 struct HistoryRing {
   char* slots[kHistorySlots];  // owned texts, or null
+  ReadingPosition positions[kHistorySlots];  // one per slot
   int16_t start;               // oldest entry
   int16_t end;                 // slot written next
   int16_t current;             // entry on display
@@ -17,10 +27,16 @@ HistoryRing* newHistoryRing();
 // Frees every URL and the ring. Null is fine.
 void releaseHistoryRing(HistoryRing* ring);
 
-// Cuts off the entries after current, then appends a copy of url; the
-// oldest entry is dropped when 15 are held. Nothing without memory.
+// Cuts off the entries after current, then appends a copy of url (with no
+// reading position); the oldest entry is dropped when 15 are held.
+// Nothing without memory.
 void historyPush(HistoryRing* ring, const char* url);
 // The URL now current, or null at the oldest (back) or newest (forward)
 // entry. The text stays the ring's.
 const char* historyBack(HistoryRing* ring);
 const char* historyForward(HistoryRing* ring);
+
+// The reading position of the entry now current: kept when its page is
+// left, given back when it is returned to (null when none was kept).
+void historyKeepPosition(HistoryRing* ring, const ReadingPosition& at);
+const ReadingPosition* historyPosition(const HistoryRing* ring);

@@ -3,7 +3,12 @@
 // handler called us; nothing here touches a view after handing it over.
 #include "tabiro/core/navigation.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "common/url_forms.h"
 #include "platform/bounded.h"
+#include "platform/cp932.h"
 #include "platform/env.h"
 #include "platform/memory.h"
 #include "platform/process.h"
@@ -16,11 +21,12 @@
 #include "tabiro/core/bookmarks.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/fragments.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/retrieval.h"
 #include "tabiro/core/screens.h"
-#include "common/url_forms.h"
 #include "common/visible_text.h"
+#include "tabiro/texts.h"
 
 namespace {
 
@@ -41,19 +47,105 @@ void releaseViewAndDocument(Screen* screen) {
   screen->document = nullptr;
 }
 
+// The page being left keeps where the reader was, for Back and Forward.
+void keepReadingPosition(Screen* screen) {
+  ReadingPosition at;
+  if (screen->view && viewReadingPosition(screen->view, &at)) historyKeepPosition(screen->history, at);
+}
+
+// Fragment names are cut to what the bottom line holds beside the note.
+constexpr size_t kNoteFragmentMax = 40;
+
+void noteUnknownFragment(const char* fragment) {
+  char shown[kNoteFragmentMax + 1];
+  char name[kNoteFragmentMax * 3 + 1];
+  boundedCopy(name, sizeof name, fragment);
+  readableUrl(name, shown, sizeof shown);
+  shown[cp932CutLength(shown, kNoteFragmentMax)] = '\0';
+  char note[kNoteFragmentMax + 64];
+  snprintf(note, sizeof note, tabiroText(kNoAnchorText), shown);
+  showBottomNote(note);
+}
+
+// Where a page opens: at the kept position, else at the fragment's anchor,
+// else at the top. False when the fragment names no anchor of the page.
+bool placeView(Screen* screen, const char* fragment, const ReadingPosition* at) {
+  if (!screen->view) return true;
+  if (at) {
+    placeViewAt(screen->view, *at);
+    return true;
+  }
+  long row = fragment ? anchorRow(screen->document, fragment) : 0;
+  placeViewAtRow(screen->view, row < 0 ? 0 : row);
+  return row >= 0;
+}
+
 void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
   View* view = createView(screen->document);
   if (!view) return;
   screen->view = view;
   setViewScreen(view, screen);
-  pushView(view);
   if (!(flags & NoHistory)) historyPush(screen->history, item->url);
 }
 
+// The URL names the page on display (its fragment aside), as loaded or as
+// the server answered after a redirect.
+bool namesDocumentShown(const Screen* screen, const char* url) {
+  const Document* doc = screen->document;
+  if (!doc || !screen->view || (doc->kind != kHtmlDocument && doc->kind != kTextDocument)) return false;
+  const char* hash = urlFragment(url);
+  size_t length = hash ? size_t(hash - url) : strlen(url);
+  auto same = [&](const char* other) {
+    if (!other) return false;
+    const char* h = urlFragment(other);
+    size_t n = h ? size_t(h - other) : strlen(other);
+    return n == length && memcmp(other, url, length) == 0;
+  };
+  return same(doc->url) || (screen->item && same(screen->item->url));
+}
+
+// A move inside the page on display: no fetch, a history entry of its own.
+void moveWithinDocument(Screen* screen, HistoryItem* wanted, unsigned flags, const ReadingPosition* at) {
+  if (!(flags & NoHistory)) {
+    keepReadingPosition(screen);
+    historyPush(screen->history, wanted->url);
+  }
+  if (wanted != screen->item) {
+    releaseHistoryItem(screen->item);
+    screen->item = wanted;
+  }
+  const char* hash = urlFragment(wanted->url);
+  const char* fragment = hash ? hash + 1 : nullptr;
+  if (!placeView(screen, fragment, at)) noteUnknownFragment(fragment);
+}
+
+// The item as it is fetched: the fragment is never sent, nor part of the
+// cache key.
+HistoryItem* fetchedItem(const HistoryItem* wanted) {
+  char* url = urlWithoutFragment(wanted->url);
+  HistoryItem* item = url ? makeHistoryItem(url, wanted->referrer) : nullptr;
+  hostFree(url);
+  return item;
+}
+
+void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at);
+
 void reloadWith(Screen* screen, unsigned flags) {
+  ReadingPosition at;
+  bool kept = screen->view && viewReadingPosition(screen->view, &at);
   HistoryItem* copy = copyHistoryItem(screen->item);
-  loadItem(screen, copy, flags);
+  loadItemAt(screen, copy, flags, kept ? &at : nullptr);
   releaseHistoryItem(copy);
+}
+
+// Back and Forward: the entry's page at the row it had when it was left.
+void goToEntry(Screen* screen, const char* (*step)(HistoryRing*)) {
+  keepReadingPosition(screen);
+  const char* url = step(screen->history);
+  if (!url) return;
+  HistoryItem* item = makeHistoryItem(url, nullptr);
+  loadItemAt(screen, item, NoHistory, historyPosition(screen->history));
+  releaseHistoryItem(item);
 }
 
 void runShell() {
@@ -72,8 +164,8 @@ void doShell(Screen*) {
   runShell();
   resumeDisplay();
 }
-void doPreviousPage(Screen* s) { loadUrl(s, historyBack(s->history), NoHistory); }
-void doNextPage(Screen* s) { loadUrl(s, historyForward(s->history), NoHistory); }
+void doPreviousPage(Screen* s) { goToEntry(s, historyBack); }
+void doNextPage(Screen* s) { goToEntry(s, historyForward); }
 void doAddBookmark(Screen* s) { addBookmark(s->document); }
 void doShowBookmark(Screen* s) { loadUrl(s, bookmarkUrl(), 0); }
 void doGoHome(Screen* s) { loadUrl(s, homeUrl(), 0); }
@@ -126,25 +218,44 @@ CommandHandler handlerFor(int16_t command) {
 
 }  // namespace
 
-void loadItem(Screen* screen, const HistoryItem* item, unsigned flags) {
+namespace {
+
+void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at) {
   if (!screen || !item) return;
   // The copy comes first: item may be the screen's own, released below.
   HistoryItem* copy = copyHistoryItem(item);
+  if (!copy) return;
   // Schemes are case-insensitive: one spelling for the programs and the cache.
-  if (copy) lowerScheme(copy->url);
-  const HistoryItem* wanted = copy ? copy : item;
-  char* shown = visibleTextCopy(wanted->url);
+  lowerScheme(copy->url);
+  const char* hash = urlFragment(copy->url);
+  // A reload always fetches; a fragment or a kept row of the page on
+  // display only moves the view.
+  if (!(flags & BypassCache) && (hash || at) && namesDocumentShown(screen, copy->url))
+    return moveWithinDocument(screen, copy, flags, at);
+  HistoryItem* fetched = fetchedItem(copy);
+  if (!fetched) return releaseHistoryItem(copy);
+  if (!(flags & NoHistory)) keepReadingPosition(screen);
+  char* shown = visibleTextCopy(copy->url);
   textPrintf(textStdout(), "\ngoto %s\n", shown ? shown : "");
   hostFree(shown);
   suspendDisplay();
   releaseViewAndDocument(screen);
-  if (copy || screen->item != item) {
-    releaseHistoryItem(screen->item);
-    screen->item = copy;
-  }
-  screen->document = retrieveItem(wanted, flags);
-  showDocument(screen, wanted, flags);
+  releaseHistoryItem(screen->item);
+  screen->item = copy;
+  screen->document = retrieveItem(fetched, flags);
+  releaseHistoryItem(fetched);
+  showDocument(screen, copy, flags);
+  hash = urlFragment(copy->url);
+  bool found = placeView(screen, hash ? hash + 1 : nullptr, at);
+  if (screen->view) pushView(screen->view);
   resumeDisplay();
+  if (!found && screen->document->kind != kMessageDocument) noteUnknownFragment(hash + 1);
+}
+
+}  // namespace
+
+void loadItem(Screen* screen, const HistoryItem* item, unsigned flags) {
+  loadItemAt(screen, item, flags, nullptr);
 }
 
 void loadUrl(Screen* screen, const char* url, unsigned flags) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "tabiro/core/document.h"      // the Document record views read
+#include "tabiro/core/history.h"       // the ReadingPosition kept with each entry
 #include "tabiro/core/history_item.h"  // the HistoryItem record of a followed link
 
 struct KeyEvent;
@@ -58,6 +59,16 @@ void saveTextDialog(Screen* screen);
 // terminal resize). Nothing while the display is suspended.
 void redrawDisplay();
 
+// Where a document view's text stands: the top row on display, or where
+// it was when put away. False for other views and a view never shown.
+bool viewReadingPosition(View* view, ReadingPosition* out);
+// The view's text at a kept position, or with row n of the text at the top
+// (an anchor's): at once when it is on display, else at its next show.
+void placeViewAt(View* view, const ReadingPosition& at);
+void placeViewAtRow(View* view, long row);
+// A note on the bottom line of the text on display, gone at the next key.
+void showBottomNote(const char* text);
+
 // ---- The core, called by the viewer ----------------------------------
 
 // Every key event a view does not use, with the view's screen. The core
@@ -82,6 +93,8 @@ char* expandCommand(Document* doc, const char* templ, char* out, size_t size);
 // Saving (document.h), for the save dialogs.
 int saveFormatCount(const Document* doc);
 int saveDocument(Document* doc, const char* destination, int formatIndex);
+// The fragment of link n of an HTML page (fragments.h), a host string or null.
+char* linkFragment(const Document* doc, long n);
 // The item of a followed link (history_item.h), made and released by the pager.
 HistoryItem* makeHistoryItem(const char* url, const char* referrer);
 void releaseHistoryItem(HistoryItem* item);

@@ -2,9 +2,11 @@
 // A move by one row redraws one row; the console's scroll moves the rest.
 #include "tabiro/viewer/pager.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/url_forms.h"
+#include "platform/memory.h"
 #include "platform/textstream.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
@@ -62,10 +64,17 @@ void showOwnText(DocumentView* v) {
     const char* body = contentFile(doc);
     loadText(body ? body : "", false);
   }
-  if (!v->positionSaved) return goTop();
-  RowCursor c = restorePosition(&v->saved);
+  pager().noteShown = false;
+  RowCursor c;
+  if (v->positionSaved)
+    c = restorePosition(&v->saved);
+  else
+    rowNumber(v->openRow, &c);
   drawPageFrom(&c);
 }
+
+// The view's own text is on the screen now.
+bool textOnDisplay(const DocumentView* v) { return (v->header.flags & kViewShown) && !v->menu; }
 
 // The text leaves the display; its place is kept for the next show.
 void putTextAway(DocumentView* v) {
@@ -94,8 +103,21 @@ void closeMenu(DocumentView* v) {
   v->menu = nullptr;
 }
 
-void follow(DocumentView* v, const char* url, uint16_t shift) {
-  HistoryItem* item = makeHistoryItem(url, v->header.document->url);
+// The link with its fragment, which the link list keeps apart; the core
+// takes the fragment off again for the fetch.
+char* withFragment(const char* url, const char* fragment) {
+  size_t size = strlen(url) + (fragment ? strlen(fragment) + 1 : 0) + 1;
+  char* full = static_cast<char*>(hostAlloc(size));
+  if (full) snprintf(full, size, fragment ? "%s#%s" : "%s", url, fragment);
+  return full;
+}
+
+void follow(DocumentView* v, const char* url, long number, uint16_t shift) {
+  char* fragment = linkFragment(v->header.document, number);
+  char* full = withFragment(url, fragment);
+  hostFree(fragment);
+  HistoryItem* item = full ? makeHistoryItem(full, v->header.document->url) : nullptr;
+  hostFree(full);
   if (!item) return;
   Screen* screen = v->header.screen;
   // The view may be freed by either call: nothing of it is used after.
@@ -252,7 +274,7 @@ void enterLinkNumber(DocumentView* view, char first) {
   eraseToEndOfLine();
   while (takeEntryKey(&entry, last.ch)) waitForKey(&last);
   clearBottomLine();
-  if (entry.lookedUp && entry.found) follow(view, entry.found, last.shift);
+  if (entry.lookedUp && entry.found) follow(view, entry.found, entry.number, last.shift);
 }
 
 int showDocumentView(DocumentView* v) {
@@ -283,6 +305,10 @@ void documentViewKey(DocumentView* v, const KeyEvent* event) {
     if (command == kCmdExecExternalViewer) return closeMenu(v);
     return viewKey(v->menu, event);
   }
+  if (pager().noteShown) {
+    pager().noteShown = false;
+    clearBottomLine();
+  }
   if (runOwnCommand(v, command)) return;
   bool digit = event->ch >= '0' && event->ch <= '9';
   // A digit with a binding gives its command; only a free one is a link number.
@@ -290,4 +316,46 @@ void documentViewKey(DocumentView* v, const KeyEvent* event) {
     return enterLinkNumber(v, char(event->ch));
   }
   passToCore(&v->header, event);
+}
+
+bool viewReadingPosition(View* view, ReadingPosition* out) {
+  if (!view || !isDocumentView(view)) return false;
+  DocumentView* v = asDocumentView(view);
+  SavedPosition at = v->saved;
+  if (textOnDisplay(v))
+    savePosition(&pager().top, &at);
+  else if (!v->positionSaved)
+    return false;
+  *out = ReadingPosition{at.lineOffset, at.rowIndex, true};
+  return true;
+}
+
+void placeViewAt(View* view, const ReadingPosition& at) {
+  if (!view || !isDocumentView(view)) return;
+  DocumentView* v = asDocumentView(view);
+  v->saved = SavedPosition{at.lineOffset, at.rowIndex};
+  v->positionSaved = 1;
+  if (!textOnDisplay(v)) return;
+  RowCursor c = restorePosition(&v->saved);
+  drawPageFrom(&c);
+}
+
+void placeViewAtRow(View* view, long row) {
+  if (!view || !isDocumentView(view)) return;
+  DocumentView* v = asDocumentView(view);
+  v->positionSaved = 0;
+  v->openRow = row;
+  if (!textOnDisplay(v)) return;
+  RowCursor c;
+  rowNumber(row, &c);
+  drawPageFrom(&c);
+}
+
+void showBottomNote(const char* text) {
+  View* view = currentView();
+  if (!view || !isDocumentView(view) || !textOnDisplay(asDocumentView(view))) return;
+  cursorToBottomRow(rows());
+  eraseToEndOfLine();
+  putString(text);
+  pager().noteShown = true;
 }

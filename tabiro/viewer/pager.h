@@ -16,6 +16,7 @@ struct PagerState {
   RowCursor top;     // row on screen line 1
   RowCursor bottom;  // last row drawn
   int bottomIndex;   // screen row of bottom, from 0
+  bool noteShown;    // a note stands on the bottom line until the next key
 };
 
 // The pager state of the viewer state in use (kept by viewer_state.cpp).

@@ -212,9 +212,15 @@ bool prevRow(RowCursor* c) {
   return true;
 }
 
+void rowNumber(long n, RowCursor* c) {
+  firstRow(c);
+  for (long i = 0; i < n && nextRow(c); ++i) {
+  }
+}
+
 void savePosition(const RowCursor* top, SavedPosition* saved) {
-  saved->lineOffset = uint32_t(top->line - text().textStart);
-  saved->rowIndex = uint16_t(top->rowIndex);
+  saved->lineOffset = uint64_t(top->line - text().textStart);
+  saved->rowIndex = uint32_t(top->rowIndex);
 }
 
 RowCursor restorePosition(const SavedPosition* saved) {

@@ -28,9 +28,11 @@ struct RowCursor {
   size_t rowLength;   // bytes in the row, the LF not counted
 };
 
+// Wide enough for any text the host loads and any line in it: a line of
+// a wrapped text can have far more than 65,535 rows.
 struct SavedPosition {
-  uint32_t lineOffset;  // text start to the line holding the top row
-  uint16_t rowIndex;    // the top row within that line
+  uint64_t lineOffset;  // text start to the line holding the top row
+  uint32_t rowIndex;    // the top row within that line
 };
 
 // What measureRow finds for the row starting at p.
@@ -60,6 +62,9 @@ void lastRow(RowCursor* c);
 // False, the cursor unchanged, at the end or start of the text.
 bool nextRow(RowCursor* c);
 bool prevRow(RowCursor* c);
+
+// Row n of the text from its first (0), or its last row when it has fewer.
+void rowNumber(long n, RowCursor* c);
 
 void savePosition(const RowCursor* top, SavedPosition* saved);
 RowCursor restorePosition(const SavedPosition* saved);

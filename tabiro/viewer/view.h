@@ -34,6 +34,7 @@ struct DocumentView {
   TextStream* linkStream;  // open only while the view's own text is shown
   SavedPosition saved;
   uint8_t positionSaved;
+  long openRow;  // the row the first show puts at the top (an anchor's), 0 at first
   View* menu;  // the child menu, owned
 };
 

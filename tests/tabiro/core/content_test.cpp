@@ -1,6 +1,9 @@
 #include "tabiro/core/content.h"
+#include "tabiro/core/fragments.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/memory.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -126,9 +129,10 @@ TEST_F(ContentTest, PreparationRunsBothProgramsAndKeepsTheirOutputs) {
   std::string body = doc->bodyPath;
   EXPECT_EQ(prepareHtml(doc), 0);
   EXPECT_EQ(seen("sift.order"), "Target: " + body + "\r\nBase-URI: http://h/a.htm\r\n"
-                                "Output-Path: " + area.work() + "\r\n");
+                                "Output-Path: " + area.work() + "\r\n"
+                                "Fragment-Output: " + area.work() + "__FRAG__\r\n");
   EXPECT_EQ(seen("sift.args"), "@" + area.work() + "__ORDER_\n");
-  EXPECT_EQ(seen("conv.args"), "/O0 /G3 /Q1\n" + area.work() + "__HTML__.HTM\n");
+  EXPECT_EQ(seen("conv.args"), "/O0 /G3 /Q1\n/A\n" + area.work() + "__HTML__.HTM\n");
   EXPECT_EQ(std::string(doc->linkListPath), area.work() + "_TB_AA.AAB");
   EXPECT_EQ(std::string(doc->textRenderingPath), area.work() + "_TB_AA.AAC");
   EXPECT_EQ(WorkArea::read(doc->linkListPath), "http://h/a.htm\n");
@@ -228,7 +232,7 @@ TEST_F(ContentTest, EmptyConverterOptionsArriveAsOneBlank) {
   completeSettings();
   Document* doc = htmlPage("http://h/a.htm", "page\n");
   prepareHtml(doc);
-  EXPECT_EQ(seen("conv.args"), " \n" + area.work() + "__HTML__.HTM\n");
+  EXPECT_EQ(seen("conv.args"), " \n/A\n" + area.work() + "__HTML__.HTM\n");
   releaseDocument(doc);
 }
 
@@ -296,9 +300,16 @@ TEST_F(ContentTest, RealLinkExtractor) {
   ASSERT_TRUE(WorkArea::exists(tagsift)) << "tagsift not built";
   unlink((area.bin() + "tagsift").c_str());
   ASSERT_EQ(symlink(tagsift.c_str(), (area.bin() + "tagsift").c_str()), 0);
-  Document* doc = htmlPage("http://h/dir/a.htm", "<a href=\"b.htm\">B</a> <a href=\"/c\">C</a>");
+  Document* doc = htmlPage("http://h/dir/a.htm", "<a href=\"b.htm#s2\">B</a> <a href=\"/c\">C</a>");
   EXPECT_EQ(prepareHtml(doc), 0);
   EXPECT_EQ(WorkArea::read(doc->linkListPath), "http //h/dir/b.htm\r\nhttp //h/c\r\n");
+  // Each link's fragment is kept with the document, a line per link.
+  EXPECT_EQ(WorkArea::read(doc->fragmentListPath), "s2\r\n\r\n");
+  char* fragment = linkFragment(doc, 0);
+  EXPECT_STREQ(fragment, "s2");
+  hostFree(fragment);
+  EXPECT_EQ(linkFragment(doc, 1), nullptr);
+  EXPECT_EQ(linkFragment(doc, 2), nullptr);
   std::string rendering = WorkArea::read(doc->textRenderingPath);
   size_t first = rendering.find("#0"), second = rendering.find("#1");
   EXPECT_LT(first, rendering.find("b.htm"));

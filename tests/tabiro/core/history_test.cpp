@@ -66,6 +66,30 @@ TEST(HistoryRing, ALoadAfterGoingBackCutsWhatLayAhead) {
   EXPECT_EQ(r.forward(), "D");
 }
 
+// Each entry keeps the row its page had when it was left; a new entry in a
+// reused slot has none, and an empty ring keeps nothing.
+TEST(HistoryRing, EntriesKeepTheirReadingPositions) {
+  Ring r;
+  historyKeepPosition(r.ring, ReadingPosition{7, 1, false});
+  EXPECT_EQ(historyPosition(r.ring), nullptr);
+  r.push("A");
+  EXPECT_EQ(historyPosition(r.ring), nullptr);
+  historyKeepPosition(r.ring, ReadingPosition{100000, 70000, false});
+  r.push("B");
+  historyKeepPosition(r.ring, ReadingPosition{20, 0, false});
+  EXPECT_EQ(r.back(), "A");
+  const ReadingPosition* at = historyPosition(r.ring);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->lineOffset, 100000u);
+  EXPECT_EQ(at->rowIndex, 70000u);
+  EXPECT_EQ(r.forward(), "B");
+  ASSERT_NE(historyPosition(r.ring), nullptr);
+  EXPECT_EQ(historyPosition(r.ring)->lineOffset, 20u);
+  EXPECT_EQ(r.back(), "A");
+  r.push("C");  // into B's slot: B's row goes with it
+  EXPECT_EQ(historyPosition(r.ring), nullptr);
+}
+
 // Wrapping past slot 15 many times keeps 15 entries and drops the oldest.
 TEST(HistoryRing, LongRunsWrapAndCutAcrossSlotFifteen) {
   Ring r;

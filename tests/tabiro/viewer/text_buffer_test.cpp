@@ -236,6 +236,26 @@ TEST_F(TextBufferTest, PositionSurvivesAReload) {
   EXPECT_EQ(rowText(back), a(79));
 }
 
+// A wrapped line of 70,000 rows: the row within the line is past what 16
+// bits hold, and comes back whole.
+TEST_F(TextBufferTest, PositionPastRow65535OfOneLine) {
+  const int rows = 70000;
+  std::string path = load("top\n" + a(kTextColumns * rows - 10) + "\n", false);
+  RowCursor c;
+  rowNumber(1 + 66000, &c);
+  EXPECT_EQ(c.rowIndex, 66000);
+  SavedPosition saved;
+  savePosition(&c, &saved);
+  EXPECT_EQ(saved.rowIndex, 66000u);
+  releaseText();
+  ASSERT_EQ(loadText(path.c_str(), false), 0);
+  RowCursor back = restorePosition(&saved);
+  EXPECT_EQ(back.rowIndex, 66000);
+  EXPECT_EQ(back.row - textBuffer().textStart, 4 + 66000L * kTextColumns);
+  rowNumber(2 * rows, &c);  // past the end: the last row
+  EXPECT_EQ(c.rowIndex, rows - 1);
+}
+
 TEST_F(TextBufferTest, RestoreFallsBackWhenTheRowIsGone) {
   SavedPosition saved = {4, 2};
   load("one\nshort line\nthree\n", false);
