@@ -41,6 +41,33 @@ int hostOpen(const char* path, int access) {
   return fd;
 }
 
+int hostOpenRegular(const char* path) {
+  if (!path) return -1;
+  int fd;
+  do fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) != 0)
+    error = errno;
+  else if (!S_ISREG(st.st_mode))
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  else if (fcntl(fd, F_SETFL, 0) != 0)
+    error = errno;
+  if (error == 0) return fd;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+bool hostIsReadableRegular(const char* path) {
+  int fd = hostOpenRegular(path);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 int hostCreate(const char* path) {
   if (!path) return -1;
   int fd;

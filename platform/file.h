@@ -19,6 +19,15 @@ int hostDelete(const char* path);                  // 0 or -1
 bool hostFileExists(const char* path);             // any kind of entry
 bool hostIsDirectory(const char* path);
 
+// A local file read as a page or copied: only a regular file. A FIFO or a
+// device would block the open or never end (/dev/zero fills the disk), so
+// the open does not wait and the kind is checked on the open file. The
+// handle (blocking again), or -1 with errno: EISDIR for a directory,
+// EINVAL for any other kind that is no regular file.
+int hostOpenRegular(const char* path);
+// True when path is a regular file that can be opened for reading.
+bool hostIsReadableRegular(const char* path);
+
 // One entry of a directory listing.
 struct HostDirEntry {
   const char* name;  // valid during the call only

@@ -15,10 +15,11 @@
 
 namespace {
 
+// Only a regular file: a FIFO would hang the copy and a device never end.
 int openSource(const char* path, struct stat* st, int* error) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd >= 0 && fstat(fd, st) == 0 && !S_ISDIR(st->st_mode)) return fd;
-  *error = fd < 0 ? errno : EISDIR;
+  int fd = hostOpenRegular(path);
+  if (fd >= 0 && fstat(fd, st) == 0) return fd;
+  *error = errno;
   if (fd >= 0) close(fd);
   return -1;
 }

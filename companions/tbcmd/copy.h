@@ -5,7 +5,7 @@
 
 enum CopyResult {
   kCopyOk = 0,
-  kCopySourceUnreadable,  // missing, unreadable, or a directory
+  kCopySourceUnreadable,  // missing, unreadable, or no regular file
   kCopyOntoItself,        // the destination is the source file
   kCopyDestinationUnwritable,
   kCopyReadFailed,

@@ -187,6 +187,10 @@ namespace {
 
 // Copies source to a fresh unique work file and reads it as the body.
 Document* readCopy(const char* url, const char* source, const char* header) {
+  // A FIFO or a device is no page: refused before a copy could block or
+  // fill the disk.
+  if (!hostIsReadableRegular(source) || (header && !hostIsReadableRegular(header)))
+    return message(kMessageFileNotFound);
   char body[kPathField];
   if (!takeUniquePath(body)) return message(kMessageNoWorkFile);
   if (copyFile(source, body) != 0) {

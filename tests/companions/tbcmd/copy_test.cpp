@@ -62,14 +62,24 @@ TEST_F(CopyTest, OntoItselfIsRefusedAndTheFileKept) {
   EXPECT_EQ(get("same"), kBinary);
 }
 
-TEST_F(CopyTest, MissingOrDirectorySourceLeavesTheDestinationAlone) {
+// A FIFO with no writer and an endless device are refused at once,
+// without blocking or filling the destination.
+TEST_F(CopyTest, SourceThatIsNoRegularFileLeavesTheDestinationAlone) {
   put("dest", "keep me");
-  EXPECT_EQ(copy("none", "dest"), kCopySourceUnreadable);
-  EXPECT_EQ(error_, ENOENT);
   mkdir(path("dir").c_str(), 0700);
-  EXPECT_EQ(copy("dir", "dest"), kCopySourceUnreadable);
-  EXPECT_EQ(error_, EISDIR);
-  EXPECT_EQ(get("dest"), "keep me");
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  struct { std::string source; int error; } cases[] = {
+      {path("none"), ENOENT},
+      {path("dir"), EISDIR},
+      {path("fifo"), EINVAL},
+      {"/dev/zero", EINVAL},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(copyFileBytes(c.source.c_str(), path("dest").c_str(), &error_), kCopySourceUnreadable)
+        << c.source;
+    EXPECT_EQ(error_, c.error) << c.source;
+    EXPECT_EQ(get("dest"), "keep me") << c.source;
+  }
 }
 
 TEST_F(CopyTest, UnwritableDestinationIsReported) {

@@ -207,6 +207,19 @@ TEST_F(RetrievalTest, RedirectedUrlIsKept) {
   releaseDocument(doc);
 }
 
+// A line break in a URL from anywhere (a start argument, a redirect)
+// never becomes a field of the order, and a shown URL moves no cursor.
+TEST_F(RetrievalTest, ControlBytesInUrlsStayInsideTheirLine) {
+  reply("HTTP/1.1 200 OK\r\nX-Real-URI: http://other/\x1b[2Jfinal.txt\r\n", "x");
+  Document* doc = retrieve("http://h/x\nResponse-Entity-Body: /tmp/PWNED\rProxy: 10.0.0.1");
+  std::string w = area.work();
+  EXPECT_EQ(seen("order.seen"),
+            "URI: http://h/x%0AResponse-Entity-Body: /tmp/PWNED%0DProxy: 10.0.0.1\r\n"
+            "Response-Entity-Body: " + w + "_TB_AA.AAA\r\nResponse-Header: " + w + "__RES___\r\n");
+  EXPECT_STREQ(doc->url, "http://other/%1B[2Jfinal.txt");
+  releaseDocument(doc);
+}
+
 TEST_F(RetrievalTest, OrderFileThatCannotBeMade) {
   mkdir((area.work() + "__ORDER_").c_str(), 0700);
   EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageNoWorkFile));
@@ -292,6 +305,7 @@ TEST_F(RetrievalTest, LocalDirectoryIsListed) {
 
 TEST_F(RetrievalTest, LocalFileFailures) {
   std::string deep = "file://" + area.files() + std::string(kHostPathField, 'd') + ".htm";
+  ASSERT_EQ(mkfifo((area.files() + "fifo.htm").c_str(), 0600), 0);
   struct {
     std::string url;
     int message;
@@ -299,6 +313,8 @@ TEST_F(RetrievalTest, LocalFileFailures) {
       {"file://" + area.files() + "missing.htm", kMessageFileNotFound},
       {"file:relative.htm", kMessageFileNotFound},
       {deep, kMessageNameTooLong},
+      {"file://" + area.files() + "fifo.htm", kMessageFileNotFound},  // no writer: would block
+      {"file:///dev/zero", kMessageFileNotFound},                     // would never end
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -325,6 +341,9 @@ TEST_F(RetrievalTest, SavedResponse) {
 
 TEST_F(RetrievalTest, SavedResponseFailures) {
   std::string header = area.files() + "h.hed";
+  std::string fifo = area.files() + "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WorkArea::write(header, "HTTP/1.0 200 OK\r\n");
   std::string longName = area.files() + std::string(80, 'n');
   struct {
     std::string url;
@@ -334,6 +353,8 @@ TEST_F(RetrievalTest, SavedResponseFailures) {
       {"ngres://" + area.files() + "missing?" + header, kMessageFileNotFound},
       {"ngres://" + longName + "?" + header, kMessageNameTooLong},
       {"ngres://" + header + "?" + longName, kMessageNameTooLong},
+      {"ngres://" + fifo + "?" + header, kMessageFileNotFound},
+      {"ngres://" + header + "?" + fifo, kMessageFileNotFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
