@@ -158,18 +158,12 @@ void putControl(ConsoleFilter* f, uint8_t b) {
         emitText(f, "\r");
       }
       return lineFeed(f);
-    case '\b':
-      if (f->column > 0) {
-        f->column--;
-        emitText(f, "\b");
-      }
-      return;
     case '\t': {
       int next = (f->column / 8 + 1) * 8;
       return moveTo(f, next < kScreenColumns ? next : kScreenColumns - 1, f->row);
     }
     case 0x07: return emitText(f, "\a");
-    default: return;  // SO, SI, ENQ and the rest could switch the terminal's state
+    default: return;  // BS, SO, SI, ENQ and the rest: overwriting, switching the terminal's state
   }
 }
 
@@ -268,20 +262,13 @@ void csiSequence(ConsoleFilter* f) {
   char final = f->seq[f->seqLength - 1];
   if (p.bad) return;
   if (p.marker) return privateSequence(f, p, final);
+  // Only what the browser itself writes: a page's bytes never get here
+  // as controls (the pager shows them), and a child needs no more.
   switch (final) {
-    case 'H': case 'f': return moveTo(f, paramOr(p, 1, 1) - 1, paramOr(p, 0, 1) - 1);
-    case 'A': return moveTo(f, f->column, f->row - paramOr(p, 0, 1));
-    case 'B': return moveTo(f, f->column, f->row + paramOr(p, 0, 1));
-    case 'C': return moveTo(f, f->column + paramOr(p, 0, 1), f->row);
-    case 'D': return moveTo(f, f->column - paramOr(p, 0, 1), f->row);
+    case 'H': return moveTo(f, paramOr(p, 1, 1) - 1, paramOr(p, 0, 1) - 1);
     case 'J': case 'K': return erase(f, p, final);
     case 'm': return attributes(f, p);
-    case 's':
-      f->savedColumn = f->column;
-      f->savedRow = f->row;
-      return;
-    case 'u': return moveTo(f, f->savedColumn, f->savedRow);
-    default: return;  // device queries, modes, scroll regions, windows: dropped
+    default: return;  // moves, saves, device queries, modes, regions, windows: dropped
   }
 }
 
@@ -295,11 +282,6 @@ void escFinal(ConsoleFilter* f, uint8_t b) {
     case ']': case 'P': case '_': case '^': case 'X': f->state = kString; return;
     case 'D': emitText(f, "\x1b" "D"); f->row = f->row < lastRow(f) ? f->row + 1 : f->row; return;
     case 'M': emitText(f, "\x1bM"); f->row = f->row > 0 ? f->row - 1 : 0; return;
-    case '7':
-      f->savedColumn = f->column;
-      f->savedRow = f->row;
-      return;
-    case '8': return moveTo(f, f->savedColumn, f->savedRow);
     case 0x1B: f->state = kEsc; return;
     default:
       if (b >= 0x20 && b <= 0x2F) f->state = kEscIntermediate;

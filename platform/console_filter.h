@@ -21,8 +21,8 @@ struct ConsoleFilter {
   bool utf8;
   int ambiguousWidth;
   int rows, columns;
-  // The tracked console: cursor, saved cursor, function-key line.
-  int column, row, savedColumn, savedRow;
+  // The tracked console: cursor, function-key line.
+  int column, row;
   bool functionKeyLine, cursorHidden;
   // Writes passed so far: a cursor report asked for before the last one is
   // stale, since that write may have moved the cursor.

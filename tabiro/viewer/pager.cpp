@@ -25,20 +25,39 @@ constexpr long kLargestLinkNumber = 32767;
 
 int rows() { return textBuffer().rows; }
 
-// A lead byte that lost its partner (cut at the buffer's end, or standing
-// alone before the LF) would pair with whatever the console gets next.
-void blankLoneLead(char* row, size_t length) {
-  size_t i = 0;
-  while (i < length) {
-    if (!rowLeadByte(static_cast<unsigned char>(row[i]))) {
-      ++i;
-    } else if (i + 1 < length) {
-      i += 2;
-    } else {
-      row[i] = ' ';
-      return;
+// A row as the console gets it: tabs as blanks, the CR of a CR LF left
+// out, every other control byte as "^" and its letter ("^[" for ESC, "^?"
+// for DEL), so no byte of a document can drive the terminal; a lead byte
+// that lost its partner (it would pair with whatever the console gets
+// next) as a blank. At most the text columns are filled.
+size_t showRow(const char* row, size_t length, char* out) {
+  const int width = textBuffer().columns;
+  // The LF after the row is looked at (a CR before it ends the line);
+  // the bytes of a full row's successor are not.
+  const char* end = row + length + (row[length] == '\n' ? 1 : 0);
+  size_t n = 0;
+  int columns = 0;
+  for (size_t i = 0; i < length && columns < width;) {
+    RowCell cell = rowCell(row + i, end, columns);
+    if (columns + cell.columns > width && cell.kind != CellKind::kTab) break;
+    switch (cell.kind) {
+      case CellKind::kPlain: out[n++] = row[i]; break;
+      case CellKind::kPair: out[n++] = row[i]; out[n++] = row[i + 1]; break;
+      case CellKind::kLoneLead: out[n++] = ' '; break;
+      case CellKind::kTab:
+        for (int k = 0; k < cell.columns && columns + k < width; ++k) out[n++] = ' ';
+        break;
+      case CellKind::kLineEnd: break;
+      case CellKind::kControl:
+        out[n++] = '^';
+        out[n++] = char(static_cast<unsigned char>(row[i]) ^ 0x40);
+        break;
     }
+    columns += cell.columns;
+    i += size_t(cell.bytes);
   }
+  out[n] = '\0';
+  return n;
 }
 
 // A lost keyboard ends the entry as ESC would.
@@ -193,10 +212,7 @@ bool runOwnCommand(DocumentView* v, int16_t command) {
 
 void drawRow(const RowCursor* c) {
   char row[kRowBufferSize];
-  size_t n = c->rowLength < size_t(kRowBufferSize - 1) ? c->rowLength : size_t(kRowBufferSize - 1);
-  memcpy(row, c->row, n);
-  row[n] = '\0';
-  blankLoneLead(row, n);
+  showRow(c->row, c->rowLength, row);
   putString(row);
 }
 

@@ -95,7 +95,9 @@ int loadOpenFile(int handle) {
 
 }  // namespace
 
-void openTextBuffer(TextBuffer* t) { *t = TextBuffer{nullptr, kEmptyText + 1, kEmptyText + 2, 0, 0, 24}; }
+void openTextBuffer(TextBuffer* t) {
+  *t = TextBuffer{nullptr, kEmptyText + 1, kEmptyText + 2, 0, 0, 24, kTextColumns};
+}
 
 void freeTextBlock(TextBuffer* t) {
   hostFree(t->block);
@@ -106,27 +108,40 @@ const TextBuffer& textBuffer() { return text(); }
 
 bool rowLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+namespace {
+
+bool rowTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+}  // namespace
+
+RowCell rowCell(const char* q, const char* end, int column) {
+  unsigned char b = static_cast<unsigned char>(*q);
+  if (b == '\t') return {CellKind::kTab, kTabStop - column % kTabStop, 1};
+  if (b == '\r' && q + 1 < end && q[1] == '\n') return {CellKind::kLineEnd, 0, 1};
+  if (b < 0x20 || b == 0x7F) return {CellKind::kControl, 2, 1};
+  if (!rowLeadByte(b)) return {CellKind::kPlain, 1, 1};
+  // A lead byte whose next byte is no trail (the LF, a control) stands
+  // alone, so that next byte is measured and shown on its own.
+  if (q + 1 < end && rowTrailByte(static_cast<unsigned char>(q[1]))) return {CellKind::kPair, 2, 2};
+  return {CellKind::kLoneLead, 1, 1};
+}
+
 RowMeasure measureRow(const char* p) {
   const char* end = text().textEnd;
+  const int width = text().columns;
   int columns = 0;
   const char* q = p;
   while (q < end) {
-    unsigned char b = static_cast<unsigned char>(*q);
-    if (b == '\n') return {size_t(q - p), q + 1, true};
-    if (b < 0x20) {
-      ++q;
-      continue;
+    if (*q == '\n') return {size_t(q - p), q + 1, true};
+    RowCell cell = rowCell(q, end, columns);
+    if (columns + cell.columns > width) {
+      // A tab fills the rest of the row; anything wider starts the next.
+      if (cell.kind != CellKind::kTab) return fullRow(p, q);
+      cell.columns = width - columns;
     }
-    // A lead byte right before the LF has no partner: one column alone.
-    if (rowLeadByte(b) && q + 1 < end && q[1] != '\n') {
-      columns += 2;
-      if (columns == kTextColumns) return fullRow(p, q + 2);
-      if (columns == kTextColumns + 1) return fullRow(p, q);
-      q += 2;
-      continue;
-    }
-    ++q;
-    if (++columns == kTextColumns) return fullRow(p, q);
+    columns += cell.columns;
+    q += cell.bytes;
+    if (columns == width) return fullRow(p, q);
   }
   return {size_t(q - p), q, true};
 }

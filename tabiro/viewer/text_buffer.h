@@ -1,6 +1,7 @@
 // The text buffer: the one text block on display, and the row arithmetic
 // that turns it into display rows (Shift_JIS aware, at most 79 columns,
-// wrapped or one row per line). No line index is kept; rows are measured
+// wrapped or one row per line; a TAB to the next stop of 8, every other
+// control byte two columns, as the pager shows it: "^["). No line index is kept; rows are measured
 // on demand from a line start, and a RowCursor caches the last result.
 #pragma once
 #include <cstddef>
@@ -19,6 +20,7 @@ struct TextBuffer {
   size_t available;       // the host bound seen by the last load
   uint8_t noWrap;         // non-zero: every line is one row
   int16_t rows;           // text rows on the screen
+  int16_t columns;        // text columns of a row (kTextColumns on a console of 80)
 };
 
 struct RowCursor {
@@ -34,6 +36,27 @@ struct SavedPosition {
   uint64_t lineOffset;  // text start to the line holding the top row
   uint32_t rowIndex;    // the top row within that line
 };
+
+// A TAB advances to the next multiple of this many columns.
+constexpr int kTabStop = 8;
+
+// One unit of a row as it is shown: its columns and its bytes.
+enum class CellKind : uint8_t {
+  kPlain,    // a single-byte character, one column
+  kPair,     // a lead byte and its trail, two columns
+  kLoneLead, // a lead byte without a trail after it: one blank column
+  kTab,      // blanks to the next tab stop
+  kLineEnd,  // the CR of a CR LF: nothing
+  kControl,  // any other control byte or DEL: "^" and a letter, two columns
+};
+struct RowCell {
+  CellKind kind;
+  int columns;
+  int bytes;
+};
+// The unit at q when the row has reached column; end bounds the look at
+// the bytes after q (a trail, the LF after a CR).
+RowCell rowCell(const char* q, const char* end, int column);
 
 // What measureRow finds for the row starting at p.
 struct RowMeasure {

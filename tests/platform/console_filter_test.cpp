@@ -93,11 +93,9 @@ TEST(ConsoleFilter, EightyColumnModel) {
       {"wraps after column 79", {std::string(80, 'a')}, std::string(80, 'a') + "\r\n"},
       {"pair never starts in column 79", {row79 + "\x82\xa0"}, row79 + "\r\n\xe3\x81\x82"},
       {"cursor moves are clamped to the grid", {"\x1b[30;100H"}, "\x1b[25;80H"},
-      {"moves are sent as positions", {"\x1b[3;3H\x1b[2A\x1b[5C"}, "\x1b[3;3H\x1b[1;3H\x1b[1;8H"},
-      {"save and restore", {"\x1b[4;4H\x1b[s\x1b[H\x1b[u"}, "\x1b[4;4H\x1b[1;1H\x1b[4;4H"},
       {"tab to the next stop", {"ab\t"}, "ab\x1b[1;9H"},
       // Standard output is a DOS text stream: a lone "\n" ends the line.
-      {"line feed alone starts the next row", {"ab\n\x1b[2C"}, "ab\r\n\x1b[2;3H"},
+      {"line feed alone starts the next row", {"ab\n\x1b[2;3H"}, "ab\r\n\x1b[2;3H"},
       {"line feed after a return", {"ab\r\ncd"}, "ab\r\ncd"},
   });
 }
@@ -123,6 +121,12 @@ TEST(ConsoleFilter, ConsoleSequencesPassOthersAreDropped) {
       {"charset", {"\x1b(0X"}, "X"},
       {"shift out", {"\x0eX\x0f"}, "X"},
       {"colon parameters", {"\x1b[38:2:1:2:3mX"}, "X"},
+      // The browser writes positions only: relative moves, saves and
+      // backspaces could move text over what it drew.
+      {"relative moves", {"\x1b[2A\x1b[5C\x1b[B\x1b[DX"}, "X"},
+      {"position by f", {"\x1b[3;3fX"}, "X"},
+      {"cursor save and restore", {"\x1b[s\x1b[u\x1b" "7\x1b" "8X"}, "X"},
+      {"backspace", {"ab\b\bX"}, "abX"},
       {"application string", {"\x1b_payload\x1b\\X"}, "X"},
       {"unterminated string ends at the line", {"\x1b]0;a\r\nX"}, "\r\nX"},
       {"sequence split across writes", {"\x1b]0;ti", "tle\x07X"}, "X"},

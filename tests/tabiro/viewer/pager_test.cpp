@@ -98,19 +98,32 @@ TEST_F(PagerTest, ShortTextStandsAtTheTop) {
   EXPECT_EQ(consoleOutput(), "");
 }
 
-TEST_F(PagerTest, RowsAreCutAtTheBufferAndAtNul) {
+// What the console gets for a row: at most the text columns, tabs as
+// blanks, controls visible, never a byte that could start a sequence.
+TEST_F(PagerTest, RowsAreShownCutToTheColumnsWithControlsVisible) {
   showHtml("x\n");
   struct {
     std::string row;
     std::string printed;
   } cases[] = {
-      {std::string(300, 'a'), std::string(199, 'a')},
-      {std::string(198, 'a') + "\x82\xa0", std::string(198, 'a') + " "},  // pair cut in two
-      {std::string("ab\0cd", 5), "ab"},
+      {std::string(300, 'a'), std::string(79, 'a')},
+      {std::string(78, 'a') + "\x82\xa0", std::string(78, 'a')},  // no room for the pair
+      {std::string("ab\0cd", 5), "ab^@cd"},
       {"ab\x82", "ab "},  // a lone lead byte
+      {"\x82\x1b[2J", " ^[[2J"},  // the lead does not swallow the ESC
+      {"\x1b]52;c;eA==\x07", "^[]52;c;eA==^G"},
+      {"a\tbb\tc", "a       bb      c"},
+      {std::string(76, 'a') + "\tb", std::string(79, 'a').replace(76, 3, "   ")},
+      {"del\x7f", "del^?"},
+      {"ab\r", "ab^M"},  // a CR inside a line
+      {"ab\r\n", "ab"},   // the CR of a CR LF (the LF is not the row's)
+      {std::string(77, 'a') + "\x1b", std::string(77, 'a') + "^["},
+      {std::string(78, 'a') + "\x1b", std::string(78, 'a')},
   };
   for (const auto& t : cases) {
-    RowCursor c = {t.row.data(), t.row.data(), 0, t.row.size()};
+    SCOPED_TRACE(t.printed);
+    size_t length = t.row.size() - (t.row.back() == '\n' ? 1 : 0);
+    RowCursor c = {t.row.data(), t.row.data(), 0, length};
     clearOutputs();
     drawRow(&c);
     EXPECT_EQ(consoleOutput(), t.printed);
@@ -195,6 +208,18 @@ TEST_F(FollowTest, LostKeyboardCancelsTheEntry) {
   EXPECT_EQ(screenCount(), 1);
   EXPECT_EQ(row(0), "line 01");
   EXPECT_STREQ(page0->document->url, kPageUrl);
+}
+
+// A link holding control bytes, raw or encoded, never writes them to the
+// console: raw ones are spelled %XX, encoded ones stay encoded.
+TEST_F(PagerTest, LinkUrlOnTheBottomLineShowsItsControls) {
+  showHtml(numberedLines(30), "http //h/a\x1b[2J%1B%9B\n");
+  clearOutputs();
+  scriptText("0\r\x1b");
+  deliverQueued();
+  std::string out = consoleOutput();
+  EXPECT_NE(out.find("0 http://h/a%1B[2J%1B%9B"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
 }
 
 TEST_F(PagerTest, BoundDigitGivesItsCommand) {

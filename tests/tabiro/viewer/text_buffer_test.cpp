@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -79,12 +80,20 @@ TEST_F(TextBufferTest, RowsInBothModes) {
       {"79 columns fill the row", a(79) + "\n", {a(79), ""}, {a(79)}},
       {"pair ending at column 79", a(77) + kA + "b\n", {a(77) + kA, "b"}, {a(77) + kA + "b"}},
       {"pair on columns 79 and 80", a(78) + kA + "b\n", {a(78), kA + "b"}, {a(78) + kA + "b"}},
-      {"TAB takes no column", "\t" + a(79) + "\n", {"\t" + a(79), ""}, {"\t" + a(79)}},
+      {"TAB to the next stop of 8", "\t" + a(79) + "\n", {"\t" + a(71), a(8)}, {"\t" + a(79)}},
+      {"TAB from inside a stop", "abc\t" + a(80) + "\n", {"abc\t" + a(71), a(9)}, {"abc\t" + a(80)}},
+      {"TAB at column 72 fills the row", a(75) + "\tb\n", {a(75) + "\t", "b"}, {a(75) + "\tb"}},
+      {"TSV columns", "a\tbb\tccc\n", {"a\tbb\tccc"}, {"a\tbb\tccc"}},
+      {"control byte takes two columns", "\x1b" + a(78) + "\n", {"\x1b" + a(77), a(1)}, {"\x1b" + a(78)}},
+      {"control never split", a(78) + "\x7f" + "b\n", {a(78), "\x7f" "b"}, {a(78) + "\x7f" "b"}},
+      {"lone CR takes two columns", "a\rb\n", {"a\rb"}, {"a\rb"}},
       {"CR kept, no column", "ab\r\ncd\r\n", {"ab\r", "cd\r"}, {"ab\r", "cd\r"}},
       {"0x1A 0x1A loses one", "x\x1a\x1a", {"x\x1a"}, {"x\x1a"}},
       {"a single 0x1A", "\x1a", {""}, {""}},
       {"lone lead before LF", "ab\x82\ncd\n", {"ab\x82", "cd"}, {"ab\x82", "cd"}},
       {"lone lead at the end", "ab\x82", {"ab\x82"}, {"ab\x82"}},
+      {"lead before a control stands alone", a(76) + "\x82\x1b" "b\n", {a(76) + "\x82\x1b", "b"},
+       {a(76) + "\x82\x1b" "b"}},
       {"lone lead fills column 79", a(78) + "\x82\n", {a(78) + "\x82", ""}, {a(78) + "\x82"}},
       {"wrapped line", a(100) + "\n", {a(79), a(21)}, {a(100)}},
       {"empty lines", "\n\nx\n", {"", "", "x"}, {"", "", "x"}},
@@ -150,8 +159,11 @@ TEST_F(TextBufferTest, LineSearchesLookAt1024Bytes) {
   EXPECT_EQ(prevLineStart(after + 3), after);
 }
 
-// The reference: each line cut into characters first, then filled into
-// rows of 79 columns, a full row always starting a new one.
+// The reference: each line cut into characters first (a pair is a lead
+// and a trail of 40h-FCh but 7Fh; a CR before the LF takes no column, a
+// TAB runs to the next stop of 8 within the row, any other control takes
+// two), then filled into rows of 79 columns, a full row always starting a
+// new one.
 Rows referenceRows(const std::string& text, bool noWrap) {
   Rows rows;
   size_t start = 0;
@@ -167,8 +179,11 @@ Rows referenceRows(const std::string& text, bool noWrap) {
     int columns = 0;
     for (size_t i = 0; i < line.size();) {
       unsigned char b = line[i];
-      bool pair = rowLeadByte(b) && i + 1 < line.size();
-      int width = b < 0x20 ? 0 : pair ? 2 : 1;
+      unsigned char t = i + 1 < line.size() ? line[i + 1] : 0;
+      bool pair = rowLeadByte(b) && t >= 0x40 && t <= 0xFC && t != 0x7F;
+      bool lineEnd = b == '\r' && i + 1 == line.size();
+      int width = b == '\t' ? std::min(8 - columns % 8, 79 - columns)
+                  : lineEnd ? 0 : (b < 0x20 || b == 0x7F || pair) ? 2 : 1;
       size_t bytes = pair ? 2 : 1;
       if (columns + width > 79) {
         rows.push_back(row);
@@ -190,7 +205,7 @@ Rows referenceRows(const std::string& text, bool noWrap) {
 }
 
 std::string randomSjis(std::mt19937& rng) {
-  const std::string pieces[] = {"a", "Z", " ", "\t", "\r", "\x1b", "\xb1", kA, "\x88\x9f",
+  const std::string pieces[] = {"a", "Z", " ", "\t", "\r", "\x1b", "\x7f", "\xb1", kA, "\x88\x9f",
                                 "\xe0\x40", "\x81", "\n", "\n", "\n"};
   std::string text;
   int size = std::uniform_int_distribution<int>(0, 3000)(rng);
