@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,15 @@ int seekWhence(int whence) {
     case kSeekEnd: return SEEK_END;
     default: return -1;
   }
+}
+
+// The write fault hook: one per process, as the full disk it stands for.
+int gFailWriteCountdown = 0;
+
+// True for the write the hook fails.
+bool writeFaultDue() {
+  if (gFailWriteCountdown <= 0) return false;
+  return --gFailWriteCountdown == 0;
 }
 
 }  // namespace
@@ -86,6 +96,11 @@ long hostRead(int handle, void* buffer, size_t count) {
 // DOS writes everything or reports the disk full; loop over short writes.
 long hostWrite(int handle, const void* buffer, size_t count) {
   const char* p = static_cast<const char*>(buffer);
+  if (writeFaultDue()) {
+    ssize_t half = write(handle, p, count / 2);
+    errno = ENOSPC;
+    return half > 0 ? long(half) : -1;
+  }
   size_t done = 0;
   while (done < count) {
     ssize_t n = write(handle, p + done, count - done);
@@ -126,6 +141,48 @@ bool hostIsDirectory(const char* path) {
   struct stat st;
   return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool hostIsRegularFile(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int hostCreatePrivate(const char* path) {
+  if (!path) return -1;
+  int fd;
+  do fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int hostMakePrivateDirectory(const char* path) {
+  if (!path || !*path) return -1;
+  if (hostIsDirectory(path)) return 0;
+  char dir[PATH_MAX];
+  size_t n = strlen(path);
+  if (n >= sizeof dir) return -1;
+  memcpy(dir, path, n + 1);
+  // Each missing parent first, from the top.
+  for (char* at = strchr(dir + 1, '/'); at; at = strchr(at + 1, '/')) {
+    *at = '\0';
+    bool made = hostIsDirectory(dir) || mkdir(dir, 0700) == 0 || errno == EEXIST;
+    *at = '/';
+    if (!made) return -1;
+  }
+  if (mkdir(dir, 0700) != 0 && errno != EEXIST) return -1;
+  return hostIsDirectory(dir) ? 0 : -1;
+}
+
+int hostTruncate(int handle, int64_t size) {
+  int r;
+  do r = ftruncate(handle, off_t(size));
+  while (r != 0 && errno == EINTR);
+  return r == 0 ? 0 : -1;
+}
+
+int hostLastError() { return errno; }
+
+void hostFailWriteAt(int n) { gFailWriteCountdown = n > 0 ? n : 0; }
 
 int hostListDirectory(const char* path, void (*each)(void* context, const HostDirEntry* entry),
                       void* context) {

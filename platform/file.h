@@ -18,6 +18,21 @@ int hostRename(const char* from, const char* to);  // 0 or -1
 int hostDelete(const char* path);                  // 0 or -1
 bool hostFileExists(const char* path);             // any kind of entry
 bool hostIsDirectory(const char* path);
+bool hostIsRegularFile(const char* path);  // symbolic links followed
+
+// The user's own files: a new file only this user reads (0600, never an
+// existing one), and a directory with every missing parent (0700).
+int hostCreatePrivate(const char* path);        // handle, or -1
+int hostMakePrivateDirectory(const char* path);  // 0 (also when it is there) or -1
+// Cuts the open file to size bytes: 0 or -1.
+int hostTruncate(int handle, int64_t size);
+// The error of the last failing call above, as errno holds it.
+int hostLastError();
+
+// Fault injection for the full-disk paths: the nth hostWrite from now
+// writes half its bytes and then fails as a full disk does (ENOSPC); 0
+// switches it off.
+void hostFailWriteAt(int n);
 
 // A local file read as a page or copied: only a regular file. A FIFO or a
 // device would block the open or never end (/dev/zero fills the disk), so

@@ -1,6 +1,9 @@
 // TABIRO's texts as the user reads them; see texts.h.
 #include "tabiro/texts.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/text_table.h"
 
 namespace {
@@ -40,6 +43,23 @@ constexpr TextRow kTexts[] = {
     {kDirectoryTitleText, "%s の一覧"},
     {kParentDirectoryText, "上のディレクトリ"},
     {kNoAnchorText, "このページに #%s はありません"},
+    {kBookmarkAddedText, "ブックマークに追加しました"},
+    {kBookmarkFailedText, "ブックマークに追加できませんでした: %s"},
+};
+
+// By the host's error number: the failures a user meets with his files.
+constexpr TextRow kErrorReasons[] = {
+    {ENOENT, "ファイルまたはディレクトリがありません"},
+    {EACCES, "アクセスが許可されていません"},
+    {EPERM, "操作が許可されていません"},
+    {ENOSPC, "ディスクがいっぱいです"},
+    {EDQUOT, "ディスクの割り当てを超えました"},
+    {EROFS, "読み出し専用のファイルシステムです"},
+    {EISDIR, "ディレクトリです"},
+    {ENOTDIR, "ディレクトリではありません"},
+    {ENAMETOOLONG, "ファイル名が長すぎます"},
+    {EEXIST, "既に存在します"},
+    {EIO, "入出力エラーです"},
 };
 
 // By message number; message 0 is the empty one.
@@ -77,6 +97,12 @@ const char* tabiroText(TabiroText id) {
 const char* messageDocumentText(int number) {
   static const SjisTexts<kMessageDocuments> texts;
   return texts(number);
+}
+
+const char* errorReasonText(int error) {
+  static const SjisTexts<kErrorReasons> texts;
+  const char* text = texts(error);
+  return *text ? text : strerror(error);
 }
 
 const char* definitionErrorText(int code) {

@@ -28,6 +28,8 @@ enum TabiroText : int {
   kDirectoryTitleText,   // %s: a local directory's path; its generated listing page
   kParentDirectoryText,
   kNoAnchorText,         // %s: a fragment the page has no anchor for (bottom line)
+  kBookmarkAddedText,    // the bottom line after AddBookmark
+  kBookmarkFailedText,   // %s: why the bookmark was not added
   kTabiroTextCount
 };
 
@@ -35,6 +37,10 @@ const char* tabiroText(TabiroText id);
 
 // The text of message document number (fixed_pages.h); "" for none.
 const char* messageDocumentText(int number);
+
+// Why a file operation failed, for the user: the text of the host's error
+// number (errno) from the table, else the host's own words for it.
+const char* errorReasonText(int error);
 
 // The message of a definition-file error code (definition_file.h); "" for
 // the codes that have none.

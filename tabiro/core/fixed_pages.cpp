@@ -5,6 +5,7 @@
 #include "platform/limits.h"
 #include "platform/paths.h"
 #include "tabiro/config/media_types.h"
+#include "tabiro/core/bookmarks.h"
 #include "tabiro/core/document_record.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/texts.h"
@@ -36,8 +37,14 @@ const char* helpUrl() {
   return url;
 }
 
+// The user's page, made on first use; the shipped one when it cannot be.
 const char* bookmarkUrl() {
-  static char url[kPageUrlField];
+  static char url[sizeof "file://" + kHostPathField];
+  char path[kHostPathField];
+  int error = 0;
+  if (prepareUserBookmarks(path, sizeof path, &error) == 0 &&
+      fileUrlFromPath(path, url, sizeof url, kHostFlavour) == 0)
+    return url;
   pageUrl("BOOKMARK.HTM", url);
   return url;
 }

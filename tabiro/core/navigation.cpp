@@ -10,6 +10,7 @@
 #include "platform/bounded.h"
 #include "platform/cp932.h"
 #include "platform/env.h"
+#include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
@@ -166,7 +167,17 @@ void doShell(Screen*) {
 }
 void doPreviousPage(Screen* s) { goToEntry(s, historyBack); }
 void doNextPage(Screen* s) { goToEntry(s, historyForward); }
-void doAddBookmark(Screen* s) { addBookmark(s->document); }
+void doAddBookmark(Screen* s) {
+  int error = 0;
+  if (addBookmark(s->document, &error) == 0) {
+    showBottomNote(tabiroText(kBookmarkAddedText));
+    return;
+  }
+  char note[kTextColumns * 2];
+  snprintf(note, sizeof note, tabiroText(kBookmarkFailedText), errorReasonText(error));
+  note[cp932CutLength(note, kTextColumns)] = '\0';
+  showBottomNote(note);
+}
 void doShowBookmark(Screen* s) { loadUrl(s, bookmarkUrl(), 0); }
 void doGoHome(Screen* s) { loadUrl(s, homeUrl(), 0); }
 void doJump(Screen* s) { promptForUrl(s); }

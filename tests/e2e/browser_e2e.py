@@ -4,9 +4,9 @@ rotating screens, saving, bookmarks, reload, the URL prompt, a 404 page,
 an unknown media type's menu running a viewer, quit; then the terminal is
 restored and the work directory is gone.
 
-The browser runs from a private copy of its directory (so the bookmark file
-it writes is the test's own); the companion programs come from the build
-through PATH."""
+The browser runs from a private copy of its directory, with a data
+directory of the test's own (where the bookmark file is made); the
+companion programs come from the build through PATH."""
 import os
 import re
 import shutil
@@ -111,7 +111,8 @@ def requests(web, path):
 
 def scenario(t, web, progdir, marker, work, root):
     env = {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin",
-           "COMSPEC": os.path.join(os.path.abspath(BIN), "tbcmd"), "TMP": work}
+           "COMSPEC": os.path.join(os.path.abspath(BIN), "tbcmd"), "TMP": work,
+           "XDG_DATA_HOME": os.path.join(root, "data")}
     command = ("sh -c '%s %s; echo EXIT=$?; "
                "stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|isig)$\" | tr \"\\n\" \" \"; "
                "echo END; exec sleep 60'" % (os.path.join(progdir, "tabiro"), web.url("/")))
@@ -151,11 +152,11 @@ def scenario(t, web, progdir, marker, work, root):
         check(False, "saved file: %s" % e)
 
     # Bookmark page two, then show the bookmarks and follow the new one.
-    step(t, "add a bookmark", ["a"], "PAGE TWO BODY")
+    step(t, "add a bookmark", ["a"], "ブックマークに追加しました")
     # Wait for the bookmark page's own text: "Page Two" is on screen already.
     screen = step(t, "show bookmarks", ["v"], "A キーで今のページをここに追加します。")
     check("#0>Page Two" in screen, "the bookmark page lists the page:\n" + screen)
-    with open(os.path.join(progdir, "BOOKMARK.HTM"), "rb") as f:
+    with open(os.path.join(root, "data", "tabiro", "BOOKMARK.HTM"), "rb") as f:
         line = '<A HREF="%s">Page Two</A><BR>\r\n' % web.url("/page2.html")
         check(f.read().endswith(line.encode()), "bookmark line appended")
     step(t, "follow the bookmark", ["0", "Enter", "Enter"], "PAGE TWO BODY")
@@ -228,7 +229,8 @@ def home_pages_after_install():
         with Tmux() as t:
             t.start("sh -c '%s; echo EXIT=$?; exec sleep 60'"
                     % os.path.join(prefix, "bin", "tabiro"),
-                    {"PATH": "/usr/bin:/bin", "TMP": work})
+                    {"PATH": "/usr/bin:/bin", "TMP": work,
+                     "XDG_DATA_HOME": os.path.join(prefix, "data")})
             step(t, "installed home page", [], "TABIRO へようこそ")
             step(t, "help from the home page", ["PageDown", "0", "Enter", "Enter"],
                  "TABIRO 操作説明")

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/file.h"
+#include "support/env_var.h"
+#include "support/scratch_dir.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/bookmarks.h"
@@ -51,7 +57,7 @@ TEST(PageUrls, FileUrlsOfTheFilesBesideTheProgram) {
   struct {
     const char* (*url)();
     const char* name;
-  } pages[] = {{homeUrl, "MYHOME.HTM"}, {helpUrl, "TBHELP.TXT"}, {bookmarkUrl, "BOOKMARK.HTM"}};
+  } pages[] = {{homeUrl, "MYHOME.HTM"}, {helpUrl, "TBHELP.TXT"}};
   for (const auto& page : pages) {
     SCOPED_TRACE(page.name);
     char path[kPathField];
@@ -64,42 +70,173 @@ TEST(PageUrls, FileUrlsOfTheFilesBesideTheProgram) {
 class BookmarkTest : public ::testing::Test {
  protected:
   std::string file() { return area.files() + "BOOKMARK.HTM"; }
+  // A document of url titled by its first text line, as an HTML page is.
+  Document* page(const std::string& url, const std::string& title) {
+    std::string body = uniqueWorkPath();
+    WorkArea::write(body, title + "\n");
+    Document* doc = readResponse(url.c_str(), body.c_str(), nullptr);
+    doc->mediaType = mediaTypeFor("text/html");
+    doc->kind = kHtmlDocument;
+    return doc;
+  }
+  int append(Document* doc, int* error = nullptr) {
+    int ignored = 0;
+    int result = appendBookmark(file().c_str(), doc, error ? error : &ignored);
+    releaseDocument(doc);
+    return result;
+  }
+  void SetUp() override {
+    area.fakeSiftAndConverter();
+    ASSERT_EQ(addExtensionRule("htm text/html"), 0);
+    WorkArea::write(file(), "<H1>Bookmarks</H1>\r\n");
+  }
+  void TearDown() override { hostFailWriteAt(0); }
   WorkArea area;
 };
 
 TEST_F(BookmarkTest, AppendsOneLinePerBookmark) {
-  area.fakeSiftAndConverter();
-  ASSERT_EQ(addExtensionRule("htm text/html"), 0);
-  std::string body = uniqueWorkPath();
-  WorkArea::write(body, "Top page\n");
-  Document* page = readResponse("http://h/", body.c_str(), nullptr);
-  ASSERT_NE(page, nullptr);
-  page->mediaType = mediaTypeFor("text/html");
-  page->kind = kHtmlDocument;
-  WorkArea::write(file(), "<H1>Bookmarks</H1>\r\n");
-  appendBookmark(file().c_str(), page);
-  appendBookmark(file().c_str(), messageDocument(kMessageFileNotFound));
+  ASSERT_EQ(append(page("http://h/", "Top page")), 0);
+  int error = 0;
+  ASSERT_EQ(appendBookmark(file().c_str(), messageDocument(kMessageFileNotFound), &error), 0);
   EXPECT_EQ(WorkArea::read(file()),
             "<H1>Bookmarks</H1>\r\n"
             "<A HREF=\"http://h/\">Top page</A><BR>\r\n"
             "<A HREF=\"tabiro://message/\">" + sjis("TABIRO メッセージ") + "</A><BR>\r\n");
-  releaseDocument(page);
+}
+
+// A title or URL must never end the link or start markup of its own: the
+// bookmark after it has to stay a link of its own.
+TEST_F(BookmarkTest, TitleAndUrlCannotBreakOutOfTheirLine) {
+  struct {
+    const char* url;
+    const char* title;
+    const char* line;
+  } cases[] = {
+      {"http://h/a", "A <script> primer",
+       "<A HREF=\"http://h/a\">A &lt;script&gt; primer</A><BR>\r\n"},
+      {"http://h/b", "Hi</A><A HREF=\"file:///etc/passwd\">Click me",
+       "<A HREF=\"http://h/b\">Hi&lt;/A&gt;&lt;A HREF=&quot;file:///etc/passwd&quot;&gt;Click me"
+       "</A><BR>\r\n"},
+      {"http://h/q?a=1&b=\"2\"<x>", "Tom & Jerry",
+       "<A HREF=\"http://h/q?a=1&amp;b=&quot;2&quot;<x>\">Tom &amp; Jerry</A><BR>\r\n"},
+  };
+  std::string expected = "<H1>Bookmarks</H1>\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_EQ(append(page(c.url, c.title)), 0);
+    expected += c.line;
+  }
+  ASSERT_EQ(append(page("http://h/next", "Next")), 0);
+  expected += "<A HREF=\"http://h/next\">Next</A><BR>\r\n";
+  EXPECT_EQ(WorkArea::read(file()), expected);
+}
+
+TEST_F(BookmarkTest, ShiftJisTitleKeepsItsBytes) {
+  // Trail bytes run from 40h: none of them is one of the escaped four.
+  std::string title = sjis("表示の<テスト>");
+  ASSERT_EQ(append(page("http://h/", title)), 0);
+  EXPECT_EQ(WorkArea::read(file()), "<H1>Bookmarks</H1>\r\n<A HREF=\"http://h/\">" +
+                                        sjis("表示の&lt;テスト&gt;") + "</A><BR>\r\n");
 }
 
 TEST_F(BookmarkTest, RedirectedPageRecordsItsRealUrl) {
   std::string header = area.files() + "h.res";
   WorkArea::write(header, "HTTP/1.0 200 OK\r\nX-Real-URI: http://h/real.txt\r\n");
   Document* doc = readResponse("http://h/asked", "/body", header.c_str());
-  appendBookmark(file().c_str(), doc);
-  EXPECT_EQ(WorkArea::read(file()),
-            "<A HREF=\"http://h/real.txt\">http://h/real.txt</A><BR>\r\n");
-  releaseDocument(doc);
+  ASSERT_EQ(append(doc), 0);
+  EXPECT_EQ(WorkArea::read(file()), "<H1>Bookmarks</H1>\r\n"
+                                    "<A HREF=\"http://h/real.txt\">http://h/real.txt</A><BR>\r\n");
 }
 
-TEST_F(BookmarkTest, UnwritableFileAddsNothingAndSaysNothing) {
-  std::string dir = area.files() + "no/such/dir/BOOKMARK.HTM";
-  appendBookmark(dir.c_str(), messageDocument(kMessageEmpty));
-  EXPECT_FALSE(WorkArea::exists(dir));
+// A full disk half-way through the line: the file is cut back, the
+// failure is told, and the next bookmark starts a line of its own.
+TEST_F(BookmarkTest, FullDiskLeavesNoHalfLine) {
+  Document* doc = page("http://12.example/long/path", "Lost");
+  documentTitle(doc);  // the page is prepared before the disk fills
+  hostFailWriteAt(1);
+  int error = 0;
+  EXPECT_EQ(append(doc, &error), -1);
+  EXPECT_EQ(error, ENOSPC);
+  EXPECT_EQ(WorkArea::read(file()), "<H1>Bookmarks</H1>\r\n");
+  ASSERT_EQ(append(page("http://h/", "Kept")), 0);
+  EXPECT_EQ(WorkArea::read(file()),
+            "<H1>Bookmarks</H1>\r\n<A HREF=\"http://h/\">Kept</A><BR>\r\n");
+}
+
+TEST_F(BookmarkTest, MissingFileIsAFailureWithItsReason) {
+  std::string missing = area.files() + "no/such/dir/BOOKMARK.HTM";
+  int error = 0;
+  EXPECT_EQ(appendBookmark(missing.c_str(), messageDocument(kMessageEmpty), &error), -1);
+  EXPECT_EQ(error, ENOENT);
+  EXPECT_FALSE(WorkArea::exists(missing));
+}
+
+void programDirIs(const std::string& dir) {
+  snprintf(currentFileNames().programDir, sizeof FileNames::programDir, "%s/", dir.c_str());
+}
+
+// Where the user's page is, by the environment.
+TEST(UserBookmarks, PathFollowsXdgDataHomeElseHome) {
+  struct {
+    const char* data;
+    const char* home;
+    const char* path;  // null: none
+  } cases[] = {
+      {"/d/data", "/home/u", "/d/data/tabiro/BOOKMARK.HTM"},
+      {nullptr, "/home/u", "/home/u/.local/share/tabiro/BOOKMARK.HTM"},
+      {"", "/home/u", "/home/u/.local/share/tabiro/BOOKMARK.HTM"},
+      {"relative/data", "/home/u", "/home/u/.local/share/tabiro/BOOKMARK.HTM"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path ? c.path : "none");
+    EnvVar data("XDG_DATA_HOME", c.data);
+    EnvVar home("HOME", c.home);
+    char out[kHostPathField];
+    if (!c.path) {
+      EXPECT_EQ(userBookmarkPath(out, sizeof out), -1);
+      continue;
+    }
+    ASSERT_EQ(userBookmarkPath(out, sizeof out), 0);
+    EXPECT_STREQ(out, c.path);
+  }
+}
+
+// First use makes the private folder and file from the shipped page; a
+// page the user has is never replaced.
+TEST(UserBookmarks, MadeFromTheShippedPageOnFirstUse) {
+  FreshBrowser state;
+  ScratchDir dir;
+  dir.write("BOOKMARK.HTM", "<H1>shipped</H1>\r\n");
+  programDirIs(dir.path);
+  EnvVar data("XDG_DATA_HOME", dir.at("data/deep").c_str());
+  char path[kHostPathField];
+  int error = 0;
+  ASSERT_EQ(prepareUserBookmarks(path, sizeof path, &error), 0);
+  EXPECT_EQ(std::string(path), dir.at("data/deep/tabiro/BOOKMARK.HTM"));
+  EXPECT_EQ(dir.read("data/deep/tabiro/BOOKMARK.HTM"), "<H1>shipped</H1>\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(dir.at("data/deep/tabiro").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(path, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::string(bookmarkUrl()), std::string("file://") + path);
+
+  dir.write("data/deep/tabiro/BOOKMARK.HTM", "mine");
+  ASSERT_EQ(prepareUserBookmarks(path, sizeof path, &error), 0);
+  EXPECT_EQ(dir.read("data/deep/tabiro/BOOKMARK.HTM"), "mine");
+}
+
+TEST(UserBookmarks, AFolderThatCannotBeMadeIsTheShippedPageToShowAndAFailureToAdd) {
+  FreshBrowser state;
+  ScratchDir dir;
+  dir.write("file", "x");
+  programDirIs(dir.path);
+  EnvVar data("XDG_DATA_HOME", dir.at("file/below").c_str());
+  int error = 0;
+  EXPECT_EQ(addBookmark(messageDocument(kMessageEmpty), &error), -1);
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_EQ(std::string(bookmarkUrl()), "file://" + dir.at("BOOKMARK.HTM"));
 }
 
 }  // namespace

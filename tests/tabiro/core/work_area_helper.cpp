@@ -38,6 +38,9 @@ WorkArea::WorkArea() {
   mkdir(files().c_str(), 0700);
   keepEnv("PATH", &savedPath_, &hadPath_);
   keepEnv("COMSPEC", &savedComspec_, &hadComspec_);
+  keepEnv("XDG_DATA_HOME", &savedDataHome_, &hadDataHome_);
+  // The user's bookmark page is made on first use: never in the real home.
+  setenv("XDG_DATA_HOME", data().c_str(), 1);
   setenv("PATH", (bin() + ":/usr/bin:/bin").c_str(), 1);
   unsetenv("COMSPEC");
   completeSettings();
@@ -47,6 +50,7 @@ WorkArea::WorkArea() {
 WorkArea::~WorkArea() {
   restoreEnv("PATH", savedPath_, hadPath_);
   restoreEnv("COMSPEC", savedComspec_, hadComspec_);
+  restoreEnv("XDG_DATA_HOME", savedDataHome_, hadDataHome_);
 }
 
 std::string WorkArea::read(const std::string& path) {

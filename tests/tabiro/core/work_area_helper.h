@@ -21,6 +21,7 @@ class WorkArea {
   std::string work() const { return root + "/work/"; }  // the work prefix
   std::string bin() const { return root + "/bin/"; }
   std::string files() const { return root + "/files/"; }
+  std::string data() const { return root + "/data"; }  // XDG_DATA_HOME
 
   // Bytes of a file ("" when it is missing) and writing one.
   static std::string read(const std::string& path);
@@ -45,8 +46,8 @@ class WorkArea {
  private:
   FreshBrowser state_;
   ScratchDir scratch_{"tbcore"};
-  std::string savedPath_, savedComspec_;
-  bool hadPath_ = false, hadComspec_ = false;
+  std::string savedPath_, savedComspec_, savedDataHome_;
+  bool hadPath_ = false, hadComspec_ = false, hadDataHome_ = false;
 };
 
 // The work files a live document keeps.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -74,6 +76,8 @@ TEST(TabiroTexts, BytesAsPrintedBefore) {
       {kDirectoryTitleText, "%s \x82\xcc\x88\xea\x97\x97"},
       {kParentDirectoryText, "\x8f\xe3\x82\xcc\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a"},
       {kNoAnchorText, "\x82\xb1\x82\xcc\x83\x79\x81\x5b\x83\x57\x82\xc9 #%s \x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"},
+      {kBookmarkAddedText, "\x83u\x83\x62\x83N\x83}\x81[\x83N\x82\xc9\x92\xc7\x89\xc1\x82\xb5\x82\xdc\x82\xb5\x82\xbd"},
+      {kBookmarkFailedText, "\x83u\x83\x62\x83N\x83}\x81[\x83N\x82\xc9\x92\xc7\x89\xc1\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd: %s"},
   };
   ASSERT_EQ(std::size(records), size_t(kTabiroTextCount));
   for (const auto& r : records) {
@@ -138,6 +142,21 @@ TEST(TabiroTexts, DefinitionErrorsAsPrintedBefore) {
   }
   EXPECT_STREQ(definitionErrorText(13), "");
   EXPECT_STREQ(definitionErrorText(-1), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The reasons the user reads after a failed save or bookmark: the table's
+// own words for the common errors, the host's for the rest.
+TEST(TabiroTexts, ErrorReasons) {
+  EXPECT_EQ(std::string(errorReasonText(ENOSPC)),
+            "\x83" "f\x83" "B\x83X\x83N\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xc5\x82\xb7");
+  EXPECT_EQ(std::string(errorReasonText(ENOENT)),
+            "\x83t\x83@\x83" "C\x83\x8b\x82\xdc\x82\xbd\x82\xcd\x83" "f\x83" "B\x83\x8c\x83N\x83g"
+            "\x83\x8a\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
+  EXPECT_EQ(std::string(errorReasonText(EPIPE)), strerror(EPIPE));
 }
 
 }  // namespace
