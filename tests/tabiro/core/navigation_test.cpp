@@ -144,6 +144,45 @@ TEST_F(NavigationTest, BackTwiceThenALoadCutsTheForwardEntries) {
   EXPECT_EQ(fetched(), "http://h/D");
 }
 
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+// Back, Forward and Reload come back to the row the page had; a fragment
+// of the page on display moves without a fetch and has its own entry; a
+// fragment is never fetched.
+TEST_F(NavigationTest, ReadingPositionsAndFragments) {
+  ASSERT_EQ(addBindingLine("[J] ForthFast"), 0);
+  reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", numberedLines(80));
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  EXPECT_EQ(fetched(), "http://h/a");
+  KeyEvent down = {1, 0, key("J"), 'j'};
+  deliverKey(&down);
+  std::string left = screenRow(0);
+  EXPECT_EQ(left, "line 12");
+  loadUrl(s, "http://h/b#part", 0);
+  EXPECT_EQ(fetched(), "http://h/b");  // the fragment stays here
+  EXPECT_EQ(screenRow(0), "line 0");   // a text page has no anchors
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "http://h/a");
+  EXPECT_EQ(screenRow(0), left);
+  command(s, "R");
+  EXPECT_EQ(fetched(), "http://h/a");
+  EXPECT_EQ(screenRow(0), left);
+  loadUrl(s, "http://h/a#x", 0);  // the page on display: no fetch
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(history(s), "http://h/a *http://h/a#x ");
+  EXPECT_STREQ(s->item->url, "http://h/a#x");
+  command(s, "LEFT");  // back within the page
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), left);
+  command(s, "RIGHT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "line 0");
+}
+
 // Reload keeps the referrer of the link that was followed; going back
 // has only the URL. Neither adds a history entry.
 TEST_F(NavigationTest, ReloadSendsTheRefererAgainAndBackDoesNot) {
