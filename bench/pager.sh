@@ -2,15 +2,16 @@
 # The pager on a large Shift_JIS text file against less: time from start to
 # the first page on screen, time from the Bottom key to the last page on
 # screen, and tabiro's peak memory (VmHWM) beside the file size. Both run
-# in the same tmux window of 80 x 25, read with capture-pane every few ms.
+# in the same tmux window of 80 x 25, read with capture-pane every few ms,
+# alternating run by run; medians with min-max and the ratio of the pairs.
 # tabiro's road includes copying the file into its work directory. Builds a
 # release tabiro in build-pager-rel; needs tmux and less (less -f: no
 # question about binary bytes).
-#   SIZE_MB=100  RUNS=3  bench/pager.sh
+#   SIZE_MB=100  RUNS=5  bench/pager.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mb=${SIZE_MB:-100}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 
 for tool in tmux less python3; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install $tool)" >&2; exit 1; }
@@ -77,28 +78,36 @@ run_one() {
   echo "$first $last $peak"
 }
 
-best() { sort -n | sed -n 1p; }
+# "median (min-max)" of a column of numbers.
+spread() {
+  sort -n | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%g (%g-%g)", m, v[1], v[NR] }'
+}
+# The median of the ratios of paired columns $1 and $2 of two files.
+pair_ratio() {
+  paste -d' ' <(cut -d' ' -f"$3" "$1") <(cut -d' ' -f"$3" "$2") |
+    awk '$2 > 0 { print $1 / $2 }' | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR == 0) { print "?"; exit }
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2fx", m }'
+}
 
-declare -A first bottom peak
-for prog in tabiro less; do
-  : >"$work/$prog.runs"
-  for _ in $(seq 1 "$runs"); do
-    if [ "$prog" = tabiro ]; then
-      run_one G "$tabiro file://$text" >>"$work/$prog.runs"
-    else
-      run_one G "less -f $text" >>"$work/$prog.runs"
-    fi
-  done
-  first[$prog]=$(cut -d' ' -f1 "$work/$prog.runs" | best)
-  bottom[$prog]=$(cut -d' ' -f2 "$work/$prog.runs" | best)
-  peak[$prog]=$(cut -d' ' -f3 "$work/$prog.runs" | sort -n | tail -1)
+: >"$work/tabiro.runs"
+: >"$work/less.runs"
+for _ in $(seq 1 "$runs"); do  # the two alternate run by run
+  run_one G "$tabiro file://$text" >>"$work/tabiro.runs"
+  run_one G "less -f $text" >>"$work/less.runs"
 done
 
-echo "pager bench: $(( bytes / 1000000 )) MB Shift_JIS text, best of $runs runs, 80x25 tmux"
-printf '%-8s %14s %14s %16s\n' program "first page ms" "Bottom ms" "peak memory MB"
+echo "pager bench: $(( bytes / 1000000 )) MB Shift_JIS text, $runs alternating runs, 80x25 tmux"
+echo "median (min-max); ratio = median of tabiro/less pairs"
+printf '%-8s %22s %22s %26s\n' program "first page ms" "Bottom ms" "peak memory KB"
 for prog in tabiro less; do
-  printf '%-8s %14s %14s %16s\n' "$prog" "${first[$prog]}" "${bottom[$prog]}" \
-    "$(awk -v k="${peak[$prog]}" 'BEGIN { printf "%.1f", k / 1024 }')"
+  printf '%-8s %22s %22s %26s\n' "$prog" "$(cut -d' ' -f1 "$work/$prog.runs" | spread)" \
+    "$(cut -d' ' -f2 "$work/$prog.runs" | spread)" "$(cut -d' ' -f3 "$work/$prog.runs" | spread)"
 done
+printf '%-8s %22s %22s %26s\n' ratio "$(pair_ratio "$work/tabiro.runs" "$work/less.runs" 1)" \
+  "$(pair_ratio "$work/tabiro.runs" "$work/less.runs" 2)" \
+  "$(pair_ratio "$work/tabiro.runs" "$work/less.runs" 3)"
 echo "file size: $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MB;" \
-  "targets: first page <= 250 ms, Bottom about one page drawn, peak <= file + 16 MB"
+  "targets: first page <= 100 ms, Bottom about one page drawn, peak independent of the file size"

@@ -52,3 +52,24 @@ char* hostMapFile(int handle, size_t length, size_t extra) {
 void hostUnmapFile(char* view, size_t length, size_t extra) {
   if (view) munmap(view, roundToPages(length + extra));
 }
+
+// A page of its own in front holds the byte before the file, since the file
+// can only be laid over a page boundary.
+char* hostMapFileOnDemand(int handle, size_t length, size_t extra) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  size_t total = page + roundToPages(length + extra);
+  void* range = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (range == MAP_FAILED) return nullptr;
+  char* view = static_cast<char*>(range) + page;
+  if (length > 0 &&
+      mmap(view, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, handle, 0) == MAP_FAILED) {
+    munmap(range, total);
+    return nullptr;
+  }
+  return view;
+}
+
+void hostUnmapFileOnDemand(char* view, size_t length, size_t extra) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  if (view) munmap(view - page, page + roundToPages(length + extra));
+}

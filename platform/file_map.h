@@ -1,5 +1,5 @@
 // A file's bytes seen in place: a private, writable view of its first
-// length bytes, followed by zero bytes. Pages the caller never writes stay
+// length bytes, followed by zero bytes, filled at once or page by page. Pages the caller never writes stay
 // shared with the file's cache, so a large file costs no copy.
 #pragma once
 #include <cstddef>
@@ -8,3 +8,10 @@
 // file system without mappings): then read it instead.
 char* hostMapFile(int handle, size_t length, size_t extra);
 void hostUnmapFile(char* view, size_t length, size_t extra);
+
+// The same view filled page by page as it is read, with one writable byte
+// before the file's first: a pager that shows a page of a large file reads
+// only that page. The file must not shrink while it is mapped (a read past
+// its end would stop the program), so map only files this run owns.
+char* hostMapFileOnDemand(int handle, size_t length, size_t extra);
+void hostUnmapFileOnDemand(char* view, size_t length, size_t extra);

@@ -52,13 +52,15 @@ HostMemory* useHostMemory(HostMemory* m) {
 
 size_t hostFreeMemory() { return memory().bound; }
 
+bool hostGrantBlock(size_t size) { return !injectedFailure() && size <= hostFreeMemory(); }
+
 void* hostAlloc(size_t size) {
-  if (injectedFailure() || size > hostFreeMemory()) return nullptr;
+  if (!hostGrantBlock(size)) return nullptr;
   return malloc(size ? size : 1);
 }
 
 void* hostRealloc(void* block, size_t size) {
-  if (injectedFailure() || size > hostFreeMemory()) return nullptr;
+  if (!hostGrantBlock(size)) return nullptr;
   return realloc(block, size ? size : 1);
 }
 

@@ -24,6 +24,12 @@ HostMemory* useHostMemory(HostMemory* m);
 // use. Allocations never read the environment.
 size_t hostFreeMemory();
 
+// Whether a block of size would be granted now (within the bound and not
+// the injected failure); a granted call counts as an allocation. Blocks
+// that are no malloc block (a file view) ask this first, so the bound and
+// the fault hook hold for them too.
+bool hostGrantBlock(size_t size);
+
 // malloc/realloc/free, refusing any block above hostFreeMemory().
 void* hostAlloc(size_t size);
 void* hostRealloc(void* block, size_t size);

@@ -7,6 +7,7 @@
 
 #include "common/dos_file.h"
 #include "platform/file.h"
+#include "platform/file_map.h"
 #include "platform/memory.h"
 #include "tabiro/console/screen.h"
 
@@ -64,9 +65,25 @@ size_t readAll(int handle, char* to, size_t size) {
   return done;
 }
 
+// The text of size bytes in the block: a view of the file where it can be
+// mapped (a large text then costs only the pages shown), else read into an
+// allocation. The block is granted under the same bound either way. The
+// bytes in the block, or 0 when there is no block.
+size_t fillBlock(int handle, size_t size) {
+  TextBuffer& t = text();
+  if (!hostGrantBlock(size + kKeptBytes)) return 0;
+  if (char* view = hostMapFileOnDemand(handle, size, kKeptBytes - 1)) {
+    t.block = view - 1;
+    t.viewLength = size;
+    return size;
+  }
+  t.block = static_cast<char*>(hostAlloc(size + kKeptBytes));
+  return t.block ? readAll(handle, t.block + 1, size) : 0;
+}
+
 // A load with the file open: a block as large as the file and the free
-// memory less kKeptBytes allow, the text read into it after a line end,
-// one end-of-file mark dropped and a last line end added. 0 (also for an
+// memory less kKeptBytes allow, the text after a line end, one
+// end-of-file mark dropped and a last line end added. 0 (also for an
 // empty text, which leaves no block), or 1 when there is no block.
 int loadOpenFile(int handle) {
   TextBuffer& t = text();
@@ -76,15 +93,13 @@ int loadOpenFile(int handle) {
   if (t.available <= kKeptBytes) return 1;
   if (size > t.available - kKeptBytes) size = t.available - kKeptBytes;
   if (size == 0) return 0;
-  t.block = static_cast<char*>(hostAlloc(size + kKeptBytes));
+  size_t n = fillBlock(handle, size);
   if (!t.block) return 1;
   t.block[0] = '\n';
   char* start = t.block + 1;
-  size_t n = readAll(handle, start, size);
   if (n > 0 && start[n - 1] == 0x1A) --n;  // the end-of-file mark, one only
   if (n == 0) {  // nothing left: the empty text, not an empty row of our own
-    hostFree(t.block);
-    t.block = nullptr;
+    freeTextBlock(&t);
     return 0;
   }
   if (start[n - 1] != '\n') start[n++] = '\n';
@@ -96,12 +111,16 @@ int loadOpenFile(int handle) {
 }  // namespace
 
 void openTextBuffer(TextBuffer* t) {
-  *t = TextBuffer{nullptr, kEmptyText + 1, kEmptyText + 2, 0, 0, 24, kTextColumns};
+  *t = TextBuffer{nullptr, 0, kEmptyText + 1, kEmptyText + 2, 0, 0, 24, kTextColumns};
 }
 
 void freeTextBlock(TextBuffer* t) {
-  hostFree(t->block);
+  if (t->viewLength)
+    hostUnmapFileOnDemand(t->block + 1, t->viewLength, kKeptBytes - 1);
+  else
+    hostFree(t->block);
   t->block = nullptr;
+  t->viewLength = 0;
 }
 
 const TextBuffer& textBuffer() { return text(); }

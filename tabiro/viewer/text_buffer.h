@@ -14,7 +14,11 @@ constexpr size_t kLineSearchSpan = 1024;
 
 // The viewer's state record holds the one in use (viewer_state.h).
 struct TextBuffer {
-  char* block;            // the allocation, or null (the built-in empty text)
+  // The block: the sentinel LF, then the text. A file view when viewLength
+  // is not 0 (the text is the file's own pages, read as they are shown),
+  // else an allocation; null for the built-in empty text.
+  char* block;
+  size_t viewLength;      // the file bytes in view; 0: block is allocated
   const char* textStart;  // the byte before it is always an LF
   const char* textEnd;    // one past the last byte, which is always an LF
   size_t available;       // the host bound seen by the last load

@@ -42,10 +42,36 @@ TEST(FileMap, ViewHoldsTheFileThenZerosAndWritesStayPrivate) {
   }
 }
 
+TEST(FileMap, OnDemandViewHasAWritableByteBeforeAndZerosAfter) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t lengths[] = {1, page, page + 1};
+  ScratchDir dir;
+  for (size_t length : lengths) {
+    SCOPED_TRACE(length);
+    std::string bytes(length, 'x');
+    bytes[0] = 'A';
+    dir.write("f", bytes);
+    int fd = open(dir.at("f").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    char* view = hostMapFileOnDemand(fd, length, 1);
+    close(fd);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view[-1], '\0');
+    EXPECT_TRUE(std::string(view, length) == bytes);
+    EXPECT_EQ(view[length], '\0');
+    view[-1] = '\n';
+    view[0] = '#';
+    view[length] = '\n';
+    hostUnmapFileOnDemand(view, length, 1);
+    EXPECT_TRUE(dir.read("f") == bytes);
+  }
+}
+
 TEST(FileMap, WhatCannotBeMappedGivesNull) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   EXPECT_EQ(hostMapFile(fds[0], 10, 1), nullptr);
+  EXPECT_EQ(hostMapFileOnDemand(fds[0], 10, 1), nullptr);
   close(fds[0]);
   close(fds[1]);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -288,6 +290,36 @@ TEST_F(TextBufferTest, LoadsWithinTheMemoryBound) {
   load("0123456789abcdef\n", false);  // only size - 2 bytes fit
   EXPECT_EQ(forward(), (Rows{"0123456789"}));
   EXPECT_EQ(textBuffer().available, 12u);
+}
+
+// A file is seen in place, not copied: its own pages in view, the sentinel
+// and the added line end private to the view, the file never changed.
+TEST_F(TextBufferTest, TextIsAViewOfTheFileThatLeavesItUnchanged) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  std::string pageLong = a(int(page) - 1) + "\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    Rows rows;
+    size_t shownBytes;  // the text in the buffer, its last line end included
+  } cases[] = {
+      {"a line end is added", "one\ntwo", {"one", "two"}, 8},
+      {"the end-of-file mark goes", "one\n\x1a", {"one"}, 4},
+      {"the added line end lies past a whole page", a(int(page)), {}, page + 1},
+      {"a page exactly, ending with its line end", pageLong, {}, page},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = load(c.bytes, true);
+    EXPECT_EQ(textBuffer().viewLength, c.bytes.size());
+    EXPECT_EQ(size_t(textBuffer().textEnd - textBuffer().textStart), c.shownBytes);
+    EXPECT_EQ(textBuffer().textStart[-1], '\n');
+    EXPECT_EQ(textBuffer().textEnd[-1], '\n');
+    if (!c.rows.empty()) EXPECT_EQ(forward(), c.rows);
+    releaseText();
+    EXPECT_EQ(textBuffer().viewLength, 0u);
+    EXPECT_TRUE(dir.read("t.txt") == c.bytes);
+  }
 }
 
 TEST_F(TextBufferTest, FailedLoadsShowTheEmptyText) {
