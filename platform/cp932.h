@@ -1,7 +1,8 @@
 // CP932 (the Windows form of Shift_JIS, with the NEC and IBM extensions)
-// to and from Unicode, one character at a time. The tables are built once
-// from the host's iconv on first use, so the hot paths (the console filter,
-// the HTML converter) do a table look-up per character and never call iconv.
+// to and from Unicode, one character at a time. The tables are constant
+// data made from iconv when the program is built, so the hot paths (the
+// console filter, the HTML converter) and every start of a program do a
+// table look-up per character and never call iconv.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,3 @@ int cp932Decode(const uint8_t* s, size_t n, uint32_t* cp);
 // Encodes cp into out (room for 2 bytes) and returns the bytes written:
 // 1 or 2, or 0 when CP932 has no form for cp.
 int cp932Encode(uint32_t cp, uint8_t out[2]);
-
-// Builds the tables now (they are otherwise built on first use). Returns
-// 0, or -1 when the host has no CP932 converter; every decode then fails
-// outside ASCII and every encode outside ASCII says "cannot".
-int cp932Init();

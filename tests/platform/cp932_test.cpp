@@ -1,6 +1,7 @@
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 
@@ -88,7 +89,6 @@ TEST(Cp932, EncodesCodePoints) {
 
 // Every encodable code point decodes back to itself: the tables agree.
 TEST(Cp932, EncodeThenDecodeRoundTrips) {
-  ASSERT_EQ(cp932Init(), 0);
   int encodable = 0;
   for (uint32_t cp = 0; cp <= 0xFFFF; ++cp) {
     uint8_t out[2];
@@ -101,6 +101,78 @@ TEST(Cp932, EncodeThenDecodeRoundTrips) {
   }
   // JIS X 0208, the extensions, katakana, ASCII and the private-use area.
   EXPECT_GT(encodable, 9000);
+}
+
+// The built-in tables against the host's iconv, asked afresh here.
+class Cp932AgainstIconv : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    decoder_ = iconv_open("UTF-32LE", "CP932");
+    encoder_ = iconv_open("CP932", "UTF-32LE");
+    ASSERT_NE(decoder_, reinterpret_cast<iconv_t>(-1));
+    ASSERT_NE(encoder_, reinterpret_cast<iconv_t>(-1));
+  }
+  void TearDown() override {
+    iconv_close(decoder_);
+    iconv_close(encoder_);
+  }
+  // iconv's code point for the bytes when they make exactly one BMP
+  // character, else kCp932None.
+  uint32_t decode(std::string bytes) {
+    uint32_t out[2] = {0, 0};
+    char* ip = bytes.data();
+    char* op = reinterpret_cast<char*>(out);
+    size_t il = bytes.size(), ol = sizeof out;
+    iconv(decoder_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(decoder_, &ip, &il, &op, &ol) == size_t(-1)) return kCp932None;
+    if (il != 0 || ol != sizeof out - 4 || out[0] > 0xFFFF) return kCp932None;
+    return out[0];
+  }
+  // iconv's bytes for cp, empty when it has none.
+  std::string encode(uint32_t cp) {
+    char out[4];
+    char* ip = reinterpret_cast<char*>(&cp);
+    char* op = out;
+    size_t il = 4, ol = sizeof out;
+    iconv(encoder_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(encoder_, &ip, &il, &op, &ol) == size_t(-1)) return "";
+    return std::string(out, sizeof out - ol);
+  }
+  iconv_t decoder_ = reinterpret_cast<iconv_t>(-1);
+  iconv_t encoder_ = reinterpret_cast<iconv_t>(-1);
+};
+
+TEST_F(Cp932AgainstIconv, EveryByteAndPairDecodesAsIconvSays) {
+  for (int b = 0; b < 256; ++b) {
+    if (cp932IsLead(uint8_t(b))) continue;
+    ASSERT_EQ(cp932DecodeByte(uint8_t(b)), decode(std::string(1, char(b)))) << std::hex << b;
+  }
+  for (int lead = 0; lead < 256; ++lead) {
+    if (!cp932IsLead(uint8_t(lead))) continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      std::string two{char(lead), char(trail)};
+      ASSERT_EQ(cp932DecodePair(uint8_t(lead), uint8_t(trail)), decode(two))
+          << std::hex << lead << " " << trail;
+    }
+  }
+}
+
+// A code point is encoded as iconv writes it when iconv's bytes read back
+// as that code point; a one-way mapping of iconv's has no form here, so
+// what goes out always reads back the same.
+TEST_F(Cp932AgainstIconv, EveryCodePointEncodesAsIconvSays) {
+  int oneWay = 0;
+  for (uint32_t cp = 1; cp <= 0xFFFF; ++cp) {
+    std::string theirs = encode(cp);
+    if (!theirs.empty() && decode(theirs) != cp) {
+      theirs.clear();
+      ++oneWay;
+    }
+    uint8_t out[2];
+    int n = cp932Encode(cp, out);
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(out), n), theirs) << std::hex << cp;
+  }
+  RecordProperty("one_way_mappings", oneWay);
 }
 
 TEST(Cp932, CutLengthNeverSplitsAPair) {

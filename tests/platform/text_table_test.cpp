@@ -10,7 +10,6 @@
 namespace {
 
 TEST(Utf8ToCp932, Characters) {
-  ASSERT_EQ(cp932Init(), 0);
   const struct {
     const char* utf8;
     std::string cp932;

@@ -22,7 +22,6 @@ namespace {
 
 TEST(MessageDocuments, EightFixedRecords) {
   FreshBrowser state;
-  ASSERT_EQ(cp932Init(), 0);
   const std::string texts[] = {
       "",
       sjis("メモリが足りません。"),
