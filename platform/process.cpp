@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/program_search.h"
 #include "platform/textstream.h"
+#include "platform/workdir.h"
 
 extern char** environ;
 
@@ -136,7 +137,9 @@ int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, Chi
     ssize_t got;
     do got = read(p->error[0], &e, sizeof e);
     while (got < 0 && errno == EINTR);
+    hostNoteRunningChild(pid);
     int status = waitChild(pid);
+    hostNoteRunningChild(0);
     if (got == 0 && status >= 0) {
       fillResult(status, announcedResident(p->resident[0]), result);
       rc = 0;

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -21,7 +23,18 @@ namespace {
 const int kMaxCleanups = 8;
 const int kMaxDepth = 16;  // deeper trees are left; work files are flat
 const char kPrivateName[] = "tabiro-XXXXXX";
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default ends the process: each way out restores the
+// terminal and removes the directory, then ends as the signal would have
+// (a core dump included). SIGPIPE among them: the writes whose result is
+// checked (the cache socket) do not raise it.
+const int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,
+                        SIGFPE,  SIGILL,  SIGUSR1, SIGUSR2, SIGALRM,   SIGPIPE, SIGTRAP,
+                        SIGSYS,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// A child that outlives the browser would go on writing into the removed
+// directory or hold the terminal: SIGTERM and SIGHUP go on to it, and it
+// gets this long to end before it is killed.
+const int kChildGraceMs = 2000;
+const int kChildPollMs = 20;
 
 char gPrefix[kWorkPrefixMax + 1];
 char gDirectory[kWorkPrefixMax + 1];
@@ -29,6 +42,7 @@ ExitCleanupFn gCleanups[kMaxCleanups];
 volatile sig_atomic_t gCleanupCount = 0;
 volatile sig_atomic_t gCleanedUp = 0;
 pid_t gOwner = 0;  // a forked child that exits must not take our directory
+volatile sig_atomic_t gRunningChild = 0;
 bool gInstalled = false;
 
 const char* firstSet(const char* a, const char* b, const char* c) {
@@ -90,8 +104,29 @@ void runCleanups() {
 
 void atExit() { runCleanups(); }
 
+void pause(int ms) {
+  struct timespec t = {ms / 1000, long(ms % 1000) * 1000000L};
+  while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+  }
+}
+
+// Async-signal-safe: kill, waitpid and nanosleep only.
+void endRunningChild(int sig) {
+  pid_t pid = gRunningChild;
+  if (pid <= 0 || getpid() != gOwner) return;
+  kill(pid, sig);
+  for (int waited = 0; waited < kChildGraceMs; waited += kChildPollMs) {
+    int status;
+    if (waitpid(pid, &status, WNOHANG) != 0) return;
+    pause(kChildPollMs);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
 void onSignal(int sig) {
   int saved = errno;
+  if (sig == SIGTERM || sig == SIGHUP) endRunningChild(sig);
   runCleanups();
   signal(sig, SIG_DFL);
   sigset_t set;
@@ -167,6 +202,8 @@ int addExitCleanup(ExitCleanupFn fn) {
   installExitHandlers();
   return 0;
 }
+
+void hostNoteRunningChild(int pid) { gRunningChild = pid; }
 
 void installExitHandlers() {
   gOwner = getpid();

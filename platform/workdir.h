@@ -1,7 +1,7 @@
 // The work directory: the base rule (setting 309, TMP, TEMP), the host's
 // fallbacks (TMPDIR, /tmp), and the private per-run directory inside the
 // base that holds every work file and is removed with its contents at exit
-// and on SIGINT, SIGTERM and SIGHUP.
+// and on every signal that ends the process.
 #pragma once
 #include <cstddef>
 
@@ -30,11 +30,17 @@ const char* hostWorkDirectory();
 void hostRemoveWorkDirectory();
 
 // Clean-up steps run in the order added, once, at exit and in the handler
-// of SIGINT, SIGTERM and SIGHUP (so they must be async-signal-safe), before
-// the work directory goes; then the signal ends the process as it would
-// have. At most 8 steps; -1 when full.
+// of every signal whose default ends the process (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGPIPE, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF;
+// so they must be async-signal-safe), before the work
+// directory goes; then the signal ends the process with its default
+// action. At most 8 steps; -1 when full.
 using ExitCleanupFn = void (*)();
 int addExitCleanup(ExitCleanupFn fn);
 // Installs the handlers and the exit hook (idempotent; a signal the
 // process inherited as ignored stays ignored).
 void installExitHandlers();
+// The child the process waits for (0: none). SIGTERM or SIGHUP is passed
+// on to it and it is waited for briefly, then killed, before the clean-up.
+void hostNoteRunningChild(int pid);

@@ -1,7 +1,7 @@
 """The terminal end to end: a real tmux pane runs the key-echo driver (the
 console's own services over the host terminal), keys go in one per call,
-and the screen shows what arrived; the terminal is restored after q,
-SIGTERM and SIGHUP."""
+and the screen shows what arrived; the terminal is restored after q and
+after every signal that ends the process."""
 import os
 import re
 import signal
@@ -11,7 +11,7 @@ from tmuxlib import Tmux
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 DRIVER = os.path.join(os.path.dirname(BIN), "tests", "console_test")
-COMMAND = ("sh -c '%s --gtest_filter=KeyEcho.* --gtest_brief=1; echo EXIT=$?; "
+COMMAND = ("sh -c 'ulimit -c 0; %s --gtest_filter=KeyEcho.* --gtest_brief=1; echo EXIT=$?; "
            "stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|isig|opost)$\" | tr \"\\n\" \" \"; "
            "echo END; exec sleep 60'" % DRIVER)
 
@@ -116,8 +116,12 @@ def signalled(sig):
 
 
 keys_and_quit()
-signalled(signal.SIGTERM)
-signalled(signal.SIGHUP)
+# Each way out by a signal; the ones that dump a core are included (the
+# pane's shell allows no core file).
+for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV, signal.SIGABRT,
+            signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGUSR1, signal.SIGALRM,
+            signal.SIGPIPE):
+    signalled(sig)
 if failures:
     sys.exit(1)
 print("terminal end to end: all checks passed")

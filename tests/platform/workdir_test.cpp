@@ -1,10 +1,13 @@
 #include "platform/workdir.h"
+#include "platform/process.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -149,7 +152,10 @@ void reportCleanup() {
 TEST(WorkDirectory, RemovedAtExitAndOnSignals) {
   struct Case {
     int signal;  // 0: a normal exit
-  } cases[] = {{0}, {SIGINT}, {SIGTERM}, {SIGHUP}};
+  } cases[] = {{0},       {SIGINT},  {SIGTERM}, {SIGHUP},  {SIGQUIT}, {SIGSEGV},
+               {SIGABRT}, {SIGBUS},  {SIGFPE},  {SIGILL},  {SIGUSR1}, {SIGUSR2},
+               {SIGALRM}, {SIGPIPE}, {SIGTRAP}, {SIGSYS},  {SIGXCPU}, {SIGXFSZ},
+               {SIGVTALRM}, {SIGPROF}};
   for (const Case& c : cases) {
     ScratchDir base;
     int fds[2];
@@ -158,6 +164,8 @@ TEST(WorkDirectory, RemovedAtExitAndOnSignals) {
     if (pid == 0) {
       close(fds[0]);
       gReportFd = fds[1];
+      struct rlimit noCore = {0, 0};  // the signals that dump leave no file here
+      setrlimit(RLIMIT_CORE, &noCore);
       char prefix[80];
       if (hostInitWorkDirectory(base.path.c_str(), prefix, sizeof prefix) != 0) _exit(90);
       addExitCleanup(reportCleanup);
@@ -181,5 +189,48 @@ TEST(WorkDirectory, RemovedAtExitAndOnSignals) {
     }
     EXPECT_EQ(system(("test -z \"$(ls -A '" + base.path + "')\"").c_str()), 0)
         << "signal " << c.signal << " left the private directory";
+  }
+}
+
+// SIGTERM or SIGHUP while a child runs: the child is told too and ended
+// (a child that ignores it is killed after the grace), so no fetch goes on
+// writing once the browser is gone.
+TEST(WorkDirectory, SignalWhileAChildRunsEndsTheChild) {
+  struct Case {
+    int signal;
+    const char* script;  // the child; it writes its pid first
+  } cases[] = {
+      {SIGTERM, "echo $$ > pid; exec sleep 30"},
+      {SIGHUP, "echo $$ > pid; exec sleep 30"},
+      {SIGTERM, "trap '' TERM; echo $$ > pid; while :; do sleep 0.05; done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ScratchDir base;
+    std::string script = base.write("child", std::string("#!/bin/sh\ncd '") + base.path + "'\n" +
+                                                 c.script + "\n");
+    chmod(script.c_str(), 0755);
+    pid_t pid = fork();
+    if (pid == 0) {
+      char prefix[80];
+      if (hostInitWorkDirectory(base.path.c_str(), prefix, sizeof prefix) != 0) _exit(90);
+      char* argv[] = {const_cast<char*>(script.c_str()), nullptr};
+      ChildResult r{};
+      hostRunChild(script.c_str(), argv, &r);
+      _exit(91);  // the signal should have ended this process first
+    }
+    pid_t child = 0;
+    for (int i = 0; i < 500 && child == 0; ++i) {
+      child = atoi(base.read("pid").c_str());
+      if (child == 0) usleep(10000);
+    }
+    ASSERT_GT(child, 0) << "the child never started";
+    kill(pid, c.signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_NE(kill(child, 0), 0) << "the child still runs";
+    if (kill(child, 0) == 0) kill(child, SIGKILL);
   }
 }
