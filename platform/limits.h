@@ -54,6 +54,11 @@ inline constexpr int kScreenRowsDefault = 25;
 // 80th. The HTML converter lays pages out to this width.
 inline constexpr int kTextColumns = kScreenColumns - 1;
 
+// The search prompt keeps to the bottom row: "検索>" takes 5 columns, so
+// the text may use the other 74 less the last (kTextColumns).
+inline constexpr int kSearchPromptColumns = 5;
+inline constexpr int kSearchField = kTextColumns - kSearchPromptColumns + 1;
+
 // A page title is read from one line of a text rendering.
 inline constexpr int kTitleField = kTextColumns + 1;
 

@@ -45,6 +45,23 @@ constexpr TextRow kTexts[] = {
     {kNoAnchorText, "このページに #%s はありません"},
     {kBookmarkAddedText, "ブックマークに追加しました"},
     {kBookmarkFailedText, "ブックマークに追加できませんでした: %s"},
+    {kSearchPromptText, "検索>"},
+    {kSearchFromTopText, "先頭から検索しました"},
+    {kSearchFromBottomText, "末尾から検索しました"},
+    {kNotFoundText, "見つかりません: "},
+    {kEllipsisText, "…"},
+    {kScreenNumberText, "画面 %d/%d"},
+    {kNoMoreScreensText, "これ以上画面を開けません"},
+    {kPageInfoHeadText, "[このページの情報]\r\n\r\n"},
+    {kPageInfoUrlText, "URL        : "},
+    {kPageInfoRealUrlText, "実際の URL : "},
+    {kPageInfoTitleText, "タイトル   : "},
+    {kPageInfoTypeText, "種類       : "},
+    {kPageInfoCharsetText, "文字コード : "},
+    {kPageInfoSizeText, "大きさ     : %lld バイト"},
+    {kPageInfoScreenText, "画面       : %d/%d"},
+    {kPageInfoUnknownText, "(不明)"},
+    {kPageInfoFootText, "\r\n何かキーを押すとページに戻ります。"},
 };
 
 // By the host's error number: the failures a user meets with his files.

@@ -30,6 +30,23 @@ enum TabiroText : int {
   kNoAnchorText,         // %s: a fragment the page has no anchor for (bottom line)
   kBookmarkAddedText,    // the bottom line after AddBookmark
   kBookmarkFailedText,   // %s: why the bookmark was not added
+  kSearchPromptText,      // searching the page, on the bottom line
+  kSearchFromTopText,
+  kSearchFromBottomText,
+  kNotFoundText,          // followed by the text searched for
+  kEllipsisText,          // stands for the middle of a text cut to fit
+  kScreenNumberText,      // %d/%d: the screen on display among the open ones
+  kNoMoreScreensText,
+  kPageInfoHeadText,      // the page information page
+  kPageInfoUrlText,
+  kPageInfoRealUrlText,
+  kPageInfoTitleText,
+  kPageInfoTypeText,
+  kPageInfoCharsetText,
+  kPageInfoSizeText,      // %lld: bytes
+  kPageInfoScreenText,    // %d/%d
+  kPageInfoUnknownText,
+  kPageInfoFootText,
   kTabiroTextCount
 };
 

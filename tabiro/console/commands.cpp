@@ -42,6 +42,11 @@ const CommandName kCommands[kCommandNames] = {
     {"CloseScreen", kCmdCloseScreen},
     {"RotateScreen", kCmdRotateScreen},
     {"ExecExternalViewer", kCmdExecExternalViewer},
+    {"Search", kCmdSearch},
+    {"SearchNext", kCmdSearchNext},
+    {"SearchPrevious", kCmdSearchPrevious},
+    {"PageInfo", kCmdPageInfo},
+    {"Redraw", kCmdRedraw},
 };
 
 KeyBindings* gCurrent = nullptr;  // set by the browser record, or by a test

@@ -27,9 +27,15 @@ enum CommandId : int16_t {
   kCmdCloseScreen = 19,
   kCmdRotateScreen = 20,
   kCmdExecExternalViewer = 21,
+  // Beyond the old table: moving inside the page and about it.
+  kCmdSearch = 22,
+  kCmdSearchNext = 23,
+  kCmdSearchPrevious = 24,
+  kCmdPageInfo = 25,
+  kCmdRedraw = 26,
 };
 
-enum { kMaxBindings = 40, kCommandNames = 23 };
+enum { kMaxBindings = 40, kCommandNames = 28 };
 
 struct KeyBinding {
   uint8_t key;        // key number

@@ -23,7 +23,7 @@
 namespace {
 
 enum : uint8_t {
-  kKeyBs = 0x0E, kKeyReturn = 0x1C, kKeyA = 0x1D, kKeyX = 0x2A, kKeyDel = 0x39,
+  kKeyEsc = 0x00, kKeyBs = 0x0E, kKeyReturn = 0x1C, kKeyA = 0x1D, kKeyX = 0x2A, kKeyDel = 0x39,
   kKeyLeft = 0x3B, kKeyRight = 0x3C, kKeyClr = 0x3E, kKeyTReturn = 0x79,
 };
 
@@ -160,13 +160,13 @@ void insertKey(EditField& f, uint8_t lead, uint16_t c) {
   insertCode(f, c);
 }
 
-// Acts on one key; true when it ends the edit.
+// Acts on one key; true when it ends the edit (RETURN, TRETURN or ESC).
 bool actOn(EditField& f, const KeyEvent& e) {
   bool ctrl = (e.shift & kCtrlBit) != 0;
   uint8_t lead = f.lead;  // any key but its trail drops a waiting lead
   f.lead = 0;
   switch (e.key) {
-    case kKeyReturn: case kKeyTReturn: return true;
+    case kKeyReturn: case kKeyTReturn: case kKeyEsc: return true;
     case kKeyBs:
       if (f.point > 0) {
         moveLeft(f);
@@ -192,7 +192,7 @@ bool actOn(EditField& f, const KeyEvent& e) {
 
 }  // namespace
 
-void editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent) {
+int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent) {
   EditField f{column, row, buffer, capacity, 0, 0, 0};
   f.rows = screenLines();
   keepOnScreen(f);
@@ -208,12 +208,12 @@ void editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEv
       continue;
     }
     if (finalEvent) *finalEvent = e;
-    return;
+    return e.key == kKeyEsc ? kEditCancelled : kEditTaken;
   }
 }
 
-void editLineHere(char* buffer, int capacity, KeyEvent* finalEvent) {
+int editLineHere(char* buffer, int capacity, KeyEvent* finalEvent) {
   int column, row;
   getCursor(&column, &row);
-  editLine(column, row, buffer, capacity, finalEvent);
+  return editLine(column, row, buffer, capacity, finalEvent);
 }

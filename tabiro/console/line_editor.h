@@ -4,9 +4,13 @@
 
 #include "tabiro/console/key_event.h"
 
+// Results of an edit: RETURN (or TRETURN) took the text; ESC left the
+// edit, and the caller acts on nothing.
+enum : int { kEditTaken = 0, kEditCancelled = -1 };
+
 // The text holds at most capacity - 1 bytes. finalEvent (may be null)
 // gets the event of the key that ended the edit. When the keyboard is lost
 // the edit ends as ESC with the buffer emptied, so nothing is acted on.
-void editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent);
+int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent);
 // editLine at the cursor's position.
-void editLineHere(char* buffer, int capacity, KeyEvent* finalEvent);
+int editLineHere(char* buffer, int capacity, KeyEvent* finalEvent);

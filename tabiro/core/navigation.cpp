@@ -28,6 +28,7 @@
 #include "tabiro/core/screens.h"
 #include "common/visible_text.h"
 #include "tabiro/texts.h"
+#include "tabiro/core/page_info.h"
 
 namespace {
 
@@ -149,6 +150,22 @@ void goToEntry(Screen* screen, const char* (*step)(HistoryRing*)) {
   releaseHistoryItem(item);
 }
 
+// With every slot in use the user is told, instead of nothing happening.
+Screen* openScreenOrSay() {
+  Screen* screen = openScreen();
+  if (!screen && screenCount() >= kScreenSlots) showBottomNote(tabiroText(kNoMoreScreensText));
+  return screen;
+}
+
+// "画面 k/n" for a moment after the switch.
+void sayScreenNumber() {
+  int k = 0, n = 0;
+  if (screenNumber(viewScreen(currentView()), &k, &n) != 0) return;
+  char note[32];
+  snprintf(note, sizeof note, tabiroText(kScreenNumberText), k, n);
+  showBottomNote(note);
+}
+
 void runShell() {
   const char* comspec = hostComspec();
   if (!comspec || !*comspec) return;
@@ -186,7 +203,12 @@ void doReloadFresh(Screen* s) { reloadWith(s, BypassCache | NoProxyCache | NoHis
 void doHelp(Screen* s) { loadUrl(s, helpUrl(), 0); }
 void doQuit(Screen*) { closeAllScreens(); }
 void doCloseScreen(Screen* s) { closeScreen(s); }
-void doRotateScreen(Screen*) { rotateScreen(); }
+void doRotateScreen(Screen*) {
+  rotateScreen();
+  sayScreenNumber();
+}
+void doPageInfo(Screen* s) { showPageInfo(s); }
+void doRedraw(Screen*) { repaintDisplay(); }
 
 using CommandHandler = void (*)(Screen*);
 struct CommandRow {
@@ -211,6 +233,8 @@ constexpr CommandRow kHandlers[] = {
     {kCmdQuit, doQuit},
     {kCmdCloseScreen, doCloseScreen},
     {kCmdRotateScreen, doRotateScreen},
+    {kCmdPageInfo, doPageInfo},
+    {kCmdRedraw, doRedraw},
 };
 
 constexpr bool eachIdOnce() {
@@ -279,14 +303,14 @@ void loadUrl(Screen* screen, const char* url, unsigned flags) {
 // No URL would leave a screen without a page that no key could close.
 Screen* openScreenWithUrl(const char* url, unsigned flags) {
   if (!url || !*url) return nullptr;
-  Screen* screen = openScreen();
+  Screen* screen = openScreenOrSay();
   loadUrl(screen, url, flags);
   return screen;
 }
 
 Screen* openScreenWithItem(const HistoryItem* item, unsigned flags) {
   if (!item) return nullptr;
-  Screen* screen = openScreen();
+  Screen* screen = openScreenOrSay();
   loadItem(screen, item, flags);
   return screen;
 }
@@ -294,16 +318,16 @@ Screen* openScreenWithItem(const HistoryItem* item, unsigned flags) {
 void promptForUrl(Screen* screen) {
   if (!screen) return;
   char line[kUrlLineSize];
-  boundedCopy(line, kUrlLineSize - 1, screen->item ? screen->item->url : "");
+  const char* current = screen->item ? screen->item->url : "";
+  boundedCopy(line, kUrlLineSize - 1, current);
   KeyEvent final = {};
-  suspendDisplay();
-  putString(kUrlPrompt);
-  editLineHere(line, kUrlLineSize - 1, &final);
-  resumeDisplay();
-  if (!line[0]) return;
+  if (askOnBottomLine(kUrlPrompt, line, kUrlLineSize - 1, &final) != kEditTaken || !line[0]) return;
+  bool newScreen = (final.shift & kModifierMask) == kShiftBit;
+  // The page already on screen: loading it again would only add a history entry.
+  if (!newScreen && strcmp(line, current) == 0) return;
   char* url = typedUrlFrom(line);
   if (!url) return;
-  if ((final.shift & kModifierMask) == kShiftBit)
+  if (newScreen)
     openScreenWithUrl(url, 0);
   else
     loadUrl(screen, url, 0);

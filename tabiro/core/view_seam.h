@@ -58,6 +58,14 @@ void saveTextDialog(Screen* screen);
 // Draws the view on display again at the screen's current size (after a
 // terminal resize). Nothing while the display is suspended.
 void redrawDisplay();
+// Paints the screen again as it stands (command Redraw); a page keeps its
+// top row.
+void repaintDisplay();
+
+// The bottom line over the view on display: the prompt and the line editor there; the edit's result (0 for RETURN,
+// -1 for ESC). The view is whole again afterwards, also when a long text
+// scrolled it.
+int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent);
 
 // Where a document view's text stands: the top row on display, or where
 // it was when put away. False for other views and a view never shown.

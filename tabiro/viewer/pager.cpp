@@ -2,6 +2,7 @@
 // A move by one row redraws one row; the console's scroll moves the rest.
 #include "tabiro/viewer/pager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -15,10 +16,17 @@
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
+#include "tabiro/viewer/bottom_line.h"
+#include "tabiro/viewer/search.h"
 
 namespace {
 
 PagerState& pager() { return currentPager(); }
+
+// The match of a search stands out in reverse video; the page's normal
+// attribute is the one a cleared screen has.
+constexpr char kReverseOn[] = "\x1b[7m";
+constexpr char kAttributesOff[] = "\x1b[0;37m";
 
 // Link numbers above this end the entry at once.
 constexpr long kLargestLinkNumber = 32767;
@@ -29,8 +37,14 @@ int rows() { return textBuffer().rows; }
 // out, every other control byte as "^" and its letter ("^[" for ESC, "^?"
 // for DEL), so no byte of a document can drive the terminal; a lead byte
 // that lost its partner (it would pair with whatever the console gets
-// next) as a blank. At most the text columns are filled.
-size_t showRow(const char* row, size_t length, char* out) {
+// next) as a blank. At most the text columns are filled. A mark's byte
+// offsets into the row become offsets into out: the first cell starting at
+// or after each.
+struct RowMark {
+  size_t from, to;
+};
+size_t showRow(const char* row, size_t length, char* out, RowMark* mark = nullptr) {
+  size_t markAt[2] = {SIZE_MAX, SIZE_MAX};
   const int width = textBuffer().columns;
   // The LF after the row is looked at (a CR before it ends the line);
   // the bytes of a full row's successor are not.
@@ -38,6 +52,8 @@ size_t showRow(const char* row, size_t length, char* out) {
   size_t n = 0;
   int columns = 0;
   for (size_t i = 0; i < length && columns < width;) {
+    if (mark && markAt[0] == SIZE_MAX && i >= mark->from) markAt[0] = n;
+    if (mark && markAt[1] == SIZE_MAX && i >= mark->to) markAt[1] = n;
     RowCell cell = rowCell(row + i, end, columns);
     if (columns + cell.columns > width && cell.kind != CellKind::kTab) break;
     switch (cell.kind) {
@@ -57,6 +73,10 @@ size_t showRow(const char* row, size_t length, char* out) {
     i += size_t(cell.bytes);
   }
   out[n] = '\0';
+  if (mark) {
+    mark->from = markAt[0] == SIZE_MAX ? n : markAt[0];
+    mark->to = markAt[1] == SIZE_MAX ? n : markAt[1];
+  }
   return n;
 }
 
@@ -148,10 +168,21 @@ void follow(DocumentView* v, const char* url, long number, uint16_t shift) {
   releaseHistoryItem(item);
 }
 
+// The link's URL as the reader reads it, cut to columns; the link itself
+// keeps its bytes.
+const char* shownLink(const char* url, int columns) {
+  static char readable[kLinkLineSize];
+  static char shown[kLinkLineSize];
+  readableUrl(url, readable, sizeof readable);
+  fitToColumns(readable, columns, shown, sizeof shown);
+  return shown;
+}
+
 // One link-number entry in progress.
 struct LinkEntry {
   DocumentView* view;
   long number;  // wide enough that the bound is tested before a wrap
+  int typed;    // digits on the bottom line
   bool lookedUp;
   const char* found;
 };
@@ -160,11 +191,13 @@ struct LinkEntry {
 bool takeDigit(LinkEntry* e, char c) {
   if (e->lookedUp) {  // a digit after a look-up starts a new number
     e->number = 0;
+    e->typed = 0;
     cursorToBottomRow(rows());
     eraseToEndOfLine();
     e->lookedUp = false;
   }
   putChar(c);
+  ++e->typed;
   e->number = e->number * 10 + (c - '0');
   return e->number <= kLargestLinkNumber;
 }
@@ -174,11 +207,8 @@ bool takeReturn(LinkEntry* e) {
   if (e->lookedUp) return false;
   e->found = findLink(&e->view->header, e->number);
   if (e->found) {
-    // As the reader reads it; the link itself keeps its bytes.
-    static char shown[kLinkLineSize];
-    readableUrl(e->found, shown, sizeof shown);
     putChar(' ');
-    putString(shown);
+    putString(shownLink(e->found, kTextColumns - e->typed - 1));
   } else {
     putString(tabiroText(kWrongNumberText));
   }
@@ -204,21 +234,41 @@ bool runOwnCommand(DocumentView* v, int16_t command) {
     case kCmdTop: goTop(); return true;
     case kCmdBottom: goBottom(); return true;
     case kCmdExecExternalViewer: openMenu(v); return true;
-    default: return false;
+    default: return runSearchCommand(command);
   }
 }
 
 }  // namespace
 
-void drawRow(const RowCursor* c) {
+void drawRow(const RowCursor* c) { drawRowMarked(c, nullptr, nullptr); }
+
+void drawRowMarked(const RowCursor* c, const char* markBegin, const char* markEnd) {
   char row[kRowBufferSize];
-  showRow(c->row, c->rowLength, row);
+  // The mark as places in the row the console gets.
+  size_t from = markBegin > c->row ? size_t(markBegin - c->row) : 0;
+  size_t to = markEnd > c->row ? size_t(markEnd - c->row) : 0;
+  RowMark mark = {from, to};
+  size_t n = showRow(c->row, c->rowLength, row, markEnd ? &mark : nullptr);
+  from = markEnd ? mark.from : n;
+  to = markEnd ? mark.to : n;
+  if (from >= to) return putString(row);
+  char kept = row[from];
+  row[from] = '\0';
   putString(row);
+  row[from] = kept;
+  putString(kReverseOn);
+  kept = row[to];
+  row[to] = '\0';
+  putString(row + from);
+  row[to] = kept;
+  putString(kAttributesOff);
+  putString(row + to);
 }
 
 void drawPageFrom(const RowCursor* c) {
   PagerState& pg = pager();
   clearScreen();
+  pg.noteShown = false;  // the clear took it
   RowCursor w = *c;
   pg.top = *c;
   int i = 0;
@@ -284,7 +334,7 @@ void clearBottomLine() {
 }
 
 void enterLinkNumber(DocumentView* view, char first) {
-  LinkEntry entry = {view, 0, false, nullptr};
+  LinkEntry entry = {view, 0, 0, false, nullptr};
   KeyEvent last = {1, 0, 0, uint16_t(uint8_t(first))};
   cursorToBottomRow(rows());
   eraseToEndOfLine();
@@ -370,8 +420,10 @@ void placeViewAtRow(View* view, long row) {
 void showBottomNote(const char* text) {
   View* view = currentView();
   if (!view || !isDocumentView(view) || !textOnDisplay(asDocumentView(view))) return;
+  char note[2 * kTextColumns + 1];  // a row of double-byte characters
+  fitToColumns(text, kTextColumns, note, sizeof note);
   cursorToBottomRow(rows());
   eraseToEndOfLine();
-  putString(text);
+  putString(note);
   pager().noteShown = true;
 }

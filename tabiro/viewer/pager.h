@@ -23,6 +23,8 @@ struct PagerState {
 PagerState& currentPager();
 
 void drawRow(const RowCursor* c);
+// The row with the bytes in [markBegin, markEnd) in reverse video.
+void drawRowMarked(const RowCursor* c, const char* markBegin, const char* markEnd);
 void drawPageFrom(const RowCursor* c);
 void goTop();
 void goBottom();

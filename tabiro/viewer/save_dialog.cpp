@@ -22,6 +22,7 @@ void cannotSave() {
   editLineHere(answer, kAnswerCapacity, nullptr);
 }
 
+// The format's index, or -1 when ESC left the question.
 int askFormat(const Document* doc) {
   int count = saveFormatCount(doc);
   if (count < 2) return 0;
@@ -35,7 +36,7 @@ int askFormat(const Document* doc) {
   }
   putString(tabiroText(kFormatPromptText));
   char answer[kAnswerField] = "";
-  editLineHere(answer, kAnswerCapacity, nullptr);
+  if (editLineHere(answer, kAnswerCapacity, nullptr) != kEditTaken) return -1;
   putString("\r\n");
   return formatChoice(answer, count);
 }
@@ -46,7 +47,7 @@ void askNameAndSave(Document* doc, int format) {
   char name[kPathField];
   defaultFileName(doc, name, sizeof name);
   putString(tabiroText(kNamePromptText));
-  editLineHere(name, kNameCapacity, nullptr);
+  if (editLineHere(name, kNameCapacity, nullptr) != kEditTaken) return;
   if (name[0]) saveDocument(doc, name, format);
 }
 
@@ -59,7 +60,8 @@ void runSaveDialog(Screen* screen, int format) {
     cannotSave();
   } else {
     putString("[SAVE]\r\n");
-    askNameAndSave(doc, format < 0 ? askFormat(doc) : format);
+    if (format < 0) format = askFormat(doc);
+    if (format >= 0) askNameAndSave(doc, format);
   }
   resumeDisplay();
 }

@@ -14,6 +14,7 @@ void openViewerState(ViewerState* v) {
   v->views = ViewTable{{}, -1, 1};
   openTextBuffer(&v->text);
   v->pager = PagerState{};
+  v->search = SearchState{};
 }
 
 void closeViewerState(ViewerState* v) { freeTextBlock(&v->text); }
@@ -27,6 +28,7 @@ ViewerState* useViewerState(ViewerState* v) {
 ViewTable& currentViewTable() { return viewerState().views; }
 TextBuffer& currentTextBuffer() { return viewerState().text; }
 PagerState& currentPager() { return viewerState().pager; }
+SearchState& currentSearch() { return viewerState().search; }
 
 ViewerState& viewerState() {
   if (!gCurrent) {

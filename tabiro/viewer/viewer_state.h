@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tabiro/viewer/pager.h"
+#include "tabiro/viewer/search.h"
 #include "tabiro/viewer/text_buffer.h"
 #include "tabiro/viewer/view_table.h"
 
@@ -11,6 +12,7 @@ struct ViewerState {
   ViewTable views;   // the views of the open screens and the one on display
   TextBuffer text;   // the one text block on display and how it is cut into rows
   PagerState pager;  // the rows at the top and bottom of the screen
+  SearchState search;  // the text searched for last and where it was found
 };
 
 // An empty view table, display active, the empty text.

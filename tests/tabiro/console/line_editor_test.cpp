@@ -165,9 +165,18 @@ TEST_F(LineEditorTest, ClearingBlanksBothRowsAndReturnsToTheStart) {
 
 TEST_F(LineEditorTest, ControlCharactersAreIgnored) {
   scriptKey(0x0F, 0x09, 0);  // TAB
-  scriptKey(0x00, 0x1B, 0);  // ESC
   scriptKey(0x3A, 0, 0);     // UP: no character
   EXPECT_EQ(edit(0, 0, "ab"), "ab");
+}
+
+TEST_F(LineEditorTest, EscLeavesTheEditAndSaysSo) {
+  scriptText("cd");
+  scriptKey(0x00, 0x1B, 0);  // ESC
+  strcpy(buffer, "ab");
+  EXPECT_EQ(editLine(0, 0, buffer, 80, &final), kEditCancelled);
+  EXPECT_EQ(+final.key, 0x00);
+  scriptKey(kReturn, 0x0D, 0);
+  EXPECT_EQ(editLine(0, 1, buffer, 80, nullptr), kEditTaken);
 }
 
 TEST_F(LineEditorTest, Pc98PairArrivesAsTwoKeys) {

@@ -14,10 +14,13 @@
 #include "tabiro/console/commands.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/key_names.h"
+#include "tabiro/console/screen.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
+#include "tabiro/core/page_info.h"
+#include "support/sjis.h"
 #include "tabiro/core/file_names.h"
 #include "work_area_helper.h"
 
@@ -28,6 +31,7 @@ const char* const kBindings[] = {
     "[G] Jump",              "[H] GoHome",         "[F1] Help",  "[V] ShowBookmark",
     "[A] AddBookmark",       "\\[1] Shell",        "[TAB] RotateScreen",
     "[C] CloseScreen",       "[Q] Quit",           "[S] SaveText",
+    "\\[-] PageInfo",        "^[L] Redraw",
 };
 
 uint8_t key(const char* name) { return keyNumberForName(name); }
@@ -251,10 +255,12 @@ TEST_F(NavigationTest, ShellRunsTheCommandProcessorWithAnEmptyLine) {
 struct PromptCase {
   const char* name;
   const char* typed;  // after CLR; null keeps the starting text
-  uint16_t shift;     // of the RETURN
+  uint16_t shift;     // of the RETURN; kEsc: ESC ends the prompt instead
   const char* loaded; // into the screen ("" none)
   int screens;
 };
+
+constexpr uint16_t kEsc = 0x100;
 
 const PromptCase kPromptCases[] = {
     {"plain RETURN loads here", "http://h/typed", 0, "http://h/typed", 1},
@@ -262,7 +268,10 @@ const PromptCase kPromptCases[] = {
     {"SHIFT with CTRL loads here", "http://h/typed", kShiftBit | kCtrlBit, "http://h/typed", 1},
     {"SHIFT with GRPH loads here", "http://h/typed", kShiftBit | kGrphBit, "http://h/typed", 1},
     {"empty line does nothing", "", 0, "", 1},
-    {"RETURN on the start text reloads it", nullptr, 0, "http://h/first", 1},
+    {"RETURN on the start text does nothing", nullptr, 0, "", 1},
+    {"SHIFT on the start text opens it in a new screen", nullptr, kShiftBit, "", 2},
+    {"ESC loads nothing", "http://h/typed", kEsc, "", 1},
+    {"ESC with SHIFT opens nothing", "http://h/typed", kEsc | kShiftBit, "", 1},
 };
 
 TEST_F(NavigationTest, UrlPrompt) {
@@ -275,14 +284,19 @@ TEST_F(NavigationTest, UrlPrompt) {
       scriptKey(key("CLR"), 0);
       scriptText(c.typed);
     }
-    scriptKey(key("RETURN"), 0x0D, uint8_t(c.shift));
+    if (c.shift & kEsc) {
+      scriptKey(key("ESC"), 0x1B, uint8_t(c.shift & ~kEsc));
+    } else {
+      scriptKey(key("RETURN"), 0x0D, uint8_t(c.shift));
+    }
     command(s, "G");
     EXPECT_EQ(scriptKeysLeft(), 0u);
     EXPECT_EQ(screenCount(), c.screens);
+    if (!*c.loaded) EXPECT_EQ(history(s), "*http://h/first ");  // no second entry
     if (c.screens == 2) {
       Screen* other = screenTable().slots[1];
       ASSERT_NE(other, nullptr);
-      EXPECT_STREQ(other->item->url, "http://h/typed");
+      EXPECT_STREQ(other->item->url, c.typed ? c.typed : "http://h/first");
       EXPECT_EQ(currentView(), other->view);
       EXPECT_STREQ(s->item->url, "http://h/first");
     } else {
@@ -298,23 +312,26 @@ TEST_F(NavigationTest, UrlPromptStartsWithTheUrlAskedFor) {
   EXPECT_STREQ(s->document->url, "http://h/real");
   fetched();
   clearOutputs();
+  scriptText("/more");
   scriptKey(key("RETURN"), 0x0D, kShiftBit | kCtrlBit);
   command(s, "G");
   size_t prompt = consoleOutput().find("URL>");
   ASSERT_NE(prompt, std::string::npos);
   EXPECT_NE(consoleOutput().find("http://h/asked", prompt), std::string::npos);
-  EXPECT_EQ(fetched(), "http://h/asked");
-  EXPECT_EQ(history(s), "http://h/asked *http://h/asked ");
+  EXPECT_EQ(fetched(), "http://h/asked/more");
+  EXPECT_EQ(history(s), "http://h/asked *http://h/asked/more ");
 }
 
 TEST_F(NavigationTest, UrlPromptKeepsAtMost1022Bytes) {
   std::string longUrl = "http://h/" + std::string(1100, 'x');
   Screen* s = openScreenWithUrl(longUrl.c_str(), 0);
   fetched();
+  scriptKey(key("LEFT"), 0);
+  scriptKey(key("DEL"), 0);  // a change, so the RETURN loads
   scriptKey(key("RETURN"), 0x0D, 0);
   command(s, "G");
-  EXPECT_EQ(fetched(), longUrl.substr(0, 1022));
-  EXPECT_EQ(s->item->url, longUrl.substr(0, 1022));
+  EXPECT_EQ(fetched(), longUrl.substr(0, 1021));
+  EXPECT_EQ(s->item->url, longUrl.substr(0, 1021));
 }
 
 TEST_F(NavigationTest, ScreensFillSixteenSlotsAndReuseTheFirstFree) {
@@ -325,13 +342,67 @@ TEST_F(NavigationTest, ScreensFillSixteenSlotsAndReuseTheFirstFree) {
   Screen* first = opened[0];
   scriptKey(key("RETURN"), 0x0D, kShiftBit);  // the prompt's new screen cannot open
   loadUrl(first, "http://h/a", 0);
+  clearOutputs();
   command(first, "G");
   EXPECT_EQ(screenCount(), 16);
+  EXPECT_NE(consoleOutput().find(sjis("これ以上画面を開けません")), std::string::npos);
   closeScreen(opened[5]);
   closeScreen(opened[5]);  // no longer in the table: left alone
   EXPECT_EQ(screenCount(), 15);
   Screen* again = openScreen();
   EXPECT_EQ(slotOf(again), 5);
+}
+
+TEST_F(NavigationTest, PageInfoTellsWhereThePageCameFrom) {
+  openScreenWithUrl("http://h/other", 0);
+  reply("HTTP/1.1 200 OK\r\nX-Real-URI: http://h/real\r\n"
+        "Content-Type: text/plain; Charset=\"EUC-JP\"\r\n",
+        "page text\n");
+  Screen* s = openScreenWithUrl("http://h/asked", 0);
+  clearOutputs();
+  scriptKey(key("ESC"), 0x1B);
+  command(s, "-", kShiftBit);
+  std::string out = consoleOutput();  // the console stream writes each LF as CR LF
+  for (size_t at; (at = out.find("\r\r\n")) != std::string::npos;) out.erase(at, 1);
+  for (const char* line : {"URL        : http://h/asked\r\n", "実際の URL : http://h/real\r\n",
+                           "種類       : text/plain; Charset=\"EUC-JP\"\r\n",
+                           "文字コード : EUC-JP\r\n", "大きさ     : 10 バイト\r\n",
+                           "画面       : 2/2\r\n"}) {
+    EXPECT_NE(out.find(sjis(line)), std::string::npos) << line;
+  }
+  EXPECT_EQ(scriptKeysLeft(), 0u);
+  EXPECT_EQ(screenRow(0), "page text");  // any key returns to the page
+}
+
+TEST_F(NavigationTest, RotateSaysTheScreenAndRedrawRepaints) {
+  openScreenWithUrl("http://h/a", 0);
+  Screen* second = openScreenWithUrl("http://h/b", 0);
+  clearOutputs();
+  command(second, "TAB");
+  EXPECT_NE(consoleOutput().find(sjis("画面 1/2")), std::string::npos);
+  putString("\x1b[1;1Hgarbage\x1b[5;1Hmore");
+  command(second, "L", kCtrlBit);
+  EXPECT_EQ(screenRow(0), "page text");
+  EXPECT_EQ(screenRow(4), "");
+}
+
+TEST(PageInfo, CharsetOfAContentType) {
+  struct {
+    const char* type;
+    const char* charset;  // null: none
+  } cases[] = {
+      {"text/html; charset=UTF-8", "UTF-8"},
+      {"text/html;charset=\"Shift_JIS\"", "Shift_JIS"},
+      {"text/html; q=1; CHARSET=euc-jp; x=y", "euc-jp"},
+      {"text/html", nullptr},
+      {"text/html; charset=", nullptr},
+      {"text/html; xcharset=utf-8", nullptr},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    EXPECT_EQ(contentCharset(c.type, out, sizeof out), c.charset != nullptr) << c.type;
+    if (c.charset) EXPECT_STREQ(out, c.charset);
+  }
 }
 
 TEST_F(NavigationTest, NoMemoryForAScreenOpensNothing) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/memory.h"
 #include "support/scripted_machine.h"
@@ -107,6 +108,26 @@ TEST_F(SaveDialogTest, EmptyNameSavesNothing) {
   answer("");
   saveDialog(s);
   EXPECT_EQ(system(("test -z \"$(ls " + dir.path + " | grep -v '^comspec.sh$' | grep -v '^body')\"").c_str()), 0);
+}
+
+TEST_F(SaveDialogTest, EscOnEitherQuestionSavesNothing) {
+  Screen* s = html();
+  struct {
+    const char* what;
+    bool formatAnswered;
+  } cases[] = {{"ESC on the format", false}, {"ESC on the name", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.formatAnswered) answer("1");
+    scriptText(out().c_str());  // a name typed, then left
+    key("ESC", 0x1B);
+    clearOutputs();
+    saveDialog(s);
+    EXPECT_EQ(access(out().c_str(), F_OK), -1);
+    EXPECT_EQ(printed().find(sjis("ファイル名>")) != std::string::npos, c.formatAnswered);
+    EXPECT_EQ(scriptKeysLeft(), 0u);
+    EXPECT_EQ(row(0), "the text rendering");  // the page is back
+  }
 }
 
 TEST_F(SaveDialogTest, MessagesCannotBeSaved) {

@@ -1,0 +1,139 @@
+// The page information page. URLs are shown as the reader reads them
+// (readableUrl) and may run over several rows: this page is for reading
+// them whole.
+#include "tabiro/core/page_info.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/dos_file.h"
+#include "common/url_forms.h"
+#include "platform/bounded.h"
+#include "platform/limits.h"
+#include "tabiro/config/media_types.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/keyboard.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/navigation.h"
+#include "tabiro/core/screens.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/texts.h"
+
+namespace {
+
+constexpr size_t kPageInfoField = 4 * kUrlLineSize;
+constexpr size_t kCharsetField = 64;
+
+void addLine(char* out, size_t size, TabiroText label, const char* value) {
+  boundedAppend(out, size, tabiroText(label));
+  boundedAppend(out, size, value && *value ? value : tabiroText(kPageInfoUnknownText));
+  boundedAppend(out, size, "\r\n");
+}
+
+void addUrlLine(char* out, size_t size, TabiroText label, const char* url) {
+  static char shown[kUrlLineSize];
+  if (url) readableUrl(url, shown, sizeof shown);
+  addLine(out, size, label, url ? shown : nullptr);
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; }
+
+bool startsWithNoCase(const char* text, const char* word) {
+  for (; *word; ++text, ++word)
+    if (lowerAscii(*text) != *word) return false;
+  return true;
+}
+
+long long contentSize(const Document* doc) {
+  const char* path = contentFile(doc);
+  if (!path || !*path) return -1;
+  int handle = dosOpen(path, 0);
+  if (handle < 0) return -1;
+  long long size = dosFileLength(handle);
+  dosClose(handle);
+  return size;
+}
+
+const char* typeOf(const Document* doc) {
+  if (doc->contentType && *doc->contentType) return doc->contentType;
+  return doc->mediaType ? mediaTypeName(doc->mediaType) : nullptr;
+}
+
+}  // namespace
+
+bool contentCharset(const char* contentType, char* out, size_t size) {
+  out[0] = '\0';
+  if (!contentType) return false;
+  for (const char* p = strchr(contentType, ';'); p; p = strchr(p + 1, ';')) {
+    const char* q = p + 1;
+    while (*q == ' ' || *q == '\t') ++q;
+    if (!startsWithNoCase(q, "charset=")) continue;
+    q += strlen("charset=");
+    if (*q == '"') ++q;
+    size_t n = strcspn(q, "\"; \t");
+    if (n == 0) return false;
+    if (n >= size) n = size - 1;
+    memcpy(out, q, n);
+    out[n] = '\0';
+    return true;
+  }
+  return false;
+}
+
+void pageInfoText(const PageFacts& f, char* out, size_t size) {
+  out[0] = '\0';
+  boundedAppend(out, size, tabiroText(kPageInfoHeadText));
+  addUrlLine(out, size, kPageInfoUrlText, f.url);
+  if (f.realUrl) addUrlLine(out, size, kPageInfoRealUrlText, f.realUrl);
+  addLine(out, size, kPageInfoTitleText, f.title);
+  addLine(out, size, kPageInfoTypeText, f.type);
+  addLine(out, size, kPageInfoCharsetText, f.charset);
+  char line[96];
+  if (f.size >= 0) {
+    snprintf(line, sizeof line, tabiroText(kPageInfoSizeText), f.size);
+    boundedAppend(out, size, line);
+    boundedAppend(out, size, "\r\n");
+  }
+  snprintf(line, sizeof line, tabiroText(kPageInfoScreenText), f.screen, f.screens);
+  boundedAppend(out, size, line);
+  boundedAppend(out, size, "\r\n");
+  boundedAppend(out, size, tabiroText(kPageInfoFootText));
+}
+
+int screenNumber(const Screen* screen, int* k, int* n) {
+  const ScreenTable& t = screenTable();
+  int place = 0, count = 0;
+  for (const Screen* s : t.slots) {
+    if (!s) continue;
+    ++count;
+    if (s == screen) place = count;
+  }
+  if (!screen || place == 0) return -1;
+  *k = place;
+  *n = count;
+  return 0;
+}
+
+void showPageInfo(Screen* screen) {
+  Document* doc = screen ? screen->document : nullptr;
+  if (!doc) return;
+  PageFacts f = {};
+  f.url = screen->item ? screen->item->url : doc->url;
+  f.realUrl = doc->url && f.url && strcmp(doc->url, f.url) != 0 ? doc->url : nullptr;
+  // Other documents have no title of their own: theirs is the URL.
+  f.title = doc->kind == kHtmlDocument ? documentTitle(doc) : nullptr;
+  f.type = typeOf(doc);
+  char charset[kCharsetField];
+  f.charset = contentCharset(doc->contentType, charset, sizeof charset) ? charset : nullptr;
+  f.size = contentSize(doc);
+  if (screenNumber(screen, &f.screen, &f.screens) != 0) f.screen = f.screens = 0;
+  static char text[kPageInfoField];
+  pageInfoText(f, text, sizeof text);
+  suspendDisplay();
+  putString(text);
+  KeyEvent key;
+  waitKeyEvent(&key);  // any key, ESC included, returns; so does a lost keyboard
+  resumeDisplay();
+}

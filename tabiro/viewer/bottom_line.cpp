@@ -1,0 +1,109 @@
+// The bottom line. Whatever is written there is cut to the row first: a
+// text that reached the last column would wrap, and on the last row that
+// scrolls the page out of step with the pager.
+#include "tabiro/viewer/bottom_line.h"
+
+#include <cstring>
+
+#include "platform/bounded.h"
+#include "platform/cp932.h"
+#include "platform/limits.h"
+#include "tabiro/console/line_editor.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/texts.h"
+#include "tabiro/viewer/pager.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
+
+namespace {
+
+// The bytes of the character at p: a lead byte with its partner is two.
+size_t charBytes(const unsigned char* p) { return cp932IsLead(p[0]) && p[1] ? 2 : 1; }
+
+int textColumns(const unsigned char* p) {
+  int columns = 0;
+  for (size_t n; *p; p += n) {
+    n = charBytes(p);
+    columns += int(n);
+  }
+  return columns;
+}
+
+// The document view whose own text is on display, or null (a message, a
+// menu, or the display suspended).
+DocumentView* pageOnDisplay() {
+  if (!viewTable().displayActive) return nullptr;
+  View* v = currentView();
+  if (!v || !isDocumentView(v) || !(v->flags & kViewShown)) return nullptr;
+  DocumentView* d = asDocumentView(v);
+  return d->menu ? nullptr : d;
+}
+
+// The last row of the screen as the view on display counts it.
+int bottomRows() { return pageOnDisplay() ? textBuffer().rows : screenLines(); }
+
+void giveBottomLineBack() {
+  if (pageOnDisplay()) return clearBottomLine();
+  cursorToBottomRow(bottomRows());
+  eraseToEndOfLine();
+}
+
+}  // namespace
+
+void fitToColumns(const char* text, int columns, char* out, size_t size) {
+  const auto* t = reinterpret_cast<const unsigned char*>(text);
+  int width = textColumns(t);
+  if (width <= columns) {
+    boundedCopy(out, size, text);
+    return;
+  }
+  const char* mark = tabiroText(kEllipsisText);
+  int room = columns - textColumns(reinterpret_cast<const unsigned char*>(mark));
+  int headRoom = room > 0 ? room / 2 : 0;
+  int tailRoom = room > 0 ? room - headRoom : 0;
+  // The head: whole characters up to headRoom columns. The tail: from the
+  // first character after which no more than tailRoom columns remain.
+  const unsigned char* p = t;
+  int done = 0;
+  for (size_t n; *p && done + int(n = charBytes(p)) <= headRoom; p += n) done += int(n);
+  size_t headBytes = size_t(p - t);
+  for (size_t n; *p && width - done > tailRoom; p += n) done += int(n = charBytes(p));
+  out[0] = '\0';
+  if (size == 0) return;
+  size_t keep = headBytes < size - 1 ? headBytes : size - 1;
+  memcpy(out, text, keep);
+  out[keep] = '\0';
+  boundedAppend(out, size, mark);
+  boundedAppend(out, size, reinterpret_cast<const char*>(p));
+}
+
+void dismissBottomNote() {
+  PagerState& pg = currentPager();
+  if (!pg.noteShown) return;
+  pg.noteShown = false;
+  giveBottomLineBack();
+}
+
+int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent) {
+  dismissBottomNote();
+  cursorToBottomRow(bottomRows());
+  eraseToEndOfLine();
+  putString(prompt);
+  int result = editLineHere(buffer, capacity, finalEvent);
+  // A text that can reach past the row may have scrolled the page.
+  int promptColumns = textColumns(reinterpret_cast<const unsigned char*>(prompt));
+  if (promptColumns + capacity - 1 <= kTextColumns) {
+    giveBottomLineBack();
+  } else {
+    repaintDisplay();
+  }
+  return result;
+}
+
+void repaintDisplay() {
+  dismissBottomNote();
+  if (!pageOnDisplay()) return redrawDisplay();
+  RowCursor top = currentPager().top;
+  drawPageFrom(&top);
+}
