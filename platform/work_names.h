@@ -24,6 +24,11 @@ inline constexpr char kFragmentListName[] = "__FRAG__";
 inline constexpr char kRenderingName[] = "__HTML__.TXT";
 inline constexpr char kAnchorsName[] = "__ANCH__";
 inline constexpr char kFormsName[] = "__FORM__";
+// The converter's plain-text mode writes a text that is not Shift_JIS,
+// converted, beside it; a text that is Shift_JIS already is paged as it
+// is, and the converter says so by this exit status, writing nothing.
+inline constexpr char kTextRenderingName[] = "__TEXT__.TXT";
+inline constexpr int kTextIsShiftJis = 3;
 
 // They are DOS 8.3 names, and the work prefix leaves room for one in a
 // path field, so a work path is never cut short.

@@ -404,6 +404,24 @@ CharsetChoice chooseCharset(const char* data, size_t len) {
   return byDetector(data, len);
 }
 
+CharsetChoice chooseTextCharset(const char* data, size_t len, const std::string& label) {
+  CharsetChoice c;
+  if (bom(reinterpret_cast<const unsigned char*>(data), len, &c)) return c;
+  CharsetChoice declared;
+  if (charsetFromLabel(label, &declared)) {
+    declared.source = "header";
+    if (declared.kind == Charset::Utf16Le || declared.kind == Charset::Utf16Be) return declared;
+    // A Western label on Japanese bytes is the server's default, not the text's.
+    bool checkable = declared.kind != Charset::Other;
+    if (checkable && bytesAgree(declared.kind, data, len)) return declared;
+    if (plainly(data, len, declared.kind, &c)) return c;
+    return declared;
+  }
+  if (byBytes(data, len, &c)) return c;
+  if (!hasHighBytes(data, len)) return make(Charset::Cp932, "default");
+  return byDetector(data, len);
+}
+
 // ---- conversion ---------------------------------------------------------
 
 namespace {

@@ -30,6 +30,14 @@ bool bytesAgree(Charset kind, const char* data, size_t len);
 // The full decision for one page.
 CharsetChoice chooseCharset(const char* data, size_t len);
 
+// The decision for a plain text, from its first bytes and the charset its
+// Content-Type declared (empty when none): a byte-order mark, else the
+// declaration, which yields only to bytes plainly of another Japanese
+// set, else the bytes and the detector; a text of ASCII alone, or of
+// bytes nothing else reads, is Shift_JIS. No meta prescan: a text's "<meta"
+// is text.
+CharsetChoice chooseTextCharset(const char* data, size_t len, const std::string& declared);
+
 // Converts the page (after its byte-order mark) to UTF-8. Returns 0, or -1
 // when there is no memory or no converter for the set.
 int decodeToUtf8(const CharsetChoice& cs, const char* data, size_t len, std::string* out);

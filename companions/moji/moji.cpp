@@ -20,6 +20,7 @@
 
 #include "companions/moji/marks.h"
 #include "companions/moji/nesting.h"
+#include "companions/moji/plain_text.h"
 #include "companions/moji/render.h"
 #include "companions/moji/sidefiles.h"
 
@@ -449,7 +450,7 @@ int runMoji(int argc, char** argv) {
     return 0;
   }
   try {
-    return run(o);
+    return o.text ? runPlainText(o) : run(o);
   } catch (const std::bad_alloc&) {
     // The standard containers report lack of memory this way.
     return fail(o.input, "out of memory");

@@ -36,7 +36,7 @@ bool number(const std::string& w, long lo, long hi, long* v) {
 bool looksLikeOption(const std::string& w) {
   if (w.size() < 2) return false;
   char l = static_cast<char>(w[1] & ~0x20);
-  if (w.size() == 2) return w[1] == '?' || l == 'H' || l == 'A' || l == 'F';
+  if (w.size() == 2) return w[1] == '?' || l == 'H' || l == 'A' || l == 'F' || l == 'T';
   if (l != 'O' && l != 'G' && l != 'Q' && l != 'W') return false;
   for (size_t i = 2; i < w.size(); ++i)
     if (w[i] < '0' || w[i] > '9') return false;
@@ -54,6 +54,8 @@ int option(const std::string& w, MojiOptions* o, std::string* error) {
     case 'W': ok = number(w, kMinWidth, kMaxWidth, &v); if (ok) o->width = static_cast<size_t>(v); break;
     case 'A': ok = w.size() == 2; o->anchors = ok; break;
     case 'F': ok = w.size() == 2; o->forms = ok; break;
+    case 'T': ok = w.size() == 2; o->text = ok; break;
+    case 'C': ok = w.size() > 2; if (ok) o->declared = w.substr(2); break;
     case 'B': ok = w.size() > 2; if (ok) o->base = w.substr(2); break;
     case 'V': ok = w.size() > 2; if (ok) o->edits = w.substr(2); break;
     case '?': case 'H': ok = w.size() == 2; o->help = ok; break;
@@ -104,5 +106,8 @@ const char* usageText() {
          "  /BURL  the page's URL, the base of the form actions\n"
          "  /VFILE  show the controls with the values in FILE (N value=, N checked=,\n"
          "         N selected=)\n"
+         "  /T   PAGE is a plain text: write it as Shift_JIS to __TEXT__.TXT;\n"
+         "       a text that is Shift_JIS already is left as it is (status 3)\n"
+         "  /CCHARSET  the text's declared character set (its Content-Type charset)\n"
          "  /?   this text\n";
 }

@@ -20,6 +20,8 @@ struct MojiOptions {
   bool forms = false;                        // /F: write the forms file
   std::string base;                          // /BURL: the page's URL, for form actions
   std::string edits;                         // /Vpath: the user's values for the controls
+  bool text = false;                         // /T: the input is a plain text (plain_text.h)
+  std::string declared;                      // /Clabel: the text's declared charset
   std::string input;                         // the marked page
   bool help = false;
 };

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <strings.h>
 
 #include "common/strings.h"
 #include "common/visible_text.h"
@@ -118,6 +120,9 @@ const char* linkList(Document* doc) {
 
 namespace {
 
+// A charset label: the longest the registry has is 45 characters.
+constexpr size_t kCharsetField = 48;
+
 constexpr int kTitleLines = 3;
 constexpr size_t kTitleLineMax = kTitleField - 1;
 
@@ -224,6 +229,57 @@ void keepOutput(bool succeeded, const char* fixedName, char* field) {
 }
 
 }  // namespace
+
+void contentCharset(const char* contentType, char* out, size_t size) {
+  out[0] = '\0';
+  const char* p = contentType ? strchr(contentType, ';') : nullptr;
+  for (; p != nullptr; p = strchr(p + 1, ';')) {
+    const char* name = p + 1;
+    while (*name == ' ' || *name == '\t') ++name;
+    if (strncasecmp(name, "charset=", 8) == 0) break;
+  }
+  if (p == nullptr) return;
+  const char* value = strchr(p, '=') + 1;
+  if (*value == '"' || *value == '\'') ++value;
+  size_t n = strcspn(value, "\"'; \t");
+  for (size_t i = 0; i < n; ++i)
+    if (!isalnum(static_cast<unsigned char>(value[i])) && !strchr("-_.:", value[i])) return;
+  if (n + 1 > size) return;
+  memcpy(out, value, n);
+  out[n] = '\0';
+}
+
+namespace {
+
+// The converter in its plain-text mode: true when it wrote a rendering.
+bool convertText(const Document* doc) {
+  char charset[kCharsetField];
+  contentCharset(doc->contentType, charset, sizeof charset);
+  char options[kCharsetField + 8] = "/T";
+  if (charset[0]) {
+    boundedAppend(options, sizeof options, " /C");
+    boundedAppend(options, sizeof options, charset);
+  }
+  char body[kPathField];
+  boundedCopy(body, sizeof body, doc->bodyPath);
+  const char* name = converterProgram();
+  char* argv[] = {const_cast<char*>(name), options, body, nullptr};
+  ChildResult result{};
+  if (name == nullptr || hostRunChild(name, argv, &result) != 0) return false;
+  return result.termination == kChildNormal && result.status == 0;
+}
+
+}  // namespace
+
+const char* readableText(Document* doc) {
+  if (doc == nullptr || doc->kind != kTextDocument) return nullptr;
+  if (!doc->prepared) {
+    doc->prepared = true;
+    // A Shift_JIS text (status kTextIsShiftJis) or a failure leaves no file.
+    keepOutput(convertText(doc), kTextRenderingName, doc->textRenderingPath);
+  }
+  return doc->textRenderingPath[0] ? doc->textRenderingPath : doc->bodyPath;
+}
 
 int prepareHtml(Document* doc) {
   char orderPath[kPathField];

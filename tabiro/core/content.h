@@ -14,6 +14,16 @@ int prepareHtml(Document* doc);
 // when it has not been prepared. Empty when no file could be kept.
 const char* textRendering(Document* doc);
 const char* linkList(Document* doc);
+// TEXT only (null for other kinds): the body in Shift_JIS. The converter's
+// plain-text mode runs once, with the Content-Type's charset; a text it
+// finds to be Shift_JIS already, or one it cannot convert, is the body
+// itself; any other gets its rendering under a unique name, kept in the
+// document's textRenderingPath.
+const char* readableText(Document* doc);
+// The charset parameter of a Content-Type value into out (size bytes),
+// quotes dropped; "" when there is none or it holds other than letters,
+// digits and - _ . :
+void contentCharset(const char* contentType, char* out, size_t size);
 // The HTML case of documentTitle: a "TITLE : " or "Page Title: " line
 // among the first three of the text rendering, else the URL. Valid until
 // the next call.

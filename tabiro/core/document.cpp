@@ -221,11 +221,18 @@ int saveHtml(Document* doc, const char* destination, int formatIndex) {
   return copyFile(rendering, destination);
 }
 
+// Format 0 (SaveSrc) is the body as it came; any other (SaveText) the
+// text as it is read, converted when it was in another set.
+int saveText(Document* doc, const char* destination, int formatIndex) {
+  return copyFile(formatIndex == 0 ? doc->bodyPath : readableText(doc), destination);
+}
+
 }  // namespace
 
 int saveDocument(Document* doc, const char* destination, int formatIndex) {
   switch (doc->kind) {
     case kHtmlDocument: return saveHtml(doc, destination, formatIndex);
+    case kTextDocument: return saveText(doc, destination, formatIndex);
     case kMessageDocument: return -1;
     default: return copyFile(doc->bodyPath, destination);
   }

@@ -97,6 +97,9 @@ Document* screenDocument(const Screen* screen);
 const char* textRendering(Document* doc);
 const char* linkList(Document* doc);
 const char* contentFile(const Document* doc);
+// A text document's text as the pager shows it: its Shift_JIS rendering
+// when the text is in another set (made on first use), else the body.
+const char* readableText(Document* doc);
 char* expandCommand(Document* doc, const char* templ, char* out, size_t size);
 // Saving (document.h), for the save dialogs.
 int saveFormatCount(const Document* doc);

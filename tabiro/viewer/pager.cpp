@@ -100,8 +100,8 @@ void showOwnText(DocumentView* v) {
     const char* text = textRendering(doc);
     loadText(text ? text : "", true);
   } else {
-    const char* body = contentFile(doc);
-    loadText(body ? body : "", false);
+    const char* text = readableText(doc);
+    loadText(text ? text : "", false);
   }
   pager().noteShown = false;
   RowCursor c;

@@ -88,8 +88,9 @@ int formatChoice(const char* answer, int count) {
 
 void saveDialog(Screen* screen) { runSaveDialog(screen, -1); }
 
-// The text form: the rendering of an HTML page, any other document as it is.
+// The text form: the rendering of an HTML page or of a text in another
+// set than Shift_JIS, any other document as it is.
 void saveTextDialog(Screen* screen) {
   Document* doc = screenDocument(screen);
-  if (doc) runSaveDialog(screen, doc->kind == kHtmlDocument ? 1 : 0);
+  if (doc) runSaveDialog(screen, doc->kind == kHtmlDocument || doc->kind == kTextDocument ? 1 : 0);
 }

@@ -72,7 +72,9 @@ View* createView(Document* doc) {
     case kHtmlDocument:
       textRendering(doc);  // prepares the page once
       return newDocumentView(kHtmlView, doc);
-    case kTextDocument: return newDocumentView(kTextView, doc);
+    case kTextDocument:
+      readableText(doc);  // converts a text in another set once
+      return newDocumentView(kTextView, doc);
     case kMessageDocument: return newHeaderView(kMessageView, doc);
     default: return newHeaderView(kMenuView, doc);
   }

@@ -319,3 +319,84 @@ TEST_F(ContentTest, RealLinkExtractor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentCharset, TheParameterOfTheType) {
+  struct {
+    const char* type;
+    const char* charset;
+  } cases[] = {
+      {"text/plain; charset=EUC-JP", "EUC-JP"},
+      {"text/plain;charset=\"utf-8\"", "utf-8"},
+      {"text/plain; format=flowed; Charset='iso-2022-jp'; x=y", "iso-2022-jp"},
+      {"text/plain", ""},
+      {"text/plain; mycharset=utf-8", ""},
+      {"text/plain; charset=utf 8", "utf"},
+      {"text/plain; charset=a$b", ""},
+      {"text/plain; charset=" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", ""},
+      {nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type ? c.type : "none");
+    char out[48] = "x";
+    contentCharset(c.type, out, sizeof out);
+    EXPECT_STREQ(out, c.charset);
+  }
+}
+
+// A text in another set than Shift_JIS is read through the real
+// converter's plain-text mode: its rendering is the document's and goes
+// with it; SaveSrc keeps the bytes that came, SaveText the rendering. A
+// Shift_JIS text is read from its body: no conversion, no copy.
+class TextDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    area.fakeComspec();
+    setStringSetting(kConverterProgram, TABIRO_BIN_DIR "/moji");
+  }
+  Document* text(const std::string& bytes, const char* contentType) {
+    std::string body = uniqueWorkPath();
+    WorkArea::write(body, bytes);
+    std::string header = area.files() + "t.res";
+    WorkArea::write(header, std::string("HTTP/1.0 200 OK\r\nContent-Type: ") + contentType + "\r\n");
+    return readResponse("http://h/t", body.c_str(), header.c_str());
+  }
+  WorkArea area;
+};
+
+const char kEucJp[] = "\xc6\xfc\xcb\xdc\xb8\xec\n";   // 日本語 in EUC-JP
+const char kSjis[] = "\x93\xfa\x96\x7b\x8c\xea\n";    // and in Shift_JIS
+
+TEST_F(TextDocumentTest, AnotherSetIsConvertedOnceAndSavedEitherWay) {
+  Document* doc = text(kEucJp, "text/plain; charset=EUC-JP");
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->kind, kTextDocument);
+  const char* shown = readableText(doc);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_STRNE(shown, doc->bodyPath);
+  EXPECT_EQ(WorkArea::read(shown), kSjis);
+  EXPECT_EQ(readableText(doc), std::string(doc->textRenderingPath));  // once
+  std::string src = area.files() + "src.txt", txt = area.files() + "text.txt";
+  EXPECT_EQ(saveDocument(doc, src.c_str(), 0), 0);
+  EXPECT_EQ(saveDocument(doc, txt.c_str(), 1), 0);
+  EXPECT_EQ(WorkArea::read(src), kEucJp);
+  EXPECT_EQ(WorkArea::read(txt), kSjis);
+  EXPECT_EQ(area.workFiles(), filesOf(doc));
+  releaseDocument(doc);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+TEST_F(TextDocumentTest, ShiftJisOrAFailedConversionIsReadFromTheBody) {
+  Document* doc = text(kSjis, "text/plain");
+  EXPECT_STREQ(readableText(doc), doc->bodyPath);
+  EXPECT_EQ(area.workFiles(), filesOf(doc));
+  releaseDocument(doc);
+  setStringSetting(kConverterProgram, "no-such-converter");
+  doc = text(kEucJp, "text/plain; charset=EUC-JP");
+  EXPECT_STREQ(readableText(doc), doc->bodyPath);
+  releaseDocument(doc);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+}  // namespace
