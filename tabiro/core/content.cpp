@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -17,6 +16,7 @@
 #include "platform/work_names.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/file_names.h"
+#include "tabiro/core/page_info.h"
 
 namespace {
 
@@ -229,25 +229,6 @@ void keepOutput(bool succeeded, const char* fixedName, char* field) {
 }
 
 }  // namespace
-
-void contentCharset(const char* contentType, char* out, size_t size) {
-  out[0] = '\0';
-  const char* p = contentType ? strchr(contentType, ';') : nullptr;
-  for (; p != nullptr; p = strchr(p + 1, ';')) {
-    const char* name = p + 1;
-    while (*name == ' ' || *name == '\t') ++name;
-    if (strncasecmp(name, "charset=", 8) == 0) break;
-  }
-  if (p == nullptr) return;
-  const char* value = strchr(p, '=') + 1;
-  if (*value == '"' || *value == '\'') ++value;
-  size_t n = strcspn(value, "\"'; \t");
-  for (size_t i = 0; i < n; ++i)
-    if (!isalnum(static_cast<unsigned char>(value[i])) && !strchr("-_.:", value[i])) return;
-  if (n + 1 > size) return;
-  memcpy(out, value, n);
-  out[n] = '\0';
-}
 
 namespace {
 

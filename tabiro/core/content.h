@@ -20,10 +20,6 @@ const char* linkList(Document* doc);
 // itself; any other gets its rendering under a unique name, kept in the
 // document's textRenderingPath.
 const char* readableText(Document* doc);
-// The charset parameter of a Content-Type value into out (size bytes),
-// quotes dropped; "" when there is none or it holds other than letters,
-// digits and - _ . :
-void contentCharset(const char* contentType, char* out, size_t size);
 // The HTML case of documentTitle: a "TITLE : " or "Page Title: " line
 // among the first three of the text rendering, else the URL. Valid until
 // the next call.

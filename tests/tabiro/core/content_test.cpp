@@ -322,29 +322,6 @@ TEST_F(ContentTest, RealLinkExtractor) {
 
 namespace {
 
-TEST(ContentCharset, TheParameterOfTheType) {
-  struct {
-    const char* type;
-    const char* charset;
-  } cases[] = {
-      {"text/plain; charset=EUC-JP", "EUC-JP"},
-      {"text/plain;charset=\"utf-8\"", "utf-8"},
-      {"text/plain; format=flowed; Charset='iso-2022-jp'; x=y", "iso-2022-jp"},
-      {"text/plain", ""},
-      {"text/plain; mycharset=utf-8", ""},
-      {"text/plain; charset=utf 8", "utf"},
-      {"text/plain; charset=a$b", ""},
-      {"text/plain; charset=" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", ""},
-      {nullptr, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.type ? c.type : "none");
-    char out[48] = "x";
-    contentCharset(c.type, out, sizeof out);
-    EXPECT_STREQ(out, c.charset);
-  }
-}
-
 // A text in another set than Shift_JIS is read through the real
 // converter's plain-text mode: its rendering is the document's and goes
 // with it; SaveSrc keeps the bytes that came, SaveText the rendering. A
