@@ -67,3 +67,10 @@ inline constexpr int kTitleField = kTextColumns + 1;
 // Screens open at once, as the old program had; the view table keeps one
 // view per screen.
 inline constexpr int kScreenSlots = 16;
+
+// Pages kept prepared for Back and Forward, all screens together, least
+// recently left going first: as many as one screen's history holds, and a
+// byte bound on their work files so a few huge pages cannot fill the work
+// directory's disk. Past either, a page is fetched again on Back.
+inline constexpr int kBackCachePages = 16;
+inline constexpr unsigned long long kBackCacheBytes = 64ull << 20;

@@ -14,9 +14,11 @@ void openBrowser(Browser* b) {
   *b = Browser{};
   openConfiguration(&b->config);
   openViewerState(&b->viewer);
+  openBackCache(&b->back);
 }
 
 void closeBrowser(Browser* b) {
+  closeBackCache(&b->back);
   closeViewerState(&b->viewer);
   releaseConfiguration(&b->config);
 }
@@ -32,6 +34,7 @@ Browser* useBrowser(Browser* b) {
 
 // The accessors the core's units declare for their parts.
 ScreenTable& currentScreenTable() { return browser().screens; }
+BackCache& currentBackCache() { return browser().back; }
 FileNames& currentFileNames() { return browser().files; }
 CacheClient& currentCacheClient() { return browser().cache; }
 MessageDocuments& currentMessageDocuments() { return browser().messages; }

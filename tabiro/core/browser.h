@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tabiro/config/configuration.h"
+#include "tabiro/core/back_cache.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/file_names.h"
@@ -17,6 +18,7 @@ struct Browser {
   KeyBindings bindings;        // the code 1 lines of the definition file (console)
   ViewerState viewer;          // the view table, the text buffer and the pager (viewer)
   ScreenTable screens;         // the open screens, each with its history (core)
+  BackCache back;              // prepared pages kept for Back and Forward (core)
   FileNames files;             // the program directory and the work prefix (core)
   CacheClient cache;           // the resident cache program, when loaded (core)
   MessageDocuments messages;   // the fixed message documents (core)

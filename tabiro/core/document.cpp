@@ -184,21 +184,21 @@ Document* readResponseFrom(const char* url, const char* bodyPath, TextStream* he
   return responseDocument(url, bodyPath, readHeader(header, nullptr));
 }
 
-namespace {
-
-void removeIfSet(const char* path) {
-  if (path[0] != '\0') hostDelete(path);
+int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax]) {
+  if (doc == nullptr || doc->kind == kMessageDocument) return 0;
+  const char* owned[] = {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
+                         doc->fragmentListPath, doc->anchorsPath};
+  static_assert(sizeof owned / sizeof owned[0] <= kDocumentFilesMax, "room for every file");
+  int n = 0;
+  for (const char* path : owned)
+    if (path[0] != '\0') paths[n++] = path;
+  return n;
 }
-
-}  // namespace
 
 void releaseDocument(Document* doc) {
   if (doc == nullptr || doc->kind == kMessageDocument) return;
-  removeIfSet(doc->bodyPath);
-  removeIfSet(doc->textRenderingPath);
-  removeIfSet(doc->linkListPath);
-  removeIfSet(doc->fragmentListPath);
-  removeIfSet(doc->anchorsPath);
+  const char* paths[kDocumentFilesMax];
+  for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) hostDelete(paths[i]);
   hostFree(doc->contentType);
   hostFree(doc->url);
   hostFree(doc);

@@ -23,6 +23,11 @@ Document* readResponse(const char* url, const char* bodyPath,
 Document* readResponseFrom(const char* url, const char* bodyPath, TextStream* header);
 // Frees the record and removes its work files; message documents stay.
 void releaseDocument(Document* doc);
+// Every work file the document owns (the body and what its preparation
+// kept) into paths; their count. What release removes, the back cache
+// keeps and measures, so a new kind of file is named here once.
+enum { kDocumentFilesMax = 8 };
+int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax]);
 // Valid until the next call. HTML pages are prepared first if needed.
 const char* documentTitle(Document* doc);
 // 0 on success; -1 for a document that cannot be saved, else the copy's

@@ -69,3 +69,13 @@ const ReadingPosition* historyPosition(const HistoryRing* ring) {
   if (!ring || ring->start == ring->end || !ring->positions[ring->current].kept) return nullptr;
   return &ring->positions[ring->current];
 }
+
+int historyCount(const HistoryRing* ring) {
+  if (!ring) return 0;
+  return (ring->end - ring->start + kHistorySlots) % kHistorySlots;
+}
+
+const char* historyEntry(const HistoryRing* ring, int i) {
+  if (i < 0 || i >= historyCount(ring)) return nullptr;
+  return ring->slots[(ring->start + i) % kHistorySlots];
+}

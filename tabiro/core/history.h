@@ -40,3 +40,8 @@ const char* historyForward(HistoryRing* ring);
 // left, given back when it is returned to (null when none was kept).
 void historyKeepPosition(HistoryRing* ring, const ReadingPosition& at);
 const ReadingPosition* historyPosition(const HistoryRing* ring);
+
+// The entries from the oldest: how many, and the URL of entry i (null past
+// the last). The texts stay the ring's.
+int historyCount(const HistoryRing* ring);
+const char* historyEntry(const HistoryRing* ring, int i);

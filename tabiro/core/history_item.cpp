@@ -11,6 +11,7 @@ HistoryItem* makeHistoryItem(const char* url, const char* referrer) {
   // Every URL the browser goes to passes here: no control byte goes on.
   item->url = visibleTextCopy(url);
   item->referrer = referrer ? visibleTextCopy(referrer) : nullptr;
+  item->postResult = false;
   if (item->url == nullptr || (referrer && item->referrer == nullptr)) {
     releaseHistoryItem(item);
     return nullptr;
@@ -20,7 +21,9 @@ HistoryItem* makeHistoryItem(const char* url, const char* referrer) {
 
 HistoryItem* copyHistoryItem(const HistoryItem* item) {
   if (item == nullptr) return nullptr;
-  return makeHistoryItem(item->url, item->referrer);
+  HistoryItem* copy = makeHistoryItem(item->url, item->referrer);
+  if (copy) copy->postResult = item->postResult;
+  return copy;
 }
 
 void releaseHistoryItem(HistoryItem* item) {

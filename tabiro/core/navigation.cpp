@@ -19,6 +19,7 @@
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
+#include "tabiro/core/back_cache.h"
 #include "tabiro/core/bookmarks.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
@@ -39,14 +40,23 @@ void lowerScheme(char* url) {
     if (url[i] >= 'A' && url[i] <= 'Z') url[i] = char(url[i] | 0x20);
 }
 
+// The page left stays prepared for Back and Forward where it can.
 void releaseViewAndDocument(Screen* screen) {
   if (screen->view) {
     removeView(screen->view);
     destroyView(screen->view);
     screen->view = nullptr;
   }
-  releaseDocument(screen->document);
+  keepDocument(screen, screen->item, screen->document);
   screen->document = nullptr;
+}
+
+// Back and Forward show a kept page as it was; a reload drops the kept
+// copy and fetches; any other load fetches.
+Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned flags) {
+  if (flags & BypassCache) releaseDocument(takeKeptDocument(screen, fetched->url));
+  Document* kept = (flags & FromHistory) ? takeKeptDocument(screen, fetched->url) : nullptr;
+  return kept ? kept : retrieveItem(fetched, flags);
 }
 
 // The page being left keeps where the reader was, for Back and Forward.
@@ -87,7 +97,9 @@ void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
   if (!view) return;
   screen->view = view;
   setViewScreen(view, screen);
-  if (!(flags & NoHistory)) historyPush(screen->history, item->url);
+  if (flags & NoHistory) return;
+  historyPush(screen->history, item->url);
+  dropForgottenDocuments(screen);
 }
 
 // The URL names the page on display (its fragment aside), as loaded or as
@@ -111,6 +123,7 @@ void moveWithinDocument(Screen* screen, HistoryItem* wanted, unsigned flags, con
   if (!(flags & NoHistory)) {
     keepReadingPosition(screen);
     historyPush(screen->history, wanted->url);
+    dropForgottenDocuments(screen);
   }
   if (wanted != screen->item) {
     releaseHistoryItem(screen->item);
@@ -146,7 +159,7 @@ void goToEntry(Screen* screen, const char* (*step)(HistoryRing*)) {
   const char* url = step(screen->history);
   if (!url) return;
   HistoryItem* item = makeHistoryItem(url, nullptr);
-  loadItemAt(screen, item, NoHistory, historyPosition(screen->history));
+  loadItemAt(screen, item, NoHistory | FromHistory, historyPosition(screen->history));
   releaseHistoryItem(item);
 }
 
@@ -277,7 +290,7 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   releaseViewAndDocument(screen);
   releaseHistoryItem(screen->item);
   screen->item = copy;
-  screen->document = retrieveItem(fetched, flags);
+  screen->document = documentFor(screen, fetched, flags);
   releaseHistoryItem(fetched);
   showDocument(screen, copy, flags);
   hash = urlFragment(copy->url);

@@ -1,8 +1,9 @@
 // The screen table: 16 slots and their count. Closing releases in the
-// fixed order view, document, history, item, screen.
+// fixed order view, document, kept documents, history, item, screen.
 #include "tabiro/core/screens.h"
 
 #include "platform/memory.h"
+#include "tabiro/core/back_cache.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/view_seam.h"
@@ -24,6 +25,7 @@ void releaseScreen(Screen* screen) {
     destroyView(screen->view);
   }
   releaseDocument(screen->document);
+  dropKeptDocuments(screen);
   releaseHistoryRing(screen->history);
   releaseHistoryItem(screen->item);
   hostFree(screen);

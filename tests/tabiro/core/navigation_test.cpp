@@ -120,9 +120,10 @@ TEST_F(NavigationTest, SixteenLoadsThenBackFourteenTimes) {
   Screen* s = openScreenWithUrl(page(1).c_str(), 0);
   for (int n = 2; n <= 16; ++n) loadUrl(s, page(n).c_str(), 0);
   fetched();
-  for (int n = 15; n >= 2; --n) {
+  for (int n = 15; n >= 2; --n) {  // each page left is kept: no fetch
     command(s, "LEFT");
-    EXPECT_EQ(fetched(), page(n));
+    EXPECT_EQ(fetched(), "");
+    EXPECT_STREQ(s->item->url, page(n).c_str());
   }
   command(s, "LEFT");
   EXPECT_EQ(fetched(), "");  // at the oldest: nothing loads
@@ -136,16 +137,19 @@ TEST_F(NavigationTest, BackTwiceThenALoadCutsTheForwardEntries) {
   loadUrl(s, "http://h/C", 0);
   command(s, "LEFT");
   command(s, "LEFT");
-  EXPECT_EQ(fetched(), "http://h/A");
+  EXPECT_STREQ(s->item->url, "http://h/A");
+  EXPECT_EQ(area.workFiles().size(), 3u);  // A on display, B and C kept
   loadUrl(s, "http://h/D", 0);
   EXPECT_EQ(history(s), "http://h/A *http://h/D ");
+  EXPECT_EQ(area.workFiles().size(), 2u);  // the pages cut off went with their entries
   fetched();
   command(s, "RIGHT");
   EXPECT_EQ(fetched(), "");
   command(s, "LEFT");
-  EXPECT_EQ(fetched(), "http://h/A");
+  EXPECT_STREQ(s->item->url, "http://h/A");
   command(s, "RIGHT");
-  EXPECT_EQ(fetched(), "http://h/D");
+  EXPECT_STREQ(s->item->url, "http://h/D");
+  EXPECT_EQ(fetched(), "");
 }
 
 std::string numberedLines(int count) {
@@ -170,7 +174,7 @@ TEST_F(NavigationTest, ReadingPositionsAndFragments) {
   EXPECT_EQ(fetched(), "http://h/b");  // the fragment stays here
   EXPECT_EQ(screenRow(0), "line 0");   // a text page has no anchors
   command(s, "LEFT");
-  EXPECT_EQ(fetched(), "http://h/a");
+  EXPECT_EQ(fetched(), "");  // kept for Back
   EXPECT_EQ(screenRow(0), left);
   command(s, "R");
   EXPECT_EQ(fetched(), "http://h/a");
@@ -187,8 +191,47 @@ TEST_F(NavigationTest, ReadingPositionsAndFragments) {
   EXPECT_EQ(screenRow(0), "line 0");
 }
 
+// Back and Forward show the kept pages as they were, with no child run;
+// Reload fetches and the fresh page is the one kept after; the answer to
+// a POST is never kept, so going back to it fetches.
+TEST_F(NavigationTest, BackAndForwardShowKeptPagesWithoutAFetch) {
+  const std::string text = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+  reply(text, "page A\n");
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  reply(text, "page B\n");
+  loadUrl(s, "http://h/b", 0);
+  fetched();
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "page A");
+  command(s, "RIGHT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "page B");
+  reply(text, "page B again\n");
+  command(s, "R");
+  EXPECT_EQ(fetched(), "http://h/b");
+  EXPECT_EQ(screenRow(0), "page B again");
+  command(s, "LEFT");
+  command(s, "RIGHT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "page B again");
+
+  reply(text, "the answer\n");
+  HistoryItem* posted = makeHistoryItem("http://h/form", nullptr);
+  posted->postResult = true;
+  loadItem(s, posted, 0);
+  releaseHistoryItem(posted);
+  reply(text, "page C\n");
+  loadUrl(s, "http://h/c", 0);
+  fetched();
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "http://h/form");
+  EXPECT_EQ(screenRow(0), "page C");  // what the server gives now
+}
+
 // Reload keeps the referrer of the link that was followed; going back
-// has only the URL. Neither adds a history entry.
+// to a page that was not kept has only the URL. Neither adds a history
+// entry.
 TEST_F(NavigationTest, ReloadSendsTheRefererAgainAndBackDoesNot) {
   Screen* s = openScreenWithUrl("http://h/start", 0);
   HistoryItem* link = makeHistoryItem("http://h/linked", "http://h/start");
@@ -199,6 +242,9 @@ TEST_F(NavigationTest, ReloadSendsTheRefererAgainAndBackDoesNot) {
   EXPECT_EQ(fetched(), "http://h/linked");
   EXPECT_EQ(requestHeaders(), "Referer: http://h/start\r\n");
   EXPECT_EQ(history(s), "http://h/start *http://h/linked ");
+  reply("", "", "2");  // a failure: a message page, never kept
+  command(s, "R");
+  requestHeaders();
   command(s, "LEFT");
   command(s, "RIGHT");
   EXPECT_EQ(fetched(), "http://h/linked");

@@ -1,0 +1,142 @@
+// The back cache: a small table of kept documents, looked up by screen and
+// URL, the least recently left dropped first when a bound is passed.
+#include "tabiro/core/back_cache.h"
+
+#include <cstring>
+
+#include "common/dos_file.h"
+#include "common/url_forms.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/history.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/screens.h"
+
+namespace {
+
+BackCache& cache() { return currentBackCache(); }
+
+// The length of url without its fragment.
+size_t documentPartLength(const char* url) {
+  const char* hash = urlFragment(url);
+  return hash ? size_t(hash - url) : strlen(url);
+}
+
+// Both name the same document: the same URL, fragments aside.
+bool sameDocument(const char* a, const char* b) {
+  size_t n = documentPartLength(a);
+  return n == documentPartLength(b) && memcmp(a, b, n) == 0;
+}
+
+bool inHistory(const Screen* screen, const char* url) {
+  for (int i = 0, n = historyCount(screen->history); i < n; ++i)
+    if (sameDocument(historyEntry(screen->history, i), url)) return true;
+  return false;
+}
+
+uint64_t fileBytes(const char* path) {
+  int handle = hostOpen(path, 0);
+  if (handle < 0) return 0;
+  int64_t length = dosFileLength(handle);
+  hostClose(handle);
+  return length > 0 ? uint64_t(length) : 0;
+}
+
+uint64_t documentBytes(const Document* doc) {
+  const char* paths[kDocumentFilesMax];
+  uint64_t bytes = 0;
+  for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) bytes += fileBytes(paths[i]);
+  return bytes;
+}
+
+// What Back can show again without a child: a page already prepared, or
+// a text. Other kinds run their viewer; messages are the browser's own.
+bool showsAgainAsItIs(const Document* doc) {
+  if (doc->kind == kHtmlDocument) return doc->prepared;
+  return doc->kind == kTextDocument;
+}
+
+// Entry i leaves the table; its document is the caller's when handed back.
+Document* removeEntry(int i) {
+  BackCache& c = cache();
+  KeptDocument& e = c.kept[i];
+  Document* doc = e.document;
+  c.bytes -= e.bytes;
+  hostFree(e.url);
+  c.kept[i] = c.kept[--c.count];
+  c.kept[c.count] = KeptDocument{};
+  return doc;
+}
+
+int oldestEntry() {
+  const BackCache& c = cache();
+  int oldest = 0;
+  for (int i = 1; i < c.count; ++i)
+    if (c.kept[i].leftAt < c.kept[oldest].leftAt) oldest = i;
+  return oldest;
+}
+
+int findEntry(const Screen* screen, const char* url) {
+  const BackCache& c = cache();
+  for (int i = 0; i < c.count; ++i)
+    if (c.kept[i].screen == screen && sameDocument(c.kept[i].url, url)) return i;
+  return -1;
+}
+
+// Room for one more of bytes: the least recently left go until it fits.
+void makeRoom(uint64_t bytes) {
+  BackCache& c = cache();
+  while (c.count > 0 && (c.count >= kBackCachePages || c.bytes + bytes > kBackCacheBytes))
+    releaseDocument(removeEntry(oldestEntry()));
+}
+
+}  // namespace
+
+void openBackCache(BackCache* c) { *c = BackCache{}; }
+
+void closeBackCache(BackCache* c) {
+  for (int i = 0; i < c->count; ++i) {
+    releaseDocument(c->kept[i].document);
+    hostFree(c->kept[i].url);
+  }
+  *c = BackCache{};
+}
+
+void keepDocument(const Screen* screen, const HistoryItem* item, Document* doc) {
+  if (!doc) return;
+  dropForgottenDocuments(screen);
+  if (!item || item->postResult || !showsAgainAsItIs(doc) || !inHistory(screen, item->url))
+    return releaseDocument(doc);
+  int same = findEntry(screen, item->url);
+  if (same >= 0) releaseDocument(removeEntry(same));
+  uint64_t bytes = documentBytes(doc);
+  char* url = hostStrndup(item->url, documentPartLength(item->url));
+  if (bytes > kBackCacheBytes || !url) {
+    hostFree(url);
+    return releaseDocument(doc);
+  }
+  makeRoom(bytes);
+  BackCache& c = cache();
+  c.kept[c.count++] = KeptDocument{screen, url, doc, bytes, ++c.clock};
+  c.bytes += bytes;
+}
+
+Document* takeKeptDocument(const Screen* screen, const char* url) {
+  if (!screen || !url) return nullptr;
+  int i = findEntry(screen, url);
+  return i < 0 ? nullptr : removeEntry(i);
+}
+
+void dropForgottenDocuments(const Screen* screen) {
+  BackCache& c = cache();
+  for (int i = c.count - 1; i >= 0; --i)
+    if (c.kept[i].screen == screen && !inHistory(screen, c.kept[i].url))
+      releaseDocument(removeEntry(i));
+}
+
+void dropKeptDocuments(const Screen* screen) {
+  BackCache& c = cache();
+  for (int i = c.count - 1; i >= 0; --i)
+    if (c.kept[i].screen == screen) releaseDocument(removeEntry(i));
+}

@@ -1,0 +1,49 @@
+// The back cache: the prepared documents of recent history entries, kept
+// with every work file they own, so that Back and Forward show them again
+// without running any child. Bounded by kBackCachePages and
+// kBackCacheBytes (limits.h) over all screens, least recently left first.
+#pragma once
+#include <cstdint>
+
+#include "platform/limits.h"
+
+struct Document;
+struct HistoryItem;
+struct Screen;
+
+struct KeptDocument {
+  const Screen* screen;  // whose history holds the entry; not owned
+  char* url;             // owned: the entry's URL without its fragment
+  Document* document;    // owned
+  uint64_t bytes;        // its work files together
+  uint64_t leftAt;       // larger: left more recently
+};
+
+// The browser record holds the one in use (browser.h).
+struct BackCache {
+  KeptDocument kept[kBackCachePages];
+  int count;
+  uint64_t bytes;
+  uint64_t clock;
+};
+
+// The cache of the browser record in use (kept by browser.cpp).
+BackCache& currentBackCache();
+
+void openBackCache(BackCache* c);
+// Releases every kept document with its files.
+void closeBackCache(BackCache* c);
+
+// Takes the document a screen leaves, loaded for item: kept when it can be
+// shown again as it is (a prepared HTML page or a text, no POST result,
+// its URL still in the screen's history, within the bounds), else
+// released. Kept documents the screen's history no longer names go.
+void keepDocument(const Screen* screen, const HistoryItem* item, Document* doc);
+// The kept document of the screen's entry url (its fragment aside), taken
+// out of the cache and handed to the caller; null when none is kept.
+Document* takeKeptDocument(const Screen* screen, const char* url);
+// Releases what the screen kept for entries its history no longer holds
+// (after a load cut off the entries ahead).
+void dropForgottenDocuments(const Screen* screen);
+// Releases everything the screen kept (it closes).
+void dropKeptDocuments(const Screen* screen);
