@@ -1,7 +1,8 @@
 """The cache path end to end: the real browser in tmux, the real tbcache
 beside it, pages from a local HTTP server that counts its requests.
 
-- with setting 312 set to tbcache: a second visit is read from the cache
+- with setting 312 set to tbcache: a second visit (typed: Back shows the
+  page kept in the work directory and asks no one) is read from the cache
   (no request), Reload fetches again and adds no history entry, quitting
   prints "machtype = %x" and leaves no resident process or socket;
 - without setting 312: nothing is loaded, every visit is fetched, no
@@ -135,6 +136,15 @@ class Run:
         self.tmux.send("Enter")
         self.tmux.wait_for("Beta page")
 
+    def visit(self, path, text):
+        """Types the page's URL at the URL prompt: a new visit, not Back."""
+        self.tmux.send("g")
+        self.tmux.wait_for("URL>")
+        self.tmux.send("C-x")
+        self.tmux.send_literal(self.site.url(path))
+        self.tmux.send("Enter")
+        self.tmux.wait_for(text)
+
     def key_to(self, key, text):
         self.tmux.send(key)
         self.tmux.wait_for(text)
@@ -157,14 +167,16 @@ def cache_on(site):
         check(site.count("/a.htm") == 1, "first visit fetched a.htm once")
         check(len(resident_with(run.root)) == 1, "one tbcache resident while browsing")
         run.follow_link()
-        run.key_to("Left", "Alpha page")  # GoPreviousPage: a second visit
+        run.visit("/a.htm", "Alpha page")  # a second visit
         check(site.count("/a.htm") == 1,
               "second visit came from the cache: %d requests" % site.count("/a.htm"))
         run.tmux.send("r")  # Reload bypasses the cache
         wait_until(lambda: site.count("/a.htm") == 2, "Reload fetched a.htm again")
         run.tmux.wait_for("Alpha page")
-        # Had Reload entered a.htm in the history, the forward entry would be gone.
-        run.key_to("Right", "Beta page")
+        # Had Reload entered a.htm in the history, Back would show it again.
+        run.key_to("Left", "Beta page")
+        run.visit("/b.htm", "Beta page")
+        time.sleep(0.3)  # the page on display already says so: a fetch would be logged by now
         check(site.count("/b.htm") == 1, "b.htm came from the cache after Reload")
         screen = run.quit()
         check(re.search(r"^machtype = [0-9a-f]+$", screen, re.M) is not None,
@@ -183,7 +195,7 @@ def cache_off(site, before):
     try:
         run.start()
         run.follow_link()
-        run.key_to("Left", "Alpha page")
+        run.visit("/a.htm", "Alpha page")
         check(site.count("/a.htm") == before + 2, "without a cache every visit is fetched")
         check(not resident_with(run.root), "no tbcache without setting 312")
         screen = run.quit()
@@ -201,7 +213,7 @@ def cannot_start(site, before):
     try:
         run.start()
         run.follow_link()
-        run.key_to("Left", "Alpha page")
+        run.visit("/a.htm", "Alpha page")
         check(site.count("/a.htm") == before + 2, "without a cache every visit is fetched")
         screen = run.quit()
         check(LOAD_FAILED in screen, "the load message was printed:\n" + screen)
