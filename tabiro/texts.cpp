@@ -62,6 +62,16 @@ constexpr TextRow kTexts[] = {
     {kPageInfoScreenText, "画面       : %d/%d"},
     {kPageInfoUnknownText, "(不明)"},
     {kPageInfoFootText, "\r\n何かキーを押すとページに戻ります。"},
+    {kBodyCutText, "取得の上限で途中までです。上限は設定315 (-m -r -T) で上げられます"},
+    {kPreparationFailedText, "このページを表示できません。\r\n\r\n失敗した段階: %s\r\n%s\r\n\r\n受け取ったHTMLはそのまま保存できます。\r\n"},
+    {kStepSiftOrderText, "リンク抽出の指示ファイルを書く"},
+    {kStepSiftText, "リンク抽出 (%s)"},
+    {kStepConvertText, "HTMLからテキストへの変換 (%s)"},
+    {kHowWriteFailedText, "作業ファイルを書けませんでした。ディスクがいっぱいかもしれません。"},
+    {kHowNotStartedText, "プログラムが見つからないか、起動できませんでした。"},
+    {kHowStatusText, "プログラムが終了コード %d で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。"},
+    {kHowSignalText, "プログラムがシグナル %d で止められました。"},
+    {kCutSaveText, "このページは取得の上限で途中までです。保存されるのは受け取った部分です。\r\n"},
 };
 
 // By the host's error number: the failures a user meets with his files.

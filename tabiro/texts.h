@@ -47,6 +47,16 @@ enum TabiroText : int {
   kPageInfoScreenText,    // %d/%d
   kPageInfoUnknownText,
   kPageInfoFootText,
+  kBodyCutText,          // the bottom line over a page whose body a fetch limit cut
+  kCutSaveText,          // the save dialog of such a page
+  kPreparationFailedText,  // %s the step, %s how it ended: an HTML page that could not be laid out
+  kStepSiftOrderText,      // the steps of the preparation; %s the program
+  kStepSiftText,
+  kStepConvertText,
+  kHowWriteFailedText,     // how a step ended
+  kHowNotStartedText,
+  kHowStatusText,          // %d the exit status
+  kHowSignalText,          // %d the signal
   kTabiroTextCount
 };
 

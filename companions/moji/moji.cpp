@@ -23,6 +23,7 @@
 #include "companions/moji/plain_text.h"
 #include "companions/moji/render.h"
 #include "companions/moji/sidefiles.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -294,15 +295,26 @@ int fail(const std::string& what, const std::string& why) {
   return 1;
 }
 
+// The largest page laid out: its tree, boxes and lines take several times
+// its size, and past this they would not fit the memory a page may take.
+// A larger page is refused with a message instead of ending killed.
+constexpr off_t kLargestPage = off_t{256} * 1024 * 1024;
+
 int readWhole(const std::string& path, std::string* data, std::string* why) {
-  int fd = open(path.c_str(), O_RDONLY);
+  // A FIFO or a device is refused without waiting for a writer.
+  int fd = hostOpenRegular(path.c_str());
   if (fd < 0) {
-    *why = std::strerror(errno);
+    *why = errno == EISDIR ? "is a directory" : errno == EINVAL ? "not a regular file" : std::strerror(errno);
     return -1;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *why = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
+  if (fstat(fd, &st) != 0) {
+    *why = std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  if (st.st_size > kLargestPage) {
+    *why = "larger than 256 MB, the most that is laid out";
     close(fd);
     return -1;
   }

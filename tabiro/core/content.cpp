@@ -11,12 +11,14 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/limits.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/page_info.h"
+#include "tabiro/texts.h"
 
 namespace {
 
@@ -181,22 +183,31 @@ bool writeSiftOrder(const Document* doc, const char* orderPath) {
   return textClose(out) == 0;
 }
 
-// True when the child ran and exited with status 0.
-bool runsClean(const char* name, char* const argv[]) {
-  ChildResult result{};
-  if (hostRunChild(name, argv, &result) != 0) return false;
-  return result.termination == kChildNormal && result.status == 0;
+// How one step of the preparation went.
+struct StepOutcome {
+  bool started;        // false: the program was not found or could not start
+  ChildResult result;  // when started
+};
+
+bool clean(const StepOutcome& s) {
+  return s.started && s.result.termination == kChildNormal && s.result.status == 0;
 }
 
-bool runSift(const char* orderPath) {
+StepOutcome runStep(const char* name, char* const argv[]) {
+  StepOutcome s{false, {}};
+  s.started = hostRunChild(name, argv, &s.result) == 0;
+  return s;
+}
+
+StepOutcome runSift(const char* orderPath) {
   char order[kPathField + 1] = "@";
   boundedAppend(order, sizeof order, orderPath);
   char program[] = "tagsift.exe";
   char* argv[] = {program, order, nullptr};
-  return runsClean("tagsift", argv);
+  return runStep("tagsift", argv);
 }
 
-bool runConverter() {
+StepOutcome runConverter() {
   char page[kPathField];
   boundedCopy(page, sizeof page, workPath(kMarkedPageName));
   const char* name = converterProgram();
@@ -205,7 +216,37 @@ bool runConverter() {
   char anchors[] = "/A";
   char* argv[] = {const_cast<char*>(name), const_cast<char*>(options ? options : " "),
                   anchors, page, nullptr};
-  return name != nullptr && runsClean(name, argv);
+  if (name == nullptr) return StepOutcome{false, {}};
+  return runStep(name, argv);
+}
+
+// What the page shows in place of its text when a step failed: the step
+// and how it ended, so a missing or killed converter is not a blank page.
+constexpr size_t kFailureTextSize = 1024;
+
+void describeEnd(const StepOutcome* s, char* out, size_t size) {
+  if (s == nullptr)
+    boundedCopy(out, size, tabiroText(kHowWriteFailedText));
+  else if (!s->started)
+    boundedCopy(out, size, tabiroText(kHowNotStartedText));
+  else if (s->result.termination == kChildNormal)
+    snprintf(out, size, tabiroText(kHowStatusText), s->result.status);
+  else
+    snprintf(out, size, tabiroText(kHowSignalText), s->result.status & 0x7F);
+}
+
+// step: a text of the table, a %s in it taking program. s null: the order
+// file could not be written.
+void notePreparationFailure(Document* doc, TabiroText step, const char* program,
+                            const StepOutcome* s) {
+  char stepText[kFailureTextSize / 4], how[kFailureTextSize / 2];
+  snprintf(stepText, sizeof stepText, tabiroText(step), program ? program : "");
+  describeEnd(s, how, sizeof how);
+  auto* text = static_cast<char*>(hostAlloc(kFailureTextSize));
+  if (text == nullptr) return;
+  snprintf(text, kFailureTextSize, tabiroText(kPreparationFailedText), stepText, how);
+  hostFree(doc->preparationFailure);
+  doc->preparationFailure = text;
 }
 
 // Moves a fixed work file to a fresh unique name kept in field. A move
@@ -267,12 +308,23 @@ int prepareHtml(Document* doc) {
   boundedCopy(orderPath, sizeof orderPath, workPath(kOrderName));
   if (!writeSiftOrder(doc, orderPath)) {
     hostDelete(orderPath);
+    notePreparationFailure(doc, kStepSiftOrderText, nullptr, nullptr);
     return -1;
   }
-  bool sifted = runSift(orderPath);
+  StepOutcome sift = runSift(orderPath);
+  bool sifted = clean(sift);
   hostDelete(orderPath);
-  bool converted = sifted && runConverter();
+  StepOutcome convert{};
+  bool converted = sifted && clean(convert = runConverter());
   hostDelete(workPath(kMarkedPageName));
+  if (converted) {
+    hostFree(doc->preparationFailure);  // an earlier try's, when its order was not written
+    doc->preparationFailure = nullptr;
+  } else if (!sifted) {
+    notePreparationFailure(doc, kStepSiftText, "tagsift", &sift);
+  } else {
+    notePreparationFailure(doc, kStepConvertText, converterProgram(), &convert);
+  }
   // A program that failed may have left a file behind: it is not this page's.
   keepOutput(sifted, kLinkListName, doc->linkListPath);
   keepOutput(sifted, kFragmentListName, doc->fragmentListPath);

@@ -200,6 +200,7 @@ void releaseDocument(Document* doc) {
   const char* paths[kDocumentFilesMax];
   for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) hostDelete(paths[i]);
   hostFree(doc->contentType);
+  hostFree(doc->preparationFailure);
   hostFree(doc->url);
   hostFree(doc);
 }

@@ -24,6 +24,7 @@ struct Document {
   // the default. Null: the document cannot be saved.
   const char* const* saveFormats;
   bool storable;  // made from a response; handed to the cache program
+  bool bodyCut;   // a fetch limit stopped the body: it is the part that came
   char bodyPath[kPathField];
   // HTML only, empty until prepared (content.h). A path stays empty when
   // its file could not be kept, so a release removes only files this
@@ -33,7 +34,10 @@ struct Document {
   char fragmentListPath[kPathField];  // each link's fragment, a line per link
   char anchorsPath[kPathField];       // "ROW NAME" for each id and <a name>
   bool prepared;  // HTML only: the preparation has run; it never runs again
-  const char* messageText;  // message documents only
+  // Message documents; and an HTML page whose preparation failed, whose
+  // view shows preparationFailure (owned) in place of its text.
+  const char* messageText;
+  char* preparationFailure;
 };
 
 // The body path, or null for a message document.

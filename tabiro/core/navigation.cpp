@@ -297,7 +297,10 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   bool found = placeView(screen, hash ? hash + 1 : nullptr, at);
   if (screen->view) pushView(screen->view);
   resumeDisplay();
-  if (!found && screen->document->kind != kMessageDocument) noteUnknownFragment(hash + 1);
+  if (screen->document->bodyCut)
+    showBottomNote(tabiroText(kBodyCutText));
+  else if (!found && screen->document->kind != kMessageDocument)
+    noteUnknownFragment(hash + 1);
 }
 
 }  // namespace

@@ -138,9 +138,22 @@ bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
   return textClose(order) == 0;
 }
 
+enum FetchOutcome { kFetchFailed, kFetchResponse, kFetchBodyCut };
+
+// The fetch program's status 8: a limit (size, ratio, time) stopped the
+// body, and the part that came is kept with the response's header. The
+// one place that knows it.
+constexpr int kNetgrabBodyCut = 8;
+
 // Exit status 0 (2xx) and 1 (any other status, with the server's page)
-// both mean a response was had.
-bool runFetch(const char* orderPath) {
+// both mean a response was had; 8 a response whose body was cut.
+FetchOutcome fetchOutcome(const ChildResult& result) {
+  if (result.termination != kChildNormal) return kFetchFailed;
+  if (result.status == 0 || result.status == 1) return kFetchResponse;
+  return result.status == kNetgrabBodyCut ? kFetchBodyCut : kFetchFailed;
+}
+
+FetchOutcome runFetch(const char* orderPath) {
   char program[] = "netgrab.exe";
   const char* options = fetchOptions();
   char order[kPathField + 1] = "@";
@@ -148,8 +161,16 @@ bool runFetch(const char* orderPath) {
   char* argv[] = {program, const_cast<char*>(options && *options ? options : " "),
                   order, nullptr};
   ChildResult result{};
-  if (hostRunChild("netgrab", argv, &result) != 0) return false;
-  return result.termination == kChildNormal && (result.status == 0 || result.status == 1);
+  if (hostRunChild("netgrab", argv, &result) != 0) return kFetchFailed;
+  return fetchOutcome(result);
+}
+
+// A cut page is shown for what came, says so, and never enters the cache
+// as if it were the whole.
+void markBodyCut(Document* doc) {
+  if (doc->kind == kMessageDocument) return;
+  doc->bodyCut = true;
+  doc->storable = false;
 }
 
 void removeFetchFiles(const char* orderPath) {
@@ -170,11 +191,13 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
     return message(kMessageNoWorkFile);
   }
   Document* doc = nullptr;
-  if (runFetch(orderPath)) {
+  FetchOutcome outcome = runFetch(orderPath);
+  if (outcome != kFetchFailed) {
     char response[kPathField];
     boundedCopy(response, sizeof response, workPath(kResponseName));
     doc = readCopiedResponse(item->url, body, response);
     if (doc == nullptr) doc = message(kMessageNoMemory);
+    if (outcome == kFetchBodyCut) markBodyCut(doc);
   } else {
     hostDelete(body);
     doc = message(kMessageFetchFailed);

@@ -60,6 +60,7 @@ void runSaveDialog(Screen* screen, int format) {
     cannotSave();
   } else {
     putString("[SAVE]\r\n");
+    if (doc->bodyCut) putString(tabiroText(kCutSaveText));
     if (format < 0) format = askFormat(doc);
     if (format >= 0) askNameAndSave(doc, format);
   }

@@ -37,7 +37,8 @@ View* newDocumentView(int16_t type, Document* doc) {
 
 int showMessage(View* view) {
   clearScreen();
-  const char* text = view->document->messageText;
+  const Document* doc = view->document;
+  const char* text = doc->kind == kMessageDocument ? doc->messageText : doc->preparationFailure;
   putString(text ? text : "");
   view->flags |= kViewShown;
   return 0;
@@ -71,6 +72,8 @@ View* createView(Document* doc) {
   switch (doc->kind) {
     case kHtmlDocument:
       textRendering(doc);  // prepares the page once
+      // A failed preparation is said, not shown as an empty page.
+      if (doc->preparationFailure) return newHeaderView(kMessageView, doc);
       return newDocumentView(kHtmlView, doc);
     case kTextDocument:
       readableText(doc);  // converts a text in another set once

@@ -6,6 +6,9 @@ and the tests' own HTTP servers on 127.0.0.1:
   the proxy gets no request, nothing is written outside the work
   directory;
 - file:///dev/zero and a FIFO give message 2 at once;
+- a converter that is missing gives a page naming the step, not a blank one;
+- a body cut at netgrab's size limit shows the part that came, with a note
+  on the bottom line;
 - SIGTERM while a slow fetch runs: the fetch program ends too, the
   terminal is restored and the work directory is gone.
 """
@@ -65,11 +68,22 @@ def processes(program, marker):
     return found
 
 
+def definition(path, settings):
+    """The shipped TABIRO.DEF with the commented settings of settings (pairs
+    of the commented line and its replacement) turned on."""
+    with open(os.path.join(BIN, "TABIRO.DEF"), encoding="cp932", newline="") as f:
+        text = f.read()
+    for old, new in settings:
+        text = text.replace(old, new, 1)
+    with open(path, "w", encoding="cp932", newline="") as f:
+        f.write(text)
+
+
 class Run:
     """One browser in its own tmux with a private TMP; the script writes the
     start argument byte for byte (it may hold line breaks)."""
 
-    def __init__(self, argument):
+    def __init__(self, argument, settings=()):
         self.root = tempfile.mkdtemp(prefix="tabiro-hostile-e2e-")
         self.work = os.path.join(self.root, "work")
         os.mkdir(self.work, 0o700)
@@ -77,9 +91,11 @@ class Run:
         start = os.path.join(self.root, "start")
         with open(start, "wb") as f:
             f.write(argument.encode())
-        self.line = ("ulimit -c 0; %s \"$(cat %s)\"; echo EXIT=$?; "
+        self.deffile = os.path.join(self.root, "TEST.DEF")
+        definition(self.deffile, settings)
+        self.line = ("ulimit -c 0; %s /C%s \"$(cat %s)\"; echo EXIT=$?; "
                      "stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|isig)$\" "
-                     "| tr \"\\n\" \" \"; echo END; exec sleep 60" % (TABIRO, start))
+                     "| tr \"\\n\" \" \"; echo END; exec sleep 60" % (TABIRO, self.deffile, start))
 
     def start(self, text, timeout=15):
         self.tmux.start("sh -c %s" % shellquote(self.line),
@@ -145,7 +161,7 @@ def line_breaks_in_the_start_url(servers):
         check(not os.path.exists(pwned), "the URL named the body file")
         run.quit("line breaks")
         check(os.listdir(target) == [], "files where the URL pointed: %r" % os.listdir(target))
-        check(sorted(os.listdir(run.root)) == ["start", "work"],
+        check(sorted(os.listdir(run.root)) == ["TEST.DEF", "start", "work"],
               "the browser wrote outside its work directory: %r" % os.listdir(run.root))
     finally:
         run.close()
@@ -204,8 +220,35 @@ def sigterm_during_a_slow_fetch(servers):
         run.close()
 
 
+def body_cut_at_the_limit(servers):
+    big = "<html><body><p>CUT PAGE START</p>" + "<p>filler line</p>\n" * 60000 + "<p>NEVER SEEN</p>"
+    web = servers.python_http({"/big": lambda handler: page(handler, big)})
+    run = Run(web.url("/big"), [(";315 ''", "315 '-q -m 64K'")])
+    try:
+        screen = run.start("CUT PAGE START")
+        check("取得の上限で途中までです" in run.tmux.wait_for("取得の上限", 5),
+              "the cut page says it is cut:\n" + screen)
+        run.quit("a cut page")
+    finally:
+        run.close()
+
+
+def converter_missing(servers):
+    web = servers.python_http({"/p.html": lambda handler: page(handler, "<p>SOME PAGE</p>")})
+    run = Run(web.url("/p.html"), [(";310 'MOJI'", "310 'nosuchconverter'")])
+    try:
+        screen = run.start("このページを表示できません")
+        check("HTMLからテキストへの変換 (nosuchconverter)" in screen
+              and "プログラムが見つからないか" in screen, "the page names the step:\n" + screen)
+        run.quit("a page without its converter")
+    finally:
+        run.close()
+
+
 with Servers() as servers:
     line_breaks_in_the_start_url(servers)
+    converter_missing(servers)
+    body_cut_at_the_limit(servers)
     no_regular_file()
     sigterm_during_a_slow_fetch(servers)
 if failures:

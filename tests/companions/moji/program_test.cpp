@@ -67,11 +67,16 @@ struct BadCase {
 TEST_F(Program, BadInputGivesOneLineAndNoRendering) {
   write("bin.htm", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
   write("ok.htm", "<p>fine");
+  write("huge.htm", "<p>");
+  ASSERT_EQ(truncate((dir + "/huge.htm").c_str(), (off_t{256} << 20) + 1), 0);  // sparse
+  ASSERT_EQ(mkfifo((dir + "/fifo.htm").c_str(), 0600), 0);
   write("__HTML__.TXT", "stale rendering of the previous page\n");
   const BadCase cases[] = {
       {"missing file", "{}/none.htm", 1, "No such file"},
       {"binary data", "{}/bin.htm", 1, "binary data"},
       {"a directory", "{}", 1, "is a directory"},
+      {"past what is laid out", "{}/huge.htm", 1, "larger than 256 MB"},
+      {"a FIFO with no writer", "{}/fifo.htm", 1, "not a regular file"},
       {"bad option", "/X9 {}/ok.htm", 2, "bad option /X9"},
       {"width out of range", "/W200 {}/ok.htm", 2, "bad option /W200"},
       {"no page", "/G0", 2, "no page"},

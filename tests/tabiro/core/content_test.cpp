@@ -12,6 +12,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/file_names.h"
+#include "support/sjis.h"
 #include "work_area_helper.h"
 
 namespace {
@@ -164,15 +165,31 @@ struct FailureCase {
   const char* convStatus;
   bool removeSift;
   bool converterRuns, linkListKept, renderingKept;
+  const char* convScript;  // null: the fake converter
+  const char* step;        // what the page says in place of its text
+  const char* how;
 };
+
+const char kRefused[] = "プログラムが終了コード 3 で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。";
 
 // A program that fails may still leave its output behind (the fakes
 // always write theirs): a failed run's file is not the page's.
 const FailureCase kFailures[] = {
-    {"link extractor fails", "1", nullptr, false, false, false, false},
-    {"converter fails", nullptr, "3", false, true, true, false},
-    {"link extractor missing", nullptr, nullptr, true, false, false, false},
+    {"link extractor fails", "1", nullptr, false, false, false, false, nullptr,
+     "リンク抽出 (tagsift)",
+     "プログラムが終了コード 1 で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。"},
+    {"converter fails", nullptr, "3", false, true, true, false, nullptr,
+     "HTMLからテキストへの変換 (conv)", kRefused},
+    {"link extractor missing", nullptr, nullptr, true, false, false, false, nullptr,
+     "リンク抽出 (tagsift)", "プログラムが見つからないか、起動できませんでした。"},
+    {"converter killed", nullptr, nullptr, false, false, true, false, "kill -9 $$",
+     "HTMLからテキストへの変換 (conv)", "プログラムがシグナル 9 で止められました。"},
 };
+
+std::string failurePage(const FailureCase& c) {
+  return sjis(std::string("このページを表示できません。\r\n\r\n失敗した段階: ") + c.step + "\r\n" + c.how +
+              "\r\n\r\n受け取ったHTMLはそのまま保存できます。\r\n");
+}
 
 TEST_F(ContentTest, FailedPreparationCountsAsPreparedAndLeavesNoStrayFiles) {
   for (const FailureCase& c : kFailures) {
@@ -183,12 +200,15 @@ TEST_F(ContentTest, FailedPreparationCountsAsPreparedAndLeavesNoStrayFiles) {
     if (c.siftStatus) WorkArea::write(fresh.root + "/sift.status", c.siftStatus);
     if (c.convStatus) WorkArea::write(fresh.root + "/conv.status", c.convStatus);
     if (c.removeSift) unlink((fresh.bin() + "tagsift").c_str());
+    if (c.convScript) fresh.script("conv", c.convScript);
     std::string body = uniqueWorkPath();
     WorkArea::write(body, "page\n");
     Document* doc = readResponse("http://h/a.htm", body.c_str(), nullptr);
     ASSERT_EQ(doc->kind, kHtmlDocument);
     EXPECT_EQ(prepareHtml(doc), -1);
     EXPECT_TRUE(doc->prepared);
+    ASSERT_NE(doc->preparationFailure, nullptr);
+    EXPECT_EQ(std::string(doc->preparationFailure), failurePage(c));
     EXPECT_EQ(WorkArea::exists(fresh.root + "/conv.args"), c.converterRuns);
     EXPECT_EQ(doc->linkListPath[0] != '\0', c.linkListKept);
     EXPECT_EQ(doc->textRenderingPath[0] != '\0', c.renderingKept);

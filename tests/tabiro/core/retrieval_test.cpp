@@ -158,7 +158,8 @@ struct FetchResultCase {
 TEST_F(RetrievalTest, FetchExitStatus) {
   const FetchResultCase cases[] = {
       {"2xx", "0", true}, {"other HTTP status with its page", "1", true},
-      {"no response", "2", false}, {"killed", "kill -9 $$; 0", false}};
+      {"no response", "2", false}, {"killed", "kill -9 $$; 0", false},
+      {"body cut at a limit: the part that came", "8", true}, {"another failure", "7", false}};
   for (const FetchResultCase& c : cases) {
     SCOPED_TRACE(c.name);
     reply("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n", "the server's page", "0");
@@ -172,6 +173,9 @@ TEST_F(RetrievalTest, FetchExitStatus) {
     if (c.document) {
       ASSERT_EQ(doc->kind, kHtmlDocument);
       EXPECT_EQ(WorkArea::read(doc->bodyPath), "the server's page");
+      bool cut = std::string(c.status) == "8";
+      EXPECT_EQ(doc->bodyCut, cut);
+      EXPECT_EQ(doc->storable, !cut) << "a cut body is no copy for the cache";
     } else {
       EXPECT_EQ(doc, messageDocument(kMessageFetchFailed));
     }

@@ -103,6 +103,21 @@ TEST_F(SaveDialogTest, TextHasNoFormatQuestion) {
   EXPECT_NE(printed().find(sjis("[SAVE]\r\nファイル名>")), std::string::npos);
 }
 
+// A page a fetch limit cut says so before anything is saved, and what is
+// saved is the part that came.
+TEST_F(SaveDialogTest, CutPageSaysItIsCut) {
+  Document* doc = makeDoc(kTextDocument, "http://example.test/dir/", "the first part\n");
+  doc->bodyCut = true;
+  Screen* s = screenWith(doc);
+  answer(out());
+  clearOutputs();
+  saveDialog(s);
+  EXPECT_EQ(dir.read("saved"), "the first part\n");
+  EXPECT_NE(printed().find(sjis("[SAVE]\r\nこのページは取得の上限で途中までです。保存されるのは受け取った部分です。\r\nファイル名>")),
+            std::string::npos)
+      << printed();
+}
+
 TEST_F(SaveDialogTest, EmptyNameSavesNothing) {
   Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test/dir/", "plain\n"));
   answer("");
