@@ -433,16 +433,41 @@ void putUtf8(std::string* out, uint32_t cp) {
   out->append(b, size_t(utf8Encode(cp, b)));
 }
 
-void fixUtf8(const char* data, size_t len, std::string* out) {
+// Bytes 01-7F only, eight at a time: the run of plain ASCII at s.
+size_t plainAsciiRun(const unsigned char* s, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= n; i += 8) {
+    std::memcpy(&w, s + i, 8);
+    if ((w | ((w - kOnes) & ~w)) & kHighs) break;  // a high bit or a NUL
+  }
+  while (i < n && s[i] - 1u < 0x7Fu) ++i;
+  return i;
+}
+
+// U+10FFF0 to U+10FFFD, the codes the link marks' placeholders use.
+bool placeholderCode(const unsigned char* s, size_t l) {
+  return l == 4 && s[0] == 0xF4 && s[1] == 0x8F && s[2] == 0xBF && s[3] >= 0xB0 && s[3] <= 0xBD;
+}
+
+// Appends UTF-8 text the parser may read: a bad sequence becomes U+FFFD,
+// a stray NUL is left out (in an attribute as in text, where the parser
+// would make it U+FFFD; other control bytes stay visible as U+FFFD), and
+// the placeholder codes become U+FFFD, so only placeMarks makes them.
+void cleanUtf8(const char* data, size_t len, std::string* out) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(data);
   size_t run = 0;  // start of the pending clean run
   for (size_t i = 0; i < len;) {
-    if (s[i] < 0x80) { ++i; continue; }
-    size_t l = utf8Length(s + i, len - i);
-    if (l) { i += l; continue; }
+    i += plainAsciiRun(s + i, len - i);
+    if (i == len) break;
+    size_t l = s[i] ? utf8Length(s + i, len - i) : 1;
+    if (s[i] && l && !placeholderCode(s + i, l)) {
+      i += l;
+      continue;
+    }
     out->append(data + run, i - run);
-    out->append(kReplacement, 3);
-    i += utf8BadLength(s + i, len - i);
+    if (s[i]) out->append(kReplacement, 3);
+    i += !s[i] ? 1 : l ? l : utf8BadLength(s + i, len - i);
     run = i;
   }
   out->append(data + run, len - run);
@@ -451,11 +476,13 @@ void fixUtf8(const char* data, size_t len, std::string* out) {
 void fromCp932(const char* data, size_t len, std::string* out) {
   const uint8_t* s = reinterpret_cast<const uint8_t*>(data);
   for (size_t i = 0; i < len;) {
-    if (s[i] < 0x80) {
-      size_t j = i;
-      while (j < len && s[j] < 0x80) ++j;
-      out->append(data + i, j - i);
-      i = j;
+    if (size_t n = plainAsciiRun(s + i, len - i)) {
+      out->append(data + i, n);
+      i += n;
+      continue;
+    }
+    if (s[i] == 0) {
+      ++i;
       continue;
     }
     uint32_t cp;
@@ -478,7 +505,7 @@ int withIconv(const std::string& name, const char* data, size_t len, std::string
     char* op = buf;
     size_t room = sizeof buf;
     size_t r = iconv(cd, &in, &left, &op, &room);
-    out->append(buf, op - buf);
+    cleanUtf8(buf, op - buf, out);  // whole characters: iconv never splits one
     if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
     out->append(kReplacement, 3);
     ++in;
@@ -487,7 +514,7 @@ int withIconv(const std::string& name, const char* data, size_t len, std::string
   char* op = buf;
   size_t room = sizeof buf;
   iconv(cd, nullptr, nullptr, &op, &room);
-  out->append(buf, op - buf);
+  cleanUtf8(buf, op - buf, out);
   iconv_close(cd);
   return 0;
 }
@@ -500,7 +527,7 @@ int decodeToUtf8(const CharsetChoice& cs, const char* data, size_t len, std::str
   out->clear();
   out->reserve(cs.kind == Charset::Utf8 ? len + 16 : len + len / 2 + 16);
   switch (cs.kind) {
-    case Charset::Utf8: fixUtf8(data, len, out); return 0;
+    case Charset::Utf8: cleanUtf8(data, len, out); return 0;
     case Charset::Cp932: fromCp932(data, len, out); return 0;
     default: return withIconv(cs.name, data, len, out);
   }

@@ -38,6 +38,9 @@ CharsetChoice chooseCharset(const char* data, size_t len);
 // is text.
 CharsetChoice chooseTextCharset(const char* data, size_t len, const std::string& declared);
 
-// Converts the page (after its byte-order mark) to UTF-8. Returns 0, or -1
-// when there is no memory or no converter for the set.
+// Converts the page (after its byte-order mark) to UTF-8 the parser may
+// read: bad bytes as U+FFFD, stray NULs left out, and the codes of the
+// link marks' placeholders (U+10FFF0 to U+10FFFD) as U+FFFD, so a page
+// cannot forge a mark. Returns 0, or -1 when there is no memory or no
+// converter for the set.
 int decodeToUtf8(const CharsetChoice& cs, const char* data, size_t len, std::string* out);

@@ -4,9 +4,11 @@
 #include "companions/moji/marks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "common/strings.h"
+#include "companions/moji/nesting.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ constexpr char kClose[] = "\xF4\x8F\xBF\xB1";
 constexpr size_t kCodeLength = 4;
 constexpr uint32_t kMaxNumber = 65535;  // the extractor counts in 16 bits
 constexpr int kMaxDigits = 5;
+// The most bytes a mark text takes before its tag ("#65535&gt;").
+constexpr ptrdiff_t kMarkReach = 1 + kMaxDigits + 4;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -84,21 +88,52 @@ std::string markText(MarkKind kind, uint32_t number) {
   return kind == MarkKind::Link ? "#" + n + ">" : "[" + n + "]";
 }
 
-void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks) {
+// The marks and the nesting bound in one scan of the page. A mark is
+// looked for at every '<' (in comments and scripts too, as the link
+// extractor marks them); a tag the bound drops leaves the copy, and the
+// text before the next '<' is then read from the copy, where the mark
+// text the drop brought together stands.
+void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks, size_t maxDepth) {
   out->clear();
   marks->clear();
   out->reserve(in.size() + in.size() / 64 + 16);
   const char* begin = in.data();
   const char* end = begin + in.size();
   const char* copied = begin;
-  for (const char* lt = begin; (lt = static_cast<const char*>(std::memchr(lt, '<', end - lt))); ++lt) {
+  size_t markedUpTo = 0;        // offset in out of the last mark's tag
+  bool droppedSince = false;    // a tag left out since that mark
+  NestingBound bound(begin, end, maxDepth);
+  for (const char* lt = begin; (lt = static_cast<const char*>(std::memchr(lt, '<', end - lt)));) {
+    if (lt >= bound.resumeAt()) {
+      if (size_t drop = bound.at(lt)) {
+        out->append(copied, lt - copied);
+        copied = lt = lt + drop;
+        droppedSince = true;
+        continue;
+      }
+    }
     MarkKind kind;
     uint32_t number;
     bool textless;
-    if (!tagKind(lt, end, &kind, &textless)) continue;
-    const char* start = markBefore(copied, lt, kind, &number);
-    if (!start) continue;
-    out->append(copied, start - copied);
+    if (!tagKind(lt, end, &kind, &textless)) {
+      ++lt;
+      continue;
+    }
+    // The mark text lies in the page, unless a drop came within its reach.
+    bool inCopy = droppedSince && lt - copied < kMarkReach;
+    if (inCopy) {
+      out->append(copied, lt - copied);
+      copied = lt;
+    }
+    const char* from = inCopy ? out->data() + markedUpTo : copied;
+    const char* at = inCopy ? out->data() + out->size() : lt;
+    const char* start = markBefore(from, at, kind, &number);
+    if (!start) {
+      ++lt;
+      continue;
+    }
+    if (inCopy) out->resize(start - out->data());
+    else out->append(copied, start - copied);
     if (!textless) {
       out->append(kind == MarkKind::Link ? kLinkOpen : kImageOpen, kCodeLength);
       out->append(std::to_string(number));
@@ -106,6 +141,9 @@ void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* ma
     }
     marks->push_back(MarkAt{number, kind, out->size()});
     copied = lt;
+    markedUpTo = out->size();
+    droppedSince = false;
+    ++lt;
   }
   out->append(copied, end - copied);
 }
@@ -128,15 +166,6 @@ size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number
   if (i == k || i + k > n || std::memcmp(s + i, kClose, k) != 0) return 0;
   *number = v;
   return i + k;
-}
-
-void clearPlaceholderCodes(std::string* text) {
-  std::string& t = *text;
-  for (size_t i = 0; (i = t.find('\xF4', i)) != std::string::npos; ++i) {
-    if (i + 3 >= t.size() || t.compare(i + 1, 2, "\x8F\xBF") != 0) continue;
-    unsigned char c = static_cast<unsigned char>(t[i + 3]);
-    if (c >= 0xB0 && c <= 0xBD) t.replace(i, 4, "\xEF\xBF\xBD");
-  }
 }
 
 bool MarkLedger::take(uint32_t number) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "companions/moji/nesting.h"
+
 enum class MarkKind : uint8_t { Link, Image };
 
 struct MarkAt {
@@ -22,8 +24,11 @@ struct MarkAt {
 
 // Copies the UTF-8 page, putting a placeholder where each mark stood and
 // listing the marks in page order. The mark of a META (a refresh) leaves
-// no placeholder: the renderer finds it through the tag's offset.
-void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks);
+// no placeholder: the renderer finds it through the tag's offset. Tags
+// that would nest deeper than maxDepth are left out on the way, as
+// boundNesting leaves them out.
+void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks,
+                size_t maxDepth = kMaxNesting);
 
 // The mark whose tag starts at offset, or null.
 const MarkAt* markAtTag(const std::vector<MarkAt>& marks, size_t offset);
@@ -34,9 +39,6 @@ size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number
 // The visible form of a mark: "#12>" or "[3]".
 std::string markText(MarkKind kind, uint32_t number);
 
-// Replaces U+10FFF0 to U+10FFFD in UTF-8 text with U+FFFD,
-// so that only placeMarks makes placeholders.
-void clearPlaceholderCodes(std::string* text);
 
 // Which marks have been shown; each is shown once.
 struct MarkLedger {

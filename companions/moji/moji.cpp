@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "companions/moji/marks.h"
-#include "companions/moji/nesting.h"
+#include "companions/moji/phases.h"
 #include "companions/moji/plain_text.h"
 #include "companions/moji/render.h"
 #include "companions/moji/sidefiles.h"
@@ -39,12 +39,6 @@ constexpr size_t kBinaryPercent = 5;
 bool strayControl(unsigned char b) {
   return b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1B && b != 0x1A;
 }
-
-// A stray NUL is dropped before parsing, in an attribute as in text (the
-// parser would make it the replacement character there); other control
-// bytes stay visible as the replacement character. No byte of a
-// multibyte UTF-8 character is a NUL.
-void dropNuls(std::string* utf8) { std::erase(*utf8, '\0'); }
 
 bool looksBinary(const CharsetChoice& cs, const char* data, size_t len) {
   if (cs.kind == Charset::Utf16Le || cs.kind == Charset::Utf16Be) return false;
@@ -219,19 +213,19 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
     return -1;
   }
   std::string utf8;
+  phaseMark("charset");
   if (decodeToUtf8(cs, data, len, &utf8) != 0) {
     *error = "no converter for " + cs.name;
     return -1;
   }
   if (owned) std::string().swap(*owned);
-  dropNuls(&utf8);
-  clearPlaceholderCodes(&utf8);
-  boundNesting(&utf8);
+  phaseMark("decode");
   std::string marked;
   RenderContext ctx;
   std::vector<MarkAt> marks;
   placeMarks(utf8, &marked, &marks);
   std::string().swap(utf8);
+  phaseMark("marks");
   GumboOptions go = kGumboDefaultOptions;
   go.max_errors = 0;  // the error list costs gigabytes on misnested pages
   Arena arena;
@@ -243,6 +237,7 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
     *error = "out of memory";
     return -1;
   }
+  phaseMark("parse");
   ctx.options = &options;
   ctx.source = marked.data();
   ctx.marks = &marks;
@@ -255,9 +250,11 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   }
   if (edits && applyEdits(*edits, &forms, error) != 0) return -1;
   ctx.forms = &forms;
+  phaseMark("forms");
   std::vector<Anchor> anchors;
   renderPage(&ctx, out, lines, &anchors);
   if (side && options.anchors) side->anchors = anchorLines(anchors, cs);
+  phaseMark("render");
   return 0;
 }
 
@@ -273,6 +270,7 @@ int convertInto(const char* data, size_t len, std::string* owned, const MojiOpti
   }
   for (const std::string& l : lines) out.line(l);
   out.flush();
+  phaseMark("text");
   return out.failed ? -2 : 0;
 }
 
@@ -428,6 +426,7 @@ int run(const MojiOptions& o) {
     if (parseEdits(data, &edits, &why) != 0) return fail(o.edits, why);
   }
   if (readWhole(o.input, &data, &why) != 0) return fail(o.input, why);
+  phaseMark("read");
   CharsetChoice cs;
   TextSink sink = [&r](const char* s, size_t n) { return r.put(s, n); };
   int rc = convertInto(data.data(), data.size(), &data, o, sink, &why, &cs, &side, o.edits.empty() ? nullptr : &edits);
@@ -444,7 +443,9 @@ int run(const MojiOptions& o) {
     order.push_back(&f);
   }
   order.push_back(&r);
-  return commitAll(order);
+  int written = commitAll(order);
+  phaseMark("write");
+  return written;
 }
 
 }  // namespace

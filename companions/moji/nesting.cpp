@@ -33,15 +33,19 @@ bool isAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-struct Tag {
-  bool end = false;
-  bool selfClosing = false;
-  std::string name;   // lower case
-  size_t length = 0;  // bytes from '<' through '>'
-};
+// Where the text of a raw-text element ends (its end tag, or the end).
+const char* rawTextEnd(const char* p, const char* end, const std::string& name) {
+  for (; (p = static_cast<const char*>(std::memchr(p, '<', end - p))); ++p) {
+    if (p + 2 + name.size() > end || p[1] != '/') continue;
+    if (strncasecmp(p + 2, name.c_str(), name.size()) == 0) return p;
+  }
+  return end;
+}
+
+}  // namespace
 
 // Reads the tag at s[0] == '<'; false when it is no tag.
-bool readTag(const char* s, const char* end, Tag* t) {
+bool NestingBound::readTag(const char* s, const char* end, Tag* t) {
   const char* p = s + 1;
   t->end = p < end && *p == '/';
   if (t->end) ++p;
@@ -62,76 +66,72 @@ bool readTag(const char* s, const char* end, Tag* t) {
   return true;
 }
 
-// Where the text of a raw-text element ends (its end tag, or the end).
-const char* rawTextEnd(const char* p, const char* end, const std::string& name) {
-  for (; (p = static_cast<const char*>(std::memchr(p, '<', end - p))); ++p) {
-    if (p + 2 + name.size() > end || p[1] != '/') continue;
-    if (strncasecmp(p + 2, name.c_str(), name.size()) == 0) return p;
-  }
-  return end;
+bool NestingBound::dropEnd(const std::string& name) {
+  for (auto& p : pending_)
+    if (p.first == name && p.second > 0) {
+      --p.second;
+      return true;
+    }
+  return false;
 }
 
-struct Counter {
-  size_t depth = 0, dropped = 0;
-  std::vector<std::pair<std::string, size_t>> pending;  // end tags still to drop
+void NestingBound::noteDrop(const std::string& name) {
+  ++dropped_;
+  for (auto& p : pending_)
+    if (p.first == name) return void(++p.second);
+  pending_.emplace_back(name, 1);
+}
 
-  bool dropEnd(const std::string& name) {
-    for (auto& p : pending)
-      if (p.first == name && p.second > 0) {
-        --p.second;
-        return true;
-      }
-    return false;
+size_t NestingBound::at(const char* p) {
+  if (end_ - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+    const char* e = static_cast<const char*>(memmem(p + 4, end_ - p - 4, "-->", 3));
+    next_ = e ? e + 3 : end_;
+    return 0;
   }
-  void noteDrop(const std::string& name) {
-    ++dropped;
-    for (auto& p : pending)
-      if (p.first == name) return void(++p.second);
-    pending.emplace_back(name, 1);
+  Tag& t = tag_;
+  if (!readTag(p, end_, &t)) {
+    next_ = p + 1;
+    return 0;
   }
-};
+  const char* next = p + t.length;
+  bool counted = !inList(t.name, kUncounted, std::size(kUncounted)) && !t.selfClosing;
+  bool drop = false;
+  if (t.end && counted) {
+    drop = dropEnd(t.name);
+    if (!drop && depth_ > 0) --depth_;
+  } else if (!t.end && counted) {
+    if (depth_ >= max_) {
+      drop = true;
+      noteDrop(t.name);
+    } else {
+      ++depth_;
+    }
+  }
+  if (!t.end && inList(t.name, kRawText, std::size(kRawText))) next = rawTextEnd(next, end_, t.name);
+  next_ = next;
+  return drop ? t.length : 0;
+}
 
-// One pass; copies into out only when out is given.
+namespace {
+
 size_t scan(const std::string& in, size_t maxDepth, std::string* out) {
   const char* begin = in.data();
   const char* end = begin + in.size();
   const char* copied = begin;
-  Counter c;
-  Tag t;
+  NestingBound bound(begin, end, maxDepth);
   for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '<', end - p)));) {
-    if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
-      const char* e = static_cast<const char*>(memmem(p + 4, end - p - 4, "-->", 3));
-      p = e ? e + 3 : end;
-      continue;
-    }
-    if (!readTag(p, end, &t)) { ++p; continue; }
-    const char* next = p + t.length;
-    bool counted = !inList(t.name, kUncounted, std::size(kUncounted)) && !t.selfClosing;
-    bool drop = false;
-    if (t.end && counted) {
-      drop = c.dropEnd(t.name);
-      if (!drop && c.depth > 0) --c.depth;
-    } else if (!t.end && counted) {
-      if (c.depth >= maxDepth) {
-        drop = true;
-        c.noteDrop(t.name);
-      } else {
-        ++c.depth;
-      }
-    }
+    size_t drop = bound.at(p);
     if (drop && out) {
       out->append(copied, p - copied);
-      copied = next;
+      copied = p + drop;
     }
-    if (!t.end && inList(t.name, kRawText, std::size(kRawText))) next = rawTextEnd(next, end, t.name);
-    p = next;
+    p = bound.resumeAt();
   }
   if (out) out->append(copied, end - copied);
-  return c.dropped;
+  return bound.dropped();
 }
 
 }  // namespace
-
 size_t boundNesting(std::string* html, size_t maxDepth) {
   if (scan(*html, maxDepth, nullptr) == 0) return 0;
   std::string out;

@@ -259,9 +259,12 @@ void Walker::text(const char* s, size_t n) {
       continue;
     }
     if (b < 0x80) {
-      // Control bytes of the page never reach the output.
-      if (b >= 0x20 && b != 0x7F) buf.push_back(static_cast<char>(b));
-      ++i;
+      // A run of printable ASCII goes as it is; control bytes of the page
+      // never reach the output.
+      size_t j = i;
+      while (j < n && static_cast<unsigned char>(s[j]) - 0x21u < 0x5Eu) ++j;
+      buf.append(s + i, j - i);
+      i = j > i ? j : i + 1;
       continue;
     }
     MarkKind kind;

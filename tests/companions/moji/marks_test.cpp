@@ -3,10 +3,30 @@
 #include "companions/moji/marks.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdint>
+#include <random>
+
+#include "companions/moji/charset.h"
+#include "companions/moji/nesting.h"
 
 #include "companions/moji/moji_check_helper.h"
 
 namespace {
+
+// UTF-8 text in another set.
+std::string inSet(std::string utf8, const std::string& set) {
+  iconv_t cd = iconv_open(set.c_str(), "UTF-8");
+  std::string out(utf8.size() * 4, '\0');
+  char* in = utf8.data();
+  char* op = out.data();
+  size_t left = utf8.size(), room = out.size();
+  iconv(cd, &in, &left, &op, &room);
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
 
 // What placeMarks finds, written as "L3" / "I4" per mark.
 std::string found(const std::string& page) {
@@ -47,6 +67,54 @@ TEST(Marks, PlaceMarksFindsExactlyTheExtractorsMarks) {
   for (const FindCase& c : kFind) EXPECT_EQ(found(c.page), c.marks) << c.page;
 }
 
+// placeMarks bounds the nesting in the same scan; it must give what
+// bounding first and marking after gives, also where a dropped tag stood
+// between a mark and its tag, or inside a mark's text.
+std::string boundThenMarked(std::string page, size_t depth, std::vector<MarkAt>* marks) {
+  boundNesting(&page, depth);
+  std::string out;
+  placeMarks(page, &out, marks, SIZE_MAX);
+  return out;
+}
+
+void expectOneScanEqualsTwo(const std::string& page, size_t depth) {
+  std::vector<MarkAt> one, two;
+  std::string out;
+  placeMarks(page, &out, &one, depth);
+  ASSERT_EQ(out, boundThenMarked(page, depth, &two)) << page;
+  ASSERT_EQ(one.size(), two.size()) << page;
+  for (size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(one[i].number, two[i].number) << page;
+    EXPECT_EQ(one[i].tagOffset, two[i].tagOffset) << page;
+  }
+}
+
+TEST(Marks, OneScanBoundsNestingAsTheBoundAlone) {
+  const char* kPages[] = {
+      "<div><div>#3&gt;<span><a href=x>y</a></span></div></div>",    // drop between mark and tag
+      "<div><div>#3&g<span>t;<a href=x>y</a></span></div></div>",    // drop inside the mark text
+      "<div><div>#1&gt;<a href=x>a</a>#2&gt;<b><a href=y>b</a></b>",
+      "<div><div><b title=\"#4&gt;<a href=z>\">x</b>#5&gt;<a href=w>",  // a tag in a dropped tag
+      "<div><div><script><i>#6&gt;<a href=s></script>[7]<img src=i>",
+      "<div><div><!-- <b> -->#8&gt;<a href=c><b>[9]<img src=j></b>",
+  };
+  for (const char* page : kPages) expectOneScanEqualsTwo(page, 2);
+}
+
+// The same on tag soup made of the pieces that matter.
+TEST(Marks, OneScanBoundsNestingOnTagSoup) {
+  const char* kPieces[] = {"<div>", "</div>", "<b>", "</b>", "#1&gt;", "#", "2&g", "t;", "[3]",
+                           "<a href=x>", "<img src=y>", "<!--", "-->", "<script>", "</script>",
+                           "<span title='<a href=q>'>", "x", " ", "</span>", "<meta http-equiv=refresh>"};
+  std::mt19937 random(17);
+  std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
+  for (int round = 0; round < 2000; ++round) {
+    std::string page;
+    for (int i = 0; i < 30; ++i) page += kPieces[piece(random)];
+    expectOneScanEqualsTwo(page, 1 + round % 4);
+  }
+}
+
 TEST(Marks, PlaceholdersReadBackAndPageCodesAreCleared) {
   std::string rewritten;
   std::vector<MarkAt> marks;
@@ -56,10 +124,15 @@ TEST(Marks, PlaceholdersReadBackAndPageCodesAreCleared) {
   EXPECT_GT(readPlaceholder(rewritten.data() + 1, rewritten.size() - 1, &kind, &number), 0u);
   EXPECT_EQ(number, 42u);
   EXPECT_EQ(kind, MarkKind::Link);
-  // A page holding the placeholder code points cannot forge a mark.
-  std::string forged = rewritten;
-  clearPlaceholderCodes(&forged);
-  EXPECT_EQ(readPlaceholder(forged.data() + 1, forged.size() - 1, &kind, &number), 0u);
+  // A page holding the placeholder code points cannot forge a mark: the
+  // decode clears them, whatever set the page is in.
+  const CharsetChoice kSets[] = {{Charset::Utf8, "UTF-8"}, {Charset::Utf16Le, "UTF-16LE"}};
+  for (const CharsetChoice& set : kSets) {
+    std::string page = inSet(rewritten, set.name);
+    std::string forged;
+    ASSERT_EQ(decodeToUtf8(set, page.data(), page.size(), &forged), 0);
+    EXPECT_EQ(forged, "a\xEF\xBF\xBD" "42\xEF\xBF\xBD" "<a href=x>") << set.name;
+  }
   EXPECT_EQ(toUtf8(renderPage(rewritten)), "a〓42〓\n");
 }
 
