@@ -87,10 +87,25 @@ void fillEncode(iconv_t back) {
 
 constexpr int kPerLine = 16;
 
-void writeArray(FILE* out, const char* decl, const uint16_t* v, size_t n) {
-  std::fprintf(out, "%s = {\n", decl);
+void writeValues(FILE* out, const uint16_t* v, size_t n) {
   for (size_t i = 0; i < n; ++i)
     std::fprintf(out, "0x%X,%s", unsigned(v[i]), (i + 1) % kPerLine == 0 ? "\n" : "");
+}
+
+void writeArray(FILE* out, const char* decl, const uint16_t* v, size_t n) {
+  std::fprintf(out, "%s = {\n", decl);
+  writeValues(out, v, n);
+  std::fprintf(out, "};\n");
+}
+
+// A table of rows, each in its own braces.
+void writeRows(FILE* out, const char* decl, const uint16_t* v, size_t rows, size_t width) {
+  std::fprintf(out, "%s = {\n", decl);
+  for (size_t r = 0; r < rows; ++r) {
+    std::fprintf(out, "{");
+    writeValues(out, v + r * width, width);
+    std::fprintf(out, "},\n");
+  }
   std::fprintf(out, "};\n");
 }
 
@@ -118,8 +133,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(out, "// Made by platform/cp932_tables/generate.cpp from iconv.\n");
   writeArray(out, "constexpr uint16_t kSingle[256]", g.single, 256);
-  writeArray(out, "constexpr uint16_t kPair[kCp932LeadRows][kCp932TrailCount]", &g.pair[0][0],
-             kCp932LeadRows * kCp932TrailCount);
+  writeRows(out, "constexpr uint16_t kPair[kCp932LeadRows][kCp932TrailCount]", &g.pair[0][0],
+            kCp932LeadRows, kCp932TrailCount);
   writeArray(out, "constexpr uint16_t kEncode[65536]", g.encode, 65536);
   return std::fclose(out) == 0 ? 0 : 1;
 }
