@@ -21,6 +21,9 @@
 
 namespace {
 
+// A function-key line of full labels needs this many columns.
+constexpr int kWideKeyLine = 74;
+
 enum State { kGround, kEsc, kEscIntermediate, kCsi, kString, kStringEsc };
 
 void emit(ConsoleFilter* f, const char* bytes, size_t n) {
@@ -48,8 +51,11 @@ int lastRow(const ConsoleFilter* f) {
 
 int clampInt(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
+// The model's width: 80 columns, or the terminal's when it is narrower.
+int width(const ConsoleFilter* f) { return clampInt(f->columns, kConsoleColumnsMin, kScreenColumns); }
+
 void moveTo(ConsoleFilter* f, int column, int row) {
-  f->column = clampInt(column, 0, kScreenColumns - 1);
+  f->column = clampInt(column, 0, width(f) - 1);
   f->row = clampInt(row, 0, lastRow(f));
   emitf(f, "\x1b[%d;%dH", f->row + 1, f->column + 1);
 }
@@ -60,11 +66,12 @@ void lineFeed(ConsoleFilter* f) {
   if (f->row < lastRow(f)) f->row++;
 }
 
-// The console wraps right after column 79, so the model never waits in
-// the terminal's pending-wrap state (and a wider terminal wraps at 80 too).
-void advance(ConsoleFilter* f, int width) {
-  f->column += width;
-  if (f->column < kScreenColumns) return;
+// The console wraps right after its last column (79, or a narrower
+// terminal's), so the model never waits in the terminal's pending-wrap
+// state (and a wider terminal wraps at 80 too).
+void advance(ConsoleFilter* f, int cells) {
+  f->column += cells;
+  if (f->column < width(f)) return;
   emitText(f, "\r");
   f->column = 0;
   lineFeed(f);
@@ -105,8 +112,8 @@ uint32_t padFor(uint32_t cp) {
 }
 
 // A cell the filter cannot show as the text has it.
-void putReplacement(ConsoleFilter* f, int width) {
-  for (int i = 0; i < width; ++i) {
+void putReplacement(ConsoleFilter* f, int cells) {
+  for (int i = 0; i < cells; ++i) {
     if (f->utf8 && f->ambiguousWidth == 1) emitUtf8(f, 0xFFFD);
     else emitText(f, "?");
     advance(f, 1);
@@ -115,7 +122,7 @@ void putReplacement(ConsoleFilter* f, int width) {
 
 // A double-byte character: always two cells of the model.
 void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
-  if (f->column == kScreenColumns - 1) {  // it never starts in column 79
+  if (f->column == width(f) - 1) {  // it never starts in the last column
     emitText(f, "\r");
     f->column = 0;
     lineFeed(f);
@@ -132,7 +139,7 @@ void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
   int target = f->column + 2;
   // Drawn two wide by its ambiguous width, or narrow as a few are: the
   // column is set outright so the next cell is right either way.
-  if (!drawnWide(cp) && f->ambiguousWidth == 2 && target < kScreenColumns)
+  if (!drawnWide(cp) && f->ambiguousWidth == 2 && target < width(f))
     emitf(f, "\x1b[%dG", target + 1, 0);
   advance(f, 2);
 }
@@ -160,7 +167,7 @@ void putControl(ConsoleFilter* f, uint8_t b) {
       return lineFeed(f);
     case '\t': {
       int next = (f->column / 8 + 1) * 8;
-      return moveTo(f, next < kScreenColumns ? next : kScreenColumns - 1, f->row);
+      return moveTo(f, next < width(f) ? next : width(f) - 1, f->row);
     }
     case 0x07: return emitText(f, "\a");
     default: return;  // BS, SO, SI, ENQ and the rest: overwriting, switching the terminal's state
@@ -179,8 +186,14 @@ void restoreAttributes(ConsoleFilter* f) {
 // Ten labelled keys in two groups of five, below the scroll region.
 void drawFunctionKeyLine(ConsoleFilter* f) {
   emitf(f, "\x1b[1;%dr\x1b[%d;1H\x1b[0m\x1b[2K", f->rows - 1, f->rows);
-  for (int k = 1; k <= 10; ++k)
-    emitf(f, k == 6 ? "   \x1b[7m  F%-2d \x1b[0m" : " \x1b[7m  F%-2d \x1b[0m", k, 0);
+  // Ten keys of seven cells and a gap take 72 columns; a narrower
+  // terminal gets labels of four cells, as many as fit.
+  bool wide = width(f) >= kWideKeyLine;
+  int cells = wide ? 7 : 5;
+  for (int k = 1; k <= 10 && (k - 1) * cells + (k > 5 ? 2 : 0) + cells <= width(f); ++k) {
+    if (wide) emitf(f, k == 6 ? "   \x1b[7m  F%-2d \x1b[0m" : " \x1b[7m  F%-2d \x1b[0m", k, 0);
+    else emitf(f, k == 6 ? "   \x1b[7mF%-2d\x1b[0m" : " \x1b[7mF%-2d\x1b[0m", k, 0);
+  }
   restoreAttributes(f);
 }
 
@@ -385,11 +398,13 @@ void filterResize(ConsoleFilter* f, int rows, int columns) {
 }
 
 void filterSetCursor(ConsoleFilter* f, int column, int row) {
-  f->column = clampInt(column, 0, kScreenColumns - 1);
+  f->column = clampInt(column, 0, width(f) - 1);
   f->row = clampInt(row, 0, lastRow(f));
 }
 
 int filterLastRow(const ConsoleFilter* f) { return lastRow(f); }
+
+int filterColumns(const ConsoleFilter* f) { return width(f); }
 
 void filterReset(ConsoleFilter* f) {
   if (f->lead) {
@@ -453,3 +468,5 @@ void installConsoleFilter() {
 }
 
 ConsoleFilter* hostConsoleFilter() { return gInstalled ? &gHost : nullptr; }
+
+int hostConsoleColumns() { return gInstalled ? width(&gHost) : kScreenColumns; }

@@ -50,6 +50,9 @@ void filterResize(ConsoleFilter* f, int rows, int columns);
 void filterSetCursor(ConsoleFilter* f, int column, int row);
 // The last row of the scroll region (0-based): above the key line when shown.
 int filterLastRow(const ConsoleFilter* f);
+// The console's columns: 80, or a narrower terminal's (at least
+// kConsoleColumnsMin); text wraps after the last of them.
+int filterColumns(const ConsoleFilter* f);
 // Ends a drop in progress and shows the cursor: before the terminal is
 // handed over or given back.
 void filterReset(ConsoleFilter* f);
@@ -61,3 +64,5 @@ void filterReset(ConsoleFilter* f);
 void installConsoleFilter();
 // The filter of this process's terminal, or null when none is installed.
 ConsoleFilter* hostConsoleFilter();
+// The columns of this process's console: the filter's, else 80.
+int hostConsoleColumns();

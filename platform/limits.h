@@ -59,6 +59,10 @@ inline constexpr int kTextColumns = kScreenColumns - 1;
 inline constexpr int kSearchPromptColumns = 5;
 inline constexpr int kSearchField = kTextColumns - kSearchPromptColumns + 1;
 
+// A terminal narrower than 80 columns is used at its width, down to this:
+// the HTML converter lays pages out no narrower than 20 text columns.
+inline constexpr int kConsoleColumnsMin = 21;
+
 // A page title is read from one line of a text rendering.
 inline constexpr int kTitleField = kTextColumns + 1;
 

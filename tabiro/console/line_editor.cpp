@@ -40,14 +40,15 @@ int textLength(const EditField& f) { return int(strlen(f.buffer)); }
 
 // One character of width w at *column, *row, as the console writes it.
 void step(int w, int* column, int* row) {
-  if (*column < kScreenColumns - 2) {
+  const int columns = screenColumns();
+  if (*column < columns - 2) {
     *column += w;
-  } else if (*column == kScreenColumns - 2 && w == 1) {
-    *column = kScreenColumns - 1;
-  } else if (*column == kScreenColumns - 2) {
+  } else if (*column == columns - 2 && w == 1) {
+    *column = columns - 1;
+  } else if (*column == columns - 2) {
     *column = 0;
     ++*row;
-  } else if (w == 2) {  // it does not fit in column 79
+  } else if (w == 2) {  // it does not fit in the last column
     *column = 2;
     ++*row;
   } else {
@@ -66,7 +67,7 @@ void fieldPositionOf(const EditField& f, int position, int* column, int* row) {
     step(w, column, row);
     i += w;
   }
-  if (*column == kScreenColumns - 1 && cp932IsLead(text[position])) {
+  if (*column == screenColumns() - 1 && cp932IsLead(text[position])) {
     *column = 0;
     ++*row;
   }
@@ -126,7 +127,7 @@ void clearField(EditField& f) {
   int endColumn, endRow;
   fieldPositionOf(f, textLength(f), &endColumn, &endRow);
   moveCursorTo(f, 0);
-  int cells = (endRow - f.startRow) * kScreenColumns + (endColumn - f.startColumn);
+  int cells = (endRow - f.startRow) * screenColumns() + (endColumn - f.startColumn);
   for (int i = 0; i < cells; ++i) putChar(' ');
   f.buffer[0] = '\0';
   f.point = 0;

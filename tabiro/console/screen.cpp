@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console_filter.h"
 #include "platform/machine.h"
 #include "platform/machine_calls.h"
 
@@ -33,6 +34,9 @@ int screenLines() {
     default: return 24;
   }
 }
+
+int screenColumns() { return hostConsoleColumns(); }
+int screenTextColumns() { return screenColumns() - 1; }
 
 void putString(const char* text) {
   if (machineFamily() != kFamilyPc88va) return writeOut(text);

@@ -4,6 +4,10 @@
 #pragma once
 
 int screenLines();                 // text rows of the console
+// Columns of the console: 80, or a narrower terminal's; a row of text
+// fills one less (the last column would wrap).
+int screenColumns();
+int screenTextColumns();
 void putString(const char* text);  // a NUL-terminated Shift_JIS text
 void showFunctionKeyLine(bool on);
 void setCursor(int column, int row);    // 0-based

@@ -2,6 +2,7 @@
 #include "tabiro/core/content.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -16,6 +17,7 @@
 #include "platform/textstream.h"
 #include "platform/work_names.h"
 #include "tabiro/config/settings.h"
+#include "tabiro/console/screen.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/page_info.h"
 #include "tabiro/texts.h"
@@ -207,15 +209,20 @@ StepOutcome runSift(const char* orderPath) {
   return runStep("tagsift", argv);
 }
 
-StepOutcome runConverter() {
+// columns: the rendering's width; below the console's 79 it is asked
+// for (/W), so a page on a narrow terminal fits it.
+StepOutcome runConverter(int columns) {
   char page[kPathField];
   boundedCopy(page, sizeof page, workPath(kMarkedPageName));
   const char* name = converterProgram();
   const char* options = converterOptions();
   // /A: the rows of the page's anchors, for its fragments.
   char anchors[] = "/A";
+  char width[16];
+  snprintf(width, sizeof width, "/W%d", columns);
   char* argv[] = {const_cast<char*>(name), const_cast<char*>(options ? options : " "),
-                  anchors, page, nullptr};
+                  anchors, columns < kTextColumns ? width : page, columns < kTextColumns ? page : nullptr,
+                  nullptr};
   if (name == nullptr) return StepOutcome{false, {}};
   return runStep(name, argv);
 }
@@ -315,7 +322,8 @@ int prepareHtml(Document* doc) {
   bool sifted = clean(sift);
   hostDelete(orderPath);
   StepOutcome convert{};
-  bool converted = sifted && clean(convert = runConverter());
+  doc->layoutColumns = int16_t(screenTextColumns());
+  bool converted = sifted && clean(convert = runConverter(doc->layoutColumns));
   hostDelete(workPath(kMarkedPageName));
   if (converted) {
     hostFree(doc->preparationFailure);  // an earlier try's, when its order was not written
@@ -332,4 +340,18 @@ int prepareHtml(Document* doc) {
   keepOutput(converted, kAnchorsName, doc->anchorsPath);
   doc->prepared = true;
   return converted ? 0 : -1;
+}
+
+bool relayoutPage(Document* doc) {
+  if (doc == nullptr || doc->kind != kHtmlDocument || !doc->prepared) return false;
+  // A page laid out before the width was kept has the console's 79.
+  int laidOut = doc->layoutColumns ? doc->layoutColumns : kTextColumns;
+  if (laidOut == screenTextColumns()) return false;
+  for (char* path : {doc->textRenderingPath, doc->linkListPath, doc->fragmentListPath, doc->anchorsPath}) {
+    if (path[0] != '\0') hostDelete(path);
+    path[0] = '\0';
+  }
+  doc->prepared = false;
+  prepareHtml(doc);
+  return true;
 }

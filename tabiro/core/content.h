@@ -14,6 +14,10 @@ int prepareHtml(Document* doc);
 // when it has not been prepared. Empty when no file could be kept.
 const char* textRendering(Document* doc);
 const char* linkList(Document* doc);
+// HTML: when the console's text columns are not those the page was laid
+// out at (a resize), its rendering and lists go and it is prepared anew.
+// True when it was.
+bool relayoutPage(Document* doc);
 // TEXT only (null for other kinds): the body in Shift_JIS. The converter's
 // plain-text mode runs once, with the Content-Type's charset; a text it
 // finds to be Shift_JIS already, or one it cannot convert, is the body

@@ -34,6 +34,8 @@ struct Document {
   char fragmentListPath[kPathField];  // each link's fragment, a line per link
   char anchorsPath[kPathField];       // "ROW NAME" for each id and <a name>
   bool prepared;  // HTML only: the preparation has run; it never runs again
+                  // (but for a new layout, content.h); TEXT: the conversion has run
+  int16_t layoutColumns;  // HTML: the text columns of the rendering
   // Message documents; and an HTML page whose preparation failed, whose
   // view shows preparationFailure (owned) in place of its text.
   const char* messageText;

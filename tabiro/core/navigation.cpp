@@ -205,7 +205,7 @@ void doAddBookmark(Screen* s) {
   }
   char note[kTextColumns * 2];
   snprintf(note, sizeof note, tabiroText(kBookmarkFailedText), errorReasonText(error));
-  note[cp932CutLength(note, kTextColumns)] = '\0';
+  note[cp932CutLength(note, size_t(screenTextColumns()))] = '\0';
   showBottomNote(note);
 }
 void doShowBookmark(Screen* s) { loadUrl(s, bookmarkUrl(), 0); }

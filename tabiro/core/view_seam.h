@@ -100,6 +100,9 @@ const char* contentFile(const Document* doc);
 // A text document's text as the pager shows it: its Shift_JIS rendering
 // when the text is in another set (made on first use), else the body.
 const char* readableText(Document* doc);
+// A prepared HTML page laid out again when the console's width changed
+// (content.h); true when it was.
+bool relayoutPage(Document* doc);
 char* expandCommand(Document* doc, const char* templ, char* out, size_t size);
 // Saving (document.h), for the save dialogs.
 int saveFormatCount(const Document* doc);

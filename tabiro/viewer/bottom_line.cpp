@@ -93,7 +93,7 @@ int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* fi
   int result = editLineHere(buffer, capacity, finalEvent);
   // A text that can reach past the row may have scrolled the page.
   int promptColumns = textColumns(reinterpret_cast<const unsigned char*>(prompt));
-  if (promptColumns + capacity - 1 <= kTextColumns) {
+  if (promptColumns + capacity - 1 <= screenTextColumns()) {
     giveBottomLineBack();
   } else {
     repaintDisplay();

@@ -92,9 +92,27 @@ void closeLinks(DocumentView* v) {
 
 // The view's own text on display again: the file is loaded anew and the
 // saved top row comes back.
+// The top row of a text shown again: where it was, or at a new width (a
+// resize) the same place as near as the new layout has it: a page laid
+// out anew at the same share of its text, a wrapped text's row within its
+// line by the share of the line's rows.
+RowCursor placeShownAgain(DocumentView* v, bool laidOutAnew) {
+  const TextBuffer& t = textBuffer();
+  if (laidOutAnew && v->savedLength > 0) {
+    uint64_t length = uint64_t(t.textEnd - t.textStart);
+    return rowNearOffset(size_t(uint64_t(v->saved.lineOffset) * length / v->savedLength));
+  }
+  SavedPosition at = v->saved;
+  if (v->savedColumns > 0 && v->savedColumns != t.columns)
+    at.rowIndex = uint16_t(at.rowIndex * v->savedColumns / t.columns);
+  return restorePosition(&at);
+}
+
 void showOwnText(DocumentView* v) {
   Document* doc = v->header.document;
+  bool laidOutAnew = false;
   if (v->header.type == kHtmlView) {
+    laidOutAnew = relayoutPage(doc);
     const char* links = linkList(doc);
     v->linkStream = links && links[0] ? textOpen(links, "r") : nullptr;
     const char* text = textRendering(doc);
@@ -106,7 +124,7 @@ void showOwnText(DocumentView* v) {
   pager().noteShown = false;
   RowCursor c;
   if (v->positionSaved)
-    c = restorePosition(&v->saved);
+    c = placeShownAgain(v, laidOutAnew);
   else
     rowNumber(v->openRow, &c);
   drawPageFrom(&c);
@@ -119,6 +137,8 @@ bool textOnDisplay(const DocumentView* v) { return (v->header.flags & kViewShown
 void putTextAway(DocumentView* v) {
   savePosition(&pager().top, &v->saved);
   v->positionSaved = 1;
+  v->savedLength = uint32_t(textBuffer().textEnd - textBuffer().textStart);
+  v->savedColumns = textBuffer().columns;
   releaseText();
   closeLinks(v);
 }
@@ -208,7 +228,7 @@ bool takeReturn(LinkEntry* e) {
   e->found = findLink(&e->view->header, e->number);
   if (e->found) {
     putChar(' ');
-    putString(shownLink(e->found, kTextColumns - e->typed - 1));
+    putString(shownLink(e->found, textBuffer().columns - e->typed - 1));
   } else {
     putString(tabiroText(kWrongNumberText));
   }
@@ -421,7 +441,7 @@ void showBottomNote(const char* text) {
   View* view = currentView();
   if (!view || !isDocumentView(view) || !textOnDisplay(asDocumentView(view))) return;
   char note[2 * kTextColumns + 1];  // a row of double-byte characters
-  fitToColumns(text, kTextColumns, note, sizeof note);
+  fitToColumns(text, textBuffer().columns, note, sizeof note);
   cursorToBottomRow(rows());
   eraseToEndOfLine();
   putString(note);

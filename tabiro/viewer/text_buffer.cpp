@@ -257,6 +257,19 @@ void savePosition(const RowCursor* top, SavedPosition* saved) {
   saved->rowIndex = uint32_t(top->rowIndex);
 }
 
+RowCursor rowNearOffset(size_t offset) {
+  const TextBuffer& t = text();
+  RowCursor c;
+  if (offset >= size_t(t.textEnd - t.textStart)) {
+    lastRow(&c);
+    return c;
+  }
+  const char* line = t.textStart + offset;
+  while (line > t.textStart && line[-1] != '\n') --line;
+  placeCursor(&c, line, line, 0, measureRow(line).length);
+  return c;
+}
+
 RowCursor restorePosition(const SavedPosition* saved) {
   const TextBuffer& t = text();
   RowCursor c;
@@ -289,6 +302,7 @@ int loadText(const char* path, bool noWrap) {
   if (!t.block) useEmptyText();
   showFunctionKeyLine(false);
   t.rows = int16_t(screenLines());
+  t.columns = int16_t(screenTextColumns());
   t.noWrap = noWrap ? 1 : 0;
   return result;
 }

@@ -94,6 +94,9 @@ bool prevRow(RowCursor* c);
 void rowNumber(long n, RowCursor* c);
 
 void savePosition(const RowCursor* top, SavedPosition* saved);
+// The first row of the line holding the byte at offset (the last row
+// when the text is shorter).
+RowCursor rowNearOffset(size_t offset);
 RowCursor restorePosition(const SavedPosition* saved);
 
 // The row routines underneath.

@@ -34,6 +34,10 @@ struct DocumentView {
   TextStream* linkStream;  // open only while the view's own text is shown
   SavedPosition saved;
   uint8_t positionSaved;
+  // The text's length and row width when the position was saved: a text
+  // laid out anew at another width finds its place by them.
+  uint32_t savedLength;
+  int16_t savedColumns;
   long openRow;  // the row the first show puts at the top (an anchor's), 0 at first
   View* menu;  // the child menu, owned
 };

@@ -133,6 +133,30 @@ TEST(ConsoleFilter, ConsoleSequencesPassOthersAreDropped) {
   });
 }
 
+// A terminal narrower than 80 columns is used at its width: the model
+// wraps, clamps and keeps pairs whole there, and the key line fits it.
+TEST(ConsoleFilter, NarrowTerminalAtItsWidth) {
+  std::string out;
+  ConsoleFilter f;
+  filterInit(&f, true, 1, 25, 60, collect, &out);
+  EXPECT_EQ(filterColumns(&f), 60);
+  auto write = [&](const std::string& bytes) {
+    out.clear();
+    filterWrite(&f, bytes.data(), bytes.size());
+    return out;
+  };
+  EXPECT_EQ(write("\x1b[1;1H" + std::string(61, 'a')), "\x1b[1;1H" + std::string(60, 'a') + "\r\na");
+  EXPECT_EQ(write("\x1b[3;100H"), "\x1b[3;60H");
+  EXPECT_EQ(write("\x1b[4;1H" + std::string(59, 'a') + "\x82\xa0"), "\x1b[4;1H" + std::string(59, 'a') + "\r\n\xe3\x81\x82");
+  std::string keys = write("\x1b[>1l");
+  EXPECT_NE(keys.find("F10"), std::string::npos);
+  EXPECT_EQ(keys.find("  F1 "), std::string::npos);  // the short labels
+  filterResize(&f, 25, 100);
+  EXPECT_EQ(filterColumns(&f), 80);
+  filterResize(&f, 25, 5);
+  EXPECT_EQ(filterColumns(&f), kConsoleColumnsMin);
+}
+
 TEST(ConsoleFilter, FunctionKeyLineOnTheBottomRow) {
   Filtered f;
   f.write("\x1b[5;5H");
