@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/cp932.h"
+#include "platform/env.h"
 #include "platform/textstream.h"
 #include "platform/utf8.h"
 
@@ -438,16 +439,8 @@ void hostFilter(int fd, const char* bytes, size_t count) {
   filterWrite(&gHost, bytes, count);
 }
 
-bool terminalIsUtf8() {
-  locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
-  if (!loc) return true;
-  const char* set = nl_langinfo_l(CODESET, loc);
-  static const char* const kSjis[] = {"SHIFT_JIS", "SJIS", "CP932", "WINDOWS-31J", "SHIFT-JIS"};
-  bool sjis = false;
-  for (const char* name : kSjis) sjis = sjis || strcasecmp(set, name) == 0;
-  freelocale(loc);
-  return !sjis;  // UTF-8, and the plain C locale of most terminals today
-}
+// UTF-8, and the plain C locale of most terminals today.
+bool terminalIsUtf8() { return !hostLocaleIsShiftJis(); }
 
 }  // namespace
 

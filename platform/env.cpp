@@ -1,11 +1,19 @@
 // The environment; the host supplies the command processor DOS always had.
 #include "platform/env.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/cp932.h"
 #include "platform/paths.h"
+#include "platform/utf8.h"
 
 const char* hostGetEnv(const char* name) { return name ? getenv(name) : nullptr; }
 
@@ -15,4 +23,61 @@ const char* hostComspec() {
   if (value && *value) return value;
   snprintf(path, sizeof path, "%stbcmd", hostProgramDir());
   return path;
+}
+
+bool hostLocaleIsShiftJis() {
+  locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
+  if (!loc) return false;
+  const char* set = nl_langinfo_l(CODESET, loc);
+  static const char* const kSjis[] = {"SHIFT_JIS", "SJIS", "CP932", "WINDOWS-31J", "SHIFT-JIS"};
+  bool sjis = false;
+  for (const char* name : kSjis) sjis = sjis || strcasecmp(set, name) == 0;
+  freelocale(loc);
+  return sjis;
+}
+
+namespace {
+
+// Appends the UTF-8 form of the Shift_JIS text; a byte CP932 does not
+// know stays as it is. False when out is full.
+bool appendUtf8(const char* sjis, char* out, size_t size, size_t* used) {
+  const auto* s = reinterpret_cast<const uint8_t*>(sjis);
+  size_t n = strlen(sjis);
+  for (size_t i = 0; i < n;) {
+    uint32_t cp;
+    int take = cp932Decode(s + i, n - i, &cp);
+    char bytes[4];
+    int length = cp == kCp932None ? 1 : utf8Encode(cp, bytes);
+    if (cp == kCp932None) bytes[0] = char(s[i]);
+    if (*used + size_t(length) >= size) return false;
+    memcpy(out + *used, bytes, size_t(length));
+    *used += size_t(length);
+    i += size_t(take);
+  }
+  out[*used] = '\0';
+  return true;
+}
+
+bool appendBytes(const char* text, char* out, size_t size, size_t* used) {
+  size_t n = strlen(text);
+  if (*used + n >= size) return false;
+  memcpy(out + *used, text, n + 1);
+  *used += n;
+  return true;
+}
+
+}  // namespace
+
+int hostSaveName(const char* typed, char* out, size_t size) {
+  if (!typed || size == 0) return -1;
+  size_t used = 0;
+  out[0] = '\0';
+  if (typed[0] == '~' && typed[1] == '/') {
+    const char* home = getenv("HOME");
+    if (!home || !*home || !appendBytes(home, out, size, &used)) return -1;
+    typed += 1;  // the "/" stays
+  }
+  bool fits = hostLocaleIsShiftJis() ? appendBytes(typed, out, size, &used)
+                                     : appendUtf8(typed, out, size, &used);
+  return fits ? 0 : -1;
 }

@@ -1,8 +1,18 @@
 // The environment as the programs read it.
 #pragma once
+#include <cstddef>
 
 // The value of name, or null when it is not set.
 const char* hostGetEnv(const char* name);
 // The command processor: COMSPEC, else tbcmd in the program directory
 // (a set but empty COMSPEC counts as none).
 const char* hostComspec();
+// True when the user's locale (LC_CTYPE of the environment) writes
+// Shift_JIS; the terminal and the file names are UTF-8 otherwise, the
+// plain C locale of most terminals today included.
+bool hostLocaleIsShiftJis();
+// The file name a typed save name stands for: "~/" at its start is the
+// home directory, and the Shift_JIS the console reads is written in the
+// locale's encoding. 0, or -1 when it does not fit in size or "~/" finds
+// no HOME.
+int hostSaveName(const char* typed, char* out, size_t size);

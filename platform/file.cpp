@@ -173,6 +173,26 @@ int hostMakePrivateDirectory(const char* path) {
   return hostIsDirectory(dir) ? 0 : -1;
 }
 
+int hostWriteProblem(const char* path) {
+  if (!path || !*path) return ENOENT;
+  char dir[PATH_MAX];
+  const char* slash = strrchr(path, '/');
+  size_t n = slash ? size_t(slash - path) : 0;
+  if (n + 2 > sizeof dir) return ENAMETOOLONG;
+  if (!slash) dir[n++] = '.';
+  else if (n == 0) dir[n++] = '/';
+  else memcpy(dir, path, n);
+  dir[n] = '\0';
+  struct stat st;
+  if (stat(dir, &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  if (stat(path, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return access(path, W_OK) == 0 ? 0 : errno;
+  }
+  return access(dir, W_OK) == 0 ? 0 : errno;
+}
+
 int hostTruncate(int handle, int64_t size) {
   int r;
   do r = ftruncate(handle, off_t(size));

@@ -24,6 +24,10 @@ bool hostIsRegularFile(const char* path);  // symbolic links followed
 // existing one), and a directory with every missing parent (0700).
 int hostCreatePrivate(const char* path);        // handle, or -1
 int hostMakePrivateDirectory(const char* path);  // 0 (also when it is there) or -1
+// Why a file could not be written at path, as an errno value: its folder
+// missing or no folder, not writable, or the path a directory or a file
+// this user may not write. 0 when none of these stands in the way.
+int hostWriteProblem(const char* path);
 // Cuts the open file to size bytes: 0 or -1.
 int hostTruncate(int handle, int64_t size);
 // The error of the last failing call above, as errno holds it.

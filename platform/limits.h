@@ -32,6 +32,10 @@ inline constexpr int kWorkPrefixMax = 67;
 // as long as the host's paths: PATH_MAX on Linux and the BSDs.
 inline constexpr int kHostPathField = 4096;
 
+// One name in a host directory (NAME_MAX on Linux and the BSDs): the
+// longest save name the browser offers.
+inline constexpr int kHostNameMax = 255;
+
 // A viewer command is expanded into a buffer of a DOS command line (127
 // characters and the NUL).
 inline constexpr int kViewerCommandField = 128;

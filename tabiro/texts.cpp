@@ -72,6 +72,10 @@ constexpr TextRow kTexts[] = {
     {kHowStatusText, "プログラムが終了コード %d で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。"},
     {kHowSignalText, "プログラムがシグナル %d で止められました。"},
     {kCutSaveText, "このページは取得の上限で途中までです。保存されるのは受け取った部分です。\r\n"},
+    {kSaveFailedText, "保存できませんでした: %s\r\n"},
+    {kOverwriteText, "%s は既にあります。\r\n上書きしますか? (Y/N)>"},
+    {kPressReturnText, "RETURNキーを押してください。"},
+    {kInterruptedText, "中断されました"},
 };
 
 // By the host's error number: the failures a user meets with his files.

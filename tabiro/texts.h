@@ -57,6 +57,10 @@ enum TabiroText : int {
   kHowNotStartedText,
   kHowStatusText,          // %d the exit status
   kHowSignalText,          // %d the signal
+  kSaveFailedText,       // %s: why the file was not saved
+  kOverwriteText,        // %s: the file name that is there already
+  kPressReturnText,
+  kInterruptedText,      // the reason of a copy CTRL+C ended
   kTabiroTextCount
 };
 

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/disposition.h"
 #include "common/field_list.h"
 #include "common/strings.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
 #include "platform/file.h"
+#include "platform/limits.h"
 #include "platform/memory.h"
+#include "platform/text_table.h"
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/content.h"
@@ -134,12 +137,26 @@ Document* makeDocument(const char* url, const char* contentType,
   return doc;
 }
 
+// The file name a Content-Disposition offers, in the Shift_JIS the
+// browser shows; null when there is none or no memory.
+char* offeredName(const char* disposition) {
+  char name[kHostNameMax + 1];
+  bool utf8 = false;
+  if (!disposition || dispositionFileName(disposition, name, sizeof name, &utf8) != 0)
+    return nullptr;
+  if (!utf8) return hostStrdup(name);
+  char sjis[sizeof name];
+  utf8ToCp932(name, sjis, sizeof sjis);
+  return hostStrdup(sjis);
+}
+
 // The document of a header's fields (freed here); null without a list.
 Document* responseDocument(const char* url, const char* bodyPath, FieldList* list) {
   if (list == nullptr) return nullptr;
   if (const char* realUrl = findField(&list, "x-real-uri")) url = realUrl;
   Document* doc = nullptr;
   if (url != nullptr) doc = makeDocument(url, findField(&list, "content-type"), bodyPath);
+  if (doc) doc->saveName = offeredName(findField(&list, "content-disposition"));
   freeFieldList(&list);
   return doc;
 }
@@ -201,6 +218,7 @@ void releaseDocument(Document* doc) {
   for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) hostDelete(paths[i]);
   hostFree(doc->contentType);
   hostFree(doc->preparationFailure);
+  hostFree(doc->saveName);
   hostFree(doc->url);
   hostFree(doc);
 }

@@ -20,6 +20,7 @@ struct Document {
   const MediaType* mediaType;  // not owned
   char* contentType;           // owned copy of the received value, or null
   char* url;                   // owned; a fixed text for message documents
+  char* saveName;              // owned: Content-Disposition's file name (Shift_JIS), or null
   // Save-format names in menu order, ended by a null entry; the first is
   // the default. Null: the document cannot be saved.
   const char* const* saveFormats;

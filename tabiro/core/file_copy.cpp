@@ -20,13 +20,14 @@ const char* quoteFor(const char* path) { return strpbrk(path, " \t") ? "\"" : ""
 
 int copyFile(const char* source, const char* destination) {
   const char* comspec = hostComspec();
-  if (comspec == nullptr || *comspec == '\0') return -1;
-  if (strchr(source, '"') || strchr(destination, '"')) return -1;
+  if (comspec == nullptr || *comspec == '\0') return kCopyNotRun;
+  if (strchr(source, '"') || strchr(destination, '"')) return kCopyNotRun;
   // The command processor takes its arguments directly, so the line is
   // as long as the two names make it: a local file may have any host path.
   size_t size = strlen(source) + strlen(destination) + sizeof "copy \"\" \"\"";
   char* line = static_cast<char*>(hostAlloc(size));
-  if (line == nullptr) return -1;
+  if (line == nullptr) return kCopyNotRun;
+  bool existed = hostFileExists(destination);
   const char* qs = quoteFor(source);
   const char* qd = quoteFor(destination);
   snprintf(line, size, "copy %s%s%s %s%s%s", qs, source, qs, qd, destination, qd);
@@ -35,5 +36,8 @@ int copyFile(const char* source, const char* destination) {
   ChildResult result{};
   int ran = hostRunChild(comspec, argv, &result);
   hostFree(line);
-  return ran == 0 && hostFileExists(destination) ? 0 : -1;
+  if (ran != 0) return kCopyNotRun;
+  if (result.termination == kChildNormal && result.status == 0) return kCopyDone;
+  if (!existed) hostDelete(destination);
+  return result.termination == kChildInterrupted ? kCopyInterrupted : kCopyFailed;
 }

@@ -2,6 +2,7 @@
 // is released and comes back at its place afterwards.
 #include "tabiro/viewer/save_dialog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +10,19 @@
 #include "common/strings.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
+#include "platform/cp932.h"
+#include "platform/env.h"
+#include "platform/file.h"
+#include "tabiro/core/file_copy.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
 
 namespace {
+
+// The name offered for a URL whose path ends in '/'.
+const char kIndexName[] = "index.html";
 
 void cannotSave() {
   putString(tabiroText(kCannotSaveText));
@@ -41,14 +49,60 @@ int askFormat(const Document* doc) {
   return formatChoice(answer, count);
 }
 
-// The file name question; the document's own save does the copy, and its
-// result is not reported.
+// RETURN after a line the user must read.
+void waitForReturn() {
+  putString(tabiroText(kPressReturnText));
+  char answer[kAnswerField] = "";
+  editLineHere(answer, kAnswerCapacity, nullptr);
+  putString("\r\n");
+}
+
+void sayNotSaved(const char* reason) {
+  char line[kAnswerField * 4];
+  snprintf(line, sizeof line, tabiroText(kSaveFailedText), reason);
+  putString(line);
+  waitForReturn();
+}
+
+// A file that is there already is replaced only when the user says so.
+bool mayWrite(const char* typed, const char* path) {
+  if (!hostFileExists(path)) return true;
+  char question[kNameCapacity + kAnswerField * 2];
+  snprintf(question, sizeof question, tabiroText(kOverwriteText), typed);
+  putString("\r\n");
+  putString(question);
+  char answer[kAnswerField] = "";
+  editLineHere(answer, kAnswerCapacity, nullptr);
+  putString("\r\n");
+  return answer[0] == 'y' || answer[0] == 'Y';
+}
+
+// The file name question, then the document's own save; a save that did
+// not happen is told with its reason.
 void askNameAndSave(Document* doc, int format) {
-  char name[kPathField];
+  char name[kHostPathField];
   defaultFileName(doc, name, sizeof name);
   putString(tabiroText(kNamePromptText));
-  if (editLineHere(name, kNameCapacity, nullptr) != kEditTaken) return;
-  if (name[0]) saveDocument(doc, name, format);
+  if (editLineHere(name, kNameCapacity, nullptr) != kEditTaken || !name[0]) return;
+  putString("\r\n");
+  char path[kHostPathField];
+  if (hostSaveName(name, path, sizeof path) != 0) {
+    sayNotSaved(errorReasonText(name[0] == '~' ? ENOENT : ENAMETOOLONG));
+    return;
+  }
+  if (hostIsDirectory(path)) {
+    sayNotSaved(errorReasonText(EISDIR));
+    return;
+  }
+  if (!mayWrite(name, path)) return;
+  int outcome = saveDocument(doc, path, format);
+  if (outcome == kCopyDone) return;
+  if (outcome == kCopyInterrupted) {
+    sayNotSaved(tabiroText(kInterruptedText));
+    return;
+  }
+  int problem = hostWriteProblem(path);
+  sayNotSaved(errorReasonText(problem ? problem : EIO));
 }
 
 // format < 0: ask for it.
@@ -74,12 +128,33 @@ void defaultFileName(const Document* doc, char* out, int size) {
   if (!doc->url) return;
   UrlParts parts;
   splitUrl(doc->url, &parts);
-  int keep = parts.fileNameLength < kDefaultNameMax ? parts.fileNameLength : kDefaultNameMax;
-  char name[kDefaultNameMax + 1];
-  memcpy(name, parts.fileName, size_t(keep));
+  const char* source = doc->saveName;
+  size_t length = 0;
+  if (source) {
+    length = strlen(source);
+  } else if (parts.fileNameLength > 0) {
+    source = parts.fileName;
+    length = size_t(parts.fileNameLength);
+  } else if (parts.pathLength > 0) {
+    source = kIndexName;
+    length = strlen(kIndexName);
+  } else {
+    return;
+  }
+  // One character past the bound is kept, so that the cut can see whether
+  // the last one is whole.
+  char name[kDefaultNameMax + 2];
+  size_t keep = length < size_t(kDefaultNameMax) + 1 ? length : size_t(kDefaultNameMax) + 1;
+  memcpy(name, source, keep);
   name[keep] = '\0';
+  name[cp932CutLength(name, kDefaultNameMax)] = '\0';
   // The name is shown for editing and becomes a file: no control byte.
-  visibleText(name, out, size_t(size < kDefaultNameMax + 1 ? size : kDefaultNameMax + 1));
+  char shown[kDefaultNameMax * 3 + 1];
+  visibleText(name, shown, sizeof shown);
+  size_t room = size_t(size) - 1 < size_t(kDefaultNameMax) ? size_t(size) - 1 : size_t(kDefaultNameMax);
+  size_t cut = cp932CutLength(shown, room);
+  memcpy(out, shown, cut);
+  out[cut] = '\0';
 }
 
 int formatChoice(const char* answer, int count) {

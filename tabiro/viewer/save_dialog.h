@@ -9,14 +9,15 @@
 // capacity less one character.
 constexpr int kAnswerField = kScreenColumns;
 constexpr int kAnswerCapacity = kAnswerField - 1;
-constexpr int kNameCapacity = kPathField - 1;
-constexpr int kDefaultNameMax = kNameCapacity - 1;
+constexpr int kNameCapacity = kHostPathField - 1;
+constexpr int kDefaultNameMax = kHostNameMax;
 
 struct Document;
 
-// The last path segment of the document's URL (before '?', without the
-// fragment), at most 78 characters, control bytes spelled %XX; "" for a
-// path ending in '/'.
+// The name Content-Disposition offered, else the last path segment of the
+// document's URL (before '?', without the fragment), "index.html" for a
+// path ending in '/'; at most kDefaultNameMax bytes, cut on a character
+// boundary, control bytes spelled %XX. "" when the URL has no path.
 void defaultFileName(const Document* doc, char* out, int size);
 // The decimal number at the start of an answer, as a format choice among
 // count entries: out of range or no digits give 0.

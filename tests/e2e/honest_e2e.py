@@ -1,12 +1,14 @@
 """Honest outcomes where a user meets them, in a real tmux pane against the
 tests' own HTTP server: bookmarks of hostile titles stay links of their own
-on the bookmark page.
+on the bookmark page; a save says why it failed, asks before it replaces a
+file, takes ~/ and long names, and a copy CTRL+C ends is no save.
 
 The browser runs from the build with a data directory of the test's own."""
 import os
 import shutil
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
@@ -56,7 +58,8 @@ def environment(root):
 
 
 def start(t, root, url, program=None):
-    t.start("sh -c '%s %s; echo EXIT=$?; exec sleep 60'"
+    # The shell outlives a CTRL+C meant for a child of the browser.
+    t.start("sh -c 'trap : INT; %s %s; echo EXIT=$?; exec sleep 60'"
             % (program or os.path.join(BIN, "tabiro"), url), environment(root))
 
 
@@ -105,10 +108,73 @@ def bookmarks(root):
         step(t, "quit", ["q"], "EXIT=")
 
 
+SAVED = "<html><head><title>Save me</title></head><body><p>SAVE ME</p></body></html>"
+
+
+def save_as(t, name, then, what):
+    """SaveSrc with the default format, the name typed over the default."""
+    step(t, what + ": format", ["s"], "ファイル形式>")
+    step(t, what + ": name", ["Enter"], "ファイル名>page.html")
+    t.send("Home")
+    t.send_literal(name)
+    return step(t, what, ["Enter"], then)
+
+
+def saving(root):
+    home = os.path.join(root, "home")
+    os.makedirs(home)
+    with Servers() as s, Tmux() as t:
+        def answer(handler):
+            data = SAVED.encode()
+            handler.send_response(200)
+            handler.send_header("Content-Type", "text/html")
+            handler.end_headers()
+            handler.wfile.write(data)
+        web = s.python_http({"/page.html": answer})
+        start(t, root, web.url("/page.html"))
+        step(t, "page to save", [], "SAVE ME")
+
+        missing = os.path.join(root, "no", "such", "page.html")
+        save_as(t, missing, "保存できませんでした: ファイルまたはディレクトリがありません",
+                "missing directory")
+        step(t, "back from the failure", ["Enter"], "SAVE ME")
+        check(not os.path.exists(os.path.join(root, "no")), "nothing made for a missing directory")
+
+        old = os.path.join(root, "old.html")
+        with open(old, "w") as f:
+            f.write("OLD")
+        save_as(t, old, "上書きしますか? (Y/N)>", "over a file")
+        step(t, "keep the old file", ["n", "Enter"], "SAVE ME")
+        check(open(old).read() == "OLD", "answering n keeps the file")
+        save_as(t, old, "上書きしますか? (Y/N)>", "over a file again")
+        step(t, "replace it", ["y", "Enter"], "SAVE ME")
+        check(open(old).read() == SAVED, "answering y replaces the file")
+
+        save_as(t, "~/from-home.html", "SAVE ME", "with ~/")
+        check(os.path.exists(os.path.join(home, "from-home.html")), "~/ is the home directory")
+
+        long_name = os.path.join(root, "L" * 150 + ".html")
+        save_as(t, long_name, "SAVE ME", "150-byte name")
+        check(os.path.exists(long_name), "a 150-byte name is saved whole")
+
+        # A copy that cannot end (its destination a FIFO nobody reads),
+        # ended by CTRL+C: told, and not taken for a save.
+        fifo = os.path.join(root, "fifo")
+        os.mkfifo(fifo)
+        save_as(t, fifo, "上書きしますか? (Y/N)>", "into a FIFO")
+        t.send("y")
+        t.send("Enter")
+        time.sleep(0.5)
+        step(t, "CTRL+C ends the copy", ["C-c"], "保存できませんでした: 中断されました")
+        step(t, "the browser goes on", ["Enter"], "SAVE ME")
+        step(t, "quit", ["q"], "EXIT=0")
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-honest-e2e-")
     try:
         bookmarks(os.path.join(root, "bookmarks"))
+        saving(os.path.join(root, "saving"))
     finally:
         shutil.rmtree(root, ignore_errors=True)
     if failures:

@@ -149,6 +149,35 @@ TEST_F(DocumentTest, UntypedLocalFileThatReadsAsTextBecomesText) {
   }
 }
 
+// The name Content-Disposition offers is kept in the Shift_JIS the
+// browser shows; a response without one offers none.
+TEST_F(DocumentTest, ContentDispositionNameIsKept) {
+  struct {
+    const char* header;
+    const char* saveName;  // null: none
+  } cases[] = {
+      {"Content-Disposition: attachment; filename*=UTF-8''%E5%A0%B1%E5%91%8A.pdf\r\n",
+       "\x95\xf1\x8d\x90.pdf"},
+      {"Content-Disposition: attachment; filename=\"../x.zip\"\r\n", "x.zip"},
+      {"Content-Type: text/plain\r\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    std::string header = area.files() + "h.res";
+    WorkArea::write(header, std::string("HTTP/1.1 200 OK\r\n") + c.header);
+    Document* doc = readResponse("http://h/get?id=1", "/body", header.c_str());
+    ASSERT_NE(doc, nullptr);
+    if (c.saveName) {
+      ASSERT_NE(doc->saveName, nullptr);
+      EXPECT_STREQ(doc->saveName, c.saveName);
+    } else {
+      EXPECT_EQ(doc->saveName, nullptr);
+    }
+    doc->bodyPath[0] = '\0';
+    releaseDocument(doc);
+  }
+}
+
 TEST_F(DocumentTest, ReadResponseWithoutAnyUrlGivesNone) {
   EXPECT_EQ(readResponse(nullptr, "/body", nullptr), nullptr);
   EXPECT_EQ(readResponse(nullptr, "/body", fixture("status_only.res").c_str()), nullptr);

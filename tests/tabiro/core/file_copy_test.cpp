@@ -31,6 +31,35 @@ TEST_F(FileCopyTest, CopyFileThroughTheCommandProcessor) {
   EXPECT_NE(copyFile(source.c_str(), (area.files() + "d3").c_str()), 0);
 }
 
+// Only a copy the command processor finished with status 0 is done; what
+// a failed or interrupted copy left goes, unless it was there before.
+TEST_F(FileCopyTest, OnlyAFinishedCopyIsDone) {
+  struct {
+    const char* name;
+    const char* script;  // after "set -- $2": $2 source, $3 destination
+    bool existed;
+    int outcome;
+    const char* left;  // the destination afterwards; null: none
+  } cases[] = {
+      {"finished", "cp \"$2\" \"$3\"", false, kCopyDone, "bytes"},
+      {"half then CTRL+C", "printf by > \"$3\"; kill -INT $$", false, kCopyInterrupted, nullptr},
+      {"half then status 1", "printf by > \"$3\"; exit 1", false, kCopyFailed, nullptr},
+      {"killed", "printf by > \"$3\"; kill -KILL $$", false, kCopyFailed, nullptr},
+      {"failed over an old file", "exit 1", true, kCopyFailed, "old"},
+  };
+  std::string source = area.files() + "s", destination = area.files() + "d";
+  WorkArea::write(source, "bytes");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    area.script("comspec", std::string("set -- $2\n") + c.script);
+    unlink(destination.c_str());
+    if (c.existed) WorkArea::write(destination, "old");
+    EXPECT_EQ(copyFile(source.c_str(), destination.c_str()), c.outcome);
+    EXPECT_EQ(WorkArea::exists(destination), c.left != nullptr);
+    if (c.left) EXPECT_EQ(WorkArea::read(destination), c.left);
+  }
+}
+
 // The real command processor copies by itself: names with shell syntax
 // are only names.
 TEST_F(FileCopyTest, CopyFileWithTheRealCommandProcessor) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/memory.h"
+#include "support/env_var.h"
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
 #include "tabiro/core/document.h"
@@ -32,30 +33,54 @@ TEST(DefaultFileName, LastPathSegment) {
   } cases[] = {
       {"http://example.test/dir/page.htm?x=1", "page.htm"},
       {"http://example.test/a.htm#part", "a.htm"},
-      {"http://example.test/dir/", ""},
+      {"http://example.test/dir/", "index.html"},
+      {"http://example.test/", "index.html"},
       {"http://example.test", ""},
       {"file:///home/u/notes.txt", "notes.txt"},
       {"http://example.test/a\x1b[2Jb\x7F.htm", "a%1B[2Jb%7F.htm"},
-      {"http://example.test/" + std::string(100, 'n'), std::string(78, 'n')},
+      {"http://example.test/" + std::string(300, 'n'), std::string(kHostNameMax, 'n')},
+      // A cut never leaves half a double-byte character.
+      {"http://example.test/" + std::string(kHostNameMax - 1, 'n') + sjis("漢字"),
+       std::string(kHostNameMax - 1, 'n')},
   };
   for (const auto& t : cases) {
     Document doc = {};
     doc.url = const_cast<char*>(t.url.c_str());
-    char name[kPathField];
+    char name[kHostPathField];
     defaultFileName(&doc, name, sizeof name);
     EXPECT_EQ(name, t.name) << t.url;
+  }
+}
+
+// Content-Disposition's name comes first, whatever the URL says.
+TEST(DefaultFileName, OfferedNameFirst) {
+  struct {
+    const char* offered;
+    std::string name;
+  } cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"\x95\xf1\x8d\x90.txt", "\x95\xf1\x8d\x90.txt"},  // Shift_JIS kept
+      {"a\x1b[2J.txt", "a%1B[2J.txt"},
+  };
+  for (const auto& t : cases) {
+    Document doc = {};
+    doc.url = const_cast<char*>("http://example.test/download?id=7");
+    doc.saveName = const_cast<char*>(t.offered);
+    char name[kHostPathField];
+    defaultFileName(&doc, name, sizeof name);
+    EXPECT_EQ(name, t.name) << t.offered;
   }
 }
 
 const char kRendering[] = "the text rendering\n";
 const char kBody[] = "<p>the html file</p>\n";
 
-// Documents whose URL ends in '/' offer no default name, so each test
+// Documents whose URL has no path offer no default name, so each test
 // types a path inside its scratch directory.
 class SaveDialogTest : public ViewerScreenTest {
  protected:
   Screen* html() {
-    return screenWith(makeDoc(kHtmlDocument, "http://example.test/dir/", kBody, kRendering));
+    return screenWith(makeDoc(kHtmlDocument, "http://example.test", kBody, kRendering));
   }
   void answer(const std::string& line) {
     scriptText(line.c_str());
@@ -95,7 +120,7 @@ TEST_F(SaveDialogTest, HtmlAsksForTheFormat) {
 }
 
 TEST_F(SaveDialogTest, TextHasNoFormatQuestion) {
-  Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test/dir/", "plain\n"));
+  Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test", "plain\n"));
   answer(out());
   clearOutputs();
   saveDialog(s);
@@ -106,7 +131,7 @@ TEST_F(SaveDialogTest, TextHasNoFormatQuestion) {
 // A page a fetch limit cut says so before anything is saved, and what is
 // saved is the part that came.
 TEST_F(SaveDialogTest, CutPageSaysItIsCut) {
-  Document* doc = makeDoc(kTextDocument, "http://example.test/dir/", "the first part\n");
+  Document* doc = makeDoc(kTextDocument, "http://example.test", "the first part\n");
   doc->bodyCut = true;
   Screen* s = screenWith(doc);
   answer(out());
@@ -118,8 +143,79 @@ TEST_F(SaveDialogTest, CutPageSaysItIsCut) {
       << printed();
 }
 
+// Names the host takes as they are typed: "~/" is home, a long name is
+// whole, a Shift_JIS name reaches the file system in the locale's UTF-8.
+TEST_F(SaveDialogTest, NamesAsTheHostTakesThem) {
+  EnvVar home("HOME", dir.path.c_str());
+  EnvVar locale("LC_ALL", "C.UTF-8");
+  struct {
+    std::string typed;
+    std::string file;  // under dir
+  } cases[] = {
+      {"~/home.txt", "home.txt"},
+      {dir.at(std::string(150, 'x') + ".html"), std::string(150, 'x') + ".html"},
+      {dir.at(sjis("保存.txt")), "保存.txt"},
+  };
+  Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test", "plain\n"));
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.file);
+    answer(t.typed);
+    saveDialog(s);
+    EXPECT_EQ(dir.read(t.file), "plain\n");
+    EXPECT_EQ(scriptKeysLeft(), 0u);
+  }
+}
+
+// A save that does not happen says why and waits for RETURN; nothing is
+// left where it failed.
+TEST_F(SaveDialogTest, FailureIsToldWithItsReason) {
+  struct {
+    std::string typed;
+    const char* reason;
+  } cases[] = {
+      {dir.at("no/such/saved"), "ファイルまたはディレクトリがありません"},
+      {dir.path, "ディレクトリです"},
+      {"~/x", "ファイルまたはディレクトリがありません"},  // no HOME
+  };
+  EnvVar home("HOME", nullptr);
+  Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test", "plain\n"));
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.typed);
+    answer(t.typed);
+    answer("");
+    clearOutputs();
+    saveDialog(s);
+    EXPECT_NE(printed().find(sjis(std::string("保存できませんでした: ") + t.reason +
+                                  "\r\nRETURNキーを押してください。")),
+              std::string::npos)
+        << printed();
+    EXPECT_EQ(scriptKeysLeft(), 0u);
+  }
+  EXPECT_FALSE(dir.exists("no"));
+}
+
+TEST_F(SaveDialogTest, ExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  struct {
+    const char* answer;
+    const char* kept;
+  } cases[] = {{"n", "old"}, {"", "old"}, {"N", "old"}, {"y", "plain\n"}};
+  Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test", "plain\n"));
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.answer);
+    dir.write("saved", "old");
+    answer(out());
+    answer(t.answer);
+    clearOutputs();
+    saveDialog(s);
+    EXPECT_EQ(dir.read("saved"), t.kept);
+    EXPECT_NE(printed().find(out() + sjis(" は既にあります。\r\n上書きしますか? (Y/N)>")),
+              std::string::npos);
+    EXPECT_EQ(scriptKeysLeft(), 0u);
+  }
+}
+
 TEST_F(SaveDialogTest, EmptyNameSavesNothing) {
-  Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test/dir/", "plain\n"));
+  Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test", "plain\n"));
   answer("");
   saveDialog(s);
   EXPECT_EQ(system(("test -z \"$(ls " + dir.path + " | grep -v '^comspec.sh$' | grep -v '^body')\"").c_str()), 0);
@@ -170,7 +266,7 @@ TEST_F(SaveDialogTest, SaveTextTakesTheTextForm) {
 }
 
 TEST_F(SaveDialogTest, SaveSrcComesBackToTheSameRow) {
-  Screen* s = screenWith(makeDoc(kHtmlDocument, "http://example.test/dir/", kBody, numberedLines(30)));
+  Screen* s = screenWith(makeDoc(kHtmlDocument, "http://example.test", kBody, numberedLines(30)));
   key("DOWN");
   key("DOWN");
   key("S", 's');  // SaveSrc, through the core
