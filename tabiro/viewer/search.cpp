@@ -26,10 +26,10 @@ SearchSpan wholeText() {
 RowCursor rowHolding(const char* p) {
   const TextBuffer& t = textBuffer();
   const char* line = p;
-  while (line[-1] != '\n') --line;  // the sentinel LF stops it at the text start
+  while (line > t.textStart && line[-1] != '\n') --line;
   if (t.noWrap) {
     const char* lf = line;
-    while (*lf != '\n') ++lf;  // the text always ends with an LF
+    while (lf < t.textEnd && *lf != '\n') ++lf;
     return RowCursor{line, line, 0, size_t(lf - line)};
   }
   const char* row = line;

@@ -121,6 +121,32 @@ TEST_F(SearchTest, DoubleByteMatchesWhole) {
   EXPECT_EQ(row(0), "あ real");
 }
 
+TEST_F(SearchTest, MarkStandsWhereTheRowShowsTheMatch) {
+  // A tab is shown as blanks and a control byte as two characters, so the
+  // mark is placed on the row as shown, not by the bytes.
+  show("top\nx\ty\x01z needle\n");
+  clearOutputs();
+  searchFor("needle");
+  EXPECT_EQ(row(0), "x       y^Az needle");
+  EXPECT_NE(consoleOutput().find("x       y^Az \x1b[7mneedle\x1b[0;37m"), std::string::npos);
+}
+
+TEST_F(SearchTest, WrappedLongLineBringsTheMatchRowUp) {
+  // A text view wraps at 79 columns: the needle stands 2,500 bytes into a
+  // line, and a second one is cut in two by the end of row 40.
+  std::string line = std::string(2500, 'a') + "needle" + std::string(800, 'b');
+  line.replace(40 * 79 - 3, 6, "needle");
+  screenWith(makeDoc(kTextDocument, "http://example.test/a.txt", "top\n" + line + "\nend\n"));
+  searchFor("needle");
+  EXPECT_EQ(row(0), std::string(51, 'a') + "needle" + std::string(22, 'b'));
+  clearOutputs();
+  next();
+  EXPECT_EQ(row(0), std::string(76, 'b') + "nee");
+  EXPECT_EQ(row(1), "dle" + std::string(76, 'b'));
+  EXPECT_NE(consoleOutput().find("\x1b[7mnee\x1b[0;37m"), std::string::npos);
+  EXPECT_NE(consoleOutput().find("\x1b[7mdle\x1b[0;37m"), std::string::npos);
+}
+
 TEST_F(SearchTest, LongLinkUrlStaysOnTheBottomRow) {
   std::string url = "http://example.test/" + std::string(170, 'd') + "/end.html";
   show(numberedLines(30), "http " + url.substr(5) + "\n");
