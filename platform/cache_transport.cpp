@@ -21,9 +21,13 @@
 
 namespace {
 
-enum { kReplyTimeoutSeconds = 30, kGoneWaitMs = 2000, kPollMs = 10 };
+// A server answers in milliseconds; one that has not in a few seconds is
+// stuck (stopped, wedged) and every page would wait as long again.
+enum { kReplyTimeoutSeconds = 3, kGoneWaitMs = 2000, kPollMs = 10 };
 
 uintptr_t gServerId = 0;  // the process id function 1 last reported
+bool gGaveUp = false;     // a reply timed out: no more calls this run
+bool gTimedOut = false;   // the last exchange ended on the timeout
 
 // A directory that is ours and closed to others.
 bool privateDirectory(const char* dir) {
@@ -37,6 +41,7 @@ bool sendAll(int fd, const void* data, size_t size) {
   while (size > 0) {
     ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) gTimedOut = true;
     if (n <= 0) return false;
     p += n;
     size -= size_t(n);
@@ -49,6 +54,7 @@ bool recvAll(int fd, void* data, size_t size) {
   while (size > 0) {
     ssize_t n = recv(fd, p, size, 0);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) gTimedOut = true;
     if (n <= 0) return false;
     p += n;
     size -= size_t(n);
@@ -109,10 +115,13 @@ bool buildRequest(const Regs* in, CacheFrame* f) {
 
 // One request and its response; false when no server answered.
 bool exchange(int interruptNumber, const CacheFrame* request, CacheFrame* response) {
+  if (gGaveUp) return false;
   int fd = connectTo(interruptNumber);
   if (fd < 0) return false;
+  gTimedOut = false;
   bool ok = writeCacheFrame(fd, request) == 0 && readCacheFrame(fd, response) == 0;
   close(fd);
+  if (!ok && gTimedOut) gGaveUp = true;
   return ok;
 }
 
@@ -270,7 +279,10 @@ void installCacheTransport(int interruptNumber) {
 void removeCacheTransport(int interruptNumber) {
   setInterruptHandler(interruptNumber, nullptr);
   gLoaded = 0;
+  gGaveUp = false;
 }
+
+bool cacheTransportGaveUp() { return gGaveUp; }
 
 void releaseResidentBlock(uintptr_t block) {
   if (block == 0 || block != gServerId) return;

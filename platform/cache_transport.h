@@ -41,6 +41,10 @@ int readCacheFrame(int fd, CacheFrame* frame);
 // answers, function 3 gives AX = 1 (not found) and the others do nothing.
 void installCacheTransport(int interruptNumber);
 void removeCacheTransport(int interruptNumber);
+// True once a reply did not come within a few seconds: the server is
+// stuck, and every later call returns at once as if none answered (until
+// the transport is removed).
+bool cacheTransportGaveUp();
 
 // After function 1: make sure the server that reported process id block
 // is gone (waits a little, then ends it). Any other value does nothing.

@@ -71,6 +71,8 @@ constexpr TextRow kTexts[] = {
     {kHowNotStartedText, "プログラムが見つからないか、起動できませんでした。"},
     {kHowStatusText, "プログラムが終了コード %d で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。"},
     {kHowSignalText, "プログラムがシグナル %d で止められました。"},
+    {kCacheNotLoadedNoteText, "[キャッシュプログラムをロードできません。キャッシュなしで続けます]"},
+    {kCacheStuckNoteText, "[キャッシュが応答しません。この回はキャッシュなしで続けます]"},
     {kCutSaveText, "このページは取得の上限で途中までです。保存されるのは受け取った部分です。\r\n"},
     {kSaveFailedText, "保存できませんでした: %s\r\n"},
     {kOverwriteText, "%s は既にあります。\r\n上書きしますか? (Y/N)>"},

@@ -49,6 +49,8 @@ enum TabiroText : int {
   kPageInfoFootText,
   kBodyCutText,          // the bottom line over a page whose body a fetch limit cut
   kCutSaveText,          // the save dialog of such a page
+  kCacheNotLoadedNoteText,  // the bottom line: the cache program did not load
+  kCacheStuckNoteText,      // the bottom line: the cache stopped answering
   kPreparationFailedText,  // %s the step, %s how it ended: an HTML page that could not be laid out
   kStepSiftOrderText,      // the steps of the preparation; %s the program
   kStepSiftText,

@@ -41,6 +41,19 @@ bool serverAnswers(const char* path) {
   return live;
 }
 
+// A server left by a browser that was killed ends within a moment of it;
+// a start right after is given that moment before it is refused.
+constexpr int kOrphanWaitMs = 2000;
+constexpr int kOrphanPollMs = 50;
+
+bool serverAnswersOn(const char* path) {
+  for (int waited = 0; waited < kOrphanWaitMs; waited += kOrphanPollMs) {
+    if (!serverAnswers(path)) return false;
+    usleep(kOrphanPollMs * 1000);
+  }
+  return serverAnswers(path);
+}
+
 ResidentResult fromOpen(StoreOpenResult r) {
   switch (r) {
     case kOpenOk:
@@ -73,14 +86,14 @@ void detach() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-[[noreturn]] void serve(CacheStore* store, int listenFd, int readyFd) {
+[[noreturn]] void serve(CacheStore* store, int listenFd, int readyFd, pid_t owner) {
   detach();
   hostAnnounceResident();  // the parent process sees termination type "resident"
   char ready = 'R';
   ssize_t ignored = write(readyFd, &ready, 1);  // a parent gone early needs no word
   (void)ignored;
   close(readyFd);
-  runServer(store, listenFd, gSocketPath);
+  runServer(store, listenFd, gSocketPath, owner);
   closeStore(store);
   _exit(0);
 }
@@ -93,10 +106,11 @@ ResidentResult forkServer(CacheStore* store, int listenFd, int* error) {
     return kResidentNoFork;
   }
   fflush(nullptr);
+  pid_t owner = getppid();  // the browser that runs this program
   pid_t pid = fork();
   if (pid == 0) {
     close(ready[0]);
-    serve(store, listenFd, ready[1]);
+    serve(store, listenFd, ready[1], owner);
   }
   if (pid < 0) *error = errno;
   close(ready[1]);
@@ -115,7 +129,7 @@ ResidentResult goResident(TbcacheOptions* o, int* error) {
   if (!o->dir[0] && defaultCacheDir(o->dir, sizeof o->dir) != 0) return kResidentNoDir;
   if (cacheSocketPath(o->interruptNumber, gSocketPath, sizeof gSocketPath) != 0)
     return kResidentNoSocket;
-  if (serverAnswers(gSocketPath)) return kResidentAlready;
+  if (serverAnswersOn(gSocketPath)) return kResidentAlready;
   CacheStore* store = nullptr;
   ResidentResult r = fromOpen(openStore(o->dir, o->sizeBound, &store, error));
   if (r != kResidentOk) return r;

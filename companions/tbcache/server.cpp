@@ -3,9 +3,13 @@
 // answered "refused" (AX 1) and changes nothing.
 #include "companions/tbcache/server.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "companions/tbcache/store.h"
 #include "platform/machine_calls.h"
@@ -15,6 +19,7 @@ namespace {
 enum {
   kPeerTimeoutSeconds = 5,  // a silent peer must not hold the browser's next call
   kAcceptRetryMs = 100,
+  kOwnerCheckMs = 500,  // how soon a server whose browser was killed ends
 };
 
 void answer(CacheFrame* response, uint32_t ax) {
@@ -85,8 +90,30 @@ ServeResult serveConnection(CacheStore* s, int fd, int listenFd, const char* soc
   return r;
 }
 
-void runServer(CacheStore* s, int listenFd, const char* socketPath) {
+namespace {
+
+bool ownerGone(pid_t owner) { return owner > 1 && kill(owner, 0) != 0 && errno == ESRCH; }
+
+// True when a connection waits; false after a quiet while.
+bool connectionWaits(int listenFd) {
+  pollfd p{listenFd, POLLIN, 0};
+  int n;
+  do n = poll(&p, 1, kOwnerCheckMs);
+  while (n < 0 && errno == EINTR);
+  return n > 0;
+}
+
+}  // namespace
+
+void runServer(CacheStore* s, int listenFd, const char* socketPath, pid_t owner) {
   for (;;) {
+    if (!connectionWaits(listenFd)) {
+      if (!ownerGone(owner)) continue;
+      // The browser ended without its release (kill -9): nobody would
+      // release this server, and it would hold the socket from the next.
+      if (socketPath) unlink(socketPath);
+      return;
+    }
     int fd = cacheAccept(listenFd);
     if (fd < 0) {  // out of descriptors and the like: wait, never give up
       usleep(kAcceptRetryMs * 1000);

@@ -2,6 +2,8 @@
 // function 1 release, 2 store, 3 look up; anything else is refused. A
 // request never ends the server except a release.
 #pragma once
+#include <sys/types.h>
+
 #include "platform/cache_transport.h"
 
 struct CacheStore;
@@ -17,5 +19,7 @@ ServeResult answerRequest(CacheStore* store, const CacheFrame* request, CacheFra
 // are gone before the answer, so a new start can begin at once.
 ServeResult serveConnection(CacheStore* store, int fd, int listenFd, const char* socketPath);
 
-// Accepts and serves until a release.
-void runServer(CacheStore* store, int listenFd, const char* socketPath);
+// Accepts and serves until a release, or until the owner (the browser
+// that started it; 0 none) is gone: a browser killed without its release
+// leaves no server holding the socket.
+void runServer(CacheStore* store, int listenFd, const char* socketPath, pid_t owner);

@@ -10,6 +10,7 @@
 #include "platform/machine_calls.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
+#include "tabiro/texts.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int loadCacheProgram(const char* path, const char* argument, uint8_t interruptNu
     installCacheTransport(interruptNumber);
     client.loaded = true;
   }
+  client.loadFailed = code != 0;
   return code;
 }
 
@@ -74,3 +76,16 @@ int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath)
 }
 
 bool cacheProgramLoaded() { return currentCacheClient().loaded; }
+
+const char* takeCacheNotice() {
+  CacheClient& client = currentCacheClient();
+  if (client.loadFailed && !client.loadSaid) {
+    client.loadSaid = true;
+    return tabiroText(kCacheNotLoadedNoteText);
+  }
+  if (client.loaded && cacheTransportGaveUp() && !client.stuckSaid) {
+    client.stuckSaid = true;
+    return tabiroText(kCacheStuckNoteText);
+  }
+  return nullptr;
+}

@@ -9,6 +9,9 @@
 struct CacheClient {
   bool loaded;
   uint8_t interrupt;
+  bool loadFailed;  // the program was set but did not go resident
+  bool loadSaid;    // ...and the user has been told on the page
+  bool stuckSaid;   // a reply timed out and the user has been told
 };
 // The client of the browser record in use (kept by browser.cpp).
 CacheClient& currentCacheClient();
@@ -24,3 +27,8 @@ void cacheStore(const char* url, const char* headerPath, const char* bodyPath);
 // buffers; -1 when not loaded; any other value: not found.
 int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath);
 bool cacheProgramLoaded();
+// What the user has not yet been told about the cache (it could not be
+// loaded; it stopped answering and the run goes on without it), once
+// each; null when nothing. The text stands on the bottom line of a page,
+// where it is seen, not on the screen the browser's own hides.
+const char* takeCacheNotice();

@@ -21,6 +21,7 @@
 #include "tabiro/console/screen.h"
 #include "tabiro/core/back_cache.h"
 #include "tabiro/core/bookmarks.h"
+#include "tabiro/core/cache_client.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/fragments.h"
@@ -301,6 +302,8 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
     showBottomNote(tabiroText(kBodyCutText));
   else if (!found && screen->document->kind != kMessageDocument)
     noteUnknownFragment(hash + 1);
+  else if (const char* cacheNote = takeCacheNotice())
+    showBottomNote(cacheNote);
 }
 
 }  // namespace

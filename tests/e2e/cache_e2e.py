@@ -7,12 +7,18 @@ beside it, pages from a local HTTP server that counts its requests.
   prints "machtype = %x" and leaves no resident process or socket;
 - without setting 312: nothing is loaded, every visit is fetched, no
   "machtype" line;
-- a tbcache that cannot start: the start-up message, and the browser goes
-  on without a cache.
+- a tbcache that cannot start: the start-up message, also on the bottom
+  line of the first page, and the browser goes on without a cache;
+- the browser killed with SIGKILL: its tbcache ends by itself, and the next
+  start on the same directories loads the cache;
+- a stopped tbcache (SIGSTOP): a page waits a few seconds once, the bottom
+  line says the run goes on without the cache, and later pages do not
+  wait.
 """
 import os
 import re
 import shutil
+import signal
 import sys
 import tempfile
 import threading
@@ -24,6 +30,8 @@ from tmuxlib import Tmux, shellquote
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 TABIRO = os.path.join(BIN, "tabiro")
 LOAD_FAILED = "[キャッシュプログラムをロードできません。]"
+LOAD_FAILED_NOTE = "[キャッシュプログラムをロードできません。キャッシュなしで続けます]"
+STUCK_NOTE = "[キャッシュが応答しません。この回はキャッシュなしで続けます]"
 
 PAGES = {
     "/a.htm": "<html><head><title>Page A</title></head><body><p>Alpha page</p>"
@@ -99,6 +107,24 @@ def resident_with(marker):
     return found
 
 
+def browsers_with(marker):
+    """Process ids of live browsers whose environment holds marker."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % name, "rb") as f:
+                program = os.path.basename(f.read().split(b"\0")[0])
+            with open("/proc/%s/environ" % name, "rb") as f:
+                environ = f.read()
+        except OSError:
+            continue
+        if program == b"tabiro" and marker.encode() in environ:
+            found.append(int(name))
+    return found
+
+
 def wait_until(test, what, timeout=10.0):
     end = time.time() + timeout
     while time.time() < end:
@@ -122,12 +148,18 @@ class Run:
         definition(self.deffile, options(self) if options else None)
         self.tmux = Tmux()
 
-    def start(self):
+    def start(self, first_text="Alpha page"):
         command = "sh -c %s" % shellquote("%s /C%s %s; echo EXIT=$?; exec sleep 60" % (
             TABIRO, self.deffile, self.site.url("/a.htm")))
         self.tmux.start(command, {"XDG_RUNTIME_DIR": self.runtime, "HOME": self.root,
                                   "TMPDIR": self.root})
-        self.tmux.wait_for("Alpha page")
+        return self.tmux.wait_for(first_text)
+
+    def restart(self):
+        """A new terminal and browser on the same cache and runtime directories."""
+        self.tmux.close()
+        self.tmux = Tmux()
+        return self.start()
 
     def follow_link(self):
         self.tmux.send("0")
@@ -211,7 +243,8 @@ def cannot_start(site, before):
     # The cache directory named is a plain file: tbcache refuses and exits 1.
     run = Run(site, lambda r: "-d %s" % r.deffile)
     try:
-        run.start()
+        screen = run.start(LOAD_FAILED_NOTE)
+        check("Alpha page" in screen, "the first page under the note:\n" + screen)
         run.follow_link()
         run.visit("/a.htm", "Alpha page")
         check(site.count("/a.htm") == before + 2, "without a cache every visit is fetched")
@@ -225,11 +258,62 @@ def cannot_start(site, before):
         run.close()
 
 
+def killed_then_started_again(site):
+    run = Run(site, lambda r: "-d %s -s 1M" % r.cache)
+    try:
+        run.start()
+        servers = resident_with(run.root)
+        check(len(servers) == 1, "one tbcache while browsing: %r" % servers)
+        for pid in browsers_with(run.root):
+            os.kill(pid, signal.SIGKILL)
+        wait_until(lambda: not resident_with(run.root), "tbcache outlived its killed browser")
+        before = site.count("/a.htm")
+        screen = run.restart()
+        time.sleep(0.3)  # the page on display: a fetch would be logged by now
+        check(LOAD_FAILED_NOTE not in screen, "the next start could not load:\n" + screen)
+        check(len(resident_with(run.root)) == 1, "the next start has its tbcache")
+        check(site.count("/a.htm") == before, "the first page came from the cache after the restart")
+        screen = run.quit()
+        check("EXIT=0" in screen, "the second browser ended with status 0")
+    finally:
+        run.close()
+
+
+def stopped_server(site):
+    run = Run(site, lambda r: "-d %s -s 1M" % r.cache)
+    stopped = []
+    try:
+        run.start()
+        stopped = resident_with(run.root)
+        for pid in stopped:
+            os.kill(pid, signal.SIGSTOP)
+        run.tmux.send("0")
+        run.tmux.send("Enter")
+        run.tmux.wait_for("0 " + site.url("/b.htm"))
+        run.tmux.send("Enter")
+        # Before, each page took two 30-second timeouts.
+        screen = run.tmux.wait_for(STUCK_NOTE, timeout=12)
+        check("Beta page" in screen, "the page came without the cache:\n" + screen)
+        run.visit("/a.htm", "Alpha page")  # would wait on the cache again, were it asked
+        check(STUCK_NOTE not in run.tmux.capture(), "said once, not on every page")
+        for pid in stopped:
+            os.kill(pid, signal.SIGCONT)
+        screen = run.quit()
+        check("EXIT=0" in screen, "the browser ended with status 0")
+        wait_until(lambda: not resident_with(run.root), "the woken tbcache outlived its browser")
+    finally:
+        for pid in stopped:
+            os.kill(pid, signal.SIGCONT)
+        run.close()
+
+
 with Servers() as servers:
     site = Site(servers)
     cache_on(site)
     cache_off(site, site.count("/a.htm"))
     cannot_start(site, site.count("/a.htm"))
+    killed_then_started_again(site)
+    stopped_server(site)
 if failures:
     sys.exit(1)
 print("cache end to end: all checks passed")

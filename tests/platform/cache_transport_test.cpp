@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -193,6 +194,38 @@ TEST_F(CacheTransportTest, NoServerGivesNotFound) {
   EXPECT_EQ(out.ax, uintptr_t(kCacheRefused));
   EXPECT_STREQ(header, "x");
   removeCacheTransport(kCacheIntDefault);
+}
+
+// A server that takes connections and never answers (stopped, wedged):
+// the first call waits a few seconds, then no call reaches it again, so
+// no later page waits at all.
+TEST_F(CacheTransportTest, StuckServerIsGivenUpAfterOneTimeout) {
+  int listenFd = cacheListen(kCacheIntDefault);  // listens; nobody accepts
+  ASSERT_GE(listenFd, 0);
+  installCacheTransport(kCacheIntDefault);
+  auto lookUp = [] {
+    char header[80] = "", body[80] = "";
+    Regs in{}, out{};
+    in.ax = kCacheLookUp;
+    in.bx = reinterpret_cast<uintptr_t>("http://h/");
+    in.si = reinterpret_cast<uintptr_t>(header);
+    in.di = reinterpret_cast<uintptr_t>(body);
+    int86(kCacheIntDefault, &in, &out);
+    return out.ax;
+  };
+  EXPECT_FALSE(cacheTransportGaveUp());
+  EXPECT_EQ(lookUp(), uintptr_t(kCacheRefused));
+  EXPECT_TRUE(cacheTransportGaveUp());
+  // Each call so far left one connection waiting in the queue; a call
+  // after the timeout makes none.
+  EXPECT_EQ(lookUp(), uintptr_t(kCacheRefused));
+  int queued = 0;
+  fcntl(listenFd, F_SETFL, O_NONBLOCK);
+  for (int c; (c = accept(listenFd, nullptr, nullptr)) >= 0; ++queued) close(c);
+  EXPECT_EQ(queued, 1);
+  removeCacheTransport(kCacheIntDefault);
+  EXPECT_FALSE(cacheTransportGaveUp()) << "a new load starts afresh";
+  close(listenFd);
 }
 
 TEST_F(CacheTransportTest, ListenReplacesAStaleSocketButNotALiveOne) {

@@ -149,6 +149,31 @@ TEST_F(ProgramTest, SignalEndsItWithoutASocketLeft) {
   EXPECT_EQ(start("/I72", options).status, 0);
 }
 
+// The browser that loaded it is killed (no release, no clean-up): the
+// server ends by itself, so the next browser loads the cache again.
+TEST_F(ProgramTest, EndsWhenItsBrowserIsGone) {
+  std::string options = "-d " + cache_;
+  pid_t browser = fork();
+  if (browser == 0) {
+    ChildResult r = start("/I72", options);
+    if (r.status != 0) _exit(1);
+    pause();
+    _exit(2);
+  }
+  pid_t pid = 0;
+  for (int i = 0; i < 500 && pid == 0; ++i) {
+    pid = residentWith(kProgram + '\0' + "/I72" + '\0' + options + '\0');
+    if (pid == 0) usleep(10000);
+  }
+  ASSERT_GT(pid, 1) << "never went resident";
+  kill(browser, SIGKILL);
+  waitpid(browser, nullptr, 0);
+  for (int i = 0; i < 300 && running(pid); ++i) usleep(10000);
+  EXPECT_FALSE(running(pid)) << "the server outlived its browser";
+  EXPECT_NE(access(socket_.c_str(), F_OK), 0);
+  EXPECT_EQ(start("/I72", options).status, 0);
+}
+
 // Requests that once killed servers of this kind: an answer nobody reads,
 // a frame cut short, a length beyond the transport's bound.
 TEST_F(ProgramTest, BadRequestsLeaveItServing) {

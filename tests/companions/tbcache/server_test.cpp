@@ -159,7 +159,7 @@ TEST_F(ServerTest, PeerOfAnotherUserIsRefused) {
   // cacheAccept drops the foreign peer and waits on; our own call ends it.
   pid_t server = fork();
   if (server == 0) {
-    runServer(store_, listenFd, nullptr);
+    runServer(store_, listenFd, nullptr, 0);
     _exit(0);
   }
   int status = 0;
