@@ -72,9 +72,9 @@ bool mayWrite(const char* typed, const char* path) {
   putString("\r\n");
   putString(question);
   char answer[kAnswerField] = "";
-  editLineHere(answer, kAnswerCapacity, nullptr);
+  bool taken = editLineHere(answer, kAnswerCapacity, nullptr) == kEditTaken;
   putString("\r\n");
-  return answer[0] == 'y' || answer[0] == 'Y';
+  return taken && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
 // The file name question, then the document's own save; a save that did

@@ -198,13 +198,20 @@ TEST_F(SaveDialogTest, ExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   struct {
     const char* answer;
     const char* kept;
-  } cases[] = {{"n", "old"}, {"", "old"}, {"N", "old"}, {"y", "plain\n"}};
+    bool esc;  // the answer typed, then ESC instead of RETURN
+  } cases[] = {{"n", "old", false}, {"", "old", false}, {"N", "old", false},
+               {"y", "plain\n", false}, {"y", "old", true}};
   Screen* s = screenWith(makeDoc(kTextDocument, "http://example.test", "plain\n"));
   for (const auto& t : cases) {
     SCOPED_TRACE(t.answer);
     dir.write("saved", "old");
     answer(out());
-    answer(t.answer);
+    if (t.esc) {
+      scriptText(t.answer);
+      key("ESC", 0x1B);
+    } else {
+      answer(t.answer);
+    }
     clearOutputs();
     saveDialog(s);
     EXPECT_EQ(dir.read("saved"), t.kept);
