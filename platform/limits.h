@@ -55,7 +55,8 @@ inline constexpr int kScreenRowsDefault = 25;
 
 // A row of text: writing the last column wraps the cursor (and scrolls on
 // the last row), so text keeps to 79 columns and a row never uses the
-// 80th. The HTML converter lays pages out to this width.
+// 80th. The HTML converter lays pages out to this width (to a narrower
+// terminal's width less one, below).
 inline constexpr int kTextColumns = kScreenColumns - 1;
 
 // The search prompt keeps to the bottom row: "検索>" takes 5 columns, so

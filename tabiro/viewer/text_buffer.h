@@ -1,8 +1,9 @@
 // The text buffer: the one text block on display, and the row arithmetic
-// that turns it into display rows (Shift_JIS aware, at most 79 columns,
-// wrapped or one row per line; a TAB to the next stop of 8, every other
-// control byte two columns, as the pager shows it: "^["). No line index is kept; rows are measured
-// on demand from a line start, and a RowCursor caches the last result.
+// that turns it into display rows (Shift_JIS aware, at most 79 columns or
+// one less than a narrower console, wrapped or one row per line; a TAB to
+// the next stop of 8, every other control byte two columns, as the pager
+// shows it: "^["). No line index is kept; rows are measured on demand from
+// a line start, and a RowCursor caches the last result.
 #pragma once
 #include <cstddef>
 #include <cstdint>
