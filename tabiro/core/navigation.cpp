@@ -80,6 +80,12 @@ void noteUnknownFragment(const char* fragment) {
   showBottomNote(note);
 }
 
+// A page with a text on display, under which a note can stand.
+bool showsText(const Document* doc) {
+  if (doc->kind == kTextDocument) return true;
+  return doc->kind == kHtmlDocument && doc->preparationFailure == nullptr;
+}
+
 // Where a page opens: at the kept position, else at the fragment's anchor,
 // else at the top. False when the fragment names no anchor of the page.
 bool placeView(Screen* screen, const char* fragment, const ReadingPosition* at) {
@@ -91,6 +97,19 @@ bool placeView(Screen* screen, const char* fragment, const ReadingPosition* at) 
   long row = fragment ? anchorRow(screen->document, fragment) : 0;
   placeViewAtRow(screen->view, row < 0 ? 0 : row);
   return row >= 0;
+}
+
+// One note under a page just loaded: a cut body first, then a fragment
+// the page lacks, then what the cache has to say (which waits for a page
+// it can stand on).
+void showLoadNote(const Document* doc, bool fragmentFound, const char* hash) {
+  if (doc->bodyCut) {
+    showBottomNote(tabiroText(kBodyCutText));
+  } else if (!fragmentFound && doc->kind != kMessageDocument) {
+    noteUnknownFragment(hash + 1);
+  } else if (showsText(doc)) {
+    if (const char* cacheNote = takeCacheNotice()) showBottomNote(cacheNote);
+  }
 }
 
 void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
@@ -298,12 +317,7 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   bool found = placeView(screen, hash ? hash + 1 : nullptr, at);
   if (screen->view) pushView(screen->view);
   resumeDisplay();
-  if (screen->document->bodyCut)
-    showBottomNote(tabiroText(kBodyCutText));
-  else if (!found && screen->document->kind != kMessageDocument)
-    noteUnknownFragment(hash + 1);
-  else if (const char* cacheNote = takeCacheNotice())
-    showBottomNote(cacheNote);
+  showLoadNote(screen->document, found, hash);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/machine_calls.h"
 #include "support/scratch_dir.h"
+#include "support/sjis.h"
 #include "tabiro/core/cache_client.h"
 #include "tests/tabiro/fresh_browser.h"
 
@@ -122,6 +123,17 @@ TEST_F(CacheClientTest, LoadPassesTheInterruptOptionAndTakesTheReturnCode) {
 TEST_F(CacheClientTest, ProgramThatCannotRunIsNotLoaded) {
   EXPECT_NE(loadCacheProgram((dir_ + "/absent").c_str(), "", kCacheIntDefault), 0);
   EXPECT_FALSE(cacheProgramLoaded());
+}
+
+// The user is told once that the cache did not load, on a page; a cache
+// that loaded has nothing to say.
+TEST_F(CacheClientTest, LoadFailureIsToldOnce) {
+  EXPECT_EQ(takeCacheNotice(), nullptr);
+  ASSERT_EQ(loadCacheProgram(program(3).c_str(), "", kCacheIntDefault), 3);
+  const char* notice = takeCacheNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(std::string(notice), sjis("[キャッシュプログラムをロードできません。キャッシュなしで続けます]"));
+  EXPECT_EQ(takeCacheNotice(), nullptr);
 }
 
 TEST_F(CacheClientTest, StoreLookUpReleaseReachTheServer) {
