@@ -128,7 +128,7 @@ Document* makeDocument(const char* url, const char* contentType,
   doc->storable = true;
   // A redirect's X-Real-URI enters here: its control bytes are escaped.
   doc->url = visibleTextCopy(url);
-  doc->contentType = contentType ? hostStrdup(contentType) : nullptr;
+  doc->contentType = contentType ? visibleTextCopy(contentType) : nullptr;  // shown in PageInfo
   boundedCopy(doc->bodyPath, sizeof doc->bodyPath, bodyPath ? bodyPath : "");
   if (doc->url == nullptr || (contentType && doc->contentType == nullptr)) {
     releaseDocument(doc);

@@ -214,13 +214,15 @@ TEST_F(RetrievalTest, RedirectedUrlIsKept) {
 // A line break in a URL from anywhere (a start argument, a redirect)
 // never becomes a field of the order, and a shown URL moves no cursor.
 TEST_F(RetrievalTest, ControlBytesInUrlsStayInsideTheirLine) {
-  reply("HTTP/1.1 200 OK\r\nX-Real-URI: http://other/\x1b[2Jfinal.txt\r\n", "x");
+  reply("HTTP/1.1 200 OK\r\nX-Real-URI: http://other/\x1b[2Jfinal.txt\r\n"
+        "Content-Type: text/plain\x1b]0;title\x07\r\n", "x");
   Document* doc = retrieve("http://h/x\nResponse-Entity-Body: /tmp/PWNED\rProxy: 10.0.0.1");
   std::string w = area.work();
   EXPECT_EQ(seen("order.seen"),
             "URI: http://h/x%0AResponse-Entity-Body: /tmp/PWNED%0DProxy: 10.0.0.1\r\n"
             "Response-Entity-Body: " + w + "_TB_AA.AAA\r\nResponse-Header: " + w + "__RES___\r\n");
   EXPECT_STREQ(doc->url, "http://other/%1B[2Jfinal.txt");
+  EXPECT_STREQ(doc->contentType, "text/plain%1B]0;title%07");
   releaseDocument(doc);
 }
 
