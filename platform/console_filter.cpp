@@ -56,6 +56,7 @@ int clampInt(int v, int low, int high) { return v < low ? low : (v > high ? high
 int width(const ConsoleFilter* f) { return clampInt(f->columns, kConsoleColumnsMin, kScreenColumns); }
 
 void moveTo(ConsoleFilter* f, int column, int row) {
+  f->placements++;
   f->column = clampInt(column, 0, width(f) - 1);
   f->row = clampInt(row, 0, lastRow(f));
   emitf(f, "\x1b[%d;%dH", f->row + 1, f->column + 1);

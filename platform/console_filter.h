@@ -24,9 +24,10 @@ struct ConsoleFilter {
   // The tracked console: cursor, function-key line.
   int column, row;
   bool functionKeyLine, cursorHidden;
-  // Writes passed so far: a cursor report asked for before the last one is
-  // stale, since that write may have moved the cursor.
-  unsigned long writes;
+  // Writes passed so far (a cursor report asked for before the last one is
+  // stale, since that write may have moved the cursor) and absolute cursor
+  // placements (after one the model is right whatever a child wrote).
+  unsigned long writes, placements;
   char attributes[kFilterSeqMax];  // the character attributes in force, "0;7"
   // Input held between writes: a lead byte, an escape sequence.
   int state;

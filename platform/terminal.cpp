@@ -45,12 +45,17 @@ bool gHooksInstalled = false;
 KeyDecoder gDecoder;
 TerminalResizeHandler gResizeHandler = nullptr;
 
-// The cursor query after a child is never waited for: the next full redraw
-// places the cursor itself. Its answer is used when it comes before any
-// further output and dropped after; a terminal that lets one query go
-// unanswered is not asked again in this run.
+// After a child the cursor is where the child left it. The next full
+// redraw places it anyway, so the terminal is asked only when the browser
+// goes idle (the key poll) with no placement since the child: then the
+// terminal is raw, so the answer is never echoed into a child's screen.
+// Nothing waits for it; it is used when it comes before any further
+// output and dropped after; a terminal that lets one query go unanswered
+// is not asked again in this run.
 struct CursorQuery {
-  bool pending;
+  bool stale;                       // a child ran; not asked yet
+  unsigned long placementsAtChild;  // the filter's placement count then
+  bool pending;                     // asked; no answer yet
   long sentMs;
   unsigned long writesAtQuery;  // the filter's write count when asked
 };
@@ -124,6 +129,21 @@ bool awaitCursorReport(int* column, int* row) {
   if (keyDecoderCursorReport(&gDecoder, column, row)) return true;
   gReportsGone = true;
   return false;
+}
+
+// The question itself, when a child ran and nothing has placed the
+// cursor since; one at a time.
+void askCursorIfStale() {
+  ConsoleFilter* f = hostConsoleFilter();
+  if (!gQuery.stale || gQuery.pending || gReportsGone || !f) return;
+  flushStreams();
+  gQuery.stale = false;
+  if (f->placements != gQuery.placementsAtChild) return;  // the model is right again
+  keyDecoderExpectCursorReport(&gDecoder);
+  writeRaw("\x1b[6n");
+  gQuery.pending = true;
+  gQuery.sentMs = nowMs();
+  gQuery.writesAtQuery = f->writes;
 }
 
 // Takes the answer to the query after a child if it has come: into the
@@ -257,6 +277,7 @@ bool terminalPollKey(HostKey* key) {
     return false;
   }
   takeResize();
+  askCursorIfStale();
   if (keyDecoderNext(&gDecoder, key)) return true;
   // Reads stop while the queue is half full; the rest waits in the terminal.
   while (gDecoder.count < kDecoderQueue / 2 && readWaiting(0)) {
@@ -274,15 +295,8 @@ bool terminalLost() { return gLost; }
 void terminalSyncCursor() {
   ConsoleFilter* f = hostConsoleFilter();
   if (!gOpen || !f || gReportsGone) return;
-  if (gQuery.pending) {
-    readWaiting(0);
-    takeCursorAnswer();
-    if (gQuery.pending || gReportsGone) return;  // one question at a time
-  }
-  flushStreams();
-  keyDecoderExpectCursorReport(&gDecoder);
-  writeRaw("\x1b[6n");
-  gQuery = {true, nowMs(), f->writes};
+  gQuery.stale = true;
+  gQuery.placementsAtChild = f->placements;
 }
 
 void setTerminalResizeHandler(TerminalResizeHandler handler) { gResizeHandler = handler; }

@@ -21,9 +21,10 @@ bool terminalPollKey(HostKey* key);
 // True once the terminal has gone away (hung up, read error or end of
 // input) or could not be taken: no key will come. Opening it again clears it.
 bool terminalLost();
-// Asks the terminal where the cursor is (after a child wrote to the
-// screen) without waiting: the key poll takes the answer out of the key
-// stream and tells the filter, unless output passed since. Once a query
+// After a child wrote to the screen: the cursor is where the child left
+// it. Nothing is asked now; the next key poll asks the terminal (without
+// waiting) unless the cursor was placed since, and takes the answer out of
+// the key stream for the filter unless output passed since. Once a query
 // goes unanswered the terminal is not asked again.
 void terminalSyncCursor();
 

@@ -91,9 +91,9 @@ bool pollsGiveNoKey() {
   return true;
 }
 
-enum Answer { kBeforeOutput, kAfterOutput, kNever };
+enum Case { kAnswered, kAnsweredAfterOutput, kPlacedByRedraw, kNeverAnswered };
 
-int cursorQueryInChild(Answer when) {
+int cursorQueryInChild(Case c) {
   setenv("TABIRO_AMBIGUOUS_WIDTH", "1", 1);
   alarm(10);
   int master, slave;
@@ -103,44 +103,53 @@ int cursorQueryInChild(Answer when) {
   ConsoleFilter* f = hostConsoleFilter();
   if (!f) return 13;
   if (queriesIn(readMaster(master)) != 0) return 14;  // the width was given
-  terminalSyncCursor();  // returns without an answer
-  if (queriesIn(readMaster(master)) != 1) return 20;
-  switch (when) {
-    case kBeforeOutput:
-      answer(master, "\x1b[5;7R");
-      if (!pollsGiveNoKey()) return 30;
-      return f->column == 6 && f->row == 4 ? 0 : 31;
-    case kAfterOutput:
-      filterWrite(f, "abc", 3);
+  terminalSyncCursor();  // a child ran: nothing asked yet
+  if (queriesIn(readMaster(master)) != 0) return 20;
+  if (c == kPlacedByRedraw) {
+    const char redraw[] = "\x1b[3;4Hredrawn";
+    filterWrite(f, redraw, strlen(redraw));
+    if (!pollsGiveNoKey()) return 30;
+    return queriesIn(readMaster(master)) == 0 ? 0 : 31;  // the model is right: no question
+  }
+  if (!pollsGiveNoKey()) return 21;  // the idle poll asks, and does not wait
+  if (queriesIn(readMaster(master)) != 1) return 22;
+  switch (c) {
+    case kAnswered:
       answer(master, "\x1b[5;7R");
       if (!pollsGiveNoKey()) return 40;
-      return f->column == 3 && f->row == 0 ? 0 : 41;  // the tracked cursor stands
-    case kNever:
-      terminalSyncCursor();  // still in flight: not asked twice
-      if (queriesIn(readMaster(master)) != 0) return 50;
+      return f->column == 6 && f->row == 4 ? 0 : 41;
+    case kAnsweredAfterOutput:
+      filterWrite(f, "abc", 3);
+      answer(master, "\x1b[5;7R");
+      if (!pollsGiveNoKey()) return 50;
+      return f->column == 3 && f->row == 0 ? 0 : 51;  // the tracked cursor stands
+    case kNeverAnswered:
+      terminalSyncCursor();  // one still in flight: not asked twice
+      if (!pollsGiveNoKey() || queriesIn(readMaster(master)) != 0) return 60;
       usleep(400 * 1000);  // past the terminal's time to answer
-      if (!pollsGiveNoKey()) return 51;
+      if (!pollsGiveNoKey()) return 61;
       terminalSyncCursor();
       answer(master, "\x1b[1;2R");  // a late answer, not SHIFT+F3
-      if (!pollsGiveNoKey()) return 52;
-      terminalSyncCursor();
-      if (queriesIn(readMaster(master)) != 0) return 53;
-      return f->column == 0 && f->row == 0 ? 0 : 54;
+      if (!pollsGiveNoKey()) return 62;
+      if (queriesIn(readMaster(master)) != 0) return 63;
+      return f->column == 0 && f->row == 0 ? 0 : 64;
+    default: break;
   }
   return 99;
 }
 
-TEST(TerminalTest, CursorQueryAfterAChildIsNeverWaitedFor) {
+TEST(TerminalTest, CursorQueryAfterAChildIsAskedWhenIdleAndNeverWaitedFor) {
   const struct {
     const char* what;
-    Answer when;
-  } cases[] = {{"an answer before any output moves the tracked cursor", kBeforeOutput},
-               {"an answer after output is stale and dropped", kAfterOutput},
-               {"one unanswered query ends the asking; a late answer is no key", kNever}};
+    Case c;
+  } cases[] = {{"an answer before any output moves the tracked cursor", kAnswered},
+               {"an answer after output is stale and dropped", kAnsweredAfterOutput},
+               {"a redraw that places the cursor leaves nothing to ask", kPlacedByRedraw},
+               {"one unanswered query ends the asking; a late answer is no key", kNeverAnswered}};
   for (const auto& c : cases) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(cursorQueryInChild(c.when));
+    if (pid == 0) _exit(cursorQueryInChild(c.c));
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status)) << c.what << ": ended by signal " << WTERMSIG(status);
