@@ -1,33 +1,46 @@
 #!/usr/bin/env bash
-# moji against the text browsers: time and peak memory on marked pages of
-# about 100 KB, 1 MB, 20 MB and 100 MB (real pages from the Japanese Debian
-# reference, generated pages with tables and many links), side by side,
-# with the ratios to w3m and to the fastest peer; then the share of the
-# words of w3m's rendering that moji's rendering also holds.
+# moji against the text browsers and against its floor, the HTML parser
+# alone on the same page (bench/gumbo_alone.c): time and peak memory on
+# marked pages of about 100 KB, 1 MB and 5 MB (real pages from the
+# Japanese Debian reference) and 20 MB and 100 MB (generated pages with
+# tables and many links). moji runs with the browser's options
+# (/O0 /G3 /Q1). The programs take turns run by run, so a change of the
+# machine's speed falls on all alike; each line shows the median with its
+# min-max, the median peak, and the median of the per-run ratios of moji
+# to that program. Then moji's own steps (MOJI_PHASES), and the share of
+# the words of w3m's rendering that moji's rendering also holds.
 #
-#   bench/moji.sh [SIZES]      SIZES: any of 100k 1m 20m 100m (default all)
-# Needs w3m, lynx and elinks (apt-get install w3m lynx elinks) and the
-# debian-reference-ja package. PEER_TIMEOUT (seconds, default 200) bounds
-# each peer run. RUNS (default 3) runs of each program per size; the
-# table shows the median time and the median peak. MOJI names the binary
+#   bench/moji.sh [SIZES]      SIZES: any of 100k 1m 5m 20m 100m (default all)
+# Installs its peers when missing (w3m lynx elinks links2, and the
+# debian-reference-ja package) with apt-get. RUNS (default 7; 3 from 20 MB
+# up) rounds per size; PEER_TIMEOUT (seconds, default 200) bounds each run,
+# and a program past it sits out the later rounds. MOJI names the binary
 # (default: a release build made in build-bench/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sizes=${*:-100k 1m 20m 100m}
+sizes=${*:-100k 1m 5m 20m 100m}
 timeout_s=${PEER_TIMEOUT:-200}
-runs=${RUNS:-3}
 docs=/usr/share/debian-reference
-for tool in w3m lynx elinks python3; do
-  command -v $tool >/dev/null || { echo "bench: $tool is missing (apt-get install w3m lynx elinks)"; exit 1; }
-done
-[ -f $docs/ch05.ja.html ] || { echo "bench: install debian-reference-ja"; exit 1; }
+missing=()
+for tool in w3m lynx elinks links2; do command -v $tool >/dev/null || missing+=("$tool"); done
+[ -f $docs/ch05.ja.html ] || missing+=(debian-reference-ja)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "bench: installing ${missing[*]}" >&2
+  apt-get install -y "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get update >/dev/null 2>&1 && apt-get install -y "${missing[@]}" >/dev/null 2>&1; } ||
+    { echo "bench: cannot install ${missing[*]}"; exit 1; }
+fi
+command -v python3 >/dev/null || { echo "bench: python3 is missing"; exit 1; }
 if [ -z "${MOJI:-}" ]; then
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null 2>&1
   cmake --build build-bench -j"$(nproc)" --target moji >/dev/null 2>&1
   MOJI=build-bench/bin/moji
 fi
+MOJI=$(cd "$(dirname "$MOJI")" && pwd)/$(basename "$MOJI")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The floor, built here: it is no part of the product.
+cc -O2 bench/gumbo_alone.c -o "$work/gumbo_alone" $(pkg-config --cflags --libs gumbo)
 
 # Pages, marked the way the link extractor marks them.
 python3 - "$work" "$docs" $sizes <<'PY'
@@ -73,7 +86,8 @@ def generated(limit):
         size += len(b)
     parts.append(b'</body></html>\n')
     return b''.join(parts)
-plan = {'100k': ('real', 100000), '1m': ('real', 1000000), '20m': ('generated', 20000000), '100m': ('generated', 100000000)}
+plan = {'100k': ('real', 100000), '1m': ('real', 1000000), '5m': ('real', 5000000),
+        '20m': ('generated', 20000000), '100m': ('generated', 100000000)}
 for s in sizes:
     kind, limit = plan[s]
     page = mark(real(limit) if kind == 'real' else generated(limit))
@@ -83,47 +97,50 @@ for s in sizes:
     print('%s %s %d' % (s, kind, len(page)), file=open(os.path.join(d, 'info'), 'w'))
 PY
 
-# RUNS runs: prints the median "seconds peak_kb", or "timeout" when the
-# first run does not finish.
-measure() {
-  local out=$1; shift
-  local t="$work/time" all=()
-  for ((i = 0; i < runs; i++)); do
-    if timeout "$timeout_s" /usr/bin/time -f '%e %M' -o "$t" "$@" >"$out" 2>/dev/null; then
-      all+=("$(cat "$t")")
-    else
-      [ ${#all[@]} -gt 0 ] || { echo timeout; return; }
-    fi
-  done
-  printf '%s\n' "${all[@]}" | python3 -c '
-import sys, statistics
-rows = [tuple(map(float, l.split())) for l in sys.stdin if l.strip()]
-print(statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows))'
-}
-printf '%-5s %-9s %9s | %-16s %-16s %-16s %-16s | %8s %8s\n' size kind bytes moji w3m lynx elinks vs_w3m vs_best
+# One size: the programs round by round, then moji's steps.
 for s in $sizes; do
   d=$work/$s
   read -r _ kind bytes <"$d/info"
-  m=$(measure /dev/null "$MOJI" "/O2" "$d/__HTML__.HTM")
+  runs=${RUNS:-7}
+  case $s in 20m|100m) runs=${RUNS:-3} ;; esac
+  python3 - "$d" "$s" "$kind" "$bytes" "$runs" "$timeout_s" "$MOJI" "$work/gumbo_alone" <<'PY'
+import json, sys
+d, s, kind, size, runs, timeout, moji, floor = sys.argv[1:]
+page = d + "/__HTML__.HTM"
+cmds = [
+    {"name": "moji", "argv": [moji, "/O0", "/G3", "/Q1", page]},
+    {"name": "gumbo-alone", "argv": [floor, page]},
+    {"name": "links2", "argv": ["links2", "-dump", "-width", "79", "-codepage", "utf-8", page]},
+    {"name": "w3m", "argv": ["w3m", "-dump", "-cols", "79", "-T", "text/html", "-O", "UTF-8", page],
+     "stdout": d + "/w3m.txt"},
+    {"name": "lynx", "argv": ["lynx", "-dump", "-width=79", "-force_html", "-display_charset=utf-8", page]},
+    {"name": "elinks", "argv": ["elinks", "-dump", "-dump-width", "79", "-dump-charset", "utf-8", page]},
+]
+json.dump({"runs": int(runs), "timeout": float(timeout), "commands": cmds,
+           "title": "%s (%s, %s bytes)" % (s, kind, size)}, open(d + "/spec.json", "w"))
+PY
+  python3 bench/alternate.py --json "$d/rows.json" "$d/spec.json"
   cp "$d/__HTML__.TXT" "$d/moji.txt" 2>/dev/null || true
-  w=$(measure "$d/w3m.txt" w3m -dump -cols 79 -T text/html -O UTF-8 "$d/__HTML__.HTM")
-  l=$(measure /dev/null lynx -dump -width=79 -force_html -display_charset=utf-8 "$d/__HTML__.HTM")
-  e=$(measure /dev/null elinks -dump -dump-width 79 -dump-charset utf-8 "$d/__HTML__.HTM")
-  python3 - "$s" "$kind" "$bytes" "$m" "$w" "$l" "$e" <<'PY'
-import sys
-s, kind, size, m, w, l, e = sys.argv[1:]
-def parse(x):
-    return None if x == 'timeout' else tuple(float(v) for v in x.split())
-def show(x):
-    return 'timeout' if x is None else '%.3fs %5.0fMB' % (x[0], x[1] / 1024)
-pm, pw, pl, pe = map(parse, (m, w, l, e))
-peers = [p for p in (pw, pl, pe) if p]
-best = min(p[0] for p in peers) if peers else None
-ratio = lambda a, b: '%.2fx' % (a / b) if a and b else '-'
-print('%-5s %-9s %9s | %-16s %-16s %-16s %-16s | %8s %8s  mem/input %.1fx' % (
-    s, kind, size, show(pm), show(pw), show(pl), show(pe),
-    ratio(pm and pm[0], pw and pw[0]), ratio(pm and pm[0], best),
-    (pm[1] * 1024 / int(size)) if pm else 0))
+  for ((i = 0; i < 3; i++)); do
+    MOJI_PHASES=1 "$MOJI" /O0 /G3 /Q1 "$d/__HTML__.HTM" 2>>"$d/phases" >/dev/null
+  done
+  python3 - "$d" "$bytes" <<'PY'
+import collections, json, statistics, sys
+d, size = sys.argv[1], int(sys.argv[2])
+rows = {r["name"]: r for r in json.load(open(d + "/rows.json"))}
+m = rows["moji"]
+peers = [r for n, r in rows.items() if n not in ("moji", "gumbo-alone") and "median" in r]
+best = min(peers, key=lambda r: r["median"]) if peers else None
+parts = ["  moji/gumbo-alone %.2fx" % rows["gumbo-alone"]["pair_ratio"]] if "pair_ratio" in rows["gumbo-alone"] else []
+if best:
+    parts.append("moji/fastest peer (%s) %.2fx" % (best["name"], best["pair_ratio"]))
+if m.get("peak_kb"): parts.append("moji peak/input %.1fx" % (m["peak_kb"] * 1024 / size))
+print(", ".join(parts))
+steps = collections.OrderedDict()
+for line in open(d + "/phases"):
+    _, name, ms = line.split()
+    steps.setdefault(name, []).append(float(ms))
+print("  moji steps (ms, median of 3): " + " ".join("%s %.1f" % (n, statistics.median(v)) for n, v in steps.items()))
 PY
 done
 
@@ -137,7 +154,7 @@ for s in sizes:
     d = os.path.join(work, s)
     try:
         w = open(os.path.join(d, 'w3m.txt'), encoding='utf-8', errors='replace').read()
-        m = open(os.path.join(d, 'moji.txt'), encoding='utf-8', errors='replace').read()
+        m = open(os.path.join(d, 'moji.txt'), encoding='cp932', errors='replace').read()
     except OSError:
         continue
     cw, cm = collections.Counter(token.findall(w)), collections.Counter(token.findall(m))
