@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# tagsift against its floor (cp) and a peer (lynx -dump -listonly) on
-# generated pages of about 1, 20 and 100 MB with many links, tables and
-# some ISO-2022-JP text. Prints wall time (median of a few warm runs), peak
-# memory and the ratios. Needs lynx (apt-get install lynx); builds a
-# release tagsift in build-tagsift-rel (BUILD names another).
-#   BUILD=build-x  SIZES="1 20 100"  LYNX_TIMEOUT=300  RUNS=7  bench/tagsift.sh
+# tagsift against its floor (cp) and a peer (lynx -dump -listonly, at 1 MB
+# only: it takes minutes beyond) on generated pages of about 1, 20 and 100
+# MB with many links, tables and some ISO-2022-JP text. The programs take
+# turns run by run (bench/alternate.py), so a change of the machine's speed
+# falls on both alike: medians with min-max, peak memory and the median of
+# the per-run ratios. Installs lynx when missing; builds a release tagsift
+# in build-tagsift-rel (BUILD names another).
+#   BUILD=build-x  SIZES="1 20 100"  LYNX_TIMEOUT=300  RUNS=9  bench/tagsift.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=${SIZES:-"1 20 100"}
-runs=${RUNS:-7}
+runs=${RUNS:-9}
 lynx_timeout=${LYNX_TIMEOUT:-300}
 
 build=${BUILD:-build-tagsift-rel}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tagsift >/dev/null
 tagsift=$PWD/$build/bin/tagsift
-command -v lynx >/dev/null || { echo "bench: lynx is missing (apt-get install lynx)" >&2; exit 1; }
+command -v lynx >/dev/null || apt-get install -y lynx >/dev/null 2>&1 ||
+  { apt-get update >/dev/null 2>&1 && apt-get install -y lynx >/dev/null 2>&1; } ||
+  { echo "bench: cannot install lynx" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "bench: GNU time is missing (apt-get install time)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -57,59 +61,35 @@ with open(path, "wb") as f:
 PY
 }
 
-# Peak resident memory (KB) of one run, from GNU time: its own small
-# footprint is what the child starts from.
-peak_kb() {
-  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1
-}
-
-# Median wall time (s) of RUNS runs of a command; each overwrites its
-# output, as the browser does with every page. The machine may be shared:
-# the median keeps one slow or lucky run from deciding.
-measure() {
-  python3 - "$runs" "$@" <<'PY'
-import statistics, subprocess, sys, time
-runs, cmd = int(sys.argv[1]), sys.argv[2:]
-times = []
-for _ in range(runs):
-    start = time.perf_counter()
-    status = subprocess.call(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    times.append(time.perf_counter() - start)
-    if status != 0:
-        print("FAIL"); sys.exit(0)
-print("%.4f" % statistics.median(times))
-PY
-}
-
-printf '%-6s %10s %10s %10s %8s %12s %10s %12s %8s\n' size cp_s tagsift_s ratio ms/MB peak_MB +file_MB lynx_s lynx/ts
+printf 'tagsift, cp (its floor) and lynx -dump -listonly take turns run by run\n'
 for mb in $sizes; do
   page=$work/page$mb.htm
   generate "$mb" "$page"
   bytes=$(stat -c %s "$page")
   cat "$page" >/dev/null  # warm cache
   base=http://www.example.org/dir/index.html
-  cp_s=$(measure cp "$page" "$work/copy.htm")
-  ts_s=$(cd "$work" && measure "$tagsift" "$page" "$base")
-  ts_kb=$(cd "$work" && peak_kb "$tagsift" "$page" "$base")
+  # Each run overwrites its output, as the browser does with every page.
+  python3 - "$work" "$page" "$base" "$tagsift" "$runs" "$lynx_timeout" "$mb" "$bytes" <<'PY'
+import json, sys
+work, page, base, tagsift, runs, timeout, mb, size = sys.argv[1:]
+cmds = [{"name": "tagsift", "argv": [tagsift, page, base], "cwd": work},
+        {"name": "cp", "argv": ["cp", page, work + "/copy.htm"]}]
+if int(mb) < 20:
+    cmds.append({"name": "lynx", "argv": ["lynx", "-dump", "-listonly", "-force_html", page]})
+json.dump({"runs": int(runs), "timeout": float(timeout), "commands": cmds,
+           "title": "%s MB (%s bytes)" % (mb, size)}, open(work + "/spec.json", "w"))
+PY
+  python3 bench/alternate.py --json "$work/rows.json" "$work/spec.json"
   links=$(wc -l <"$work/__LINK__")
   tags=$(tr -cd '<' <"$page" | wc -c)
-  lynx_s=$(python3 - "$lynx_timeout" "$page" <<'PY'
-import subprocess, sys, time
-limit, page = float(sys.argv[1]), sys.argv[2]
-start = time.perf_counter()
-try:
-    subprocess.run(["lynx", "-dump", "-listonly", "-force_html", page], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=limit)
-    print("%.2f" % (time.perf_counter() - start))
-except subprocess.TimeoutExpired:
-    print(">%g" % limit)
+  python3 - "$work/rows.json" "$bytes" "$links" "$tags" <<'PY'
+import json, sys
+rows = {r["name"]: r for r in json.load(open(sys.argv[1]))}
+size, links, tags = int(sys.argv[2]), sys.argv[3], sys.argv[4]
+t, c = rows["tagsift"], rows["cp"]
+over = (t["peak_kb"] / 1024 - size / 1048576) if t.get("peak_kb") else float("nan")
+print("  tagsift/cp %.2fx (pairs), %.2f ms/MB, peak over the file %.1f MB (%s links, %s tags)" % (
+    c["pair_ratio"], t["median"] * 1000 / (size / 1e6), over, links, tags))
 PY
-)
-  awk -v mb="$mb" -v cp="$cp_s" -v ts="$ts_s" -v kb="$ts_kb" -v bytes="$bytes" -v ly="$lynx_s" 'BEGIN {
-    over = kb / 1024 - bytes / 1048576
-    l = ly; sub(/^>/, "", l); lr = sprintf("%s%.0fx", (ly ~ /^>/ ? ">" : ""), l / ts)
-    printf "%-6s %10.3f %10.3f %9.2fx %8.2f %12.1f %10.1f %12s %8s\n",
-           mb "MB", cp, ts, ts / cp, ts * 1000 / (bytes / 1e6), kb / 1024, over, ly "s", lr }'
-  echo "       ($links links, $tags tags)"
 done
 echo "targets: tagsift within 2x of cp on 20 and 100 MB; peak at most file + 16 MB; ms/MB flat"
