@@ -6,9 +6,10 @@
 # tables and many links). moji runs with the browser's options
 # (/O0 /G3 /Q1). The programs take turns run by run, so a change of the
 # machine's speed falls on all alike; each line shows the median with its
-# min-max, the median peak, and the median of the per-run ratios of moji
-# to that program. Then moji's own steps (MOJI_PHASES), and the share of
-# the words of w3m's rendering that moji's rendering also holds.
+# min-max, the peak, and the median of the per-run ratios of moji to that
+# program; lynx sits out from 20 MB up, where one run takes minutes. Then
+# moji's own steps (MOJI_PHASES), and the share of the words of w3m's
+# rendering that moji's rendering also holds.
 #
 #   bench/moji.sh [SIZES]      SIZES: any of 100k 1m 5m 20m 100m (default all)
 # Installs its peers when missing (w3m lynx elinks links2, and the
@@ -113,9 +114,11 @@ cmds = [
     {"name": "links2", "argv": ["links2", "-dump", "-width", "79", "-codepage", "utf-8", page]},
     {"name": "w3m", "argv": ["w3m", "-dump", "-cols", "79", "-T", "text/html", "-O", "UTF-8", page],
      "stdout": d + "/w3m.txt"},
-    {"name": "lynx", "argv": ["lynx", "-dump", "-width=79", "-force_html", "-display_charset=utf-8", page]},
     {"name": "elinks", "argv": ["elinks", "-dump", "-dump-width", "79", "-dump-charset", "utf-8", page]},
 ]
+if s not in ("20m", "100m"):  # lynx takes minutes there (past 120 s at 20 MB)
+    cmds.append({"name": "lynx", "argv": ["lynx", "-dump", "-width=79", "-force_html",
+                                          "-display_charset=utf-8", page]})
 json.dump({"runs": int(runs), "timeout": float(timeout), "commands": cmds,
            "title": "%s (%s, %s bytes)" % (s, kind, size)}, open(d + "/spec.json", "w"))
 PY
