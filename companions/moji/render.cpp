@@ -244,6 +244,20 @@ void Walker::anchors(const GumboNode* n) {
 
 void Walker::finish() { flow.endLine(); }
 
+namespace {
+
+// A well-formed three-byte UTF-8 character (kana and kanji, most of a
+// Japanese page) read in place: its length, else 0.
+size_t readThreeBytes(const unsigned char* u, size_t n, uint32_t* cp) {
+  if (n < 3 || (u[0] & 0xF0) != 0xE0 || (u[1] & 0xC0) != 0x80 || (u[2] & 0xC0) != 0x80) return 0;
+  uint32_t c = uint32_t(u[0] & 0x0F) << 12 | uint32_t(u[1] & 0x3F) << 6 | (u[2] & 0x3F);
+  if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) return 0;
+  *cp = c;
+  return 3;
+}
+
+}  // namespace
+
 void Walker::text(const char* s, size_t n) {
   std::string buf;
   for (size_t i = 0; i < n;) {
@@ -277,7 +291,8 @@ void Walker::text(const char* s, size_t n) {
       continue;
     }
     uint32_t cp;
-    i += readUtf8(s + i, n - i, &cp);
+    size_t three = readThreeBytes(reinterpret_cast<const unsigned char*>(s + i), n - i, &cp);
+    i += three ? three : readUtf8(s + i, n - i, &cp);
     if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x2028 || cp == 0x2029) {
       putText(buf);
       buf.clear();
