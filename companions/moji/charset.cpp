@@ -5,6 +5,7 @@
 #include <uchardet/uchardet.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -197,16 +198,36 @@ struct Tally {
   bool escapes = false;
 };
 
-// The length of the well-formed UTF-8 sequence at s, 0 for an ill-formed one.
+// The length of the well-formed UTF-8 sequence at s, 0 for an ill-formed
+// one. Three-byte sequences (kana, kanji) are checked in place.
 size_t utf8Length(const unsigned char* s, size_t n) {
+  if (n >= 3 && (s[0] & 0xF0) == 0xE0 && (s[2] & 0xC0) == 0x80) {
+    unsigned char low = s[0] == 0xE0 ? 0xA0 : 0x80, high = s[0] == 0xED ? 0x9F : 0xBF;
+    return s[1] >= low && s[1] <= high ? 3 : 0;
+  }
   uint32_t cp;
   return utf8Decode(s, n, &cp);
+}
+
+// The run of bytes below 0x80 at s, eight at a time.
+size_t asciiRun(const unsigned char* s, size_t n) {
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  for (uint64_t w; i + 8 <= n; i += 8) {
+    std::memcpy(&w, s + i, 8);
+    if (w & kHighs) break;
+  }
+  while (i < n && s[i] < 0x80) ++i;
+  return i;
 }
 
 Tally tallyUtf8(const unsigned char* s, size_t n) {
   Tally t;
   for (size_t i = 0; i < n;) {
-    if (s[i] < 0x80) { ++i; continue; }
+    if (s[i] < 0x80) {
+      i += asciiRun(s + i, n - i);
+      continue;
+    }
     size_t l = utf8Length(s + i, n - i);
     if (l == 0) { ++t.errors; ++i; } else { ++t.chars; i += l; }
   }

@@ -260,6 +260,7 @@ size_t readThreeBytes(const unsigned char* u, size_t n, uint32_t* cp) {
 
 void Walker::text(const char* s, size_t n) {
   std::string buf;
+  buf.reserve(n);  // the CP932 form is seldom longer than the UTF-8 text
   for (size_t i = 0; i < n;) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f') {
