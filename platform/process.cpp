@@ -56,7 +56,9 @@ char** childEnvironment(const char* residentEntry) {
 }
 
 // In the child: default signal handling, then exec; errno to the parent.
-[[noreturn]] void execChild(const char* path, char* const argv[], char** env, int errorFd) {
+[[noreturn]] void execChild(const char* path, char* const argv[], char** env, int errorFd,
+                            int inputFd) {
+  if (inputFd >= 0 && dup2(inputFd, STDIN_FILENO) < 0) _exit(127);
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
@@ -99,10 +101,12 @@ void fillResult(int status, bool resident, ChildResult* result) {
 struct Pipes {
   int error[2] = {-1, -1};
   int resident[2] = {-1, -1};
+  int input[2] = {-1, -1};  // the child's standard input, when it is fed
 };
 
 void closePipes(Pipes* p) {
-  int* fds[] = {&p->error[0], &p->error[1], &p->resident[0], &p->resident[1]};
+  int* fds[] = {&p->error[0], &p->error[1], &p->resident[0], &p->resident[1],
+                &p->input[0], &p->input[1]};
   for (int* fd : fds)
     if (*fd >= 0) {
       close(*fd);
@@ -119,6 +123,22 @@ bool openPipes(Pipes* p) {
   return fcntl(p->resident[1], F_SETFD, flags & ~FD_CLOEXEC) == 0;
 }
 
+// The whole input goes into the pipe before the child starts, so the
+// parent never blocks on a child that does not read; hence the bound.
+bool feedInput(Pipes* p, const char* input, size_t length) {
+  if (pipe2(p->input, O_CLOEXEC) != 0) return false;
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = write(p->input[1], input + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  close(p->input[1]);
+  p->input[1] = -1;
+  return true;
+}
+
 // Forks and execs with SIGINT ignored in the parent; -1 when it failed.
 int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, ChildResult* result) {
   struct sigaction ignore = {}, saved;
@@ -126,7 +146,7 @@ int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, Chi
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &saved);
   pid_t pid = fork();
-  if (pid == 0) execChild(path, argv, env, p->error[1]);
+  if (pid == 0) execChild(path, argv, env, p->error[1], p->input[0]);
   int rc = -1;
   if (pid > 0) {
     close(p->error[1]);
@@ -149,9 +169,9 @@ int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, Chi
   return rc;
 }
 
-int runFound(const char* path, char* const argv[], ChildResult* result) {
+int runFound(const char* path, char* const argv[], const ChildInput* input, ChildResult* result) {
   Pipes p;
-  if (!openPipes(&p)) {
+  if (!openPipes(&p) || (input && !feedInput(&p, input->bytes, input->length))) {
     closePipes(&p);
     return -1;
   }
@@ -171,13 +191,19 @@ int hostFindProgram(const char* name, char* out, size_t size) {
 }
 
 int hostRunChild(const char* name, char* const argv[], ChildResult* result) {
+  return hostRunChildWithInput(name, argv, nullptr, result);
+}
+
+int hostRunChildWithInput(const char* name, char* const argv[], const ChildInput* input,
+                          ChildResult* result) {
+  if (input && input->length > kChildInputMax) return -1;
   if (injectedFailure()) return -1;
   char path[PATH_MAX];
   if (!argv || !argv[0] || hostFindProgram(name, path, sizeof path) != 0) return -1;
   textFlush(textStdout());
   textFlush(textStderr());
   if (gBefore) gBefore();
-  int rc = runFound(path, argv, result);
+  int rc = runFound(path, argv, input, result);
   if (gAfter) gAfter();
   return rc;
 }

@@ -28,6 +28,19 @@ int hostFindProgram(const char* name, char* out, size_t size);
 // ended) and waits. 0 with *result filled, or -1 when it could not start.
 int hostRunChild(const char* name, char* const argv[], ChildResult* result);
 
+// What a child reads on its standard input instead of the terminal: a
+// few bytes (a login line), never written to any file.
+struct ChildInput {
+  const char* bytes;
+  size_t length;
+};
+// A pipe holds this much before a writer waits; more is refused.
+inline constexpr size_t kChildInputMax = 4096;
+// hostRunChild with input (null: the terminal) on the child's standard
+// input; -1 also for input longer than kChildInputMax.
+int hostRunChildWithInput(const char* name, char* const argv[], const ChildInput* input,
+                          ChildResult* result);
+
 // Called around every child: before hands the terminal back in its normal
 // mode, after takes it again. Either may be null.
 using ChildTerminalHook = void (*)();

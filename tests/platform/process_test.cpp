@@ -293,3 +293,23 @@ TEST(Environment, ComspecDefaultsToTbcmdBesideTheProgram) {
   EnvVar unset("TB_SOME_VAR", nullptr);
   EXPECT_EQ(hostGetEnv("TB_SOME_VAR"), nullptr);
 }
+
+TEST(RunChild, InputIsFedThroughAPipe) {
+  Places p;
+  // The child copies the line it reads, then reads once more: the pipe
+  // must be at its end, not waiting on the terminal.
+  p.script("p1/reader", "IFS= read -r line; echo \"$line\" > \"$1\"; "
+                        "if IFS= read -r more; then echo more >> \"$1\"; fi; exit 0");
+  EnvVar path("PATH", p.pathList().c_str());
+  std::string out = p.at("got");
+  char* argv[] = {const_cast<char*>("reader"), const_cast<char*>(out.c_str()), nullptr};
+  ChildInput input{"user:secret\n", 12};
+  ChildResult r{};
+  ASSERT_EQ(hostRunChildWithInput("reader", argv, &input, &r), 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(p.read("got"), "user:secret\n");
+
+  std::string big(kChildInputMax + 1, 'x');
+  ChildInput tooLong{big.data(), big.size()};
+  EXPECT_EQ(hostRunChildWithInput("reader", argv, &tooLong, &r), -1);
+}
