@@ -191,6 +191,37 @@ bool actOn(EditField& f, const KeyEvent& e) {
   return false;
 }
 
+// The hidden edit: nothing is drawn, so a password never reaches the
+// screen; BS and CLR still work on what was typed.
+int runSecretEdit(char* buffer, int capacity) {
+  buffer[0] = '\0';
+  int length = 0;
+  uint8_t lead = 0;
+  for (;;) {
+    KeyEvent e;
+    if (!waitKeyEvent(&e) || e.key == kKeyEsc) {
+      memset(buffer, 0, size_t(capacity));
+      return kEditCancelled;
+    }
+    if (e.key == kKeyReturn || e.key == kKeyTReturn) return kEditTaken;
+    if (e.key == kKeyBs && length > 0) {
+      length -= length > 1 && sjisByteKind(buffer, size_t(length - 1)) == kSjisSecond ? 2 : 1;
+    } else if (e.key == kKeyClr) {
+      length = 0;
+    } else if (lead && e.ch >= 0x40 && e.ch <= 0xFC && length + 2 < capacity) {
+      buffer[length++] = char(lead);
+      buffer[length++] = char(e.ch);
+    } else if (e.ch < 0x100 && cp932IsLead(uint8_t(e.ch))) {
+      lead = uint8_t(e.ch);
+      continue;
+    } else if (e.ch >= 0x20 && e.ch < 0x100 && e.key != kKeyBs && length + 1 < capacity) {
+      buffer[length++] = char(e.ch);
+    }
+    lead = 0;
+    buffer[length] = '\0';
+  }
+}
+
 }  // namespace
 
 int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent) {
@@ -218,3 +249,5 @@ int editLineHere(char* buffer, int capacity, KeyEvent* finalEvent) {
   getCursor(&column, &row);
   return editLine(column, row, buffer, capacity, finalEvent);
 }
+
+int editSecretHere(char* buffer, int capacity) { return runSecretEdit(buffer, capacity); }

@@ -14,3 +14,6 @@ enum : int { kEditTaken = 0, kEditCancelled = -1 };
 int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent);
 // editLine at the cursor's position.
 int editLineHere(char* buffer, int capacity, KeyEvent* finalEvent);
+// A hidden edit (a password): nothing is drawn. RETURN takes the text;
+// ESC or a lost keyboard leaves it (kEditCancelled) with the buffer wiped.
+int editSecretHere(char* buffer, int capacity);

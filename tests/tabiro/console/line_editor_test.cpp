@@ -229,3 +229,25 @@ TEST_F(LineEditorTest, FieldStaysOnScreenAtTheBottomEdge) {
 }
 
 }  // namespace
+
+// A hidden edit draws nothing of what is typed; ESC wipes it.
+TEST_F(LineEditorTest, TheHiddenEdit) {
+  const uint8_t kEsc = 0x00;
+  setCursor(0, 5);
+  scriptText("pw\x82\xA0x");  // a double-byte character too
+  scriptKey(kBs, 0x08, 0);
+  scriptKey(kReturn, 0x0D, 0);
+  EXPECT_EQ(editSecretHere(buffer, 80), kEditTaken);
+  EXPECT_STREQ(buffer, "pw\x82\xA0");
+  EXPECT_EQ(screenRow(5), "") << "nothing of a password is drawn";
+  scriptText("abc");
+  scriptKey(kBs, 0x08, 0);
+  scriptKey(kBs, 0x08, 0);
+  scriptKey(kEsc, 0x1B, 0);
+  EXPECT_EQ(editSecretHere(buffer, 80), kEditCancelled);
+  EXPECT_STREQ(buffer, "");
+  scriptText("abcdef");
+  scriptKey(kReturn, 0x0D, 0);
+  EXPECT_EQ(editSecretHere(buffer, 4), kEditTaken);
+  EXPECT_STREQ(buffer, "abc") << "capacity - 1 bytes at most";
+}
