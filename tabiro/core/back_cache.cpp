@@ -106,7 +106,7 @@ void closeBackCache(BackCache* c) {
 void keepDocument(const Screen* screen, const HistoryItem* item, Document* doc) {
   if (!doc) return;
   dropForgottenDocuments(screen);
-  if (!item || item->postResult || !showsAgainAsItIs(doc) || !inHistory(screen, item->url))
+  if (!item || item->post || !showsAgainAsItIs(doc) || !inHistory(screen, item->url))
     return releaseDocument(doc);
   int same = findEntry(screen, item->url);
   if (same >= 0) releaseDocument(removeEntry(same));

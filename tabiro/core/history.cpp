@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/memory.h"
+#include "tabiro/core/history_item.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ HistoryRing* newHistoryRing() {
   if (!ring) return nullptr;
   memset(ring->slots, 0, sizeof ring->slots);
   memset(ring->positions, 0, sizeof ring->positions);
+  memset(ring->posts, 0, sizeof ring->posts);
   ring->start = 0;
   ring->end = 0;
   ring->current = kHistorySlots - 1;
@@ -28,6 +30,7 @@ HistoryRing* newHistoryRing() {
 void releaseHistoryRing(HistoryRing* ring) {
   if (!ring) return;
   for (char* url : ring->slots) hostFree(url);
+  for (PostBody* post : ring->posts) releasePostBody(post);
   hostFree(ring);
 }
 
@@ -37,6 +40,8 @@ void historyPush(HistoryRing* ring, const char* url) {
   if (!copy) return;
   ring->end = nextSlot(ring->current);  // cuts off what lay ahead
   hostFree(ring->slots[ring->end]);
+  releasePostBody(ring->posts[ring->end]);
+  ring->posts[ring->end] = nullptr;
   ring->slots[ring->end] = copy;
   ring->positions[ring->end] = ReadingPosition{};
   ring->current = ring->end;
@@ -78,4 +83,16 @@ int historyCount(const HistoryRing* ring) {
 const char* historyEntry(const HistoryRing* ring, int i) {
   if (i < 0 || i >= historyCount(ring)) return nullptr;
   return ring->slots[(ring->start + i) % kHistorySlots];
+}
+
+void historyPushPost(HistoryRing* ring, const char* url, const PostBody* post) {
+  if (!ring || !url) return;
+  int16_t before = ring->current;
+  historyPush(ring, url);
+  if (ring->current != before) ring->posts[ring->current] = copyPostBody(post);
+}
+
+const PostBody* historyPost(const HistoryRing* ring) {
+  if (!ring || ring->start == ring->end) return nullptr;
+  return ring->posts[ring->current];
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct PostBody;
+
 enum { kHistorySlots = 16, kHistoryEntries = 15 };
 
 // Where the reader was in an entry's page when it was left: the top row of
@@ -17,6 +19,7 @@ struct ReadingPosition {
 struct HistoryRing {
   char* slots[kHistorySlots];  // owned texts, or null
   ReadingPosition positions[kHistorySlots];  // one per slot
+  PostBody* posts[kHistorySlots];  // owned: the body of an entry reached by POST, or null
   int16_t start;               // oldest entry
   int16_t end;                 // slot written next
   int16_t current;             // entry on display
@@ -45,3 +48,10 @@ const ReadingPosition* historyPosition(const HistoryRing* ring);
 // the last). The texts stay the ring's.
 int historyCount(const HistoryRing* ring);
 const char* historyEntry(const HistoryRing* ring, int i);
+
+// historyPush for a page reached by POST: the entry keeps a copy of its
+// body (none without memory), so going back to it can ask before sending
+// it again.
+void historyPushPost(HistoryRing* ring, const char* url, const PostBody* post);
+// The body of the entry now current, or null for one reached by GET.
+const PostBody* historyPost(const HistoryRing* ring);

@@ -2,10 +2,20 @@
 // from, plus the retrieval flags the navigation commands pass along.
 #pragma once
 
+#include <cstddef>
+
+// A form's body sent by POST: kept with the item so that Back, Forward and
+// Reload can send it again, when the user agrees.
+struct PostBody {
+  char* type;    // owned: the Content-Type, with a multipart boundary
+  char* bytes;   // owned, length bytes
+  size_t length;
+};
+
 struct HistoryItem {
-  char* url;        // owned, never empty
-  char* referrer;   // owned, or null
-  bool postResult;  // the page answered a form sent by POST: never kept for Back
+  char* url;       // owned, never empty
+  char* referrer;  // owned, or null
+  PostBody* post;  // owned, or null for a GET
 };
 
 // Retrieval flags (one word).
@@ -19,4 +29,9 @@ enum RetrievalFlag : unsigned {
 // Copies both texts. Null for an empty or missing URL, or no memory.
 HistoryItem* makeHistoryItem(const char* url, const char* referrer);
 HistoryItem* copyHistoryItem(const HistoryItem* item);
+// The item with a copy of post (null: none); null without memory.
+HistoryItem* makePostItem(const char* url, const char* referrer, const PostBody* post);
+// A copy of post, or null for null or without memory.
+PostBody* copyPostBody(const PostBody* post);
+void releasePostBody(PostBody* post);  // null is fine
 void releaseHistoryItem(HistoryItem* item);  // null is fine

@@ -50,8 +50,9 @@ class BackCacheTest : public ::testing::Test {
     return doc;
   }
   void keep(Screen* s, const std::string& url, Document* doc, bool post = false) {
-    HistoryItem* item = makeHistoryItem(url.c_str(), nullptr);
-    item->postResult = post;
+    char bytes[] = "a=1";
+    PostBody body{const_cast<char*>("application/x-www-form-urlencoded"), bytes, 3};
+    HistoryItem* item = makePostItem(url.c_str(), nullptr, post ? &body : nullptr);
     keepDocument(s, item, doc);
     releaseHistoryItem(item);
   }

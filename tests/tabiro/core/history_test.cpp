@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "tabiro/core/history_item.h"
 
 namespace {
 
@@ -118,3 +119,26 @@ TEST(HistoryRing, PushWithoutMemoryChangesNothing) {
 }
 
 }  // namespace
+
+// A page reached by POST keeps its body with its entry, and only there:
+// the entries around it and one that takes its slot later have none.
+TEST(HistoryRing, PostEntriesKeepTheirBody) {
+  HistoryRing* ring = newHistoryRing();
+  char bytes[] = "a=1&b=2";
+  PostBody body{const_cast<char*>("application/x-www-form-urlencoded"), bytes, 7};
+  historyPush(ring, "http://h/form");
+  historyPushPost(ring, "http://h/result", &body);
+  historyPush(ring, "http://h/next");
+  EXPECT_EQ(historyPost(ring), nullptr);
+  ASSERT_STREQ(historyBack(ring), "http://h/result");
+  const PostBody* kept = historyPost(ring);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept->bytes, bytes) << "a copy";
+  EXPECT_EQ(std::string(kept->bytes, kept->length), "a=1&b=2");
+  EXPECT_STREQ(kept->type, "application/x-www-form-urlencoded");
+  ASSERT_STREQ(historyBack(ring), "http://h/form");
+  EXPECT_EQ(historyPost(ring), nullptr);
+  historyPush(ring, "http://h/other");  // takes the POST entry's slot
+  EXPECT_EQ(historyPost(ring), nullptr);
+  releaseHistoryRing(ring);
+}

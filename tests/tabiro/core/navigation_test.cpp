@@ -217,13 +217,20 @@ TEST_F(NavigationTest, BackAndForwardShowKeptPagesWithoutAFetch) {
   EXPECT_EQ(screenRow(0), "page B again");
 
   reply(text, "the answer\n");
-  HistoryItem* posted = makeHistoryItem("http://h/form", nullptr);
-  posted->postResult = true;
+  char bytes[] = "a=1";
+  PostBody body{const_cast<char*>("application/x-www-form-urlencoded"), bytes, 3};
+  HistoryItem* posted = makePostItem("http://h/form", nullptr, &body);
   loadItem(s, posted, 0);
   releaseHistoryItem(posted);
   reply(text, "page C\n");
   loadUrl(s, "http://h/c", 0);
   fetched();
+  // Going back to it asks first: any key but y refuses, and nothing is sent.
+  scriptKey(key("RETURN"), 0x0D, 0);
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "page C");
+  scriptText("y");
   command(s, "LEFT");
   EXPECT_EQ(fetched(), "http://h/form");
   EXPECT_EQ(screenRow(0), "page C");  // what the server gives now
