@@ -10,6 +10,10 @@
 inline constexpr char kOrderName[] = "__ORDER_";
 // The request header lines the fetch program sends.
 inline constexpr char kRequestName[] = "__REQ___.HED";
+// A form's body the fetch program sends by POST, byte for byte.
+inline constexpr char kPostBodyName[] = "__POST__";
+// The fetch program's session cookies, kept for the run only.
+inline constexpr char kSessionCookiesName[] = "__COOK__";
 // The fetch program's response: status line and headers.
 inline constexpr char kResponseName[] = "__RES___";
 // The link extractor's outputs: the page with its link marks, and the
@@ -39,6 +43,7 @@ constexpr bool isWorkName(const char* name) {
   return n <= kWorkNameMax;
 }
 static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(kResponseName) &&
+              isWorkName(kPostBodyName) && isWorkName(kSessionCookiesName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
               isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

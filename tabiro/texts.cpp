@@ -93,6 +93,18 @@ constexpr TextRow kErrorReasons[] = {
     {ENAMETOOLONG, "ファイル名が長すぎます"},
     {EEXIST, "既に存在します"},
     {EIO, "入出力エラーです"},
+    {kFormNumberPromptText, "フォーム番号>"},
+    {kFieldPromptText, "{%d}>"},
+    {kOptionPromptText, "選択肢の番号>"},
+    {kFileNamePromptText, "送るファイル>"},
+    {kNoFormText, "このページにフォームはありません"},
+    {kNoSuchControlText, "その番号の部品はありません"},
+    {kCannotSubmitText, "フォームを送れません"},
+    {kRepostText, "フォームを再送信しますか? (y/N)"},
+    {kUserPromptText, "%s のユーザー名>"},
+    {kPasswordPromptText, "パスワード>"},
+    {kTrustCertificateText, "この証明書を今回だけ信用しますか? (y/N)"},
+    {kCertificateText, "証明書を確認できません: %s"},
 };
 
 // By message number; message 0 is the empty one.

@@ -63,6 +63,18 @@ enum TabiroText : int {
   kOverwriteText,        // %s: the file name that is there already
   kPressReturnText,
   kInterruptedText,      // the reason of a copy CTRL+C ended
+  kFormNumberPromptText,  // the form commands' bottom-line prompts and notes
+  kFieldPromptText,
+  kOptionPromptText,
+  kFileNamePromptText,
+  kNoFormText,
+  kNoSuchControlText,
+  kCannotSubmitText,
+  kRepostText,
+  kUserPromptText,  // %s: the realm a login is asked for
+  kPasswordPromptText,
+  kTrustCertificateText,
+  kCertificateText,  // %s: the fetch program's reason
   kTabiroTextCount
 };
 

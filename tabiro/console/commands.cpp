@@ -47,6 +47,7 @@ const CommandName kCommands[kCommandNames] = {
     {"SearchPrevious", kCmdSearchPrevious},
     {"PageInfo", kCmdPageInfo},
     {"Redraw", kCmdRedraw},
+    {"FormField", kCmdFormField},
 };
 
 KeyBindings* gCurrent = nullptr;  // set by the browser record, or by a test

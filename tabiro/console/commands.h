@@ -33,9 +33,11 @@ enum CommandId : int16_t {
   kCmdSearchPrevious = 24,
   kCmdPageInfo = 25,
   kCmdRedraw = 26,
+  // The page's forms.
+  kCmdFormField = 27,
 };
 
-enum { kMaxBindings = 40, kCommandNames = 28 };
+enum { kMaxBindings = 40, kCommandNames = 29 };
 
 struct KeyBinding {
   uint8_t key;        // key number

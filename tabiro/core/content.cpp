@@ -19,6 +19,7 @@
 #include "tabiro/config/settings.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/file_names.h"
+#include "tabiro/core/form_data.h"
 #include "tabiro/core/page_info.h"
 #include "tabiro/texts.h"
 
@@ -210,21 +211,51 @@ StepOutcome runSift(const char* orderPath) {
 }
 
 // columns: the rendering's width; below the console's 79 it is asked
-// for (/W), so a page on a narrow terminal fits it.
-StepOutcome runConverter(int columns) {
-  char page[kPathField];
-  boundedCopy(page, sizeof page, workPath(kMarkedPageName));
+// for (/W), so a page on a narrow terminal fits it. With no edits the
+// converter also writes the anchors (/A) and describes the forms (/F)
+// against the page's URL (/B); with edits (/V) it shows the user's values,
+// the anchors and forms staying the first run's.
+StepOutcome runConverter(const Document* doc, const char* page, const char* edits, int columns) {
   const char* name = converterProgram();
   const char* options = converterOptions();
-  // /A: the rows of the page's anchors, for its fragments.
+  if (name == nullptr) return StepOutcome{false, {}};
+  // A URL may be as long as the host allows; the argument is taken whole.
+  size_t baseSize = strlen(doc->url) + 3;
+  char* base = static_cast<char*>(hostAlloc(baseSize));
+  if (!base) return StepOutcome{false, {}};
+  snprintf(base, baseSize, "/B%s", doc->url);
+  char values[kPathField + 2] = "/V";
+  boundedAppend(values, sizeof values, edits ? edits : "");
   char anchors[] = "/A";
+  char describe[] = "/F";
   char width[16];
   snprintf(width, sizeof width, "/W%d", columns);
-  char* argv[] = {const_cast<char*>(name), const_cast<char*>(options ? options : " "),
-                  anchors, columns < kTextColumns ? width : page, columns < kTextColumns ? page : nullptr,
-                  nullptr};
-  if (name == nullptr) return StepOutcome{false, {}};
-  return runStep(name, argv);
+  char* argv[8];
+  int n = 0;
+  argv[n++] = const_cast<char*>(name);
+  argv[n++] = const_cast<char*>(options ? options : " ");
+  if (edits) {
+    argv[n++] = values;
+  } else {
+    argv[n++] = anchors;
+    argv[n++] = describe;
+  }
+  argv[n++] = base;
+  if (columns < kTextColumns) argv[n++] = width;
+  argv[n++] = const_cast<char*>(page);
+  argv[n] = nullptr;
+  StepOutcome s = runStep(name, argv);
+  hostFree(base);
+  return s;
+}
+
+// True for a file that holds at least one byte.
+bool hasContent(const char* path) {
+  int handle = hostOpen(path, kOpenRead);
+  if (handle < 0) return false;
+  bool any = hostSeek(handle, 0, kSeekEnd) > 0;
+  hostClose(handle);
+  return any;
 }
 
 // What the page shows in place of its text when a step failed: the step
@@ -276,6 +307,17 @@ void keepOutput(bool succeeded, const char* fixedName, char* field) {
   hostDelete(workPath(fixedName));
 }
 
+// The forms file is kept when it says anything, and the marked page with
+// it, for showing the controls again; a page without either keeps neither.
+void keepFormsAndPage(bool converted, Document* doc) {
+  doc->formsPath[0] = doc->markedPagePath[0] = '\0';
+  char forms[kPathField];
+  boundedCopy(forms, sizeof forms, workPath(kFormsName));
+  bool any = converted && hasContent(forms);
+  keepOutput(any, kFormsName, doc->formsPath);
+  keepOutput(any && doc->formsPath[0], kMarkedPageName, doc->markedPagePath);
+}
+
 }  // namespace
 
 namespace {
@@ -310,6 +352,35 @@ const char* readableText(Document* doc) {
   return doc->textRenderingPath[0] ? doc->textRenderingPath : doc->bodyPath;
 }
 
+namespace {
+
+void showKeptFormValues(Document* doc) {
+  if (!doc->forms || !doc->markedPagePath[0]) return;
+  const char* path = uniqueWorkPath();
+  if (!path) return;
+  char edits[kPathField];
+  boundedCopy(edits, sizeof edits, path);
+  if (writeFormEdits(doc->forms, edits) == 0) showFormValues(doc, edits);
+  hostDelete(edits);
+}
+
+}  // namespace
+
+int showFormValues(Document* doc, const char* editsPath) {
+  if (!doc || !doc->markedPagePath[0]) return -1;
+  int columns = doc->layoutColumns ? doc->layoutColumns : kTextColumns;
+  if (!clean(runConverter(doc, doc->markedPagePath, editsPath, columns))) {
+    hostDelete(workPath(kRenderingName));
+    return -1;
+  }
+  // The new rendering takes the old one's name, so the views read it there.
+  char fresh[kPathField];
+  boundedCopy(fresh, sizeof fresh, workPath(kRenderingName));
+  if (doc->textRenderingPath[0] && hostRename(fresh, doc->textRenderingPath) == 0) return 0;
+  hostDelete(fresh);
+  return -1;
+}
+
 int prepareHtml(Document* doc) {
   char orderPath[kPathField];
   boundedCopy(orderPath, sizeof orderPath, workPath(kOrderName));
@@ -323,8 +394,10 @@ int prepareHtml(Document* doc) {
   hostDelete(orderPath);
   StepOutcome convert{};
   doc->layoutColumns = int16_t(screenTextColumns());
-  bool converted = sifted && clean(convert = runConverter(doc->layoutColumns));
-  hostDelete(workPath(kMarkedPageName));
+  char page[kPathField];
+  boundedCopy(page, sizeof page, workPath(kMarkedPageName));
+  bool converted = sifted && clean(convert = runConverter(doc, page, nullptr, doc->layoutColumns));
+  keepFormsAndPage(converted, doc);
   if (converted) {
     hostFree(doc->preparationFailure);  // an earlier try's, when its order was not written
     doc->preparationFailure = nullptr;
@@ -347,11 +420,13 @@ bool relayoutPage(Document* doc) {
   // A page laid out before the width was kept has the console's 79.
   int laidOut = doc->layoutColumns ? doc->layoutColumns : kTextColumns;
   if (laidOut == screenTextColumns()) return false;
-  for (char* path : {doc->textRenderingPath, doc->linkListPath, doc->fragmentListPath, doc->anchorsPath}) {
+  for (char* path : {doc->textRenderingPath, doc->linkListPath, doc->fragmentListPath,
+                     doc->anchorsPath, doc->formsPath, doc->markedPagePath}) {
     if (path[0] != '\0') hostDelete(path);
     path[0] = '\0';
   }
   doc->prepared = false;
   prepareHtml(doc);
+  showKeptFormValues(doc);  // the user's values stay through a new layout
   return true;
 }

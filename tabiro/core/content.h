@@ -10,6 +10,10 @@
 // 0 on success, -1 on failure. Runs once per document unless the order
 // file could not even be written (then the next use tries again).
 int prepareHtml(Document* doc);
+// Shows the page's controls with the values of the edits file: the
+// converter runs again on the kept marked page and its rendering replaces
+// the document's. 0, or -1 (the old rendering stays).
+int showFormValues(Document* doc, const char* editsPath);
 // HTML only (null for other kinds): the path, preparing the page first
 // when it has not been prepared. Empty when no file could be kept.
 const char* textRendering(Document* doc);

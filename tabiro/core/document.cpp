@@ -19,6 +19,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/content.h"
 #include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/form_data.h"
 #include "tabiro/core/file_copy.h"
 #include "tabiro/core/text_sniff.h"
 #include "tabiro/texts.h"
@@ -204,7 +205,8 @@ Document* readResponseFrom(const char* url, const char* bodyPath, TextStream* he
 int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax]) {
   if (doc == nullptr || doc->kind == kMessageDocument) return 0;
   const char* owned[] = {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
-                         doc->fragmentListPath, doc->anchorsPath};
+                         doc->fragmentListPath, doc->anchorsPath, doc->formsPath,
+                         doc->markedPagePath};
   static_assert(sizeof owned / sizeof owned[0] <= kDocumentFilesMax, "room for every file");
   int n = 0;
   for (const char* path : owned)
@@ -216,6 +218,7 @@ void releaseDocument(Document* doc) {
   if (doc == nullptr || doc->kind == kMessageDocument) return;
   const char* paths[kDocumentFilesMax];
   for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) hostDelete(paths[i]);
+  releaseFormSet(doc->forms);
   hostFree(doc->contentType);
   hostFree(doc->preparationFailure);
   hostFree(doc->saveName);

@@ -6,6 +6,7 @@
 
 #include "platform/limits.h"
 
+struct FormSet;
 struct MediaType;
 
 enum DocumentKind : int16_t {
@@ -34,6 +35,11 @@ struct Document {
   char linkListPath[kPathField];
   char fragmentListPath[kPathField];  // each link's fragment, a line per link
   char anchorsPath[kPathField];       // "ROW NAME" for each id and <a name>
+  // A page with forms or a refresh keeps the converter's description and
+  // its marked page, so that the controls can be shown with new values.
+  char formsPath[kPathField];
+  char markedPagePath[kPathField];
+  FormSet* forms;  // owned: the controls with the user's values, read on first use
   bool prepared;  // HTML only: the preparation has run; it never runs again
                   // (but for a new layout, content.h); TEXT: the conversion has run
   int16_t layoutColumns;  // HTML: the text columns of the rendering

@@ -22,6 +22,7 @@
 #include "tabiro/core/back_cache.h"
 #include "tabiro/core/bookmarks.h"
 #include "tabiro/core/cache_client.h"
+#include "tabiro/core/bottom_prompts.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/fragments.h"
@@ -31,6 +32,7 @@
 #include "common/visible_text.h"
 #include "tabiro/texts.h"
 #include "tabiro/core/page_info.h"
+#include "tabiro/core/form_field.h"
 
 namespace {
 
@@ -118,8 +120,17 @@ void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
   screen->view = view;
   setViewScreen(view, screen);
   if (flags & NoHistory) return;
-  historyPush(screen->history, item->url);
+  historyPushPost(screen->history, item->url, item->post);
   dropForgottenDocuments(screen);
+}
+
+// A page reached by POST is sent again only when the user says so.
+bool repostAgreed(const PostBody* post) {
+  if (!post) return true;
+  suspendDisplay();
+  bool yes = askYesNo(tabiroText(kRepostText));
+  resumeDisplay();
+  return yes;
 }
 
 // The URL names the page on display (its fragment aside), as loaded or as
@@ -158,7 +169,7 @@ void moveWithinDocument(Screen* screen, HistoryItem* wanted, unsigned flags, con
 // cache key.
 HistoryItem* fetchedItem(const HistoryItem* wanted) {
   char* url = urlWithoutFragment(wanted->url);
-  HistoryItem* item = url ? makeHistoryItem(url, wanted->referrer) : nullptr;
+  HistoryItem* item = url ? makePostItem(url, wanted->referrer, wanted->post) : nullptr;
   hostFree(url);
   return item;
 }
@@ -166,6 +177,7 @@ HistoryItem* fetchedItem(const HistoryItem* wanted) {
 void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at);
 
 void reloadWith(Screen* screen, unsigned flags) {
+  if (screen->item && !repostAgreed(screen->item->post)) return;
   ReadingPosition at;
   bool kept = screen->view && viewReadingPosition(screen->view, &at);
   HistoryItem* copy = copyHistoryItem(screen->item);
@@ -174,11 +186,18 @@ void reloadWith(Screen* screen, unsigned flags) {
 }
 
 // Back and Forward: the entry's page at the row it had when it was left.
-void goToEntry(Screen* screen, const char* (*step)(HistoryRing*)) {
+// A page reached by POST is asked for first; refused, the step is undone.
+void goToEntry(Screen* screen, const char* (*step)(HistoryRing*),
+               const char* (*undo)(HistoryRing*)) {
   keepReadingPosition(screen);
   const char* url = step(screen->history);
   if (!url) return;
-  HistoryItem* item = makeHistoryItem(url, nullptr);
+  const PostBody* post = historyPost(screen->history);
+  if (!repostAgreed(post)) {
+    undo(screen->history);
+    return;
+  }
+  HistoryItem* item = makePostItem(url, nullptr, post);
   loadItemAt(screen, item, NoHistory | FromHistory, historyPosition(screen->history));
   releaseHistoryItem(item);
 }
@@ -215,8 +234,8 @@ void doShell(Screen*) {
   runShell();
   resumeDisplay();
 }
-void doPreviousPage(Screen* s) { goToEntry(s, historyBack); }
-void doNextPage(Screen* s) { goToEntry(s, historyForward); }
+void doPreviousPage(Screen* s) { goToEntry(s, historyBack, historyForward); }
+void doNextPage(Screen* s) { goToEntry(s, historyForward, historyBack); }
 void doAddBookmark(Screen* s) {
   int error = 0;
   if (addBookmark(s->document, &error) == 0) {
@@ -268,6 +287,7 @@ constexpr CommandRow kHandlers[] = {
     {kCmdRotateScreen, doRotateScreen},
     {kCmdPageInfo, doPageInfo},
     {kCmdRedraw, doRedraw},
+    {kCmdFormField, formFieldCommand},
 };
 
 constexpr bool eachIdOnce() {

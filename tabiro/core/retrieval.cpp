@@ -9,7 +9,9 @@
 #include "common/strings.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
+#include "platform/env.h"
 #include "platform/file.h"
+#include "platform/memory.h"
 #include "platform/limits.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
@@ -83,6 +85,42 @@ void storeInCache(const Document* doc) {
 
 namespace {
 
+// The user's data directory for %D: $XDG_DATA_HOME/tabiro, else
+// ~/.local/share/tabiro (netgrab makes it 0700 when it writes there).
+void userDataDirectory(char* out, size_t size) {
+  const char* xdg = hostGetEnv("XDG_DATA_HOME");
+  const char* home = hostGetEnv("HOME");
+  if (xdg && *xdg == '/')
+    snprintf(out, size, "%s/tabiro", xdg);
+  else
+    snprintf(out, size, "%s/.local/share/tabiro", home && *home ? home : "");
+}
+
+// Setting 315 with each %D replaced by the user's data directory, so the
+// shipped definition file can name a per-user cookie jar. A host string,
+// or null without memory.
+char* expandedFetchOptions() {
+  const char* options = fetchOptions();
+  if (!options) options = " ";
+  char directory[kHostPathField];
+  userDataDirectory(directory, sizeof directory);
+  size_t count = 0;
+  for (const char* p = strstr(options, "%D"); p; p = strstr(p + 2, "%D")) ++count;
+  size_t size = strlen(options) + count * strlen(directory) + 1;
+  char* out = static_cast<char*>(hostAlloc(size));
+  if (!out) return nullptr;
+  out[0] = '\0';
+  for (const char* p = options; *p;) {
+    const char* mark = strstr(p, "%D");
+    size_t n = mark ? size_t(mark - p) : strlen(p);
+    strncat(out, p, n);
+    if (!mark) break;
+    strcat(out, directory);
+    p = mark + 2;
+  }
+  return out;
+}
+
 bool referrerIsSent(const char* referrer) {
   if (referrer == nullptr || strncasecmp(referrer, "file:", 5) == 0) return false;
   UrlParts parts;
@@ -121,6 +159,36 @@ bool orderValuesFit(const HistoryItem* item, const char* body) {
          isOneLineValue(workPath(kResponseName)) && isOneLineValue(proxyHost());
 }
 
+// A POST body goes to the fetch program in a file of its own, byte for byte.
+bool writePostBody(const PostBody* post, const char* path) {
+  int handle = hostCreate(path);
+  if (handle < 0) return false;
+  bool whole = post->length == 0 || hostWrite(handle, post->bytes, post->length) == long(post->length);
+  hostClose(handle);
+  return whole;
+}
+
+bool addPostFields(TextStream* order, const PostBody* post, const char* bodyPath) {
+  if (!writePostBody(post, bodyPath)) return false;
+  textPrintf(order, "Request-Method: POST\n");
+  textPrintf(order, "Request-Body: %s\n", bodyPath);
+  if (post->type && *post->type) textPrintf(order, "Request-Content-Type: %s\n", post->type);
+  return true;
+}
+
+// The fetch program keeps cookies only when its options name a jar; its
+// session cookies then live in the work directory, gone with the run.
+bool keepsCookies() {
+  const char* options = fetchOptions();
+  for (const char* p = options ? options : ""; *p;) {
+    p += strspn(p, " \t");
+    size_t n = strcspn(p, " \t");
+    if (n == 2 && strncmp(p, "-j", 2) == 0) return true;
+    p += n;
+  }
+  return false;
+}
+
 // The order file; false when it cannot be created or written whole.
 bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
                      const char* orderPath) {
@@ -128,12 +196,17 @@ bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
   TextStream* order = textOpen(orderPath, "w");
   if (order == nullptr) return false;
   textPrintf(order, "URI: %s\n", item->url);
+  if (item->post && !addPostFields(order, item->post, workPath(kPostBodyName))) {
+    textClose(order);
+    return false;
+  }
   textPrintf(order, "Response-Entity-Body: %s\n", body);
   textPrintf(order, "Response-Header: %s\n", workPath(kResponseName));
   if (proxyHost() != nullptr) {
     textPrintf(order, "Proxy: %s\n", proxyHost());
     textPrintf(order, "Proxy-Port: %u\n", static_cast<unsigned>(proxyPort()));
   }
+  if (keepsCookies()) textPrintf(order, "Session-Cookie-Jar: %s\n", workPath(kSessionCookiesName));
   addRequestHeaders(order, item, flags);
   return textClose(order) == 0;
 }
@@ -155,13 +228,15 @@ FetchOutcome fetchOutcome(const ChildResult& result) {
 
 FetchOutcome runFetch(const char* orderPath) {
   char program[] = "netgrab.exe";
-  const char* options = fetchOptions();
+  char* options = expandedFetchOptions();
   char order[kPathField + 1] = "@";
   boundedAppend(order, sizeof order, orderPath);
-  char* argv[] = {program, const_cast<char*>(options && *options ? options : " "),
-                  order, nullptr};
+  char* argv[] = {program, options && *options ? options : const_cast<char*>(" "), order,
+                  nullptr};
   ChildResult result{};
-  if (hostRunChild("netgrab", argv, &result) != 0) return kFetchFailed;
+  int rc = hostRunChild("netgrab", argv, &result);
+  hostFree(options);
+  if (rc != 0) return kFetchFailed;
   return fetchOutcome(result);
 }
 
@@ -175,6 +250,7 @@ void markBodyCut(Document* doc) {
 
 void removeFetchFiles(const char* orderPath) {
   hostDelete(orderPath);
+  hostDelete(workPath(kPostBodyName));
   hostDelete(workPath(kRequestName));
   hostDelete(workPath(kResponseName));
 }
@@ -325,6 +401,8 @@ Document* retrieveByScheme(const HistoryItem* item, unsigned flags) {
 
 Document* retrieveItem(const HistoryItem* item, unsigned flags) {
   if (item == nullptr || item->url == nullptr) return message(kMessageSomeError);
+  // A POST answer belongs to that one submission: never looked up or kept.
+  if (item->post) return retrieveByScheme(item, flags | BypassCache);
   if (!(flags & BypassCache)) {
     if (Document* cached = lookUpCache(item->url)) return cached;
   }

@@ -1,0 +1,296 @@
+// Command FormField. The display is suspended around the dialog, so the
+// view puts its place away and, when it is shown again, reads the new
+// rendering from that place.
+#include "tabiro/core/form_field.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/bounded.h"
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "platform/memory.h"
+#include "platform/utf8.h"
+#include "tabiro/console/line_editor.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/content.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/file_names.h"
+#include "tabiro/core/form_data.h"
+#include "tabiro/core/form_encoding.h"
+#include "tabiro/core/history_item.h"
+#include "tabiro/core/screens.h"
+#include "tabiro/core/view_seam.h"
+#include "tabiro/texts.h"
+
+namespace {
+
+// The field's text on the bottom line; it scrolls on when longer.
+constexpr int kFieldCapacity = 4096;
+constexpr int kNumberCapacity = 8;
+constexpr int kPromptMax = 80;
+// A text area's line break on the one-line editor: a pilcrow (CP932 81F7).
+constexpr uint32_t kLineBreakMark = 0x00B6;
+constexpr int kMaxPairs = 1024;  // more controls in one form than any page has
+
+struct Text {
+  char* data = nullptr;
+  size_t length = 0, capacity = 0;
+  bool failed = false;
+};
+
+void put(Text* t, const char* bytes, size_t n) {
+  if (t->failed) return;
+  if (t->length + n + 1 > t->capacity) {
+    size_t want = (t->capacity ? t->capacity * 2 : 64) + n;
+    char* grown = static_cast<char*>(hostRealloc(t->data, want));
+    if (!grown) {
+      t->failed = true;
+      return;
+    }
+    t->data = grown;
+    t->capacity = want;
+  }
+  memcpy(t->data + t->length, bytes, n);
+  t->length += n;
+  t->data[t->length] = '\0';
+}
+
+char* finished(Text* t) {
+  if (!t->failed) return t->data;
+  hostFree(t->data);
+  return nullptr;
+}
+
+void bottomPrompt(const char* prompt) {
+  cursorToBottomRow(screenLines());
+  eraseToEndOfLine();
+  putString(prompt);
+}
+
+// A note on the bottom line that stays until a key is pressed.
+void note(TabiroText text) {
+  bottomPrompt(tabiroText(text));
+  char ignored[2] = "";
+  editLineHere(ignored, sizeof ignored, nullptr);
+}
+
+int askNumber(const char* prompt) {
+  bottomPrompt(prompt);
+  char number[kNumberCapacity] = "";
+  if (editLineHere(number, sizeof number, nullptr) != kEditTaken || !number[0]) return -1;
+  char* end = nullptr;
+  long n = strtol(number, &end, 10);
+  return *end || n < 0 ? -1 : int(n);
+}
+
+bool is(const FormControl* c, const char* type) { return strcmp(c->type, type) == 0; }
+
+// Edits a text-like control on the bottom line; kEditTaken when the text
+// was taken.
+int editText(FormSet* set, FormControl* c) {
+  char prompt[kPromptMax];
+  if (is(c, "file"))
+    boundedCopy(prompt, sizeof prompt, tabiroText(kFileNamePromptText));
+  else
+    snprintf(prompt, sizeof prompt, tabiroText(kFieldPromptText), c->number);
+  bottomPrompt(prompt);
+  static char field[kFieldCapacity];
+  int result;
+  if (is(c, "password")) {
+    result = editSecretHere(field, sizeof field);
+  } else {
+    char* shown = formTextForConsole(c->value);
+    boundedCopy(field, sizeof field, shown ? shown : "");
+    hostFree(shown);
+    result = editLineHere(field, sizeof field, nullptr);
+  }
+  if (result != kEditTaken) return result;
+  char* value = formTextFromConsole(field);
+  memset(field, 0, sizeof field);  // a password leaves no copy behind
+  if (!value || setControlValue(set, c, value) != 0) result = kEditCancelled;
+  if (value) memset(value, 0, strlen(value));
+  hostFree(value);
+  return result;
+}
+
+void chooseFromMenu(FormSet* set, FormControl* c) {
+  int rows = screenLines();
+  int shown = c->optionCount < rows - 1 ? c->optionCount : rows - 1;
+  for (int i = 0; i < shown; ++i) {
+    setCursor(0, rows - 1 - shown + i);
+    eraseToEndOfLine();
+    const FormOption& o = set->options[c->firstOption + i];
+    char mark[16];
+    snprintf(mark, sizeof mark, "%s[%d] ", o.selected ? "*" : " ", i);
+    putString(mark);
+    char* label = formTextForConsole(o.label);
+    if (label) label[cp932CutLength(label, size_t(kTextColumns - 8))] = '\0';
+    putString(label ? label : "");
+    hostFree(label);
+  }
+  int index = askNumber(tabiroText(kOptionPromptText));
+  if (index >= 0 && chooseOption(set, c, index) != 0) note(kWrongNumberText);
+}
+
+// A boundary no body holds by chance: the time and a counter in hex.
+void makeBoundary(char* out, size_t size) {
+  static unsigned counter = 0;
+  snprintf(out, size, "----TabiroForm%08lx%04x", static_cast<unsigned long>(time(nullptr)),
+           ++counter & 0xFFFF);
+}
+
+// The action without its query or fragment, then "?" and the query.
+char* getUrl(const char* action, const FormBody& body) {
+  Text t;
+  put(&t, action, strcspn(action, "?#"));
+  put(&t, "?", 1);
+  put(&t, body.bytes, body.length);
+  return finished(&t);
+}
+
+HistoryItem* submissionItem(const Document* doc, const FormInfo& form, const FormPair* pairs,
+                            int count) {
+  const char* charset = formCharset(&form);
+  bool post = strcmp(form.method, "post") == 0;
+  bool multipart = post && strncmp(form.enctype, "multipart/form-data", 19) == 0;
+  FormBody body{};
+  int rc;
+  if (multipart) {
+    char boundary[40];
+    makeBoundary(boundary, sizeof boundary);
+    rc = encodeMultipart(pairs, count, charset, boundary, &body);
+  } else {
+    rc = encodeUrlencoded(pairs, count, charset, &body);
+  }
+  if (rc != kFormEncoded) return nullptr;
+  HistoryItem* item = nullptr;
+  if (post) {
+    PostBody sent{body.type, body.bytes, body.length};
+    item = makePostItem(form.action, doc->url, &sent);
+  } else {
+    char* url = getUrl(form.action, body);
+    item = url ? makeHistoryItem(url, doc->url) : nullptr;
+    hostFree(url);
+  }
+  releaseFormBody(&body);
+  return item;
+}
+
+// Builds the submission and loads its answer into the screen; false when
+// nothing was sent. The view is gone afterwards.
+bool submit(Screen* screen, FormSet* set, int form, const FormControl* submitter) {
+  if (form < 0 || form >= set->formCount || strcmp(set->forms[form].method, "dialog") == 0)
+    return false;
+  static FormPair pairs[kMaxPairs];
+  int count = formPairs(set, form, submitter, pairs, kMaxPairs);
+  if (count > kMaxPairs) return false;
+  HistoryItem* item = submissionItem(screen->document, set->forms[form], pairs, count);
+  if (!item) return false;
+  loadItem(screen, item, 0);  // shows the answer when it is done
+  releaseHistoryItem(item);
+  return true;
+}
+
+// The page again with the values: through an edits file the converter reads.
+void showValues(Document* doc) {
+  char edits[kPathField];
+  const char* path = uniqueWorkPath();
+  if (!path) return;
+  boundedCopy(edits, sizeof edits, path);
+  if (writeFormEdits(doc->forms, edits) == 0) showFormValues(doc, edits);
+  hostDelete(edits);
+}
+
+enum Outcome { kShowAgain, kNothing, kSubmitted };
+
+Outcome actOn(Screen* screen, FormSet* set, FormControl* c) {
+  if (c->disabled) return kNothing;
+  if (is(c, "checkbox") || is(c, "radio")) return toggleControl(set, c) == 0 ? kShowAgain : kNothing;
+  if (is(c, "select")) {
+    chooseFromMenu(set, c);
+    return kShowAgain;
+  }
+  if (is(c, "reset")) {
+    resetForm(set, c->form);
+    return kShowAgain;
+  }
+  if (is(c, "submit") || is(c, "image")) {
+    if (submit(screen, set, c->form, c)) return kSubmitted;
+    note(kCannotSubmitText);
+    return kNothing;
+  }
+  if (is(c, "button") || c->readonly) return kNothing;
+  if (editText(set, c) != kEditTaken) return kNothing;
+  if (submitsImplicitly(set, c) && submit(screen, set, c->form, nullptr)) return kSubmitted;
+  return kShowAgain;
+}
+
+FormSet* formsOf(Document* doc) {
+  if (!doc || doc->kind != kHtmlDocument || !doc->formsPath[0]) return nullptr;
+  if (!doc->forms) doc->forms = readFormSet(doc->formsPath);
+  return doc->forms;
+}
+
+}  // namespace
+
+char* formTextForConsole(const char* utf8) {
+  Text t;
+  put(&t, "", 0);
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+  size_t n = strlen(reinterpret_cast<const char*>(s));
+  for (size_t i = 0; i < n;) {
+    uint32_t cp = 0;
+    size_t length = utf8Decode(s + i, n - i, &cp);
+    i += length ? length : utf8BadLength(s + i, n - i);
+    if (cp == '\r') continue;
+    if (cp == '\n') cp = kLineBreakMark;
+    uint8_t out[2];
+    int bytes = cp932Encode(cp, out);
+    if (bytes == 0) {
+      out[0] = '?';
+      bytes = 1;
+    }
+    put(&t, reinterpret_cast<const char*>(out), size_t(bytes));
+  }
+  return finished(&t);
+}
+
+char* formTextFromConsole(const char* sjis) {
+  Text t;
+  put(&t, "", 0);
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(sjis ? sjis : "");
+  size_t n = strlen(reinterpret_cast<const char*>(s));
+  for (size_t i = 0; i < n;) {
+    uint32_t cp = 0;
+    i += size_t(cp932Decode(s + i, n - i, &cp));
+    if (cp == kCp932None) cp = '?';
+    if (cp == kLineBreakMark) cp = '\n';
+    char out[4];
+    put(&t, out, size_t(utf8Encode(cp, out)));
+  }
+  return finished(&t);
+}
+
+void formFieldCommand(Screen* screen) {
+  Document* doc = screen ? screen->document : nullptr;
+  suspendDisplay();
+  FormSet* set = formsOf(doc);
+  if (!set || set->controlCount == 0) {
+    note(kNoFormText);
+    return resumeDisplay();
+  }
+  int number = askNumber(tabiroText(kFormNumberPromptText));
+  FormControl* c = number >= 0 ? formControl(set, number) : nullptr;
+  Outcome outcome = kNothing;
+  if (c) {
+    outcome = actOn(screen, set, c);
+  } else if (number >= 0) {
+    note(kNoSuchControlText);
+  }
+  if (outcome == kSubmitted) return;  // the answer is on display
+  if (outcome == kShowAgain) showValues(doc);
+  resumeDisplay();
+}

@@ -1,0 +1,238 @@
+"""Forms in the real browser in tmux against a small form server of our
+own on 127.0.0.1: a GET search form edited with FormField (a text field,
+a check box, a radio group and a select changed, then submitted), the same
+search from a Shift_JIS page (the query goes out in Shift_JIS), and a POST
+login whose session cookie opens a page that answers only to it."""
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from servers import Servers  # noqa: E402
+from tmuxlib import Tmux  # noqa: E402
+
+BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
+
+SEARCH = """<html><head><title>Search</title></head><body>
+<form action="/find" method=get>
+Query: <input name=q value="old"> <input type=checkbox name=safe value=on>
+<input type=radio name=r value=a checked><input type=radio name=r value=b>
+<select name=lang><option value=ja>Japanese<option value=en selected>English</select>
+<input type=submit name=go value=Go></form></body></html>
+"""
+# One text field and no button: RETURN in it submits.
+SJIS_SEARCH = ("<html><head><meta charset=Shift_JIS><title>SJIS</title></head><body>"
+               "<form action=/find>\u691c\u7d22: <input name=q></form></body></html>"
+               ).encode("cp932")
+LOGIN = """<html><head><title>Login</title></head><body>
+<form action="/login" method=post>User: <input name=user> Pass: <input type=password name=pw>
+<input type=submit value=Login></form></body></html>
+"""
+
+failures = []
+seen = []  # (method, path with query, body) of every request
+lock = threading.Lock()
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL:", what)
+    return ok
+
+
+def step(t, what, keys, text, timeout=15):
+    for k in keys:
+        t.send(k)
+    try:
+        return t.wait_for(text, timeout)
+    except AssertionError as e:
+        check(False, "%s: %s" % (what, e))
+        return t.capture()
+
+
+def answer(h, body, status=200, headers=()):
+    data = body if isinstance(body, bytes) else body.encode("utf-8")
+    h.send_response(status)
+    h.send_header("Content-Type", "text/html" if isinstance(body, bytes) else
+                  "text/html; charset=utf-8")
+    for k, v in headers:
+        h.send_header(k, v)
+    h.send_header("Content-Length", str(len(data)))
+    h.end_headers()
+    h.wfile.write(data)
+
+
+def record(h):
+    length = int(h.headers.get("Content-Length") or 0)
+    body = h.rfile.read(length) if length else b""
+    with lock:
+        seen.append((h.command, h.path, body))
+    return body
+
+
+def find(h):
+    record(h)
+    answer(h, "<html><body><p>FOUND %s</p></body></html>" % h.path.replace("&", " "))
+
+
+def login(h):
+    body = record(h)
+    if h.command == "POST" and body == b"user=taro&pw=s%26cret":
+        answer(h, "<html><body><p>WELCOME</p><a href=/secret>secret</a></body></html>",
+               headers=[("Set-Cookie", "sid=xyz; Path=/")])
+    else:
+        answer(h, "<html><body><p>BAD LOGIN</p></body></html>", 403)
+
+
+def secret(h):
+    record(h)
+    if "sid=xyz" in (h.headers.get("Cookie") or ""):
+        answer(h, "<html><body><p>SECRET CONTENT</p></body></html>")
+    else:
+        answer(h, "<html><body><p>NOT LOGGED IN</p></body></html>", 403)
+
+
+def page(text):
+    return lambda h: (record(h), answer(h, text))
+
+
+def requests_for(prefix):
+    with lock:
+        return [s for s in seen if s[1].startswith(prefix)]
+
+
+def prepare(root):
+    progdir = os.path.join(root, "prog")
+    os.makedirs(progdir)
+    shutil.copy2(os.path.join(BIN, "tabiro"), progdir)
+    for name in ("MYHOME.HTM", "TBHELP.TXT", "BOOKMARK.HTM"):
+        shutil.copy2(os.path.join(BIN, name), progdir)
+    with open(os.path.join(BIN, "TABIRO.DEF"), "rb") as f:
+        definition = f.read()
+    with open(os.path.join(progdir, "TABIRO.DEF"), "wb") as f:
+        f.write(definition)
+    work = os.path.join(root, "tmp")
+    os.makedirs(work)
+    return progdir, work
+
+
+def form_field(t, number):
+    step(t, "FormField prompt", ["i"], "\u30d5\u30a9\u30fc\u30e0\u756a\u53f7>")
+    t.send_literal(str(number))
+    t.send("Enter")
+
+
+def scenario(t, web, progdir, work, root):
+    data = os.path.join(root, "data")
+    env = {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin", "TMP": work,
+           "XDG_DATA_HOME": data, "HOME": root}
+    t.start("%s %s; exec sleep 60" % (os.path.join(progdir, "tabiro"), web.url("/search.html")),
+            env)
+    screen = step(t, "search page", [], "Query:")
+    check("{0}[old" in screen and "{5}[Go]" in screen, "numbered controls:\n" + screen)
+
+    # The text field on the bottom line: cleared, typed, taken.
+    form_field(t, 0)
+    step(t, "field prompt", [], "{0}>")
+    t.send("C-x")
+    t.send_literal("\u65e5\u672c a")
+    t.send("Enter")
+    step(t, "the new value on the page", [], "{0}[\u65e5\u672c a")
+    form_field(t, 1)
+    step(t, "check box on", [], "{1}[x]")
+    form_field(t, 3)
+    screen = step(t, "radio b chosen", [], "{3}(*)")
+    check("{2}( )" in screen, "radio a cleared:\n" + screen)
+    form_field(t, 4)
+    step(t, "option menu", [], "[0] Japanese")
+    t.send_literal("0")
+    t.send("Enter")
+    step(t, "option chosen", [], "{4}[Japanese")
+    form_field(t, 5)
+    step(t, "search answer", [], "FOUND")
+    got = requests_for("/find")
+    check(got and got[-1][1] == "/find?q=%E6%97%A5%E6%9C%AC+a&safe=on&r=b&lang=ja&go=Go",
+          "the GET query in UTF-8: %r" % got)
+
+    # A Shift_JIS page sends Shift_JIS; RETURN in its only field submits.
+    step(t, "URL prompt", ["g"], "URL>")
+    t.send("C-x")
+    t.send_literal(web.url("/sjis.html"))
+    t.send("Enter")
+    step(t, "Shift_JIS page", [], "{0}[")
+    form_field(t, 0)
+    step(t, "field prompt", [], "{0}>")
+    t.send_literal("\u65e5\u672c")
+    t.send("Enter")
+    step(t, "implicit submission", [], "FOUND")
+    got = requests_for("/find")
+    check(got and got[-1][1] == "/find?q=%93%FA%96%7B", "the query in Shift_JIS: %r" % got)
+
+    # POST login; the session cookie opens the secret page.
+    step(t, "URL prompt", ["g"], "URL>")
+    t.send("C-x")
+    t.send_literal(web.url("/login.html"))
+    t.send("Enter")
+    step(t, "login page", [], "User:")
+    form_field(t, 0)
+    step(t, "user prompt", [], "{0}>")
+    t.send_literal("taro")
+    t.send("Enter")
+    form_field(t, 1)
+    step(t, "password prompt", [], "{1}>")
+    t.send_literal("s&cret")
+    screen = t.capture()
+    check("s&cret" not in screen, "the password is not echoed:\n" + screen)
+    t.send("Enter")
+    form_field(t, 2)
+    step(t, "logged in", [], "WELCOME")
+    posts = [s for s in requests_for("/login") if s[0] == "POST"]
+    check(len(posts) == 1, "one POST: %r" % posts)
+    step(t, "secret page", ["0", "Enter", "Enter"], "SECRET CONTENT")
+    # Back to the POST answer asks first; the default refuses.
+    step(t, "back to the POST answer", ["Left"], "\u518d\u9001\u4fe1")
+    t.send("Enter")
+    step(t, "still on the secret page", [], "SECRET CONTENT")
+    check(len([s for s in requests_for("/login") if s[0] == "POST"]) == 1,
+          "no POST sent again without a yes")
+    step(t, "back again", ["Left"], "\u518d\u9001\u4fe1")
+    step(t, "sent again with y", ["y"], "WELCOME")
+    check(len([s for s in requests_for("/login") if s[0] == "POST"]) == 2,
+          "the POST sent again after a yes")
+    t.send("q")
+    # The per-user jar of the shipped definition file: made private, and
+    # the session cookie never written to it.
+    jar = os.path.join(data, "tabiro", "cookies.txt")
+    for _ in range(100):
+        if os.path.exists(jar):
+            break
+        time.sleep(0.05)
+    check(os.path.exists(jar) and (os.stat(jar).st_mode & 0o777) == 0o600,
+          "the cookie jar is made 0600 under XDG_DATA_HOME")
+    check(os.path.exists(jar) and "xyz" not in open(jar).read(), "no session cookie on disk")
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="tabiro-forms-e2e-")
+    try:
+        with Servers() as s, Tmux() as t:
+            web = s.python_http({
+                "/search.html": page(SEARCH), "/find": find,
+                "/sjis.html": page(SJIS_SEARCH), "/login.html": page(LOGIN),
+                "/login": login, "/secret": secret})
+            progdir, work = prepare(root)
+            scenario(t, web, progdir, work, root)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    if failures:
+        print("%d failure(s)" % len(failures))
+        sys.exit(1)
+    print("forms e2e: all checks passed")
+
+
+if __name__ == "__main__":
+    main()
