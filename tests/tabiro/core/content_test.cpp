@@ -133,7 +133,8 @@ TEST_F(ContentTest, PreparationRunsBothProgramsAndKeepsTheirOutputs) {
                                 "Output-Path: " + area.work() + "\r\n"
                                 "Fragment-Output: " + area.work() + "__FRAG__\r\n");
   EXPECT_EQ(seen("sift.args"), "@" + area.work() + "__ORDER_\n");
-  EXPECT_EQ(seen("conv.args"), "/O0 /G3 /Q1\n/A\n" + area.work() + "__HTML__.HTM\n");
+  // The page last; before it /A (anchors), /F (describe the forms) and /B (the page's URL).
+  EXPECT_EQ(seen("conv.args"), "/O0 /G3 /Q1\n/A\n/F\n/Bhttp://h/a.htm\n" + area.work() + "__HTML__.HTM\n");
   EXPECT_EQ(std::string(doc->linkListPath), area.work() + "_TB_AA.AAB");
   EXPECT_EQ(std::string(doc->textRenderingPath), area.work() + "_TB_AA.AAC");
   EXPECT_EQ(WorkArea::read(doc->linkListPath), "http://h/a.htm\n");
@@ -252,7 +253,7 @@ TEST_F(ContentTest, EmptyConverterOptionsArriveAsOneBlank) {
   completeSettings();
   Document* doc = htmlPage("http://h/a.htm", "page\n");
   prepareHtml(doc);
-  EXPECT_EQ(seen("conv.args"), " \n/A\n" + area.work() + "__HTML__.HTM\n");
+  EXPECT_EQ(seen("conv.args"), " \n/A\n/F\n/Bhttp://h/a.htm\n" + area.work() + "__HTML__.HTM\n");
   releaseDocument(doc);
 }
 
