@@ -78,6 +78,18 @@ constexpr TextRow kTexts[] = {
     {kOverwriteText, "%s は既にあります。\r\n上書きしますか? (Y/N)>"},
     {kPressReturnText, "RETURNキーを押してください。"},
     {kInterruptedText, "中断されました"},
+    {kFormNumberPromptText, "フォーム番号>"},
+    {kFieldPromptText, "{%d}>"},
+    {kOptionPromptText, "選択肢の番号>"},
+    {kFileNamePromptText, "送るファイル>"},
+    {kNoFormText, "このページにフォームはありません"},
+    {kNoSuchControlText, "その番号の部品はありません"},
+    {kCannotSubmitText, "フォームを送れません"},
+    {kRepostText, "フォームを再送信しますか? (y/N)"},
+    {kUserPromptText, "%s のユーザー名>"},
+    {kPasswordPromptText, "パスワード>"},
+    {kTrustCertificateText, "この証明書を今回だけ信用しますか? (y/N)"},
+    {kCertificateText, "証明書を確認できません: %s"},
 };
 
 // By the host's error number: the failures a user meets with his files.
@@ -93,18 +105,6 @@ constexpr TextRow kErrorReasons[] = {
     {ENAMETOOLONG, "ファイル名が長すぎます"},
     {EEXIST, "既に存在します"},
     {EIO, "入出力エラーです"},
-    {kFormNumberPromptText, "フォーム番号>"},
-    {kFieldPromptText, "{%d}>"},
-    {kOptionPromptText, "選択肢の番号>"},
-    {kFileNamePromptText, "送るファイル>"},
-    {kNoFormText, "このページにフォームはありません"},
-    {kNoSuchControlText, "その番号の部品はありません"},
-    {kCannotSubmitText, "フォームを送れません"},
-    {kRepostText, "フォームを再送信しますか? (y/N)"},
-    {kUserPromptText, "%s のユーザー名>"},
-    {kPasswordPromptText, "パスワード>"},
-    {kTrustCertificateText, "この証明書を今回だけ信用しますか? (y/N)"},
-    {kCertificateText, "証明書を確認できません: %s"},
 };
 
 // By message number; message 0 is the empty one.
