@@ -161,8 +161,14 @@ def line_breaks_in_the_start_url(servers):
         check(not os.path.exists(pwned), "the URL named the body file")
         run.quit("line breaks")
         check(os.listdir(target) == [], "files where the URL pointed: %r" % os.listdir(target))
-        check(sorted(os.listdir(run.root)) == ["TEST.DEF", "start", "work"],
-              "the browser wrote outside its work directory: %r" % os.listdir(run.root))
+        # Beside the work directory only the user's cookie jar, which the
+        # shipped definition file keeps under ~/.local/share/tabiro.
+        outside = sorted(os.listdir(run.root))
+        check(outside in (["TEST.DEF", "start", "work"], [".local", "TEST.DEF", "start", "work"]),
+              "the browser wrote outside its work directory: %r" % outside)
+        if ".local" in outside:
+            check(os.listdir(os.path.join(run.root, ".local", "share", "tabiro")) == ["cookies.txt"],
+                  "only the cookie jar under ~/.local")
     finally:
         run.close()
         shutil.rmtree(target, ignore_errors=True)
@@ -223,7 +229,7 @@ def sigterm_during_a_slow_fetch(servers):
 def body_cut_at_the_limit(servers):
     big = "<html><body><p>CUT PAGE START</p>" + "<p>filler line</p>\n" * 60000 + "<p>NEVER SEEN</p>"
     web = servers.python_http({"/big": lambda handler: page(handler, big)})
-    run = Run(web.url("/big"), [(";315 ''", "315 '-q -m 64K'")])
+    run = Run(web.url("/big"), [("315 '-j %D/cookies.txt'", "315 '-q -m 64K'")])
     try:
         screen = run.start("CUT PAGE START")
         check("取得の上限で途中までです" in run.tmux.wait_for("取得の上限", 5),
