@@ -68,6 +68,10 @@ inline constexpr int kSearchField = kTextColumns - kSearchPromptColumns + 1;
 // the HTML converter lays pages out no narrower than 20 text columns.
 inline constexpr int kConsoleColumnsMin = 21;
 
+// The URL prompt's line: the line editor holds 1022 bytes of URL in a
+// buffer of 1024, as the old prompt did.
+inline constexpr int kUrlLineSize = 1024;
+
 // A page title is read from one line of a text rendering.
 inline constexpr int kTitleField = kTextColumns + 1;
 

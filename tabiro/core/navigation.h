@@ -7,8 +7,6 @@
 
 struct Screen;
 
-enum { kUrlLineSize = 1024 };  // the prompt's buffer; the line holds 1022 bytes
-
 // Makes an item of url without referrer and loads it; nothing for null.
 void loadUrl(Screen* screen, const char* url, unsigned flags);
 // A new screen with its first page; null (nothing opened) when no slot or

@@ -16,7 +16,6 @@
 #include "tabiro/console/screen.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
-#include "tabiro/core/navigation.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
