@@ -139,11 +139,13 @@ if best:
     parts.append("moji/fastest peer (%s) %.2fx" % (best["name"], best["pair_ratio"]))
 if m.get("peak_kb"): parts.append("moji peak/input %.1fx" % (m["peak_kb"] * 1024 / size))
 print(", ".join(parts))
-steps = collections.OrderedDict()
+steps, peaks = collections.OrderedDict(), collections.OrderedDict()
 for line in open(d + "/phases"):
-    _, name, ms = line.split()
+    _, name, ms, kb = line.split()
     steps.setdefault(name, []).append(float(ms))
+    peaks.setdefault(name, []).append(float(kb) / 1024)
 print("  moji steps (ms, median of 3): " + " ".join("%s %.1f" % (n, statistics.median(v)) for n, v in steps.items()))
+print("  moji peak after each (MB):    " + " ".join("%s %.0f" % (n, statistics.median(v)) for n, v in peaks.items()))
 PY
 done
 

@@ -1,5 +1,7 @@
 #include "companions/moji/phases.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -26,6 +28,8 @@ void phaseMark(const char* name) {
   if (!p.on) return;
   Clock::time_point now = Clock::now();
   double ms = std::chrono::duration<double, std::milli>(now - p.last).count();
-  std::fprintf(stderr, "moji-phase %s %.3f\n", name, ms);
+  struct rusage use = {};
+  getrusage(RUSAGE_SELF, &use);
+  std::fprintf(stderr, "moji-phase %s %.3f %ld\n", name, ms, long(use.ru_maxrss));
   p.last = now;
 }

@@ -1,6 +1,6 @@
 // Phase times for the benchmarks: with MOJI_PHASES set in the environment,
 // moji prints how long each step of a page took to stderr, one
-// "moji-phase NAME MS" line each. Unset, it costs one look at the clock
+// "moji-phase NAME MS PEAK_KB" line each (the peak memory so far). Unset, it costs one look at the clock
 // per step.
 #pragma once
 
