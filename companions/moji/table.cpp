@@ -145,7 +145,17 @@ void placeMoved(std::vector<RowSpec>* rows, const std::vector<const GumboNode*>&
     if (groups.empty() || !(groups.back().first == t)) groups.push_back({t, {}});
     groups.back().second.push_back(f);
   }
-  // Last first, so the indices of the earlier ones stay right.
+  // Inserted from the last place in the table to the first, so no insert
+  // moves a place still to come. Rows need not follow the page's order
+  // (a row of moved content, a row without an offset), so the places are
+  // sorted; at one place the page's order stays.
+  auto before = [](const auto& a, const auto& b) {
+    const Target &x = a.first, &y = b.first;
+    if (x.row != y.row) return x.row < y.row;
+    if (x.newRow != y.newRow) return y.newRow;  // a new row after a row's cells
+    return x.cell < y.cell;
+  };
+  std::stable_sort(groups.begin(), groups.end(), before);
   for (size_t i = groups.size(); i-- > 0;) {
     const Target& t = groups[i].first;
     Cell cell;
