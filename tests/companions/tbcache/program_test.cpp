@@ -153,19 +153,25 @@ TEST_F(ProgramTest, SignalEndsItWithoutASocketLeft) {
 // server ends by itself, so the next browser loads the cache again.
 TEST_F(ProgramTest, EndsWhenItsBrowserIsGone) {
   std::string options = "-d " + cache_;
+  int loaded[2];
+  ASSERT_EQ(pipe(loaded), 0);
   pid_t browser = fork();
   if (browser == 0) {
+    close(loaded[0]);
     ChildResult r = start("/I72", options);
-    if (r.status != 0) _exit(1);
+    char status = char(r.status);
+    if (write(loaded[1], &status, 1) != 1) _exit(1);
     pause();
     _exit(2);
   }
-  pid_t pid = 0;
-  for (int i = 0; i < 500 && pid == 0; ++i) {
-    pid = residentWith(kProgram + '\0' + "/I72" + '\0' + options + '\0');
-    if (pid == 0) usleep(10000);
-  }
-  ASSERT_GT(pid, 1) << "never went resident";
+  close(loaded[1]);
+  char status = -1;
+  ASSERT_EQ(read(loaded[0], &status, 1), 1);
+  close(loaded[0]);
+  ASSERT_EQ(status, 0) << "never went resident";
+  // The foreground part has exited: the one left with this line is the server.
+  pid_t pid = residentWith(kProgram + '\0' + "/I72" + '\0' + options + '\0');
+  ASSERT_GT(pid, 1);
   kill(browser, SIGKILL);
   waitpid(browser, nullptr, 0);
   for (int i = 0; i < 300 && running(pid); ++i) usleep(10000);
