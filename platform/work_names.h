@@ -14,6 +14,10 @@ inline constexpr char kRequestName[] = "__REQ___.HED";
 inline constexpr char kPostBodyName[] = "__POST__";
 // The fetch program's session cookies, kept for the run only.
 inline constexpr char kSessionCookiesName[] = "__COOK__";
+// The fetch program's one-line reason when it could not fetch.
+inline constexpr char kFetchReasonName[] = "__ERR___";
+// The certificate the fetch program refused, described for the user.
+inline constexpr char kCertificateName[] = "__CERT__";
 // The fetch program's response: status line and headers.
 inline constexpr char kResponseName[] = "__RES___";
 // The link extractor's outputs: the page with its link marks, and the
@@ -44,6 +48,7 @@ constexpr bool isWorkName(const char* name) {
 }
 static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(kResponseName) &&
               isWorkName(kPostBodyName) && isWorkName(kSessionCookiesName) &&
+              isWorkName(kFetchReasonName) && isWorkName(kCertificateName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
               isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

@@ -18,6 +18,7 @@ void openBrowser(Browser* b) {
 }
 
 void closeBrowser(Browser* b) {
+  wipeTrustStore(&b->trust);
   closeBackCache(&b->back);
   closeViewerState(&b->viewer);
   releaseConfiguration(&b->config);
@@ -38,6 +39,7 @@ BackCache& currentBackCache() { return browser().back; }
 FileNames& currentFileNames() { return browser().files; }
 CacheClient& currentCacheClient() { return browser().cache; }
 MessageDocuments& currentMessageDocuments() { return browser().messages; }
+TrustStore& currentTrustStore() { return browser().trust; }
 
 Browser& browser() {
   if (!gCurrent) {

@@ -9,6 +9,7 @@
 #include "tabiro/console/commands.h"
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/file_names.h"
+#include "tabiro/core/fetch_trust.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/viewer/viewer_state.h"
@@ -22,6 +23,7 @@ struct Browser {
   FileNames files;             // the program directory and the work prefix (core)
   CacheClient cache;           // the resident cache program, when loaded (core)
   MessageDocuments messages;   // the fixed message documents (core)
+  TrustStore trust;            // logins and trusted keys of this run, never written (core)
 };
 
 // Defaults and built-in entries; nothing installed yet.

@@ -228,13 +228,13 @@ Outcome actOn(Screen* screen, FormSet* set, FormControl* c) {
   return kShowAgain;
 }
 
-FormSet* formsOf(Document* doc) {
+}  // namespace
+
+FormSet* documentForms(Document* doc) {
   if (!doc || doc->kind != kHtmlDocument || !doc->formsPath[0]) return nullptr;
   if (!doc->forms) doc->forms = readFormSet(doc->formsPath);
   return doc->forms;
 }
-
-}  // namespace
 
 char* formTextForConsole(const char* utf8) {
   Text t;
@@ -277,7 +277,7 @@ char* formTextFromConsole(const char* sjis) {
 void formFieldCommand(Screen* screen) {
   Document* doc = screen ? screen->document : nullptr;
   suspendDisplay();
-  FormSet* set = formsOf(doc);
+  FormSet* set = documentForms(doc);
   if (!set || set->controlCount == 0) {
     note(kNoFormText);
     return resumeDisplay();

@@ -33,6 +33,7 @@
 #include "tabiro/texts.h"
 #include "tabiro/core/page_info.h"
 #include "tabiro/core/form_field.h"
+#include "tabiro/core/refresh.h"
 
 namespace {
 
@@ -338,6 +339,8 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   if (screen->view) pushView(screen->view);
   resumeDisplay();
   showLoadNote(screen->document, found, hash);
+  // A new page only: Back, Forward and Reload show a refreshing page itself.
+  if (!(flags & NoHistory)) followRefresh(screen);
 }
 
 }  // namespace

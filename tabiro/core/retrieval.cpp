@@ -10,6 +10,7 @@
 #include "common/url_split.h"
 #include "common/visible_text.h"
 #include "platform/env.h"
+#include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/limits.h"
@@ -21,6 +22,7 @@
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/dir_listing.h"
 #include "tabiro/core/document.h"
+#include "tabiro/core/fetch_trust.h"
 #include "tabiro/core/file_copy.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/fixed_pages.h"
@@ -156,7 +158,8 @@ void addRequestHeaders(TextStream* order, const HistoryItem* item, unsigned flag
 // a field of its own (a body path, a proxy) to the fetch.
 bool orderValuesFit(const HistoryItem* item, const char* body) {
   return isOneLineValue(item->url) && isOneLineValue(body) &&
-         isOneLineValue(workPath(kResponseName)) && isOneLineValue(proxyHost());
+         isOneLineValue(workPath(kResponseName)) && isOneLineValue(workPath(kFetchReasonName)) &&
+         isOneLineValue(proxyHost());
 }
 
 // A POST body goes to the fetch program in a file of its own, byte for byte.
@@ -191,7 +194,7 @@ bool keepsCookies() {
 
 // The order file; false when it cannot be created or written whole.
 bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
-                     const char* orderPath) {
+                     const char* orderPath, const char* pin) {
   if (!orderValuesFit(item, body)) return false;
   TextStream* order = textOpen(orderPath, "w");
   if (order == nullptr) return false;
@@ -202,6 +205,9 @@ bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
   }
   textPrintf(order, "Response-Entity-Body: %s\n", body);
   textPrintf(order, "Response-Header: %s\n", workPath(kResponseName));
+  textPrintf(order, "Error-Output: %s\n", workPath(kFetchReasonName));
+  textPrintf(order, "Certificate-Output: %s\n", workPath(kCertificateName));
+  if (pin) textPrintf(order, "Pinned-Key: %s\n", pin);
   if (proxyHost() != nullptr) {
     textPrintf(order, "Proxy: %s\n", proxyHost());
     textPrintf(order, "Proxy-Port: %u\n", static_cast<unsigned>(proxyPort()));
@@ -226,17 +232,28 @@ FetchOutcome fetchOutcome(const ChildResult& result) {
   return result.status == kNetgrabBodyCut ? kFetchBodyCut : kFetchFailed;
 }
 
-FetchOutcome runFetch(const char* orderPath) {
+// *status gets the fetch program's exit status (-1 when it did not start
+// or did not end by itself). A login goes on its standard input, with -u
+// first among the options (-A takes the rest of them).
+FetchOutcome runFetch(const char* orderPath, const char* login, int* status) {
   char program[] = "netgrab.exe";
   char* options = expandedFetchOptions();
   char order[kPathField + 1] = "@";
   boundedAppend(order, sizeof order, orderPath);
-  char* argv[] = {program, options && *options ? options : const_cast<char*>(" "), order,
-                  nullptr};
+  char withLogin[kHostPathField];
+  snprintf(withLogin, sizeof withLogin, "-u %s", options ? options : "");
+  char* argv[] = {program, login ? withLogin : options && *options ? options : const_cast<char*>(" "),
+                  order, nullptr};
   ChildResult result{};
-  int rc = hostRunChild("netgrab", argv, &result);
+  *status = -1;
+  char line[kLoginLineField + 1];
+  snprintf(line, sizeof line, "%s\n", login ? login : "");
+  ChildInput input{line, strlen(line)};
+  int rc = hostRunChildWithInput("netgrab", argv, login ? &input : nullptr, &result);
+  memset(line, 0, sizeof line);
   hostFree(options);
   if (rc != 0) return kFetchFailed;
+  if (result.termination == kChildNormal) *status = result.status;
   return fetchOutcome(result);
 }
 
@@ -248,11 +265,78 @@ void markBodyCut(Document* doc) {
   doc->storable = false;
 }
 
+// A reason line is kept to what two console lines hold.
+constexpr int kReasonField = 2 * kScreenColumns;
+
+// The fetch program's reason line (Shift_JIS, text mode), "" for none;
+// cut on a character boundary, control bytes made visible.
+void readFetchReason(char* out, size_t size) {
+  out[0] = '\0';
+  TextStream* in = textOpen(workPath(kFetchReasonName), "r");
+  if (in == nullptr) return;
+  char line[kReasonField];
+  if (textGets(line, sizeof line, in)) {
+    line[strcspn(line, "\r\n")] = '\0';
+    line[cp932CutLength(line, sizeof line - 1)] = '\0';
+    visibleText(line, out, size);
+    out[cp932CutLength(out, size - 1)] = '\0';
+  }
+  textClose(in);
+}
+
 void removeFetchFiles(const char* orderPath) {
   hostDelete(orderPath);
+  hostDelete(workPath(kFetchReasonName));
+  hostDelete(workPath(kCertificateName));
   hostDelete(workPath(kPostBodyName));
   hostDelete(workPath(kRequestName));
   hostDelete(workPath(kResponseName));
+}
+
+}  // namespace
+
+namespace {
+
+// The fetch program's status 6: the TLS handshake or the certificate failed.
+constexpr int kNetgrabTlsFailure = 6;
+
+// What a fetch may send beside its order after asking the user.
+struct FetchTrust {
+  char origin[kTrustOriginField];
+  char realm[kRealmField];
+  char login[kLoginLineField];  // "user:password", or "" for none
+  bool loginTyped;              // asked this time, not one kept
+  const char* pin;              // the key trusted for the origin, or null
+};
+
+// After a response: true when it asked for a login and one is to be sent
+// (kept for the realm, or typed now); false shows the response as it is.
+bool loginWanted(FetchTrust* t) {
+  char realm[kRealmField];
+  if (!loginChallenge(workPath(kResponseName), realm, sizeof realm)) return false;
+  if (t->login[0] && !t->loginTyped) forgetLogin(t->origin, realm);  // the kept one failed
+  const char* kept = t->login[0] ? nullptr : keptLogin(t->origin, realm);
+  boundedCopy(t->realm, sizeof t->realm, realm);
+  if (kept) {
+    boundedCopy(t->login, sizeof t->login, kept);
+    t->loginTyped = false;
+    return true;
+  }
+  t->loginTyped = true;
+  return askLogin(realm, t->login, sizeof t->login);
+}
+
+// After a TLS failure: true when the user trusts the key the fetch
+// program reported for this run.
+bool trustWanted(FetchTrust* t) {
+  char key[kPinField];
+  if (t->pin || !reportedPin(workPath(kCertificateName), key, sizeof key)) return false;
+  char reason[kReasonField];
+  readFetchReason(reason, sizeof reason);
+  if (!offerTrust(reason, workPath(kCertificateName))) return false;
+  keepPin(t->origin, key);
+  t->pin = keptPin(t->origin);
+  return t->pin != nullptr;
 }
 
 }  // namespace
@@ -262,12 +346,32 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   if (!takeUniquePath(body)) return message(kMessageNoWorkFile);
   char orderPath[kPathField];
   boundedCopy(orderPath, sizeof orderPath, workPath(kOrderName));
-  if (!writeFetchOrder(item, flags, body, orderPath)) {
-    removeFetchFiles(orderPath);
-    return message(kMessageNoWorkFile);
+  static FetchTrust t;
+  memset(&t, 0, sizeof t);
+  bool trusted = urlOrigin(item->url, t.origin, sizeof t.origin);
+  t.pin = trusted ? keptPin(t.origin) : nullptr;
+  FetchOutcome outcome;
+  for (;;) {
+    if (!writeFetchOrder(item, flags, body, orderPath, t.pin)) {
+      removeFetchFiles(orderPath);
+      memset(&t, 0, sizeof t);
+      return message(kMessageNoWorkFile);
+    }
+    // The program writes these only on a failure: old ones must not stand
+    // for this fetch.
+    hostDelete(workPath(kFetchReasonName));
+    hostDelete(workPath(kCertificateName));
+    int status = -1;
+    outcome = runFetch(orderPath, t.login[0] ? t.login : nullptr, &status);
+    if (outcome == kFetchResponse && trusted && loginWanted(&t)) continue;
+    if (outcome == kFetchFailed && status == kNetgrabTlsFailure && trusted && trustWanted(&t))
+      continue;
+    break;
   }
+  // A login that got past the challenge is kept for its realm this run.
+  if (t.login[0] && outcome == kFetchResponse) keepLogin(t.origin, t.realm, t.login);
+  memset(&t, 0, sizeof t);
   Document* doc = nullptr;
-  FetchOutcome outcome = runFetch(orderPath);
   if (outcome != kFetchFailed) {
     char response[kPathField];
     boundedCopy(response, sizeof response, workPath(kResponseName));

@@ -15,6 +15,7 @@ struct Screen {
   View* view;            // owned, or null
   HistoryRing* history;  // owned
   HistoryItem* item;     // owned copy of the item last loaded, or null
+  int refreshChain;      // pages reached by refresh one after another
 };
 
 // The browser record holds the one in use (browser.h).

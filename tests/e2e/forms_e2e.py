@@ -1,9 +1,15 @@
 """Forms in the real browser in tmux against a small form server of our
 own on 127.0.0.1: a GET search form edited with FormField (a text field,
 a check box, a radio group and a select changed, then submitted), the same
-search from a Shift_JIS page (the query goes out in Shift_JIS), and a POST
-login whose session cookie opens a page that answers only to it."""
+search from a Shift_JIS page (the query goes out in Shift_JIS), a POST
+login whose session cookie opens a page that answers only to it, a Basic
+login asked for on the bottom line, a self-signed https server refused and
+then trusted for the run, and meta refreshes (one of 0 seconds followed,
+one to the page itself not followed)."""
+import base64
+import http.server
 import os
+import ssl
 import shutil
 import sys
 import tempfile
@@ -96,6 +102,36 @@ def secret(h):
         answer(h, "<html><body><p>NOT LOGGED IN</p></body></html>", 403)
 
 
+def private(realm, answer_text):
+    def route(h):
+        record(h)
+        want = "Basic " + base64.b64encode(b"taro:pa:ss").decode()
+        if h.headers.get("Authorization") == want:
+            answer(h, "<html><body><p>%s</p></body></html>" % answer_text)
+        else:
+            answer(h, "<html><body><p>PLEASE LOG IN</p></body></html>", 401,
+                   headers=[("WWW-Authenticate", 'Basic realm="%s"' % realm)])
+    return route
+
+
+def https_server(servers, cert, key):
+    """A self-signed https server of this process, answering every path."""
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            answer(self, "<html><body><p>TLS PAGE %s</p></body></html>" % self.path)
+
+        def log_message(self, *args):
+            pass
+
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    httpd.socket = context.wrap_socket(httpd.socket, server_side=True)
+    httpd.daemon_threads = True
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    return httpd
+
+
 def page(text):
     return lambda h: (record(h), answer(h, text))
 
@@ -126,7 +162,60 @@ def form_field(t, number):
     t.send("Enter")
 
 
-def scenario(t, web, progdir, work, root):
+def go(t, url):
+    step(t, "URL prompt", ["g"], "URL>")
+    t.send("C-x")
+    t.send_literal(url)
+    t.send("Enter")
+
+
+def logins_certificates_and_refresh(t, web, tls_port):
+    # Basic: asked on the bottom line, the password not shown; the login
+    # is kept for the realm, so a second page of it asks nothing.
+    go(t, web.url("/private"))
+    step(t, "user name prompt", [], "Club \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")
+    t.send_literal("taro")
+    t.send("Enter")
+    step(t, "password prompt", [], "\u30d1\u30b9\u30ef\u30fc\u30c9>")
+    t.send_literal("pa:ss")
+    screen = t.capture()
+    check("pa:ss" not in screen, "the password is not echoed:\n" + screen)
+    t.send("Enter")
+    step(t, "logged in by Basic", [], "PRIVATE CONTENT")
+    go(t, web.url("/private2"))
+    screen = step(t, "same realm, no question", [], "MORE PRIVATE")
+    # Another realm asks again; ESC shows the server's 401 page.
+    go(t, web.url("/other"))
+    step(t, "other realm asks", [], "Other \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")
+    t.send("Escape")
+    step(t, "ESC shows the 401 page", [], "PLEASE LOG IN")
+
+    # A self-signed certificate: refused by default, then trusted once.
+    tls = "https://127.0.0.1:%d/one" % tls_port
+    go(t, tls)
+    step(t, "trust question", [], "\u4eca\u56de\u3060\u3051\u4fe1\u7528")
+    screen = t.capture()
+    check("CN = localhost" in screen or "localhost" in screen, "the certificate is described:\n" + screen)
+    t.send("Enter")  # the default refuses
+    step(t, "refused: the failure page", [], "NETGRAB")
+    check("TLS PAGE" not in t.capture(), "a refused certificate shows no page")
+    step(t, "asked again on Reload", ["r"], "\u4eca\u56de\u3060\u3051\u4fe1\u7528")
+    t.send_literal("y")
+    step(t, "trusted page", [], "TLS PAGE /one")
+    go(t, "https://127.0.0.1:%d/two" % tls_port)
+    step(t, "trusted for the run", [], "TLS PAGE /two")
+
+    # Refresh: 0 seconds is followed; one to the page itself is not.
+    go(t, web.url("/refresh0"))
+    step(t, "refresh followed", [], "REFRESH TARGET")
+    go(t, web.url("/self"))
+    step(t, "self refresh shown", [], "SELF PAGE")
+    time.sleep(1.5)
+    check(len(requests_for("/self")) == 1, "a refresh to the page itself is not followed: %r"
+          % requests_for("/self"))
+
+
+def scenario(t, web, progdir, work, root, tls_port):
     data = os.path.join(root, "data")
     env = {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin", "TMP": work,
            "XDG_DATA_HOME": data, "HOME": root}
@@ -203,6 +292,7 @@ def scenario(t, web, progdir, work, root):
     step(t, "sent again with y", ["y"], "WELCOME")
     check(len([s for s in requests_for("/login") if s[0] == "POST"]) == 2,
           "the POST sent again after a yes")
+    logins_certificates_and_refresh(t, web, tls_port)
     t.send("q")
     # The per-user jar of the shipped definition file: made private, and
     # the session cookie never written to it.
@@ -223,9 +313,25 @@ def main():
             web = s.python_http({
                 "/search.html": page(SEARCH), "/find": find,
                 "/sjis.html": page(SJIS_SEARCH), "/login.html": page(LOGIN),
-                "/login": login, "/secret": secret})
+                "/login": login, "/secret": secret,
+                "/private": private("Club", "PRIVATE CONTENT"),
+                "/private2": private("Club", "MORE PRIVATE"),
+                "/other": private("Other", "OTHER CONTENT"),
+                "/refresh0": page('<html><head><meta http-equiv=refresh content="0; url=/target">'
+                                  '</head><body>Redirecting...</body></html>'),
+                "/target": page("<html><body><p>REFRESH TARGET</p></body></html>"),
+                "/self": page('<html><head><meta http-equiv=refresh content="0; url=/self">'
+                              '</head><body><p>SELF PAGE</p></body></html>')})
+            cert = s.self_signed()
+            if cert is None:
+                print("openssl is missing")
+                sys.exit(1)
+            tls = https_server(s, *cert)
             progdir, work = prepare(root)
-            scenario(t, web, progdir, work, root)
+            try:
+                scenario(t, web, progdir, work, root, tls.server_address[1])
+            finally:
+                tls.shutdown()
     finally:
         shutil.rmtree(root, ignore_errors=True)
     if failures:

@@ -1,0 +1,214 @@
+// Logins and trusted keys of one run, and the questions that give them.
+// The secrets live only here and in the pipe to the fetch program.
+#include "tabiro/core/fetch_trust.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "common/visible_text.h"
+#include "platform/bounded.h"
+#include "platform/limits.h"
+#include "platform/cp932.h"
+#include "platform/textstream.h"
+#include "tabiro/console/line_editor.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/core/bottom_prompts.h"
+#include "tabiro/texts.h"
+
+namespace {
+
+TrustStore& store() { return currentTrustStore(); }
+
+constexpr int kNameField = 256;  // a user name or a password typed on the bottom line
+constexpr int kPromptField = 2 * kScreenColumns;
+constexpr int kStatusUnauthorized = 401;
+
+void wipe(void* p, size_t n) {
+  // volatile, so the compiler keeps a write nothing reads afterwards.
+  volatile unsigned char* b = static_cast<volatile unsigned char*>(p);
+  while (n--) *b++ = 0;
+}
+
+// The status code of a header file's first line, or -1.
+int statusOf(const char* line) {
+  if (strncmp(line, "HTTP/", 5) != 0) return -1;
+  const char* blank = strchr(line, ' ');
+  return blank ? atoi(blank + 1) : -1;
+}
+
+// The realm parameter of a challenge ("" when it has none).
+void realmOf(const char* challenge, char* realm, size_t size) {
+  realm[0] = '\0';
+  const char* p = strcasestr(challenge, "realm=");
+  if (!p) return;
+  p += 6;
+  bool quoted = *p == '"';
+  if (quoted) ++p;
+  size_t n = quoted ? strcspn(p, "\"") : strcspn(p, ", \t");
+  if (n >= size) n = size - 1;
+  memcpy(realm, p, n);
+  realm[n] = '\0';
+}
+
+bool isLoginScheme(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  return strncasecmp(value, "Basic", 5) == 0 || strncasecmp(value, "Digest", 6) == 0;
+}
+
+template <typename Entry, int N>
+Entry* findEntry(Entry (&entries)[N], bool (*matches)(const Entry&, const char*, const char*),
+                 const char* a, const char* b) {
+  for (Entry& e : entries)
+    if (matches(e, a, b)) return &e;
+  return nullptr;
+}
+
+bool loginMatches(const KeptLogin& e, const char* origin, const char* realm) {
+  return e.line[0] && strcmp(e.origin, origin) == 0 && strcmp(e.realm, realm) == 0;
+}
+
+bool pinMatches(const KeptPin& e, const char* origin, const char*) {
+  return e.key[0] && strcmp(e.origin, origin) == 0;
+}
+
+// One line of the certificate report, "Name: value", shown cut to a row.
+void showReportLine(const char* line, int row) {
+  char shown[kPromptField];
+  visibleText(line, shown, sizeof shown);
+  shown[cp932CutLength(shown, size_t(kTextColumns))] = '\0';
+  setCursor(0, row);
+  eraseToEndOfLine();
+  putString(shown);
+}
+
+}  // namespace
+
+void wipeTrustStore(TrustStore* s) { wipe(s, sizeof *s); }
+
+bool urlOrigin(const char* url, char* out, size_t size) {
+  const char* sep = url ? strstr(url, "://") : nullptr;
+  if (!sep) return false;
+  const char* host = sep + 3;
+  size_t n = size_t(host - url) + strcspn(host, "/?#");
+  if (n >= size) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = url[i];
+    out[i] = c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+  }
+  out[n] = '\0';
+  return true;
+}
+
+bool loginChallenge(const char* headerPath, char* realm, size_t size) {
+  TextStream* in = textOpen(headerPath, "r");
+  if (!in) return false;
+  size_t length = 0;
+  char* line = textReadLine(in, &length);
+  bool asked = line && statusOf(line) == kStatusUnauthorized;
+  free(line);
+  bool found = false;
+  while (asked && !found && (line = textReadLine(in, &length)) != nullptr) {
+    if (strncasecmp(line, "WWW-Authenticate:", 17) == 0 && isLoginScheme(line + 17)) {
+      realmOf(line + 17, realm, size);
+      found = true;
+    }
+    free(line);
+  }
+  textClose(in);
+  return found;
+}
+
+const char* keptLogin(const char* origin, const char* realm) {
+  KeptLogin* e = findEntry(store().logins, loginMatches, origin, realm);
+  return e ? e->line : nullptr;
+}
+
+void keepLogin(const char* origin, const char* realm, const char* line) {
+  if (strlen(origin) >= kTrustOriginField) return;
+  KeptLogin* e = findEntry(store().logins, loginMatches, origin, realm);
+  if (!e) {
+    e = &store().logins[store().nextLogin];
+    store().nextLogin = (store().nextLogin + 1) % kLoginsMax;
+  }
+  wipe(e, sizeof *e);
+  boundedCopy(e->origin, sizeof e->origin, origin);
+  boundedCopy(e->realm, sizeof e->realm, realm);
+  boundedCopy(e->line, sizeof e->line, line);
+}
+
+void forgetLogin(const char* origin, const char* realm) {
+  if (KeptLogin* e = findEntry(store().logins, loginMatches, origin, realm)) wipe(e, sizeof *e);
+}
+
+const char* keptPin(const char* origin) {
+  KeptPin* e = findEntry(store().pins, pinMatches, origin, nullptr);
+  return e ? e->key : nullptr;
+}
+
+void keepPin(const char* origin, const char* key) {
+  if (strlen(origin) >= kTrustOriginField) return;
+  KeptPin* e = findEntry(store().pins, pinMatches, origin, nullptr);
+  if (!e) {
+    e = &store().pins[store().nextPin];
+    store().nextPin = (store().nextPin + 1) % kPinsMax;
+  }
+  boundedCopy(e->origin, sizeof e->origin, origin);
+  boundedCopy(e->key, sizeof e->key, key);
+}
+
+bool reportedPin(const char* reportPath, char* key, size_t size) {
+  TextStream* in = textOpen(reportPath, "r");
+  if (!in) return false;
+  bool found = false;
+  size_t length = 0;
+  char* line;
+  while (!found && (line = textReadLine(in, &length)) != nullptr) {
+    if (strncmp(line, "Pinned-Key: sha256//", 20) == 0 && length - 12 < size) {
+      boundedCopy(key, size, line + 12);
+      found = true;
+    }
+    free(line);
+  }
+  textClose(in);
+  return found;
+}
+
+bool askLogin(const char* realm, char* line, size_t size) {
+  char shownRealm[kRealmField];
+  visibleText(realm, shownRealm, sizeof shownRealm);
+  shownRealm[cp932CutLength(shownRealm, size_t(kTextColumns / 2))] = '\0';
+  char prompt[kPromptField];
+  snprintf(prompt, sizeof prompt, tabiroText(kUserPromptText), shownRealm);
+  char user[kNameField] = "";
+  char password[kNameField] = "";
+  bool given = askBottomLine(prompt, user, sizeof user) == kEditTaken && user[0] &&
+               askBottomSecret(tabiroText(kPasswordPromptText), password, sizeof password) ==
+                   kEditTaken;
+  // A colon ends the user name for the fetch program: one cannot be part of it.
+  if (given && strchr(user, ':')) given = false;
+  if (given) snprintf(line, size, "%s:%s", user, password);
+  wipe(password, sizeof password);
+  cursorToBottomRow(screenLines());
+  eraseToEndOfLine();
+  return given;
+}
+
+bool offerTrust(const char* reason, const char* reportPath) {
+  int rows = screenLines();
+  constexpr int kReportRows = 4;  // subject, issuer and the two dates
+  int row = rows - 2 - kReportRows;
+  char note[kPromptField];
+  snprintf(note, sizeof note, tabiroText(kCertificateText), reason ? reason : "");
+  showReportLine(note, row < 0 ? 0 : row);
+  TextStream* in = textOpen(reportPath, "r");
+  size_t length = 0;
+  char* line;
+  while (in && (line = textReadLine(in, &length)) != nullptr) {
+    if (strncmp(line, "Pinned-Key:", 11) != 0 && ++row < rows - 1) showReportLine(line, row);
+    free(line);
+  }
+  if (in) textClose(in);
+  return askYesNo(tabiroText(kTrustCertificateText));
+}

@@ -1,0 +1,64 @@
+// What the user lets the fetch program use for one run and never writes
+// anywhere: the logins given for a host and realm after a 401, and the
+// certificate keys trusted for a host after a TLS failure. The browser
+// record holds the store; closing the browser wipes it.
+#pragma once
+#include <cstddef>
+
+enum {
+  kTrustOriginField = 256,  // scheme://host:port, longer ones are not kept
+  kRealmField = 128,
+  kLoginLineField = 512,    // "user:password" as netgrab reads it
+  kPinField = 64,           // "sha256//" and 44 base64 characters
+  kLoginsMax = 16,
+  kPinsMax = 16,
+};
+
+struct KeptLogin {
+  char origin[kTrustOriginField];
+  char realm[kRealmField];
+  char line[kLoginLineField];  // "" for an empty slot
+};
+
+struct KeptPin {
+  char origin[kTrustOriginField];
+  char key[kPinField];  // "" for an empty slot
+};
+
+struct TrustStore {
+  KeptLogin logins[kLoginsMax];
+  KeptPin pins[kPinsMax];
+  int nextLogin, nextPin;  // the slot written next, oldest first
+};
+
+// The store of the browser record in use (kept by browser.cpp).
+TrustStore& currentTrustStore();
+// Overwrites every secret the store holds.
+void wipeTrustStore(TrustStore* store);
+
+// The origin of url (scheme, host and port, in lower case) into out; false
+// when url has none or it does not fit.
+bool urlOrigin(const char* url, char* out, size_t size);
+
+// A response header file that asks for a login: status 401 with a Basic or
+// Digest challenge. True with its realm ("" when it names none).
+bool loginChallenge(const char* headerPath, char* realm, size_t size);
+
+// The login line kept for origin and realm, or null.
+const char* keptLogin(const char* origin, const char* realm);
+void keepLogin(const char* origin, const char* realm, const char* line);
+void forgetLogin(const char* origin, const char* realm);
+// The key trusted for origin this run, or null.
+const char* keptPin(const char* origin);
+void keepPin(const char* origin, const char* key);
+
+// The Pinned-Key line of a certificate report into key; false when the
+// file is missing or names no key (nothing to trust).
+bool reportedPin(const char* reportPath, char* key, size_t size);
+
+// The dialogs on the bottom line. askLogin: the user name, then the
+// password (not shown), into line as "user:password"; false when either
+// is left with ESC. offerTrust: the reason and the certificate's subject
+// and dates, then the question; true only for y.
+bool askLogin(const char* realm, char* line, size_t size);
+bool offerTrust(const char* reason, const char* reportPath);
