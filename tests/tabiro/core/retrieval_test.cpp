@@ -49,7 +49,9 @@ TEST_F(RetrievalTest, FetchWritesTheOrderAndReadsTheResponse) {
   ASSERT_EQ(doc->kind, kHtmlDocument);
   std::string w = area.work();
   EXPECT_EQ(seen("order.seen"), "URI: http://h/index\r\nResponse-Entity-Body: " + w +
-                                    "_TB_AA.AAA\r\nResponse-Header: " + w + "__RES___\r\n");
+                                    "_TB_AA.AAA\r\nResponse-Header: " + w + "__RES___\r\n"
+                                    "Error-Output: " + w + "__ERR___\r\n"
+                                    "Certificate-Output: " + w + "__CERT__\r\n");
   EXPECT_EQ(seen("args"), " \n@" + w + "__ORDER_\n");
   EXPECT_STREQ(doc->url, "http://h/index");
   EXPECT_STREQ(doc->bodyPath, (w + "_TB_AA.AAA").c_str());
@@ -220,7 +222,8 @@ TEST_F(RetrievalTest, ControlBytesInUrlsStayInsideTheirLine) {
   std::string w = area.work();
   EXPECT_EQ(seen("order.seen"),
             "URI: http://h/x%0AResponse-Entity-Body: /tmp/PWNED%0DProxy: 10.0.0.1\r\n"
-            "Response-Entity-Body: " + w + "_TB_AA.AAA\r\nResponse-Header: " + w + "__RES___\r\n");
+            "Response-Entity-Body: " + w + "_TB_AA.AAA\r\nResponse-Header: " + w + "__RES___\r\n"
+            "Error-Output: " + w + "__ERR___\r\nCertificate-Output: " + w + "__CERT__\r\n");
   EXPECT_STREQ(doc->url, "http://other/%1B[2Jfinal.txt");
   EXPECT_STREQ(doc->contentType, "text/plain%1B]0;title%07");
   releaseDocument(doc);
@@ -403,3 +406,24 @@ TEST_F(RetrievalTest, WorkDirectoryHoldsOnlyLiveDocuments) {
 }
 
 }  // namespace
+
+// A POST goes with its body in a file of its own, byte for byte, and its
+// type; the file goes when the fetch is done.
+TEST_F(RetrievalTest, PostSendsItsBodyFile) {
+  reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", "answer");
+  char bytes[] = "a=1&b=%E6\r\n\x00z";
+  PostBody body{const_cast<char*>("multipart/form-data; boundary=B"), bytes, sizeof bytes - 1};
+  HistoryItem* item = makePostItem("http://h/form", nullptr, &body);
+  Document* doc = retrieveItem(item, 0);
+  releaseHistoryItem(item);
+  ASSERT_EQ(doc->kind, kTextDocument);
+  std::string w = area.work();
+  EXPECT_EQ(seen("order.seen"), "URI: http://h/form\r\nRequest-Method: POST\r\nRequest-Body: " + w +
+                                    "__POST__\r\nRequest-Content-Type: multipart/form-data; boundary=B\r\n"
+                                    "Response-Entity-Body: " + w + "_TB_AA.AAA\r\nResponse-Header: " + w +
+                                    "__RES___\r\nError-Output: " + w + "__ERR___\r\n"
+                                    "Certificate-Output: " + w + "__CERT__\r\n");
+  EXPECT_EQ(seen("post.seen"), std::string(bytes, sizeof bytes - 1));
+  EXPECT_EQ(area.workFiles(), filesOf(doc)) << "the body file is gone with the order";
+  releaseDocument(doc);
+}

@@ -94,6 +94,8 @@ void WorkArea::fakeNetgrab() const {
          "field() { sed -n \"s/^$1: \\(.*\\)\\r\\$/\\1/p\" \"$order\"; }\n"
          "req=$(field Request-Header)\n"
          "[ -n \"$req\" ] && cp \"$req\" \"$d/request.seen\"\n"
+         "post=$(field Request-Body)\n"
+         "[ -n \"$post\" ] && cp \"$post\" \"$d/post.seen\"\n"
          "[ -f \"$d/reply.head\" ] && cp \"$d/reply.head\" \"$(field Response-Header)\"\n"
          "[ -f \"$d/reply.body\" ] && cp \"$d/reply.body\" \"$(field Response-Entity-Body)\"\n"
          "exit $(cat \"$d/reply.status\" 2>/dev/null || echo 0)");
