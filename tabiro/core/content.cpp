@@ -352,19 +352,16 @@ const char* readableText(Document* doc) {
   return doc->textRenderingPath[0] ? doc->textRenderingPath : doc->bodyPath;
 }
 
-namespace {
-
-void showKeptFormValues(Document* doc) {
-  if (!doc->forms || !doc->markedPagePath[0]) return;
+int showKeptFormValues(Document* doc) {
+  if (!doc || !doc->forms || !doc->markedPagePath[0]) return -1;
   const char* path = uniqueWorkPath();
-  if (!path) return;
+  if (!path) return -1;
   char edits[kPathField];
   boundedCopy(edits, sizeof edits, path);
-  if (writeFormEdits(doc->forms, edits) == 0) showFormValues(doc, edits);
+  int rc = writeFormEdits(doc->forms, edits) == 0 ? showFormValues(doc, edits) : -1;
   hostDelete(edits);
+  return rc;
 }
-
-}  // namespace
 
 int showFormValues(Document* doc, const char* editsPath) {
   if (!doc || !doc->markedPagePath[0]) return -1;

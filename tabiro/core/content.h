@@ -14,6 +14,8 @@ int prepareHtml(Document* doc);
 // converter runs again on the kept marked page and its rendering replaces
 // the document's. 0, or -1 (the old rendering stays).
 int showFormValues(Document* doc, const char* editsPath);
+// showFormValues with the values the document's forms hold now.
+int showKeptFormValues(Document* doc);
 // HTML only (null for other kinds): the path, preparing the page first
 // when it has not been prepared. Empty when no file could be kept.
 const char* textRendering(Document* doc);

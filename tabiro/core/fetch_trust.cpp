@@ -77,7 +77,7 @@ bool pinMatches(const KeptPin& e, const char* origin, const char*) {
 void showReportLine(const char* line, int row) {
   char shown[kPromptField];
   visibleText(line, shown, sizeof shown);
-  shown[cp932CutLength(shown, size_t(kTextColumns))] = '\0';
+  shown[cp932CutLength(shown, size_t(screenTextColumns()))] = '\0';
   setCursor(0, row);
   eraseToEndOfLine();
   putString(shown);
@@ -178,7 +178,7 @@ bool reportedPin(const char* reportPath, char* key, size_t size) {
 bool askLogin(const char* realm, char* line, size_t size) {
   char shownRealm[kRealmField];
   visibleText(realm, shownRealm, sizeof shownRealm);
-  shownRealm[cp932CutLength(shownRealm, size_t(kTextColumns / 2))] = '\0';
+  shownRealm[cp932CutLength(shownRealm, size_t(screenTextColumns() / 2))] = '\0';
   char prompt[kPromptField];
   snprintf(prompt, sizeof prompt, tabiroText(kUserPromptText), shownRealm);
   char user[kNameField] = "";

@@ -180,8 +180,7 @@ char* decodeFormField(const char* text, size_t length) {
   return out;
 }
 
-FormSet* readFormSet(const char* path) {
-  TextStream* in = path && *path ? textOpen(path, "r") : nullptr;
+FormSet* readFormSetFrom(TextStream* in) {
   if (!in) return nullptr;
   auto* set = static_cast<FormSet*>(hostAlloc(sizeof(FormSet)));
   bool ok = set != nullptr;
@@ -199,12 +198,19 @@ FormSet* readFormSet(const char* path) {
     ok = readLine(set, line);
     free(line);
   }
-  textClose(in);
   if (!ok) {
     releaseFormSet(set);
     return nullptr;
   }
   chooseFirstOptions(set);
+  return set;
+}
+
+FormSet* readFormSet(const char* path) {
+  TextStream* in = path && *path ? textOpen(path, "r") : nullptr;
+  if (!in) return nullptr;
+  FormSet* set = readFormSetFrom(in);
+  textClose(in);
   return set;
 }
 

@@ -44,8 +44,12 @@ struct FormSet {
   char* refreshUrl;  // owned, or null
 };
 
+struct TextStream;
+
 // Reads a forms file; null when it cannot be read or memory runs out.
 FormSet* readFormSet(const char* path);
+// The same from an open stream, which stays open.
+FormSet* readFormSetFrom(TextStream* in);
 void releaseFormSet(FormSet* set);  // null is fine
 
 // The control shown as {number}, or null.

@@ -10,14 +10,13 @@
 
 #include "platform/bounded.h"
 #include "platform/cp932.h"
-#include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/utf8.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
+#include "tabiro/core/bottom_prompts.h"
 #include "tabiro/core/content.h"
 #include "tabiro/core/document.h"
-#include "tabiro/core/file_names.h"
 #include "tabiro/core/form_data.h"
 #include "tabiro/core/form_encoding.h"
 #include "tabiro/core/history_item.h"
@@ -64,23 +63,15 @@ char* finished(Text* t) {
   return nullptr;
 }
 
-void bottomPrompt(const char* prompt) {
-  cursorToBottomRow(screenLines());
-  eraseToEndOfLine();
-  putString(prompt);
-}
-
-// A note on the bottom line that stays until a key is pressed.
+// A note on the bottom line that stays until RETURN or ESC.
 void note(TabiroText text) {
-  bottomPrompt(tabiroText(text));
   char ignored[2] = "";
-  editLineHere(ignored, sizeof ignored, nullptr);
+  askBottomLine(tabiroText(text), ignored, sizeof ignored);
 }
 
 int askNumber(const char* prompt) {
-  bottomPrompt(prompt);
   char number[kNumberCapacity] = "";
-  if (editLineHere(number, sizeof number, nullptr) != kEditTaken || !number[0]) return -1;
+  if (askBottomLine(prompt, number, sizeof number) != kEditTaken || !number[0]) return -1;
   char* end = nullptr;
   long n = strtol(number, &end, 10);
   return *end || n < 0 ? -1 : int(n);
@@ -96,16 +87,15 @@ int editText(FormSet* set, FormControl* c) {
     boundedCopy(prompt, sizeof prompt, tabiroText(kFileNamePromptText));
   else
     snprintf(prompt, sizeof prompt, tabiroText(kFieldPromptText), c->number);
-  bottomPrompt(prompt);
   static char field[kFieldCapacity];
   int result;
   if (is(c, "password")) {
-    result = editSecretHere(field, sizeof field);
+    result = askBottomSecret(prompt, field, sizeof field);
   } else {
     char* shown = formTextForConsole(c->value);
     boundedCopy(field, sizeof field, shown ? shown : "");
     hostFree(shown);
-    result = editLineHere(field, sizeof field, nullptr);
+    result = askBottomLine(prompt, field, sizeof field);
   }
   if (result != kEditTaken) return result;
   char* value = formTextFromConsole(field);
@@ -127,7 +117,7 @@ void chooseFromMenu(FormSet* set, FormControl* c) {
     snprintf(mark, sizeof mark, "%s[%d] ", o.selected ? "*" : " ", i);
     putString(mark);
     char* label = formTextForConsole(o.label);
-    if (label) label[cp932CutLength(label, size_t(kTextColumns - 8))] = '\0';
+    if (label) label[cp932CutLength(label, size_t(screenTextColumns() - 8))] = '\0';
     putString(label ? label : "");
     hostFree(label);
   }
@@ -192,16 +182,6 @@ bool submit(Screen* screen, FormSet* set, int form, const FormControl* submitter
   loadItem(screen, item, 0);  // shows the answer when it is done
   releaseHistoryItem(item);
   return true;
-}
-
-// The page again with the values: through an edits file the converter reads.
-void showValues(Document* doc) {
-  char edits[kPathField];
-  const char* path = uniqueWorkPath();
-  if (!path) return;
-  boundedCopy(edits, sizeof edits, path);
-  if (writeFormEdits(doc->forms, edits) == 0) showFormValues(doc, edits);
-  hostDelete(edits);
 }
 
 enum Outcome { kShowAgain, kNothing, kSubmitted };
@@ -291,6 +271,6 @@ void formFieldCommand(Screen* screen) {
     note(kNoSuchControlText);
   }
   if (outcome == kSubmitted) return;  // the answer is on display
-  if (outcome == kShowAgain) showValues(doc);
+  if (outcome == kShowAgain) showKeptFormValues(doc);
   resumeDisplay();
 }

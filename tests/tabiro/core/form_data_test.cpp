@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "platform/memory.h"
 #include "tabiro/core/form_encoding.h"
+#include "tabiro/core/form_field.h"
 
 namespace {
 
@@ -153,5 +155,27 @@ TEST(FormEncoding, CharsetChoice) {
   for (const Case& c : cases) {
     FormInfo form{nullptr, "get", nullptr, const_cast<char*>(c.accept), const_cast<char*>(c.page)};
     EXPECT_STREQ(formCharset(&form), c.expected) << c.accept << "|" << c.page;
+  }
+}
+
+// Values between the forms (UTF-8) and the bottom line (Shift_JIS): a
+// text area's line break is the pilcrow there, and comes back as one.
+TEST(FormText, ConsoleForm) {
+  struct Case {
+    std::string utf8, sjis, back;
+  } cases[] = {
+      {"日本 a", "\x93\xFA\x96\x7B a", "日本 a"},
+      {"a\nb\r\nc", "a\x81\xF7" "b\x81\xF7" "c", "a\nb\nc"},
+      {"\xF0\x9F\x98\x80", "?", "?"},  // what CP932 lacks cannot be edited back
+      {std::string("x\xFFy"), "x?y", "x?y"},
+  };
+  for (const Case& c : cases) {
+    char* shown = formTextForConsole(c.utf8.c_str());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::string(shown), c.sjis) << c.utf8;
+    char* back = formTextFromConsole(shown);
+    EXPECT_EQ(std::string(back), c.back) << c.utf8;
+    hostFree(shown);
+    hostFree(back);
   }
 }
