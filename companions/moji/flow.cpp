@@ -224,6 +224,11 @@ void Flow::endLine() {
   started = false;
 }
 
+void Flow::endBlockLine() {
+  if (started || prefix.empty()) return endLine();
+  pendingSpace = false;
+}
+
 void Flow::box(size_t minWidth, size_t maxWidth) {
   if (indent + maxWidth > maxLine) maxLine = indent + maxWidth;
   if (indent + minWidth > maxWord) maxWord = indent + minWidth;

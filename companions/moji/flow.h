@@ -57,6 +57,9 @@ struct Flow {
   void breakHere();                          // a break opportunity, no space
   void newline();                            // a forced line end (br, pre)
   void endLine();                            // end the line if it has text
+  // Ends the line if it has text; a list marker not yet shown waits for
+  // the block's first line, so an item's paragraph starts on its row.
+  void endBlockLine();
   bool atLineStart() const { return line.size() <= textStart && prefix.empty(); }
   size_t column() const { return line.size(); }
   CharClass lastClass() const { return prev; }

@@ -194,8 +194,9 @@ void Walker::elementMark(const GumboNode* n) {
 }
 
 void Walker::block(bool blankAround) {
-  flow.endLine();
-  if (blankAround && !flow.measuring) lines.blank();
+  flow.endBlockLine();
+  bool itemStart = lines.lines.size() == itemTop;
+  if (blankAround && !flow.measuring && !itemStart) lines.blank();
 }
 
 size_t Walker::deeper(size_t by) const {
@@ -203,13 +204,17 @@ size_t Walker::deeper(size_t by) const {
   return std::max(flow.indent, std::min(flow.indent + by, cap));
 }
 
+// A whole line cannot share its row with a list marker: the marker goes
+// on a row of its own first.
 void Walker::addLine(std::string line) {
+  if (!flow.prefix.empty()) flow.endLine();
   lines.settle(lines.nextRow());
   lines.add(std::move(line));
 }
 
 void Walker::appendLines(const Lines& sub) {
   if (flow.measuring) return;
+  if (!flow.prefix.empty()) flow.endLine();
   size_t base = lines.nextRow();
   lines.settle(base);
   for (const std::string& l : sub.lines) lines.add(l.empty() ? std::string() : std::string(flow.indent, ' ') + l);
@@ -367,23 +372,33 @@ void listItem(Walker& w, const GumboNode* n, int depth) {
   } else {
     marker = toCp932("・");
   }
-  size_t saved = w.flow.indent;
+  size_t saved = w.flow.indent, savedTop = w.itemTop;
   w.flow.indent = w.deeper(marker.size());
   w.flow.prefix = marker;
+  w.itemTop = w.lines.lines.size();
   w.children(n, depth);
   w.flow.endLine();
   w.flow.indent = saved;
+  w.itemTop = savedTop;
 }
 
-void defList(Walker& w, const GumboNode* n, int depth) { blockElement(w, n, depth, w.listDepth == 0); }
+// A list of definitions inside a list or a definition is part of it, as
+// a table of contents nests them: no blank lines around it.
+void defList(Walker& w, const GumboNode* n, int depth) {
+  blockElement(w, n, depth, w.listDepth == 0 && w.defDepth == 0);
+}
 
 void defData(Walker& w, const GumboNode* n, int depth) {
   w.flow.endLine();
-  size_t saved = w.flow.indent;
+  size_t saved = w.flow.indent, savedTop = w.itemTop;
   w.flow.indent = w.deeper(4);
+  w.itemTop = w.lines.lines.size();
+  ++w.defDepth;
   w.children(n, depth);
+  --w.defDepth;
   w.flow.endLine();
   w.flow.indent = saved;
+  w.itemTop = savedTop;
 }
 
 void quote(Walker& w, const GumboNode* n, int depth) {

@@ -35,6 +35,10 @@ struct Walker {
   Flow flow;
   Lines lines;
   int listDepth = 0;
+  int defDepth = 0;           // definitions (dd) the walk is inside
+  // Lines there were when the innermost list item or definition began: a
+  // block starting with nothing shown since keeps no blank above it.
+  size_t itemTop = static_cast<size_t>(-1);
   std::vector<int> counters;  // ordered list numbers, innermost last
   std::unordered_set<const GumboNode*> skip;  // moved out of a table, shown in it
   std::unordered_set<uint32_t> measuredMarks;  // marks counted while measuring
