@@ -260,10 +260,20 @@ struct Style {
   size_t bw = 2;      // columns a vertical rule takes
 };
 
+// Only a table with a border has rules: one without is a layout of
+// columns. A border its number does not read from (border alone, "", "yes")
+// is a border of one.
+bool bordered(const char* border) {
+  if (!border) return false;
+  while (*border == ' ' || *border == '\t' || *border == '\n' || *border == '\f' || *border == '\r') ++border;
+  if (*border < '0' || *border > '9') return true;
+  while (*border == '0') ++border;
+  return *border >= '1' && *border <= '9';
+}
+
 Style styleOf(const RenderContext* ctx, const GumboNode* table) {
   Style s;
-  const char* border = attr(table, "border");
-  s.ruled = !(border && std::strcmp(border, "0") == 0);
+  s.ruled = bordered(attr(table, "border"));
   s.box = ctx->options->ruling == 3;
   s.bw = s.ruled ? (s.box ? 2 : 1) : 1;
   return s;
@@ -391,6 +401,7 @@ struct Canvas {
       c += cc.colspan;
     }
     if (s.ruled) line += pieces[12];
+    else while (!line.empty() && line.back() == ' ') line.pop_back();
     out->push_back(std::move(line));
   }
 

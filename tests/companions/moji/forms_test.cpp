@@ -74,7 +74,7 @@ TEST(MojiForms, ControlsAreNumberedInPageOrderHiddenLeftOut) {
   // The parser moves the input out of the table; it is numbered, and
   // shown, where the page has it.
   std::string page = "<form><input name=a><input type=hidden name=h>"
-                     "<table><tr><td><select name=s><option>o</select>x</td><input name=moved></table>"
+                     "<table border><tr><td><select name=s><option>o</select>x</td><input name=moved></table>"
                      "<textarea name=t>z</textarea> <button>b</button></form>";
   EXPECT_EQ(toUtf8(renderPage(page, "/G0")),
             "{0}[____________________]\n\n+----------+-------------------------+\n"

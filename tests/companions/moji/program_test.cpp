@@ -50,7 +50,7 @@ TEST_F(Program, WritesTheRenderingBesideThePage) {
 }
 
 TEST_F(Program, OptionsMaySpreadOverArgumentsAndAPageNeedNotBeLast) {
-  write("p.htm", "<table><tr><td>a</td><td>b</td></tr></table>");
+  write("p.htm", "<table border=1><tr><td>a</td><td>b</td></tr></table>");
   EXPECT_EQ(run("/G0 /W40 ' ' " + dir + "/p.htm").status, 0);
   EXPECT_EQ(readFile(dir + "/__HTML__.TXT"), "+-+-+\n|a|b|\n+-+-+\n");
   EXPECT_EQ(run("/O2 " + dir + "/p.htm").status, 0);

@@ -1,5 +1,6 @@
 // Tables whose content the parser moved (misnested tags): every piece is
 // shown, and none is put where a later insert would push it out of its row.
+// Which tables are ruled: those with a border.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,30 @@ TEST(MovedTableContent, StaysInPlaceAndWhole) {
     for (const char* piece : c.shown)
       if (piece) EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
   }
+}
+
+TEST(TableRules, OnlyATableWithABorderIsRuled) {
+  const char* const ruled = "+-+--+\n|a|bb|\n+-+--+\n";
+  const char* const plain = "a bb\n";
+  struct { const char* table; const char* text; } cases[] = {
+      {"<table>", plain},
+      {"<table border=0>", plain},
+      {"<table border=\"00\">", plain},
+      {"<table border=\" 0px\">", plain},
+      {"<table border=1>", ruled},
+      {"<table border=\"2\">", ruled},
+      {"<table border>", ruled},
+      {"<table border=\"\">", ruled},
+      {"<table border=yes>", ruled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::string page = std::string(c.table) + "<tr><td>a</td><td>bb</td></tr></table>";
+    EXPECT_EQ(renderPage(page, "/G0"), c.text);
+  }
+  // The columns of a plain table keep no blanks at their line's end.
+  EXPECT_EQ(renderPage("<table><tr><td>long first</td><td>x</td></tr><tr><td>a</td><td>b</td></tr></table>", "/G0"),
+            "long first x\na          b\n");
 }
 
 }  // namespace
