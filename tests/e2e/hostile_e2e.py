@@ -161,14 +161,8 @@ def line_breaks_in_the_start_url(servers):
         check(not os.path.exists(pwned), "the URL named the body file")
         run.quit("line breaks")
         check(os.listdir(target) == [], "files where the URL pointed: %r" % os.listdir(target))
-        # Beside the work directory only the user's cookie jar, which the
-        # shipped definition file keeps under ~/.local/share/tabiro.
-        outside = sorted(os.listdir(run.root))
-        check(outside in (["TEST.DEF", "start", "work"], [".local", "TEST.DEF", "start", "work"]),
-              "the browser wrote outside its work directory: %r" % outside)
-        if ".local" in outside:
-            check(os.listdir(os.path.join(run.root, ".local", "share", "tabiro")) == ["cookies.txt"],
-                  "only the cookie jar under ~/.local")
+        check(sorted(os.listdir(run.root)) == ["TEST.DEF", "start", "work"],
+              "the browser wrote outside its work directory: %r" % os.listdir(run.root))
     finally:
         run.close()
         shutil.rmtree(target, ignore_errors=True)
