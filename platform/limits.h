@@ -36,14 +36,11 @@ inline constexpr int kHostPathField = 4096;
 // longest save name the browser offers.
 inline constexpr int kHostNameMax = 255;
 
-// A viewer command is expanded into a buffer of a DOS command line (127
-// characters and the NUL).
-inline constexpr int kViewerCommandField = 128;
-
-// The longest viewer command the command processor runs after "/c": a DOS
-// command tail of 127 characters less the switch and its blanks. The
-// browser's own copy line is held at its length (its names are host paths).
-inline constexpr int kCommandTailMax = 123;
+// A viewer command is expanded into a buffer that holds a URL line and
+// two host paths, each a quoted word that may take four bytes for one:
+// tbcmd gets its arguments directly, so the DOS command line's 127
+// characters (and the 123 of its tail after "/c") no longer bound it.
+inline constexpr int kViewerCommandField = 4 * (1024 + 2 * kHostPathField);
 
 // --- The console ---
 

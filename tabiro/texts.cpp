@@ -90,6 +90,13 @@ constexpr TextRow kTexts[] = {
     {kPasswordPromptText, "パスワード>"},
     {kTrustCertificateText, "この証明書を今回だけ信用しますか? (y/N)"},
     {kCertificateText, "証明書を確認できません: %s"},
+    {kFetchHostNotFoundText, "ホストが見つかりません。"},
+    {kFetchRefusedText, "接続を拒否されました。"},
+    {kFetchTimeoutText, "時間内に応答がありませんでした。"},
+    {kFetchTlsText, "TLS の接続または証明書の確認に失敗しました。"},
+    {kFetchTransferText, "転送に失敗しました。"},
+    {kCommandFailedText, "\r\nコマンドが終了コード %d で終わりました。何かキーを押してください。"},
+    {kFetchFailurePageText, "%s\r\n\r\n%s\r\n%s\r\n"},
 };
 
 // By the host's error number: the failures a user meets with his files.

@@ -75,6 +75,13 @@ enum TabiroText : int {
   kPasswordPromptText,
   kTrustCertificateText,
   kCertificateText,  // %s: the fetch program's reason
+  kFetchHostNotFoundText,  // a fetch the fetch program could not make, by its exit status
+  kFetchRefusedText,
+  kFetchTimeoutText,
+  kFetchTlsText,
+  kFetchTransferText,
+  kFetchFailurePageText,   // %s the status's text, %s the URL, %s the program's reason
+  kCommandFailedText,      // %d: the status a viewer's or the shell's command ended with
   kTabiroTextCount
 };
 

@@ -36,44 +36,26 @@ void appendText(char* out, size_t size, const char* text) {
   if (text != nullptr) boundedAppend(out, size, text);
 }
 
-bool isIdentifierByte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         (c >= '0' && c <= '9') || c == '_';
-}
-
-// Bytes a POSIX shell or the command processor may read as syntax
-// anywhere in a word: blanks and controls, quotes, operators, expansions
-// and glob characters. Bytes of 80h and above are never passed raw.
-bool isShellSyntax(unsigned char c) {
-  if (c <= 0x20 || c >= 0x7F) return true;
-  return strchr("\"'`$&;|<>()\\*?[]{}!^", c) != nullptr;
-}
-
-// "#" and "~" are syntax only at the start of a word, and "NAME=" at the
-// start turns the word into an assignment.
-bool needsEscape(const char* url, size_t i) {
-  unsigned char c = static_cast<unsigned char>(url[i]);
-  if (isShellSyntax(c)) return true;
-  if (i == 0 && (c == '#' || c == '~')) return true;
-  if (c != '=' || i == 0) return false;
-  for (size_t j = 0; j < i; ++j)
-    if (!isIdentifierByte(static_cast<unsigned char>(url[j]))) return false;
-  return true;
-}
-
 }  // namespace
 
-void appendShellSafeUrl(const char* url, char* out, size_t size) {
-  if (url == nullptr) return;
-  for (size_t i = 0; url[i] != '\0'; ++i) {
-    if (!needsEscape(url, i)) {
-      append(out, size, url + i, 1);
+bool appendShellWord(const char* text, char* out, size_t size) {
+  if (text == nullptr) text = "";
+  size_t used = strlen(out), need = 2;
+  for (const char* p = text; *p; ++p) need += *p == '\'' ? 4 : 1;
+  if (used + need >= size) return false;
+  char* w = out + used;
+  *w++ = '\'';
+  for (const char* p = text; *p; ++p) {
+    if (*p != '\'') {
+      *w++ = *p;
       continue;
     }
-    char escape[4];
-    snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(url[i]));
-    append(out, size, escape, 3);
+    memcpy(w, "'\\''", 4);
+    w += 4;
   }
+  *w++ = '\'';
+  *w = '\0';
+  return true;
 }
 
 namespace {
@@ -83,14 +65,15 @@ const char* renderingOrContent(Document* doc) {
   return contentFile(doc);
 }
 
-// One "%" sequence; the character after the "%" is code.
-void expandSequence(Document* doc, char code, char* out, size_t size) {
+// One "%" sequence; the character after the "%" is code. False when its
+// word does not fit.
+bool expandSequence(Document* doc, char code, char* out, size_t size) {
   switch (code) {
-    case '%': appendText(out, size, "%"); break;
-    case 'F': appendText(out, size, contentFile(doc)); break;
-    case 'T': appendText(out, size, renderingOrContent(doc)); break;
-    case 'U': appendShellSafeUrl(doc->url, out, size); break;
-    default: break;  // unknown: both characters dropped
+    case '%': appendText(out, size, "%"); return true;
+    case 'F': return appendShellWord(contentFile(doc), out, size);
+    case 'T': return appendShellWord(renderingOrContent(doc), out, size);
+    case 'U': return appendShellWord(doc->url, out, size);
+    default: return true;  // unknown: both characters dropped
   }
 }
 
@@ -106,7 +89,10 @@ char* expandCommand(Document* doc, const char* templ, char* out, size_t size) {
       continue;
     }
     if (p[1] == '\0') break;  // a trailing "%" is dropped
-    expandSequence(doc, *++p, out, size);
+    if (!expandSequence(doc, *++p, out, size)) {
+      out[0] = '\0';
+      break;
+    }
   }
   return out;
 }

@@ -35,9 +35,12 @@ const char* readableText(Document* doc);
 // the next call.
 const char* pageTitle(Document* doc);
 // Expands %F (content file), %T (text rendering for HTML, else content
-// file), %U (the URL, shell syntax percent-encoded) and %% into out,
-// which never holds more than size - 1 characters. Returns out.
+// file), %U (the URL) and %% into out, which never holds more than size -
+// 1 characters. The three are single-quoted shell words, so the viewer
+// gets the exact URL or path and no byte of it is shell syntax; a word
+// that does not fit whole empties out, so no cut word ever runs. Returns
+// out.
 char* expandCommand(Document* doc, const char* templ, char* out, size_t size);
-// The %U form on its own: the URL with every byte a shell or the command
-// processor could read as syntax percent-encoded.
-void appendShellSafeUrl(const char* url, char* out, size_t size);
+// One such word: text in single quotes, each "'" written as '\''. False,
+// with out as it was, when it does not fit.
+bool appendShellWord(const char* text, char* out, size_t size);

@@ -215,6 +215,11 @@ int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax])
 }
 
 void releaseDocument(Document* doc) {
+  if (doc != nullptr && doc->kind == kMessageDocument && doc->ownedMessage) {
+    hostFree(doc->ownedMessage);
+    hostFree(doc);
+    return;
+  }
   if (doc == nullptr || doc->kind == kMessageDocument) return;
   const char* paths[kDocumentFilesMax];
   for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) hostDelete(paths[i]);

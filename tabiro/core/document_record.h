@@ -47,6 +47,9 @@ struct Document {
   // view shows preparationFailure (owned) in place of its text.
   const char* messageText;
   char* preparationFailure;
+  // A message made for one failure (its text the failure's own): freed
+  // with the document; null for the fixed message documents.
+  char* ownedMessage;
 };
 
 // The body path, or null for a message document.

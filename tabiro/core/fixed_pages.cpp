@@ -2,7 +2,12 @@
 // message documents.
 #include "tabiro/core/fixed_pages.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "common/visible_text.h"
 #include "platform/limits.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/bookmarks.h"
@@ -76,4 +81,46 @@ Document* messageDocument(int n) {
   // Looked up on every use, as the entry may be renamed or gone.
   m.docs[n].mediaType = mediaTypeFor("tabiro/message");
   return &m.docs[n];
+}
+
+namespace {
+
+// The fetch program's exit statuses that have a text of their own; any
+// other status of 2 or more is message 5.
+struct StatusText {
+  int status;
+  TabiroText text;
+};
+constexpr StatusText kFetchStatusTexts[] = {
+    {3, kFetchHostNotFoundText}, {4, kFetchRefusedText}, {5, kFetchTimeoutText},
+    {6, kFetchTlsText},          {7, kFetchTransferText},
+};
+
+const char* fetchStatusText(int status) {
+  for (const StatusText& row : kFetchStatusTexts)
+    if (row.status == status) return tabiroText(row.text);
+  return messageDocumentText(kMessageFetchFailed);
+}
+
+}  // namespace
+
+Document* fetchFailureDocument(int status, const char* url, const char* reason) {
+  const char* head = fetchStatusText(status);
+  char shownUrl[kHostPathField];
+  visibleText(url ? url : "", shownUrl, sizeof shownUrl);
+  const char* format = tabiroText(kFetchFailurePageText);
+  const char* why = reason ? reason : "";
+  size_t size = strlen(format) + strlen(head) + strlen(shownUrl) + strlen(why) + 1;
+  auto* doc = static_cast<Document*>(hostAlloc(sizeof(Document)));
+  char* text = static_cast<char*>(hostAlloc(size));
+  if (doc == nullptr || text == nullptr) {
+    hostFree(doc);
+    hostFree(text);
+    return messageDocument(kMessageFetchFailed);
+  }
+  snprintf(text, size, format, head, shownUrl, why);
+  *doc = *messageDocument(kMessageFetchFailed);
+  doc->messageText = text;
+  doc->ownedMessage = text;
+  return doc;
 }

@@ -33,6 +33,12 @@ struct MessageDocuments {
 // The documents of the browser record in use (kept by browser.cpp).
 MessageDocuments& currentMessageDocuments();
 
+// A message document of its own for a fetch the fetch program could not
+// make: the text of its exit status (message 5 for a status without one),
+// the URL, and the program's reason line (Shift_JIS; null or "" for none).
+// Freed by releaseDocument; message 5 itself when memory runs out.
+Document* fetchFailureDocument(int status, const char* url, const char* reason);
+
 // The fixed message document n (0 to 7), null otherwise. Never freed: it
 // lives as long as the browser record.
 Document* messageDocument(int n);

@@ -223,8 +223,10 @@ void runShell() {
   const char* comspec = hostComspec();
   if (!comspec || !*comspec) return;
   char* argv[] = {const_cast<char*>(comspec), nullptr};
-  ChildResult result;
-  hostRunChild(comspec, argv, &result);
+  ChildResult result{};
+  if (hostRunChild(comspec, argv, &result) != 0) return;
+  // A shell that could not start says why; the redraw must not wipe it.
+  if (result.termination == kChildNormal && result.status != 0) tellChildFailure(result.status);
 }
 
 // One small handler per command id; ids the views handle have none.

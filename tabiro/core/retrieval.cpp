@@ -9,11 +9,11 @@
 #include "common/strings.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
-#include "platform/env.h"
 #include "platform/cp932.h"
+#include "platform/env.h"
 #include "platform/file.h"
-#include "platform/memory.h"
 #include "platform/limits.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
@@ -289,6 +289,7 @@ void removeFetchFiles(const char* orderPath) {
   hostDelete(workPath(kFetchReasonName));
   hostDelete(workPath(kCertificateName));
   hostDelete(workPath(kPostBodyName));
+  hostDelete(workPath(kFetchReasonName));
   hostDelete(workPath(kRequestName));
   hostDelete(workPath(kResponseName));
 }
@@ -351,6 +352,7 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   bool trusted = urlOrigin(item->url, t.origin, sizeof t.origin);
   t.pin = trusted ? keptPin(t.origin) : nullptr;
   FetchOutcome outcome;
+  int status = -1;
   for (;;) {
     if (!writeFetchOrder(item, flags, body, orderPath, t.pin)) {
       removeFetchFiles(orderPath);
@@ -361,7 +363,6 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
     // for this fetch.
     hostDelete(workPath(kFetchReasonName));
     hostDelete(workPath(kCertificateName));
-    int status = -1;
     outcome = runFetch(orderPath, t.login[0] ? t.login : nullptr, &status);
     if (outcome == kFetchResponse && trusted && loginWanted(&t)) continue;
     if (outcome == kFetchFailed && status == kNetgrabTlsFailure && trusted && trustWanted(&t))
@@ -380,7 +381,9 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
     if (outcome == kFetchBodyCut) markBodyCut(doc);
   } else {
     hostDelete(body);
-    doc = message(kMessageFetchFailed);
+    char reason[kReasonField];
+    readFetchReason(reason, sizeof reason);
+    doc = fetchFailureDocument(status, item->url, reason);
   }
   removeFetchFiles(orderPath);
   return doc;

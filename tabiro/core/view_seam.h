@@ -77,6 +77,10 @@ void placeViewAtRow(View* view, long row);
 // A note on the bottom line of the text on display, gone at the next key.
 void showBottomNote(const char* text);
 
+// A child's failure, told under what it printed: its exit status and a
+// wait for any key, so the redraw after it does not wipe its own words.
+void tellChildFailure(int status);
+
 // ---- The core, called by the viewer ----------------------------------
 
 // Every key event a view does not use, with the view's screen. The core

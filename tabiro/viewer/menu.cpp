@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/console/key_event.h"
+#include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
@@ -29,17 +30,30 @@ void putVisible(const char* text) {
   hostFree(shown);
 }
 
-// One expanded template through COMSPEC /c; an empty or over-long line is
-// not run, and the outcome is not reported.
+}  // namespace
+
+void tellChildFailure(int status) {
+  char line[kScreenColumns * 2];
+  snprintf(line, sizeof line, tabiroText(kCommandFailedText), status);
+  putString(line);
+  KeyEvent event;
+  waitKeyEvent(&event);
+}
+
+namespace {
+
+// One expanded template through COMSPEC /c; an empty line is not run. A
+// command that fails leaves its own words on the screen until a key.
 void runCommand(Document* doc, const char* templ) {
   char line[kViewerCommandField];
   expandCommand(doc, templ, line, sizeof line);
   const char* comspec = hostComspec();
-  if (!line[0] || strlen(line) > kCommandTailMax || !comspec || !*comspec) return;
+  if (!line[0] || !comspec || !*comspec) return;
   char switchC[] = "/c";
   char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
   ChildResult result{};
-  hostRunChild(comspec, argv, &result);
+  if (hostRunChild(comspec, argv, &result) != 0) return;
+  if (result.termination == kChildNormal && result.status != 0) tellChildFailure(result.status);
 }
 
 }  // namespace

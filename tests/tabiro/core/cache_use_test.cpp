@@ -139,7 +139,9 @@ TEST_F(CacheUseTest, CachedBodyThatCannotBeCopiedFallsBackToTheFetch) {
 TEST_F(CacheUseTest, MessageDocumentsAreNotStored) {
   EXPECT_EQ(retrieve("gopher://h/"), messageDocument(kMessageUnsupportedProtocol));
   WorkArea::write(area.root + "/reply.status", "2");
-  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageFetchFailed));
+  Document* failure = retrieve("http://h/a.txt");
+  EXPECT_EQ(failure->kind, kMessageDocument);
+  releaseDocument(failure);
   EXPECT_TRUE(gStored.empty());
 }
 

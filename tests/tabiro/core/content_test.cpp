@@ -33,15 +33,17 @@ TEST(ExpandCommand, TemplateSequences) {
     size_t size;
     const char* expected;
   } cases[] = {
-      {"%U", 128, "http://h/a.txt"},
-      {"view %F %%", 128, "view /w/_TB_AA.AAA %"},
+      {"%U", 128, "'http://h/a.txt'"},
+      {"view %F %%", 128, "view '/w/_TB_AA.AAA' %"},
       {"x%", 128, "x"},
-      {"%Q%U", 128, "http://h/a.txt"},
-      {"less %T", 128, "less /w/_TB_AA.AAA"},
+      {"%Q%U", 128, "'http://h/a.txt'"},
+      {"less %T", 128, "less '/w/_TB_AA.AAA'"},
       {"", 128, ""},
       {"abcdefghijklmnop", 10, "abcdefghi"},
-      {"cat %F", 12, "cat /w/_TB_"},
-      {"%U", 8, "http://"},
+      // A word that does not fit whole runs nothing at all.
+      {"cat %F", 12, ""},
+      {"%U", 16, ""},
+      {"%U", 17, "'http://h/a.txt'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.templ);
@@ -50,31 +52,24 @@ TEST(ExpandCommand, TemplateSequences) {
   }
 }
 
-struct SafeCase {
+struct WordCase {
   const char* url;
   const char* expected;
 };
 
-// Ordinary URLs pass; bytes a shell would act on are escaped.
-const SafeCase kSafeUrls[] = {
-    {"http://host:8080/~user/dir/a.html#top", "http://host:8080/~user/dir/a.html#top"},
-    {"ftp://h/pub/x-1_2.tar.gz", "ftp://h/pub/x-1_2.tar.gz"},
-    {"http://h/a%20b,c=d@e+f", "http://h/a%20b,c=d@e+f"},
-    {"http://h/a b", "http://h/a%20b"},
-    {"http://h/;rm -rf ~", "http://h/%3Brm%20-rf%20~"},
-    {"http://h/$(id)`id`", "http://h/%24%28id%29%60id%60"},
-    {"http://h/a|b&c<d>e", "http://h/a%7Cb%26c%3Cd%3Ee"},
-    {"http://h/'\"\\", "http://h/%27%22%5C"},
-    {"http://h/\n\t\x7f", "http://h/%0A%09%7F"},
-    {"http://h/?q=*[x]{y}!^", "http://h/%3Fq=%2A%5Bx%5D%7By%7D%21%5E"},
-    {"http://h/\x83\x5C\xA0", "http://h/%83%5C%A0"},
-    {"~root/.ssh", "%7Eroot/.ssh"},
-    {"#x", "%23x"},
-    {"PATH=/tmp/x", "PATH%3D/tmp/x"},
+// Each URL is one single-quoted word, byte for byte; only "'" is spelled
+// as the shell needs it.
+const WordCase kWords[] = {
+    {"http://host:8080/~user/dir/a.html#top", "'http://host:8080/~user/dir/a.html#top'"},
+    {"http://h/cgi?a=1&b=2;c=$(id)", "'http://h/cgi?a=1&b=2;c=$(id)'"},
+    {"http://h/it's", "'http://h/it'\\''s'"},
+    {"http://h/''", "'http://h/'\\'''\\'''"},
+    {"http://h/\x83\x5C\xA0", "'http://h/\x83\x5C\xA0'"},
+    {"", "''"},
 };
 
-TEST(ExpandCommand, UrlIsShellSafe) {
-  for (const SafeCase& c : kSafeUrls) {
+TEST(ExpandCommand, UrlIsOneQuotedWord) {
+  for (const WordCase& c : kWords) {
     SCOPED_TRACE(c.url);
     Document doc = textDocument(c.url, "/b");
     char out[128];
@@ -82,18 +77,20 @@ TEST(ExpandCommand, UrlIsShellSafe) {
   }
 }
 
-// What a real shell makes of "printf %s\n <expanded URL>": one word, the
-// expanded text itself, and nothing run.
-TEST(ExpandCommand, ShellReadsTheUrlAsOneLiteralWord) {
+// What a real shell makes of "printf [%s] <expanded URL>": the URL itself,
+// byte for byte, as one word, and nothing run.
+TEST(ExpandCommand, ShellGetsTheExactUrl) {
   WorkArea area;
   std::string marker = area.root + "/ran";
   std::string crafted[] = {"http://h/;touch " + marker, "http://h/$(touch " + marker + ")",
                            "http://h/`touch " + marker + "`", "http://h/|touch " + marker,
-                           "http://h/\ntouch " + marker, "http://h/&&touch " + marker};
+                           "http://h/\ntouch " + marker, "http://h/&&touch " + marker,
+                           "http://h/cgi?a=1&b=2;c=$(x)'d", "http://h/'$(touch " + marker + ")'",
+                           "http://h/ a  b\t*"};
   for (const std::string& url : crafted) {
     SCOPED_TRACE(url);
     Document doc = textDocument(url.c_str(), "/b");
-    char line[256];
+    char line[512];
     expandCommand(&doc, "printf '[%%s]' %U", line, sizeof line);
     FILE* shell = popen(line, "r");
     ASSERT_NE(shell, nullptr);
@@ -101,9 +98,7 @@ TEST(ExpandCommand, ShellReadsTheUrlAsOneLiteralWord) {
     size_t n = fread(got, 1, sizeof got - 1, shell);
     got[n] = '\0';
     pclose(shell);
-    char expected[256];
-    expandCommand(&doc, "[%U]", expected, sizeof expected);
-    EXPECT_STREQ(got, expected);
+    EXPECT_EQ(std::string(got), "[" + url + "]");
     EXPECT_FALSE(WorkArea::exists(marker));
   }
 }
@@ -268,7 +263,7 @@ TEST_F(ContentTest, SavingAndExpandingPrepareThePageFirst) {
   EXPECT_EQ(WorkArea::read(text), "TITLE : <p>page</p>\n");
   char out[128];
   EXPECT_EQ(std::string(expandCommand(doc, "%T %F", out, sizeof out)),
-            std::string(doc->textRenderingPath) + " " + doc->bodyPath);
+            "'" + std::string(doc->textRenderingPath) + "' '" + doc->bodyPath + "'");
   releaseDocument(doc);
 }
 

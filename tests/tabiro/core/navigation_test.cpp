@@ -305,6 +305,19 @@ TEST_F(NavigationTest, ShellRunsTheCommandProcessorWithAnEmptyLine) {
   EXPECT_EQ(screenRow(0), "page text");  // the page is back
 }
 
+// A shell that fails (here one that cannot start) leaves its own words on
+// the screen until a key, with its status told under them.
+TEST_F(NavigationTest, FailedShellWaitsForAKey) {
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  area.script("comspec", "echo 'tbcmd: no shell' >&2; exit 127");
+  scriptText("x");
+  command(s, "1", kShiftBit);
+  EXPECT_NE(consoleOutput().find(sjis("コマンドが終了コード 127 で終わりました。何かキーを押してください。")),
+            std::string::npos);
+  EXPECT_EQ(scriptKeysLeft(), 0u);  // the key was waited for
+  EXPECT_EQ(screenRow(0), "page text");
+}
+
 struct PromptCase {
   const char* name;
   const char* typed;  // after CLR; null keeps the starting text

@@ -15,6 +15,8 @@
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/file_names.h"
+#include "support/sjis.h"
+#include "tabiro/texts.h"
 #include "work_area_helper.h"
 
 namespace {
@@ -179,7 +181,9 @@ TEST_F(RetrievalTest, FetchExitStatus) {
       EXPECT_EQ(doc->bodyCut, cut);
       EXPECT_EQ(doc->storable, !cut) << "a cut body is no copy for the cache";
     } else {
-      EXPECT_EQ(doc, messageDocument(kMessageFetchFailed));
+      ASSERT_EQ(doc->kind, kMessageDocument);
+      EXPECT_EQ(std::string(doc->messageText).find(messageDocumentText(kMessageFetchFailed)) == 0,
+                std::string(c.status) != "7");
     }
     // A failed fetch leaves nothing behind, not even the body it wrote.
     EXPECT_EQ(area.workFiles(), filesOf(doc));
@@ -187,12 +191,67 @@ TEST_F(RetrievalTest, FetchExitStatus) {
   }
 }
 
+// The failure page: the text of the status, the URL, and the fetch
+// program's own reason line.
+TEST_F(RetrievalTest, FetchFailureShowsItsReason) {
+  struct {
+    const char* status;
+    const char* reason;  // what the program wrote to Error-Output; null: nothing
+    const char* page;
+  } cases[] = {
+      {"3", "ホスト名を解決できません: nowhere.invalid\r\n",
+       "ホストが見つかりません。\r\n\r\nhttp://h/a.txt\r\nホスト名を解決できません: nowhere.invalid\r\n"},
+      {"4", "接続を拒否されました: 127.0.0.1 port 9\r\n",
+       "接続を拒否されました。\r\n\r\nhttp://h/a.txt\r\n接続を拒否されました: 127.0.0.1 port 9\r\n"},
+      {"5", "時間切れ\r\n", "時間内に応答がありませんでした。\r\n\r\nhttp://h/a.txt\r\n時間切れ\r\n"},
+      {"6", "TLS の接続または証明書の確認に失敗しました: SSL certificate problem\r\n",
+       "TLS の接続または証明書の確認に失敗しました。\r\n\r\nhttp://h/a.txt\r\n"
+       "TLS の接続または証明書の確認に失敗しました: SSL certificate problem\r\n"},
+      {"7", "リダイレクトが多すぎます\r\n",
+       "転送に失敗しました。\r\n\r\nhttp://h/a.txt\r\nリダイレクトが多すぎます\r\n"},
+      {"2", "order\x1b[2J\r\n",
+       "NETGRABがエラーで終了しました。データは取得できませんでした。\r\n\r\nhttp://h/a.txt\r\n"
+       "order%1B[2J\r\n"},
+      {"9", nullptr,
+       "NETGRABがエラーで終了しました。データは取得できませんでした。\r\n\r\nhttp://h/a.txt\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    reply("", "", c.status);
+    unlink((area.root + "/reply.head").c_str());
+    unlink((area.root + "/reply.body").c_str());
+    unlink((area.root + "/reply.reason").c_str());
+    if (c.reason) WorkArea::write(area.root + "/reply.reason", sjis(c.reason));
+    Document* doc = retrieve("http://h/a.txt");
+    ASSERT_EQ(doc->kind, kMessageDocument);
+    EXPECT_EQ(std::string(doc->messageText), sjis(c.page));
+    EXPECT_STREQ(doc->url, "tabiro://message/");
+    EXPECT_FALSE(doc->storable);
+    EXPECT_TRUE(area.workFiles().empty());
+    releaseDocument(doc);
+  }
+}
+
+// A reason an earlier fetch left is never shown for a later one.
+TEST_F(RetrievalTest, OldReasonIsNotThisFetchs) {
+  WorkArea::write(area.work() + "__ERR___", "stale\r\n");
+  reply("", "", "3");
+  Document* doc = retrieve("http://h/a.txt");
+  EXPECT_EQ(std::string(doc->messageText), sjis("ホストが見つかりません。\r\n\r\nhttp://h/a.txt\r\n\r\n"));
+  releaseDocument(doc);
+}
+
 TEST_F(RetrievalTest, FetchProgramThatCannotRun) {
+  std::string page = messageDocumentText(kMessageFetchFailed) + std::string("\r\n\r\nhttp://h/a.txt\r\n\r\n");
   unlink((area.bin() + "netgrab").c_str());
-  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageFetchFailed));
+  Document* doc = retrieve("http://h/a.txt");
+  EXPECT_EQ(doc->messageText, page);
+  releaseDocument(doc);
   area.fakeNetgrab();
   hostFailChildStartAt(1);
-  EXPECT_EQ(retrieve("http://h/a.txt"), messageDocument(kMessageFetchFailed));
+  doc = retrieve("http://h/a.txt");
+  EXPECT_EQ(doc->messageText, page);
+  releaseDocument(doc);
   hostFailChildStartAt(0);
   EXPECT_TRUE(area.workFiles().empty());
 }

@@ -98,12 +98,14 @@ void WorkArea::fakeNetgrab() const {
          "[ -n \"$post\" ] && cp \"$post\" \"$d/post.seen\"\n"
          "[ -f \"$d/reply.head\" ] && cp \"$d/reply.head\" \"$(field Response-Header)\"\n"
          "[ -f \"$d/reply.body\" ] && cp \"$d/reply.body\" \"$(field Response-Entity-Body)\"\n"
+         "[ -f \"$d/reply.reason\" ] && cp \"$d/reply.reason\" \"$(field Error-Output)\"\n"
          "exit $(cat \"$d/reply.status\" 2>/dev/null || echo 0)");
 }
 
 void WorkArea::fakeComspec() const {
   script("comspec",
          "printf '%s\\n' \"$@\" > '" + root + "/comspec.args'\n"
+         "[ $# -eq 0 ] && exit 0\n"  // the interactive shell, done at once
          "[ \"$1\" = /c ] || exit 1\n"
          "set -- $2\n"
          "[ \"$1\" = copy ] && cp \"$2\" \"$3\" 2>/dev/null");

@@ -21,7 +21,7 @@ void setString(MediaType* type, int slot, const std::string& text) {
 }
 
 // Slots 1, 3, 5 and 6 labelled; 5 has only a second command, 6 a line
-// longer than the command processor takes.
+// longer than the old command processor took (the host's takes it whole).
 class MenuTest : public ViewerScreenTest {
  protected:
   MenuTest() { machineRows = 12; }
@@ -67,7 +67,7 @@ TEST_F(MenuTest, ViewerKeys) {
       {"first command", "1", "m1", "one\n", true},
       {"both commands in order, %F expanded", "3", "m3", "payload\nsecond\n", true},
       {"a second command alone runs nothing", "5", "m5", "", true},
-      {"a line over 123 characters is not run", "6", "m6", "", true},
+      {"a line over 123 characters runs whole", "6", "m6", "six\n", true},
       {"an unlabelled slot only redraws", "2", "m2", "", true},
       {"keys 7 to 9 do nothing", "7", "m7", "", false},
   };
@@ -80,6 +80,21 @@ TEST_F(MenuTest, ViewerKeys) {
     EXPECT_EQ(consoleOutput().rfind("\x1b[2J", 0) == 0, t.redrawn);
     EXPECT_EQ(row(3), "[1] One");
   }
+}
+
+// A viewer that fails keeps its words on the screen until a key; one that
+// succeeds is followed by the menu at once.
+TEST_F(MenuTest, FailedViewerWaitsForAKey) {
+  setString(mediaTypeList(), 12, "echo cannot show >&2; exit 3");
+  scriptText("1x");
+  clearOutputs();
+  deliverQueued();
+  std::string told = sjis("コマンドが終了コード 3 で終わりました。何かキーを押してください。");
+  size_t at = consoleOutput().find(told);
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_NE(consoleOutput().find("\x1b[2J", at), std::string::npos);  // the menu after the key
+  EXPECT_EQ(scriptKeysLeft(), 0u);
+  EXPECT_EQ(row(3), "[1] One");
 }
 
 TEST_F(MenuTest, OtherKeysGoToTheCore) {
