@@ -1,7 +1,8 @@
 """Honest outcomes where a user meets them, in a real tmux pane against the
 tests' own HTTP server: bookmarks of hostile titles stay links of their own
 on the bookmark page; a save says why it failed, asks before it replaces a
-file, takes ~/ and long names, and a copy CTRL+C ends is no save.
+file, takes ~/ and long names, and a copy CTRL+C ends is no save; a failed
+fetch shows netgrab's reason; a viewer gets the exact URL of the page.
 
 The browser runs from the build with a data directory of the test's own."""
 import os
@@ -11,8 +12,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from servers import Servers  # noqa: E402
-from tmuxlib import Tmux  # noqa: E402
+from servers import Servers, free_port  # noqa: E402
+from tmuxlib import Tmux, shellquote  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 
@@ -49,7 +50,7 @@ def page(title, body):
     return answer
 
 
-def environment(root):
+def environment(root, program_dir=None):
     work = os.path.join(root, "tmp")
     os.makedirs(work, exist_ok=True)
     return {"PATH": BIN + ":/usr/bin:/bin", "COMSPEC": os.path.join(BIN, "tbcmd"),
@@ -170,11 +171,85 @@ def saving(root):
         step(t, "quit", ["q"], "EXIT=0")
 
 
+def fetch_errors(root):
+    with Servers() as s, Tmux() as t:
+        cert = s.self_signed()
+        www = s.path("www")
+        os.makedirs(www)
+        with open(os.path.join(www, "index.html"), "w") as f:
+            f.write("<p>TLS PAGE</p>")
+        refused = "http://127.0.0.1:%d/" % free_port()
+        start(t, root, refused)
+        screen = step(t, "refused", [], "接続を拒否されました。")
+        check(refused in screen, "the URL is on the page:\n" + screen)
+        lines = [l for l in screen.split("\n") if l.strip()]
+        at = [i for i, l in enumerate(lines) if refused in l]
+        check(bool(at) and at[0] + 1 < len(lines) and lines[at[0] + 1].strip() != "",
+              "netgrab's reason follows the URL:\n" + screen)
+        if cert:
+            tls = s.nginx(www, ssl_cert=cert[0], ssl_key=cert[1])
+            go(t, tls.url("/index.html", scheme="https"),
+               "TLS の接続または証明書の確認に失敗しました。", "self-signed TLS")
+            screen = t.capture()
+            check("certificate" in screen or "証明書" in screen.split("\n", 3)[-1],
+                  "the TLS reason line:\n" + screen)
+        step(t, "quit", ["q"], "EXIT=0")
+
+
+# The viewer writes its first argument as it got it.
+VIEWER_TYPE = """
+[mediatype application/x-tabiro-test]
+301 'TEST DATA'
+310 'ARGUMENT VIEWER'
+312 'printf %%s %U > {marker}'
+"""
+
+
+def viewer_url(root):
+    marker = os.path.join(root, "viewer.seen")
+    progdir = os.path.join(root, "prog")
+    os.makedirs(progdir)
+    for name in ("tabiro", "MYHOME.HTM", "TBHELP.TXT", "BOOKMARK.HTM"):
+        shutil.copy2(os.path.join(BIN, name), progdir)
+    with open(os.path.join(BIN, "TABIRO.DEF"), "rb") as f:
+        definition = f.read()
+    definition += VIEWER_TYPE.format(marker=marker).replace("\n", "\r\n").encode("ascii")
+    with open(os.path.join(progdir, "TABIRO.DEF"), "wb") as f:
+        f.write(definition)
+
+    def thing(handler):
+        handler.send_response(200)
+        handler.send_header("Content-Type", "application/x-tabiro-test")
+        handler.end_headers()
+        handler.wfile.write(b"\x00thing")
+    with Servers() as s, Tmux() as t:
+        web = s.python_http({"/thing.tbt": thing})
+        url = web.url("/thing.tbt") + "?a=1&b=2;c=$(touch%20x)'q'=()"
+        t.start("sh -c 'trap : INT; %s \"$0\"; echo EXIT=$?; exec sleep 60' %s"
+                % (os.path.join(progdir, "tabiro"), shellquote(url)), environment(root))
+        step(t, "the menu", [], "ARGUMENT VIEWER")
+        t.send("1")
+        deadline = time.time() + 10
+        while not os.path.exists(marker) and time.time() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.2)
+        try:
+            with open(marker, "rb") as f:
+                got = f.read().decode("latin-1")
+            check(got == url, "the viewer got %r, not %r" % (got, url))
+        except OSError:
+            check(False, "the viewer wrote nothing:\n" + t.capture())
+        check(not os.path.exists(os.path.join(root, "x")), "nothing of the URL ran")
+        step(t, "quit", ["q"], "EXIT=0")
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-honest-e2e-")
     try:
         bookmarks(os.path.join(root, "bookmarks"))
         saving(os.path.join(root, "saving"))
+        fetch_errors(os.path.join(root, "errors"))
+        viewer_url(os.path.join(root, "viewer"))
     finally:
         shutil.rmtree(root, ignore_errors=True)
     if failures:
