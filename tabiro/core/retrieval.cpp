@@ -289,7 +289,6 @@ void removeFetchFiles(const char* orderPath) {
   hostDelete(workPath(kFetchReasonName));
   hostDelete(workPath(kCertificateName));
   hostDelete(workPath(kPostBodyName));
-  hostDelete(workPath(kFetchReasonName));
   hostDelete(workPath(kRequestName));
   hostDelete(workPath(kResponseName));
 }
