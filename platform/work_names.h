@@ -20,8 +20,6 @@ inline constexpr char kFetchReasonName[] = "__ERR___";
 inline constexpr char kCertificateName[] = "__CERT__";
 // The fetch program's response: status line and headers.
 inline constexpr char kResponseName[] = "__RES___";
-// The fetch program's one-line reason when it could not fetch.
-inline constexpr char kFetchReasonName[] = "__ERR___";
 // The link extractor's outputs: the page with its link marks, and the
 // link list, one line per mark.
 inline constexpr char kMarkedPageName[] = "__HTML__.HTM";
