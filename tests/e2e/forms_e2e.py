@@ -197,7 +197,7 @@ def logins_certificates_and_refresh(t, web, tls_port):
     screen = t.capture()
     check("CN = localhost" in screen or "localhost" in screen, "the certificate is described:\n" + screen)
     t.send("Enter")  # the default refuses
-    step(t, "refused: the failure page", [], "NETGRAB")
+    step(t, "refused: the failure page", [], "\u8a3c\u660e\u66f8\u306e\u78ba\u8a8d\u306b\u5931\u6557\u3057\u307e\u3057\u305f\u3002")
     check("TLS PAGE" not in t.capture(), "a refused certificate shows no page")
     step(t, "asked again on Reload", ["r"], "\u4eca\u56de\u3060\u3051\u4fe1\u7528")
     t.send_literal("y")

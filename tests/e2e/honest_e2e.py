@@ -188,8 +188,9 @@ def fetch_errors(root):
               "netgrab's reason follows the URL:\n" + screen)
         if cert:
             tls = s.nginx(www, ssl_cert=cert[0], ssl_key=cert[1])
-            go(t, tls.url("/index.html", scheme="https"),
-               "TLS の接続または証明書の確認に失敗しました。", "self-signed TLS")
+            go(t, tls.url("/index.html", scheme="https"), "今回だけ信用", "self-signed TLS")
+            step(t, "refuse the certificate", ["Enter"],
+                 "TLS の接続または証明書の確認に失敗しました。")
             screen = t.capture()
             check("certificate" in screen or "証明書" in screen.split("\n", 3)[-1],
                   "the TLS reason line:\n" + screen)
