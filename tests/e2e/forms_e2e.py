@@ -2,7 +2,8 @@
 own on 127.0.0.1: a GET search form edited with FormField (a text field,
 a check box, a radio group and a select changed, then submitted), the same
 search from a Shift_JIS page (the query goes out in Shift_JIS), a POST
-login whose session cookie opens a page that answers only to it, a Basic
+login whose session cookie opens a page that answers only to it, a
+multipart form with a local file, a Basic
 login asked for on the bottom line, a self-signed https server refused and
 then trusted for the run, and meta refreshes (one of 0 seconds followed,
 one to the page itself not followed)."""
@@ -36,6 +37,11 @@ SJIS_SEARCH = ("<html><head><meta charset=Shift_JIS><title>SJIS</title></head><b
 LOGIN = """<html><head><title>Login</title></head><body>
 <form action="/login" method=post>User: <input name=user> Pass: <input type=password name=pw>
 <input type=submit value=Login></form></body></html>
+"""
+
+UPLOAD = """<html><head><title>Upload</title></head><body>
+<form action="/upload" method=post enctype="multipart/form-data">Note: <input name=note>
+File: <input type=file name=doc> <input type=submit name=send value=Send></form></body></html>
 """
 
 failures = []
@@ -130,6 +136,14 @@ def https_server(servers, cert, key):
     httpd.daemon_threads = True
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     return httpd
+
+
+def upload(h):
+    body = record(h)
+    ok = (b'name="note"\r\n\r\n\xe3\x83\xa1\xe3\x83\xa2\r\n' in body and
+          b'name="doc"; filename="up.bin"' in body and b"\x00BYTES\xff" in body and
+          h.headers.get("Content-Type", "").startswith("multipart/form-data; boundary="))
+    answer(h, "<html><body><p>%s</p></body></html>" % ("UPLOADED" if ok else "BAD UPLOAD"))
 
 
 def page(text):
@@ -292,6 +306,23 @@ def scenario(t, web, progdir, work, root, tls_port):
     step(t, "sent again with y", ["y"], "WELCOME")
     check(len([s for s in requests_for("/login") if s[0] == "POST"]) == 2,
           "the POST sent again after a yes")
+    # multipart/form-data with a local file named on the bottom line.
+    local = os.path.join(root, "up.bin")
+    with open(local, "wb") as f:
+        f.write(b"\x00BYTES\xff")
+    go(t, web.url("/upload.html"))
+    step(t, "upload page", [], "Note:")
+    form_field(t, 0)
+    step(t, "note prompt", [], "{0}>")
+    t.send_literal("\u30e1\u30e2")
+    t.send("Enter")
+    form_field(t, 1)
+    step(t, "file name prompt", [], "\u9001\u308b\u30d5\u30a1\u30a4\u30eb>")
+    t.send_literal(local)
+    t.send("Enter")
+    form_field(t, 2)
+    step(t, "multipart sent", [], "UPLOADED")
+
     logins_certificates_and_refresh(t, web, tls_port)
     t.send("q")
     # The per-user jar of the shipped definition file: made private, and
@@ -314,6 +345,7 @@ def main():
                 "/search.html": page(SEARCH), "/find": find,
                 "/sjis.html": page(SJIS_SEARCH), "/login.html": page(LOGIN),
                 "/login": login, "/secret": secret,
+                "/upload.html": page(UPLOAD), "/upload": upload,
                 "/private": private("Club", "PRIVATE CONTENT"),
                 "/private2": private("Club", "MORE PRIVATE"),
                 "/other": private("Other", "OTHER CONTENT"),
