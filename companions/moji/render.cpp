@@ -523,10 +523,59 @@ void select(Walker& w, const GumboNode* n, int depth) {
   }
 }
 
+// A textarea is a box of rows: one a line of its value, at least as many
+// as it asks for, each padded to its columns and set under the first.
+constexpr int kTextareaRows = 2, kTextareaMaxRows = 10;
+constexpr int kTextareaCols = 20, kTextareaMaxCols = 40;
+const char kNoBreakSpace[] = "\xC2\xA0";
+
+std::vector<std::string> valueLines(const std::string& value) {
+  std::vector<std::string> rows(1);
+  for (char ch : value) {
+    if (ch == '\n') rows.emplace_back();
+    else if (ch != '\r') rows.back().push_back(ch);
+  }
+  return rows;
+}
+
+// A row's text with its blanks kept: the box keeps its shape.
+std::string boxRow(const std::string& utf8, size_t columns) {
+  std::string row = "[";
+  for (char ch : utf8) {
+    if (ch == ' ' || ch == '\t') row += kNoBreakSpace;
+    else row.push_back(ch);
+  }
+  for (size_t used = toCp932(utf8).size(); used < columns; ++used) row += kNoBreakSpace;
+  return row + "]";
+}
+
 void textarea(Walker& w, const GumboNode* n) {
   Control c = controlFor(w, n);
+  std::vector<std::string> rows = valueLines(c.value);
+  size_t asked = static_cast<size_t>(std::clamp(attrNumber(n, "rows", kTextareaRows), 1, kTextareaMaxRows));
+  if (rows.size() < asked) rows.resize(asked);
+  size_t columns = static_cast<size_t>(std::clamp(attrNumber(n, "cols", kTextareaCols), 1, kTextareaMaxCols));
+  std::string first = boxRow(rows[0], columns);
+  // The box starts a line of its own when its first row would not fit
+  // after the text before it.
+  size_t need = toCp932(first).size() + (c.number < 0 ? 0 : std::to_string(c.number).size() + 2);
+  if (w.flow.column() > w.flow.indent && w.flow.column() + 1 + need > w.flow.width) w.flow.endLine();
   controlNumber(w, c);
-  bracketed(w, c.value);
+  w.text("[", 1);
+  size_t start = w.flow.column() - 1, row = w.lines.lines.size();
+  w.text(first.data() + 1, first.size() - 1);
+  // A first row wider than the line was split: the others go at the indent.
+  if (w.lines.lines.size() != row) start = w.flow.indent;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    w.flow.newline();
+    std::string row = boxRow(rows[i], columns);
+    if (start > w.flow.indent && start + toCp932(row).size() <= w.flow.width) {
+      std::string lead;
+      for (size_t k = w.flow.indent; k < start; ++k) lead += kNoBreakSpace;
+      row = lead + row;
+    }
+    w.text(row.data(), row.size());
+  }
 }
 
 void button(Walker& w, const GumboNode* n, int depth) {

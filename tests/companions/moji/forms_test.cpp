@@ -79,7 +79,7 @@ TEST(MojiForms, ControlsAreNumberedInPageOrderHiddenLeftOut) {
   EXPECT_EQ(toUtf8(renderPage(page, "/G0")),
             "{0}[____________________]\n\n+----------+-------------------------+\n"
             "|{1}[o ▼]x|{2}[____________________]|\n+----------+-------------------------+\n\n"
-            "{3}[z] {4}[b]\n");
+            "{3}[z                   ]\n   [                    ] {4}[b]\n");
   std::string forms = formsOf(page);
   EXPECT_NE(forms.find("control 0 form=0 type=text name=a value= checked=0 disabled=0 readonly=0 multiple=0\n"
                        "control - form=0 type=hidden name=h "), std::string::npos) << forms;
@@ -96,7 +96,7 @@ struct EditCase {
 const char kEditPage[] =
     "<form><input name=q value=old size=6> <input type=password name=p size=4> "
     "<input type=checkbox name=c> <input type=radio name=r checked> <input type=radio name=r> "
-    "<select name=s><option>A<option>B<option>C</select> <textarea name=t>before</textarea></form>";
+    "<select name=s><option>A<option>B<option>C</select> <textarea name=t rows=1 cols=6>before</textarea></form>";
 
 const EditCase kEdits[] = {
     {"none", "", "{0}[old___] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[A ▼] {6}[before]\n"},
@@ -105,7 +105,8 @@ const EditCase kEdits[] = {
     {"checks and the radio group", "2 checked=1\r\n3 checked=0\n4 checked=1\n",
      "{0}[old___] {1}[____] {2}[x] {3}( ) {4}(*) {5}[A ▼] {6}[before]\n"},
     {"an option and the textarea", "\n5 selected=2\n6 value=line1%0Aline2\n",
-     "{0}[old___] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[C ▼] {6}[line1 line2]\n"},
+     "{0}[old___] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[C ▼] {6}[line1 ]\n"
+     "                                                        [line2 ]\n"},
     {"the last line for a control counts", "0 value=a\n0 value=b\n",
      "{0}[b_____] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[A ▼] {6}[before]\n"},
 };
@@ -150,6 +151,33 @@ TEST(MojiForms, FieldsSurviveAnyByte) {
   EXPECT_EQ(percentEncode(std::string("a b%\t\r\n\x1A\x7F\xE3\x81\x82=&", 14)), "a%20b%25%09%0D%0A%1A%7F%E3%81%82=&");
   std::string forms = formsOf("<meta charset=utf-8><input name=\"n&#10;m\" value=\"&#0;x&#x1b;\">");
   EXPECT_EQ(forms, "control 0 form=- type=text name=n%0Am value=%EF%BF%BDx%1B checked=0 disabled=0 readonly=0 multiple=0\n");
+}
+
+TEST(MojiForms, TextareaShowsARowPerLine) {
+  struct { const char* what; const char* page; const char* text; } cases[] = {
+      {"two lines, two rows, the number once", "<textarea cols=6>一行目\n二行目</textarea>",
+       "{0}[一行目]\n   [二行目]\n"},
+      {"rows asks for more, blanks kept, CR dropped", "<textarea rows=3 cols=5>a  b\r\nc</textarea>",
+       "{0}[a  b ]\n   [c    ]\n   [     ]\n"},
+      {"more lines than rows: every line shows", "<textarea rows=1 cols=2>a\nb\nc</textarea>",
+       "{0}[a ]\n   [b ]\n   [c ]\n"},
+      {"rows under the first, text after the last", "<p>Note: <textarea cols=3>x</textarea> end</p>",
+       "Note: {0}[x  ]\n         [   ] end\n"},
+      {"in a list, under the first row too", "<ul><li><textarea cols=2 rows=2></textarea></li></ul>",
+       "・{0}[  ]\n     [  ]\n"},
+      {"a box carried to the next line keeps its rows under the first",
+       "<p>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww <textarea cols=4>x</textarea></p>",
+       "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\n{0}[x   ]\n   [    ]\n"},
+      {"a row wider than the line wraps; the rest start at the indent",
+       "<textarea cols=40>xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx</textarea>",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = renderPage(c.page);
+    if (c.text) EXPECT_EQ(toUtf8(text), c.text);
+    for (const std::string& p : renderingProblems(c.page, text)) ADD_FAILURE() << p;
+  }
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ const ShowCase kShow[] = {
      "#1>z\n"},
     {"mark in the title shows in the title line", "<title>#0&gt;<a href=x>T</a></title><p>body",
      "TITLE : #0><a href=x>T</a>\n\nbody\n"},
-    {"mark in a textarea stays", "<textarea>#2&gt;<a href=x>y</a></textarea>", "{0}[#2><a href=x>y</a>]\n"},
+    {"mark in a textarea stays", "<textarea>#2&gt;<a href=x>y</a></textarea>", "{0}[#2><a href=x>y</a>]\n   [                    ]\n"},
     {"marks in noframes", "<frameset><noframes><p>#0&gt;<a href=x>alt</a></p></noframes></frameset>",
      "#0>alt\n"},
     {"entity glued to the mark", "<p>AT&#0&gt;<a href=x>T</a>", "AT&#0>T\n"},
