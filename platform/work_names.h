@@ -32,6 +32,9 @@ inline constexpr char kFragmentListName[] = "__FRAG__";
 inline constexpr char kRenderingName[] = "__HTML__.TXT";
 inline constexpr char kAnchorsName[] = "__ANCH__";
 inline constexpr char kFormsName[] = "__FORM__";
+// With either side file, the name of the character set the converter read
+// the page in, one line.
+inline constexpr char kPageCharsetName[] = "__CSET__";
 // The converter's plain-text mode writes a text that is not Shift_JIS,
 // converted, beside it; a text that is Shift_JIS already is paged as it
 // is, and the converter says so by this exit status, writing nothing.
@@ -50,5 +53,6 @@ static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(k
               isWorkName(kPostBodyName) && isWorkName(kSessionCookiesName) &&
               isWorkName(kFetchReasonName) && isWorkName(kCertificateName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
-              isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName));
+              isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName) &&
+              isWorkName(kPageCharsetName));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

@@ -244,6 +244,7 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   FormModel forms;
   collectForms(out->root, marked.data(), marked.size(), &forms);
   if (side && options.forms) side->forms = formLines(forms, cs, options.base);
+  if (side && (options.forms || options.anchors)) side->charset = percentEncode(cs.name) + "\n";
   if (forms.refresh.meta) {
     CharsetChoice utf8{Charset::Utf8, "UTF-8"};
     ctx.refreshTarget = resolveUrl(forms.refresh.url, utf8, pageBase(forms, utf8, options.base));
@@ -415,7 +416,9 @@ int run(const MojiOptions& o) {
   std::string dir = directoryOf(o.input);
   Output r(dir + kRenderingName);
   SideTexts side;
-  const SideOutput sides[] = {{kAnchorsName, o.anchors, &side.anchors}, {kFormsName, o.forms, &side.forms}};
+  const SideOutput sides[] = {{kAnchorsName, o.anchors, &side.anchors},
+                              {kFormsName, o.forms, &side.forms},
+                              {kPageCharsetName, o.anchors || o.forms, &side.charset}};
   // Files left from an earlier page must not pass for this one's.
   unlink(r.target.c_str());
   for (const SideOutput& s : sides) unlink((dir + s.name).c_str());

@@ -17,7 +17,7 @@
 
 // The side files' contents, those the options asked for.
 struct SideTexts {
-  std::string anchors, forms;
+  std::string anchors, forms, charset;
 };
 
 // Converts one page, its controls showing the edits when there are any.

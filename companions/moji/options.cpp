@@ -103,6 +103,7 @@ const char* usageText() {
          "  /Wn  line width n, 20 to 79 (default 79)\n"
          "  /A   also write __ANCH__: the 0-based row of every id and <a name>\n"
          "  /F   also write __FORM__: the forms and their numbered controls\n"
+         "       (/A or /F also write __CSET__: the page's character set)\n"
          "  /BURL  the page's URL, the base of the form actions\n"
          "  /VFILE  show the controls with the values in FILE (N value=, N checked=,\n"
          "         N selected=)\n"

@@ -35,6 +35,12 @@
 // control line. The values are those the page gives (the defaults), also
 // when edits were applied.
 //
+// Charset (__CSET__, with /A or /F): one line, the character set the page
+// was read in (an iconv name, as the forms file's charset), whether the
+// page declared it, began with a byte order mark or was recognised by its
+// bytes. The browser has no other way to learn it when the server's
+// Content-Type named none.
+//
 // Edits (the file of /V): what the user changed, one control a line, the
 // last line for a control counting:
 //     N value=TEXT        text, password and textarea controls (UTF-8)

@@ -293,6 +293,25 @@ void keepOutput(bool succeeded, const char* fixedName, char* field) {
   hostDelete(workPath(fixedName));
 }
 
+// The converter's one line naming the page's character set, kept in the
+// record (printable ASCII only); the file itself never stays.
+void keepPageCharset(bool converted, Document* doc) {
+  doc->pageCharset[0] = '\0';
+  char path[kPathField];
+  boundedCopy(path, sizeof path, workPath(kPageCharsetName));
+  int handle = converted ? hostOpen(path, kOpenRead) : -1;
+  if (handle >= 0) {
+    char name[kPageCharsetField] = {};
+    long got = hostRead(handle, name, sizeof name - 1);
+    hostClose(handle);
+    size_t n = 0;
+    while (got > 0 && n < static_cast<size_t>(got) && name[n] > ' ' && name[n] <= '~') ++n;
+    name[n] = '\0';
+    boundedCopy(doc->pageCharset, sizeof doc->pageCharset, name);
+  }
+  hostDelete(path);
+}
+
 // The forms file is kept when it says anything, and the marked page with
 // it, for showing the controls again; a page without either keeps neither.
 void keepFormsAndPage(bool converted, Document* doc) {
@@ -381,6 +400,7 @@ int prepareHtml(Document* doc) {
   boundedCopy(page, sizeof page, workPath(kMarkedPageName));
   bool converted = sifted && clean(convert = runConverter(doc, page, nullptr, doc->layoutColumns));
   keepFormsAndPage(converted, doc);
+  keepPageCharset(converted, doc);
   if (converted) {
     hostFree(doc->preparationFailure);  // an earlier try's, when its order was not written
     doc->preparationFailure = nullptr;

@@ -7,6 +7,9 @@
 #include "platform/limits.h"
 
 struct FormSet;
+
+// Room for a character set's name, its end included.
+inline constexpr int kPageCharsetField = 32;
 struct MediaType;
 
 enum DocumentKind : int16_t {
@@ -43,6 +46,7 @@ struct Document {
   bool prepared;  // HTML only: the preparation has run; it never runs again
                   // (but for a new layout, content.h); TEXT: the conversion has run
   int16_t layoutColumns;  // HTML: the text columns of the rendering
+  char pageCharset[kPageCharsetField];  // HTML: the set the converter read it in, or empty
   // Message documents; and an HTML page whose preparation failed, whose
   // view shows preparationFailure (owned) in place of its text.
   const char* messageText;

@@ -62,6 +62,11 @@ const char* typeOf(const Document* doc) {
 
 }  // namespace
 
+const char* pageCharsetOf(const Document* doc, char* out, size_t size) {
+  if (contentCharset(doc->contentType, out, size)) return out;
+  return doc->pageCharset[0] ? doc->pageCharset : nullptr;
+}
+
 bool contentCharset(const char* contentType, char* out, size_t size) {
   out[0] = '\0';
   if (!contentType) return false;
@@ -125,7 +130,7 @@ void showPageInfo(Screen* screen) {
   f.title = doc->kind == kHtmlDocument ? documentTitle(doc) : nullptr;
   f.type = typeOf(doc);
   char charset[kCharsetField];
-  f.charset = contentCharset(doc->contentType, charset, sizeof charset) ? charset : nullptr;
+  f.charset = pageCharsetOf(doc, charset, sizeof charset);
   f.size = contentSize(doc);
   if (screenNumber(screen, &f.screen, &f.screens) != 0) f.screen = f.screens = 0;
   static char text[kPageInfoField];

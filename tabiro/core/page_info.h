@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 
+struct Document;
 struct Screen;
 
 // What the page shows; a null text is shown as unknown.
@@ -22,6 +23,10 @@ void pageInfoText(const PageFacts& f, char* out, size_t size);
 // The charset parameter of a Content-Type value into out (quotes taken
 // off); false when it has none.
 bool contentCharset(const char* contentType, char* out, size_t size);
+
+// The page's character set: the Content-Type's, else the one the converter
+// read the page in; null when neither is known. out holds the first.
+const char* pageCharsetOf(const Document* doc, char* out, size_t size);
 
 // The screen's place among the open screens in slot order (*k from 1) and
 // their count; 0, or -1 when the screen is not open.

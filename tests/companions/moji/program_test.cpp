@@ -125,6 +125,25 @@ TEST_F(Program, AnchorsFileBesideTheRenderingWhenAsked) {
   EXPECT_EQ(readFile(dir + "/__ANCH__"), "0 top\n");
 }
 
+// The set the page was read in, beside either side file only.
+TEST_F(Program, CharsetFileWithEitherSideFile) {
+  struct { const char* page; const char* options; const char* cset; } cases[] = {
+      {"<meta charset=euc-jp><p>x", "/A", "EUC-JP-MS\n"},
+      {"\xEF\xBB\xBF<p>\xE3\x81\x82", "/F", "UTF-8\n"},
+      {"<p>x", "'/A /F'", nullptr},  // whatever the guess, a name
+      {"<meta charset=euc-jp><p>x", "/G0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    write("p.htm", c.page);
+    write("__CSET__", "stale\n");
+    EXPECT_EQ(run(std::string(c.options) + " " + dir + "/p.htm").status, 0);
+    std::string got = readFile(dir + "/__CSET__");
+    if (c.cset) EXPECT_EQ(got, c.cset);
+    else EXPECT_TRUE(got.size() > 1 && got.back() == '\n' && got.find("stale") == std::string::npos) << got;
+  }
+}
+
 // Everything or nothing: a side file that cannot be written takes the
 // rendering with it.
 TEST_F(Program, FailedSideFileLeavesNoRendering) {

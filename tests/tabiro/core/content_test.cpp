@@ -1,5 +1,6 @@
 #include "tabiro/core/content.h"
 #include "tabiro/core/fragments.h"
+#include "tabiro/core/page_info.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,50 @@ TEST_F(ContentTest, FailedPreparationCountsAsPreparedAndLeavesNoStrayFiles) {
     EXPECT_STREQ(documentTitle(doc), c.renderingKept ? "page" : "http://h/a.htm");
     releaseDocument(doc);
     EXPECT_TRUE(fresh.workFiles().empty());
+  }
+}
+
+// The converter names the set it read the page in; page information shows
+// it when the Content-Type named none. Its file never stays.
+TEST_F(ContentTest, ThePagesCharsetComesFromTheHeaderElseTheConverter) {
+  struct {
+    const char* what;
+    const char* header;  // Content-Type, or null for no header
+    const char* cset;    // what the converter writes, or null for no file
+    const char* status;  // the converter's
+    const char* kept;    // the record's
+    const char* shown;   // page information's, null for unknown
+  } cases[] = {
+      {"detected only", nullptr, "EUC-JP\n", "0", "EUC-JP", "EUC-JP"},
+      {"the header's wins", "text/html; charset=Shift_JIS", "UTF-8\n", "0", "UTF-8", "Shift_JIS"},
+      {"an odd line is cut at its first blank or control", nullptr, "UTF-8 x\r\n", "0", "UTF-8", "UTF-8"},
+      {"no file", nullptr, nullptr, "0", "", nullptr},
+      {"a failed converter's file is not believed", nullptr, "UTF-8\n", "1", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkArea::write(area.root + "/conv.status", c.status);
+    std::string line = c.cset ? std::string("printf '") + c.cset + "' > \"$(dirname \"$page\")/__CSET__\"\n" : "";
+    area.script("conv", "for page; do :; done\n" + line +
+                            "echo text > \"$(dirname \"$page\")/__HTML__.TXT\"\n"
+                            "exit $(cat '" + area.root + "/conv.status')");
+    std::string body = uniqueWorkPath(), header;
+    WorkArea::write(body, "page\n");
+    if (c.header) {
+      header = uniqueWorkPath();
+      WorkArea::write(header, std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + c.header + "\r\n\r\n");
+    }
+    Document* doc = readResponse("http://h/a.htm", body.c_str(), c.header ? header.c_str() : nullptr);
+    if (c.header) unlink(header.c_str());
+    ASSERT_NE(doc, nullptr);
+    prepareHtml(doc);
+    EXPECT_STREQ(doc->pageCharset, c.kept);
+    char out[32];
+    const char* shown = pageCharsetOf(doc, out, sizeof out);
+    if (c.shown) EXPECT_STREQ(shown, c.shown);
+    else EXPECT_EQ(shown, nullptr);
+    EXPECT_FALSE(WorkArea::exists(area.work() + "__CSET__"));
+    releaseDocument(doc);
   }
 }
 
