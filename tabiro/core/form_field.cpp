@@ -1,6 +1,7 @@
-// Command FormField. The display is suspended around the dialog, so the
-// view puts its place away and, when it is shown again, reads the new
-// rendering from that place.
+// Command FormField. The dialog stands on the bottom line over the page,
+// so the controls' numbers stay in view; only the new rendering is made
+// with the display suspended, and the view reads it from the place it
+// put away.
 #include "tabiro/core/form_field.h"
 
 #include <cstdio>
@@ -63,12 +64,6 @@ char* finished(Text* t) {
   return nullptr;
 }
 
-// A note on the bottom line that stays until RETURN or ESC.
-void note(TabiroText text) {
-  char ignored[2] = "";
-  askBottomLine(tabiroText(text), ignored, sizeof ignored);
-}
-
 int askNumber(const char* prompt) {
   char number[kNumberCapacity] = "";
   if (askBottomLine(prompt, number, sizeof number) != kEditTaken || !number[0]) return -1;
@@ -106,7 +101,9 @@ int editText(FormSet* set, FormControl* c) {
   return result;
 }
 
-void chooseFromMenu(FormSet* set, FormControl* c) {
+// The options over the lower rows of the page, the prompt under them; the
+// page is drawn whole again afterwards. False for a number with no option.
+bool chooseFromMenu(FormSet* set, FormControl* c) {
   int rows = screenLines();
   int shown = c->optionCount < rows - 1 ? c->optionCount : rows - 1;
   for (int i = 0; i < shown; ++i) {
@@ -122,7 +119,7 @@ void chooseFromMenu(FormSet* set, FormControl* c) {
     hostFree(label);
   }
   int index = askNumber(tabiroText(kOptionPromptText));
-  if (index >= 0 && chooseOption(set, c, index) != 0) note(kWrongNumberText);
+  return index < 0 || chooseOption(set, c, index) == 0;
 }
 
 // A boundary no body holds by chance: the time and a counter in hex.
@@ -186,26 +183,46 @@ bool submit(Screen* screen, FormSet* set, int form, const FormControl* submitter
 
 enum Outcome { kShowAgain, kNothing, kSubmitted };
 
-Outcome actOn(Screen* screen, FormSet* set, FormControl* c) {
-  if (c->disabled) return kNothing;
-  if (is(c, "checkbox") || is(c, "radio")) return toggleControl(set, c) == 0 ? kShowAgain : kNothing;
-  if (is(c, "select")) {
-    chooseFromMenu(set, c);
-    return kShowAgain;
-  }
+// What became of the control, and a note for the bottom line when there
+// is one to tell.
+struct Act {
+  Outcome outcome;
+  bool noted;
+  TabiroText note;
+};
+
+Act done(Outcome outcome) { return Act{outcome, false, kNoFormText}; }
+
+Act noted(Outcome outcome, TabiroText note) { return Act{outcome, true, note}; }
+
+Act actOn(Screen* screen, FormSet* set, FormControl* c) {
+  if (c->disabled) return done(kNothing);
+  if (is(c, "checkbox") || is(c, "radio"))
+    return done(toggleControl(set, c) == 0 ? kShowAgain : kNothing);
+  if (is(c, "select"))
+    return chooseFromMenu(set, c) ? done(kShowAgain) : noted(kShowAgain, kWrongNumberText);
   if (is(c, "reset")) {
     resetForm(set, c->form);
-    return kShowAgain;
+    return done(kShowAgain);
   }
-  if (is(c, "submit") || is(c, "image")) {
-    if (submit(screen, set, c->form, c)) return kSubmitted;
-    note(kCannotSubmitText);
-    return kNothing;
+  if (is(c, "submit") || is(c, "image"))
+    return submit(screen, set, c->form, c) ? done(kSubmitted) : noted(kNothing, kCannotSubmitText);
+  if (is(c, "button") || c->readonly) return done(kNothing);
+  if (editText(set, c) != kEditTaken) return done(kNothing);
+  if (submitsImplicitly(set, c) && submit(screen, set, c->form, nullptr)) return done(kSubmitted);
+  return done(kShowAgain);
+}
+
+// The page again with the values at the same place (the option menu drew
+// over it), then the note.
+void showOutcome(Document* doc, const Act& act) {
+  if (act.outcome == kSubmitted) return;  // the answer is on display
+  if (act.outcome == kShowAgain) {
+    suspendDisplay();
+    showKeptFormValues(doc);
+    resumeDisplay();
   }
-  if (is(c, "button") || c->readonly) return kNothing;
-  if (editText(set, c) != kEditTaken) return kNothing;
-  if (submitsImplicitly(set, c) && submit(screen, set, c->form, nullptr)) return kSubmitted;
-  return kShowAgain;
+  if (act.noted) showBottomNote(tabiroText(act.note));
 }
 
 }  // namespace
@@ -256,21 +273,11 @@ char* formTextFromConsole(const char* sjis) {
 
 void formFieldCommand(Screen* screen) {
   Document* doc = screen ? screen->document : nullptr;
-  suspendDisplay();
   FormSet* set = documentForms(doc);
-  if (!set || set->controlCount == 0) {
-    note(kNoFormText);
-    return resumeDisplay();
-  }
+  if (!set || set->controlCount == 0) return showBottomNote(tabiroText(kNoFormText));
   int number = askNumber(tabiroText(kFormNumberPromptText));
-  FormControl* c = number >= 0 ? formControl(set, number) : nullptr;
-  Outcome outcome = kNothing;
-  if (c) {
-    outcome = actOn(screen, set, c);
-  } else if (number >= 0) {
-    note(kNoSuchControlText);
-  }
-  if (outcome == kSubmitted) return;  // the answer is on display
-  if (outcome == kShowAgain) showKeptFormValues(doc);
-  resumeDisplay();
+  if (number < 0) return;
+  FormControl* c = formControl(set, number);
+  if (!c) return showBottomNote(tabiroText(kNoSuchControlText));
+  showOutcome(doc, actOn(screen, set, c));
 }

@@ -125,14 +125,9 @@ void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
   dropForgottenDocuments(screen);
 }
 
-// A page reached by POST is sent again only when the user says so.
-bool repostAgreed(const PostBody* post) {
-  if (!post) return true;
-  suspendDisplay();
-  bool yes = askYesNo(tabiroText(kRepostText));
-  resumeDisplay();
-  return yes;
-}
+// A page reached by POST is sent again only when the user says so, asked
+// over the page on display.
+bool repostAgreed(const PostBody* post) { return !post || askYesNo(tabiroText(kRepostText)); }
 
 // The URL names the page on display (its fragment aside), as loaded or as
 // the server answered after a redirect.

@@ -66,6 +66,10 @@ void repaintDisplay();
 // -1 for ESC). The view is whole again afterwards, also when a long text
 // scrolled it.
 int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent);
+// The same for a hidden edit (a password), and a question that only y or
+// Y answers yes (any other key, RETURN included, is no).
+int askSecretOnBottomLine(const char* prompt, char* buffer, int capacity);
+bool askYesNoOnBottomLine(const char* question);
 
 // Where a document view's text stands: the top row on display, or where
 // it was when put away. False for other views and a view never shown.

@@ -8,6 +8,8 @@
 #include "platform/bounded.h"
 #include "platform/cp932.h"
 #include "platform/limits.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/keyboard.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
@@ -85,20 +87,49 @@ void dismissBottomNote() {
   giveBottomLineBack();
 }
 
-int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent) {
+namespace {
+
+// The prompt on the bottom line over the view on display.
+void putPrompt(const char* prompt) {
   dismissBottomNote();
   cursorToBottomRow(bottomRows());
   eraseToEndOfLine();
   putString(prompt);
-  int result = editLineHere(buffer, capacity, finalEvent);
-  // A text that can reach past the row may have scrolled the page.
+}
+
+// The page whole again after an edit of at most capacity - 1 bytes: a text
+// that can reach past the row may have scrolled it.
+void endEdit(const char* prompt, int capacity) {
   int promptColumns = textColumns(reinterpret_cast<const unsigned char*>(prompt));
   if (promptColumns + capacity - 1 <= screenTextColumns()) {
     giveBottomLineBack();
   } else {
     repaintDisplay();
   }
+}
+
+}  // namespace
+
+int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent) {
+  putPrompt(prompt);
+  int result = editLineHere(buffer, capacity, finalEvent);
+  endEdit(prompt, capacity);
   return result;
+}
+
+int askSecretOnBottomLine(const char* prompt, char* buffer, int capacity) {
+  putPrompt(prompt);
+  int result = editSecretHere(buffer, capacity);
+  giveBottomLineBack();  // a hidden edit draws nothing
+  return result;
+}
+
+bool askYesNoOnBottomLine(const char* question) {
+  putPrompt(question);
+  KeyEvent event{};
+  bool yes = waitKeyEvent(&event) && (event.ch == 'y' || event.ch == 'Y');
+  giveBottomLineBack();
+  return yes;
 }
 
 void repaintDisplay() {

@@ -44,6 +44,11 @@ UPLOAD = """<html><head><title>Upload</title></head><body>
 File: <input type=file name=doc> <input type=submit name=send value=Send></form></body></html>
 """
 
+# A form below a screenful of text, reached by paging down.
+LONG = ("<html><head><title>Long</title></head><body>%s<form action=/find>"
+        "<select name=s><option>Alpha<option selected>Beta<option>Gamma</select></form>"
+        "</body></html>" % "".join("<p>Filler %02d</p>" % i for i in range(1, 25)))
+
 failures = []
 seen = []  # (method, path with query, body) of every request
 lock = threading.Lock()
@@ -170,10 +175,40 @@ def prepare(root):
     return progdir, work
 
 
-def form_field(t, number):
-    step(t, "FormField prompt", ["i"], "\u30d5\u30a9\u30fc\u30e0\u756a\u53f7>")
+def form_field(t, number, page_text=None):
+    """FormField on control number; page_text, when given, must stay on
+    screen under the prompt (the numbers are read off the page)."""
+    screen = step(t, "FormField prompt", ["i"], "\u30d5\u30a9\u30fc\u30e0\u756a\u53f7>")
+    if page_text:
+        check(page_text in screen, "the page stays under the form number prompt:\n" + screen)
     t.send_literal(str(number))
     t.send("Enter")
+
+
+def top_row(t):
+    return t.capture().split("\n")[0]
+
+
+def option_menu_over_a_scrolled_page(t, web):
+    """The option menu draws over the page's lower rows; the page comes
+    back at the row it was read at, with the new choice."""
+    go(t, web.url("/long.html"))
+    step(t, "long page", [], "Filler 01")
+    for _ in range(5):
+        t.send("Space")
+        time.sleep(0.2)
+        screen = t.capture()
+        if "{0}[Beta" in screen:
+            break
+    top = top_row(t)
+    check("Filler 01" not in screen, "the long page moved on:\n" + screen)
+    form_field(t, 0, top)
+    screen = step(t, "option menu over the page", [], "[2] Gamma")
+    check(top_row(t) == top, "the page stays above the option menu:\n" + screen)
+    t.send_literal("2")
+    t.send("Enter")
+    screen = step(t, "option chosen", [], "{0}[Gamma")
+    check(top_row(t) == top, "the page comes back at the same row:\n" + screen)
 
 
 def go(t, url):
@@ -238,9 +273,11 @@ def scenario(t, web, progdir, work, root, tls_port):
     screen = step(t, "search page", [], "Query:")
     check("{0}[old" in screen and "{5}[Go]" in screen, "numbered controls:\n" + screen)
 
-    # The text field on the bottom line: cleared, typed, taken.
-    form_field(t, 0)
-    step(t, "field prompt", [], "{0}>")
+    # The text field on the bottom line over the page: cleared, typed, taken.
+    form_field(t, 0, "{5}[Go]")
+    screen = step(t, "field prompt", [], "{0}>old")
+    check("Query:" in screen and "{5}[Go]" in screen, "the page stays while a field is edited:\n"
+          + screen)
     t.send("C-x")
     t.send_literal("\u65e5\u672c a")
     t.send("Enter")
@@ -251,7 +288,8 @@ def scenario(t, web, progdir, work, root, tls_port):
     screen = step(t, "radio b chosen", [], "{3}(*)")
     check("{2}( )" in screen, "radio a cleared:\n" + screen)
     form_field(t, 4)
-    step(t, "option menu", [], "[0] Japanese")
+    screen = step(t, "option menu", [], "[0] Japanese")
+    check("Query:" in screen, "the page stays above the option menu:\n" + screen)
     t.send_literal("0")
     t.send("Enter")
     step(t, "option chosen", [], "{4}[Japanese")
@@ -297,7 +335,8 @@ def scenario(t, web, progdir, work, root, tls_port):
     check(len(posts) == 1, "one POST: %r" % posts)
     step(t, "secret page", ["0", "Enter", "Enter"], "SECRET CONTENT")
     # Back to the POST answer asks first; the default refuses.
-    step(t, "back to the POST answer", ["Left"], "\u518d\u9001\u4fe1")
+    screen = step(t, "back to the POST answer", ["Left"], "\u518d\u9001\u4fe1")
+    check("SECRET CONTENT" in screen, "the page stays under the repost question:\n" + screen)
     t.send("Enter")
     step(t, "still on the secret page", [], "SECRET CONTENT")
     check(len([s for s in requests_for("/login") if s[0] == "POST"]) == 1,
@@ -323,6 +362,7 @@ def scenario(t, web, progdir, work, root, tls_port):
     form_field(t, 2)
     step(t, "multipart sent", [], "UPLOADED")
 
+    option_menu_over_a_scrolled_page(t, web)
     logins_certificates_and_refresh(t, web, tls_port)
     t.send("q")
     # The per-user jar of the shipped definition file: made private, and
@@ -345,7 +385,7 @@ def main():
                 "/search.html": page(SEARCH), "/find": find,
                 "/sjis.html": page(SJIS_SEARCH), "/login.html": page(LOGIN),
                 "/login": login, "/secret": secret,
-                "/upload.html": page(UPLOAD), "/upload": upload,
+                "/upload.html": page(UPLOAD), "/upload": upload, "/long.html": page(LONG),
                 "/private": private("Club", "PRIVATE CONTENT"),
                 "/private2": private("Club", "MORE PRIVATE"),
                 "/other": private("Other", "OTHER CONTENT"),
