@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   useConfiguration(&config);
   useKeyBindings(&bindings);
   int code = -99;
-  int16_t result = readDefinitionText(reinterpret_cast<const char*>(data), size, kSpecials, &code);
+  long result = readDefinitionText(reinterpret_cast<const char*>(data), size, kSpecials, &code);
   if (result < 0 || result > lineBound(data, size)) abort();
   if ((result == 0) != (code == kDefNormal)) abort();
   if (result > 0 && (code < kDefSyntax || code > kDefDuplicateInstance)) abort();

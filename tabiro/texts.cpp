@@ -22,7 +22,7 @@ constexpr TextRow kTexts[] = {
     {kCacheLoadFailedText, "[キャッシュプログラムをロードできません。]\a\n"},
     {kNoWorkDirectoryText, "[作業ディレクトリを作れません。]\a\n"},
     {kNoKeyboardText, "[このマシンにはキーボードがありません。]\a\n"},
-    {kDefinitionReportText, "[%s の %d 行目に誤りがあります。:%s]\a\n"},
+    {kDefinitionReportText, "[%s の %ld 行目に誤りがあります。:%s]\a\n"},
     {kUnknownTypeText, "不明"},
     {kMessageTypeText, "TABIROメッセージ"},
     {kHtmlTypeText, "HTML"},

@@ -7,7 +7,7 @@ enum TabiroText : int {
   kCacheLoadFailedText,  // start-up failures, each a whole line with a bell
   kNoWorkDirectoryText,
   kNoKeyboardText,
-  kDefinitionReportText,  // %s %d %s: the file, the line, the error's message
+  kDefinitionReportText,  // %s %ld %s: the file, the line, the error's message
   kUnknownTypeText,       // the built-in media types' display names
   kMessageTypeText,
   kHtmlTypeText,

@@ -204,11 +204,13 @@ int parseLine(ParseState* s, char* line) {
 }
 
 // Every line to its end, or to the first faulty one.
-int16_t readLines(Reader* r, std::span<const SpecialSetting> specials, int* code) {
+long readLines(Reader* r, std::span<const SpecialSetting> specials, int* code) {
   ParseState s{};
   s.specials = specials;
   char line[kLineBuffer];
-  int16_t number = 0;
+  // Wide enough that no file of the host's makes it wrap: a fault on line
+  // 65,536 must not read as line 0, which is success.
+  long number = 0;
   int rc = kDefNormal;
   while (readLine(r, line)) {
     ++number;
@@ -222,21 +224,23 @@ int16_t readLines(Reader* r, std::span<const SpecialSetting> specials, int* code
 
 }  // namespace
 
-int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
-                           int* code) {
+long readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
+                        int* code) {
   Reader r{};
-  r.handle = hostOpen(path, kOpenRead);
+  // A directory or a device is no definition file: it cannot be opened as
+  // one, rather than read as an empty file that binds no key.
+  r.handle = hostOpenRegular(path);
   if (r.handle < 0) {
     *code = kDefCannotOpen;
     return -1;
   }
-  int16_t result = readLines(&r, specials, code);
+  long result = readLines(&r, specials, code);
   hostClose(r.handle);
   return result;
 }
 
-int16_t readDefinitionText(const char* bytes, size_t size,
-                           std::span<const SpecialSetting> specials, int* code) {
+long readDefinitionText(const char* bytes, size_t size,
+                        std::span<const SpecialSetting> specials, int* code) {
   Reader r{};
   r.handle = -1;
   r.bytes = reinterpret_cast<const unsigned char*>(bytes);
@@ -249,7 +253,7 @@ const char* definitionErrorMessage(int code) {
   return definitionErrorText(code);
 }
 
-void reportDefinitionError(const char* path, int result, int code) {
+void reportDefinitionError(const char* path, long result, int code) {
   textPrintf(textStderr(), tabiroText(kDefinitionReportText), path, result,
              definitionErrorMessage(code));
   textFlush(textStderr());

@@ -46,17 +46,18 @@ struct SpecialSetting {
 };
 
 // Reads the whole file once, routing special settings to specials. 0: read to the end; a positive number: the
-// 1-based line on which reading stopped; -1: the file could not be opened.
+// 1-based line on which reading stopped; -1: the file could not be opened
+// (also when it is a directory or anything else than a regular file).
 // *code gets the error code (kDefNormal on success). Settings made before a
 // faulty line stay in effect.
-int16_t readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
-                           int* code);
+long readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
+                        int* code);
 // The same over size bytes in memory (never -1).
-int16_t readDefinitionText(const char* bytes, size_t size,
-                           std::span<const SpecialSetting> specials, int* code);
+long readDefinitionText(const char* bytes, size_t size,
+                        std::span<const SpecialSetting> specials, int* code);
 
 // "[%s の %d 行目に誤りがあります。:%s]\a\n" on standard error (Shift_JIS).
-void reportDefinitionError(const char* path, int result, int code);
+void reportDefinitionError(const char* path, long result, int code);
 
 // The message of an error code, Shift_JIS; "" for codes 1 to 3 and unknown.
 const char* definitionErrorMessage(int code);

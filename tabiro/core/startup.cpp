@@ -46,7 +46,7 @@ bool takeOption(const char* arg, StartOptions* out) {
 
 // The exit status of a definition-file result: its low 8 bits, but never
 // 0, which would report the failure as success (line 256, 512, ...).
-int definitionStatus(int16_t result) {
+int definitionStatus(long result) {
   int status = result & 0xFF;
   return status ? status : 255;
 }
@@ -56,7 +56,7 @@ int readSettings(const StartOptions* o, int* exitStatus) {
   programDirPath("TABIRO.DEF", defaultPath);
   const char* path = o->definitionFile ? o->definitionFile : defaultPath;
   int code = kDefNormal;
-  int16_t result = readDefinitionFile(path, kSpecialSettings, &code);
+  long result = readDefinitionFile(path, kSpecialSettings, &code);
   if (result != 0) reportDefinitionError(path, result, code);
   completeSettings();
   if (result == 0) return 0;

@@ -110,6 +110,13 @@ TEST_F(ReadDefinitionTest, MissingFileIsMinusOneWithCode7) {
   EXPECT_EQ(readDefinitionFile((dir_ + "/NONE.DEF").c_str(), kSpecials, &code), -1);
   EXPECT_EQ(code, kDefCannotOpen);
   EXPECT_EQ(readDefinitionFile("", kSpecials, &code), -1);
+  // Anything but a regular file cannot be opened as one, rather than read
+  // as an empty file.
+  for (const std::string& path : {dir_, std::string("/dev/null")}) {
+    code = 0;
+    EXPECT_EQ(readDefinitionFile(path.c_str(), kSpecials, &code), -1) << path;
+    EXPECT_EQ(code, kDefCannotOpen) << path;
+  }
 }
 
 // Block boundaries of the 40-byte reads must not split or drop anything.

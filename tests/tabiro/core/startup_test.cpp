@@ -337,7 +337,15 @@ TEST_F(ProgramTest, DefinitionFileErrorsEndTheRun) {
   file("bad.def", "[general]\n\n; comment\n100 zz\n");
   file("late.def", "[general]\n" + std::string(298, '\n') + "oops\n");
   file("wrap.def", "[general]\n" + std::string(254, '\n') + "oops\n");
+  // A 16-bit counter would read line 65,536 as line 0: success.
+  file("long.def", "[general]\n" + std::string(65534, '\n') + "oops\n");
+  mkdir((dir_ + "/folder.def").c_str(), 0700);
   const DefinitionCase cases[] = {
+      {{"/Cfolder.def"}, 255,
+       "[folder.def の -1 行目に誤りがあります。:ファイルがオープンできません]\a\n"},
+      {{"/C/dev/null"}, 255,
+       "[/dev/null の -1 行目に誤りがあります。:ファイルがオープンできません]\a\n"},
+      {{"/Clong.def"}, 255, "[long.def の 65536 行目に誤りがあります。:文法エラー]\a\n"},
       {{"/Cmissing.def"}, 255,
        "[missing.def の -1 行目に誤りがあります。:ファイルがオープンできません]\a\n"},
       {{"/C"}, 255, "[ の -1 行目に誤りがあります。:ファイルがオープンできません]\a\n"},
