@@ -58,6 +58,31 @@ bool parseSize(const char* word, int64_t* out) {
   return true;
 }
 
+// Seconds, or a count with s, m, h or d after it, above 0.
+bool parseAge(const char* word, int64_t* out) {
+  static const struct {
+    char unit;
+    int64_t seconds;
+  } kUnits[] = {{'s', 1}, {'m', 60}, {'h', 60 * 60}, {'d', 24 * 60 * 60}};
+  char* end = nullptr;
+  errno = 0;
+  long long v = strtoll(word, &end, 10);
+  if (end == word || v <= 0 || errno == ERANGE || word[0] == '-' || word[0] == '+') return false;
+  int64_t scale = 1;
+  if (*end) {
+    bool known = false;
+    for (const auto& u : kUnits)
+      if (end[0] == u.unit && end[1] == '\0') {
+        scale = u.seconds;
+        known = true;
+      }
+    if (!known) return false;
+  }
+  if (v > INT64_MAX / scale) return false;
+  *out = int64_t(v) * scale;
+  return true;
+}
+
 // "/Inn" or "-Inn": two hex digits.
 bool parseInterrupt(const char* word, int* out) {
   if ((word[0] != '/' && word[0] != '-') || (word[1] != 'I' && word[1] != 'i')) return false;
@@ -86,6 +111,7 @@ int takeValue(Words* w, const char* flag, TbcacheOptions* o, char* error, int si
   if (!nextWord(w, value, sizeof value)) return fail(error, size, flag, "(none)");
   if (!*value) return fail(error, size, flag, "too long");
   if (flag[1] == 'd') return takeDir(value, o, error, size);
+  if (flag[1] == 'a') return parseAge(value, &o->maxAge) ? 0 : fail(error, size, "-a", value);
   if (!parseSize(value, &o->sizeBound)) return fail(error, size, "-s", value);
   return 0;
 }
@@ -100,7 +126,7 @@ int parseCommandLine(int argc, char* const argv[], TbcacheOptions* options, char
     int rc = 0;
     if (!*word) return fail(error, errorSize, "option", "too long");
     if (parseInterrupt(word, &options->interruptNumber)) continue;
-    if (!strcmp(word, "-d") || !strcmp(word, "-s"))
+    if (!strcmp(word, "-d") || !strcmp(word, "-s") || !strcmp(word, "-a"))
       rc = takeValue(&w, word, options, error, errorSize);
     else if (!strcmp(word, "-h") || !strcmp(word, "--help"))
       options->help = true;
@@ -133,9 +159,13 @@ const char* usageText() {
          "           ~/.cache/tabiro); at most 68 characters, made when missing\n"
          "  -s SIZE  bytes kept of cached pages (K, M, G allowed; default 64M);\n"
          "           the least recently used pages go first\n"
+         "  -a AGE   seconds a page is served before it is fetched anew (m, h, d\n"
+         "           allowed; default 1d)\n"
          "  -h       this text\n"
          "The options may come as one argument, split on blanks.\n"
          "tbcache starts its resident part and exits 0; it exits 1 when that part\n"
          "cannot start (already resident for nn, cache directory not usable) and\n"
-         "2 after a bad command line. Local file: and ngres: pages are not kept.\n";
+         "2 after a bad command line. Local file: and ngres: pages are not kept,\n"
+         "nor any answer but 200, nor one whose Cache-Control says no-store or\n"
+         "private.\n";
 }

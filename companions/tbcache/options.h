@@ -18,6 +18,7 @@ struct TbcacheOptions {
   int interruptNumber = -1;      // from /Inn; -1 when not given
   char dir[PATH_MAX] = "";       // "" until resolved: the default place
   int64_t sizeBound = 64 << 20;  // bytes kept of headers and bodies together
+  int64_t maxAge = 24 * 60 * 60;  // seconds a page is served before it is fetched anew
   bool help = false;
 };
 

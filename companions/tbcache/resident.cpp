@@ -133,6 +133,7 @@ ResidentResult goResident(TbcacheOptions* o, int* error) {
   CacheStore* store = nullptr;
   ResidentResult r = fromOpen(openStore(o->dir, o->sizeBound, &store, error));
   if (r != kResidentOk) return r;
+  setStoreMaxAge(store, o->maxAge);
   int listenFd = cacheListen(o->interruptNumber);
   if (listenFd < 0) {
     *error = errno;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "companions/tbcache/options.h"
 #include "platform/bounded.h"
@@ -44,6 +45,7 @@ struct CacheStore {
   uint32_t nextSeq;
   uint64_t clock;
   int64_t newestStamp;  // latest entry-file time given out, in ns
+  int64_t maxAge;       // seconds; 0: none
 };
 
 namespace {
@@ -83,6 +85,46 @@ uint64_t urlKey(const char* url) {
 // after it changed is never stale.
 bool storableUrl(const char* url) {
   return *url && strncasecmp(url, "file:", 5) != 0 && strncasecmp(url, "ngres:", 6) != 0;
+}
+
+// The part of a response header file read to decide whether to keep it.
+constexpr size_t kHeadRead = 64 * 1024;
+
+bool hasToken(const char* value, const char* token) {
+  size_t n = strlen(token);
+  for (const char* p = value; (p = strcasestr(p, token)) != nullptr; p += n) {
+    bool starts = p == value || strchr(" \t,", p[-1]);
+    bool ends = !p[n] || strchr(" \t,;=\r\n", p[n]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+// Only a 200 is kept: any other answer (a 404 above all) is the server's
+// word for now, and a later visit must ask again. A response that says
+// no-store or private is not for a shared copy on disk either.
+bool storableResponse(int fd) {
+  static char head[kHeadRead + 1];
+  size_t n = 0;
+  long got;
+  while (n < kHeadRead && (got = hostRead(fd, head + n, kHeadRead - n)) > 0) n += size_t(got);
+  head[n] = '\0';
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+  const char* space = strchr(head, ' ');
+  if (strncmp(head, "HTTP/", 5) != 0 || !space || strncmp(space + 1, "200", 3) != 0 ||
+      (space[4] && !strchr(" \r\n", space[4])))
+    return false;
+  for (char* line = strchr(head, '\n'); line; line = strchr(line, '\n')) {
+    ++line;
+    if (strncasecmp(line, "Cache-Control:", 14) != 0) continue;
+    char* end = line + strcspn(line, "\r\n");
+    char saved = *end;
+    *end = '\0';
+    bool refused = hasToken(line + 14, "no-store") || hasToken(line + 14, "private");
+    *end = saved;
+    if (refused) return false;
+  }
+  return true;
 }
 
 void dataName(uint32_t seq, char kind, char* out) {
@@ -534,6 +576,7 @@ StoreResult storeEntry(CacheStore* s, const char* url, const char* headerPath,
   int body = header >= 0 ? openSource(bodyPath, &bodySize) : -1;
   StoreResult r = body < 0                           ? kStoreSourceUnreadable
                   : headerSize + bodySize > s->bound ? kStoreTooLarge
+                  : !storableResponse(header)        ? kStoreRefusedResponse
                                                      : kStoreOk;
   char* copy = r == kStoreOk ? strdup(url) : nullptr;
   if (r == kStoreOk && !copy) r = kStoreWriteFailed;
@@ -551,11 +594,28 @@ StoreResult storeEntry(CacheStore* s, const char* url, const char* headerPath,
   return kStoreOk;
 }
 
+void setStoreMaxAge(CacheStore* s, int64_t seconds) { s->maxAge = seconds > 0 ? seconds : 0; }
+
+namespace {
+
+// The age of an entry: since its header copy was made.
+bool tooOld(const CacheStore* s, const CacheEntry* e) {
+  if (s->maxAge <= 0) return false;
+  char name[kNameSize];
+  dataName(e->seq, 'h', name);
+  struct stat st;
+  if (fstatat(s->dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+  return int64_t(time(nullptr)) - int64_t(st.st_mtime) > s->maxAge;
+}
+
+}  // namespace
+
 int lookUpEntry(CacheStore* s, const char* url, char* headerPath, char* bodyPath, size_t size) {
   int i = findEntry(s, urlKey(url));
   if (i < 0 || strcmp(s->entries[i].url, url) != 0) return -1;
   CacheEntry* e = &s->entries[i];
-  if (!copiesIntact(s, e)) {  // changed behind our back: never half an answer
+  // Changed behind our back (never half an answer), or past its age.
+  if (!copiesIntact(s, e) || tooOld(s, e)) {
     dropEntry(s, i);
     return -1;
   }

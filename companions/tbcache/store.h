@@ -17,6 +17,7 @@
 enum StoreResult {
   kStoreOk = 0,
   kStoreRefusedUrl,        // empty, or a local (file:, ngres:) URL
+  kStoreRefusedResponse,   // not a 200, or Cache-Control says no-store or private
   kStoreSourceUnreadable,  // a file missing, unreadable, not a regular file,
                            // or not named by an absolute path
   kStoreTooLarge,          // the two files exceed the size bound
@@ -48,6 +49,9 @@ struct CacheStore;
 // entries, removes what interrupted stores left, and evicts down to
 // sizeBound. *error gets errno for kOpenUnusable.
 StoreOpenResult openStore(const char* dir, int64_t sizeBound, CacheStore** out, int* error);
+// Entries older than seconds (by the time their copy was made) are no
+// answer: a look-up drops them, so the page is fetched anew. 0: no bound.
+void setStoreMaxAge(CacheStore* store, int64_t seconds);
 // Closes without touching the files.
 void closeStore(CacheStore* store);
 

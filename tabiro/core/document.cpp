@@ -206,7 +206,7 @@ int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax])
   if (doc == nullptr || doc->kind == kMessageDocument) return 0;
   const char* owned[] = {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
                          doc->fragmentListPath, doc->anchorsPath, doc->formsPath,
-                         doc->markedPagePath};
+                         doc->markedPagePath, doc->responsePath};
   static_assert(sizeof owned / sizeof owned[0] <= kDocumentFilesMax, "room for every file");
   int n = 0;
   for (const char* path : owned)

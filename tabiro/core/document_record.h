@@ -42,6 +42,9 @@ struct Document {
   // its marked page, so that the controls can be shown with new values.
   char formsPath[kPathField];
   char markedPagePath[kPathField];
+  // A fetched page: its response file (status line and headers) as it
+  // came, for the cache; empty for other documents.
+  char responsePath[kPathField];
   FormSet* forms;  // owned: the controls with the user's values, read on first use
   bool prepared;  // HTML only: the preparation has run; it never runs again
                   // (but for a new layout, content.h); TEXT: the conversion has run

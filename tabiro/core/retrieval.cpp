@@ -71,8 +71,15 @@ Document* lookUpCache(const char* url) {
   return readCopiedResponse(url, body, header);
 }
 
+// A fetched page goes with the status line and headers it came with, so a
+// look-up gives back what the server said; any other page with a response
+// file made here.
 void storeInCache(const Document* doc) {
   if (!isOneLineValue(doc->url)) return;
+  if (doc->responsePath[0]) {
+    cacheStore(doc->url, doc->responsePath, contentFile(doc));
+    return;
+  }
   char response[kPathField];
   boundedCopy(response, sizeof response, workPath(kResponseName));
   TextStream* out = textOpen(response, "w");
@@ -257,6 +264,15 @@ FetchOutcome runFetch(const char* orderPath, const char* login, int* status) {
   return fetchOutcome(result);
 }
 
+// The response file stays with a page the cache may take, under a name of
+// its own (the fixed one is the next fetch's).
+void keepResponse(Document* doc, const char* response) {
+  if (doc->kind == kMessageDocument || !doc->storable) return;
+  char kept[kPathField];
+  if (takeUniquePath(kept) && hostRename(response, kept) == 0)
+    boundedCopy(doc->responsePath, sizeof doc->responsePath, kept);
+}
+
 // A cut page is shown for what came, says so, and never enters the cache
 // as if it were the whole.
 void markBodyCut(Document* doc) {
@@ -378,6 +394,7 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
     doc = readCopiedResponse(item->url, body, response);
     if (doc == nullptr) doc = message(kMessageNoMemory);
     if (outcome == kFetchBodyCut) markBodyCut(doc);
+    keepResponse(doc, response);
   } else {
     hostDelete(body);
     char reason[kReasonField];

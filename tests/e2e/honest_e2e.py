@@ -2,7 +2,8 @@
 tests' own HTTP server: bookmarks of hostile titles stay links of their own
 on the bookmark page; a save says why it failed, asks before it replaces a
 file, takes ~/ and long names, and a copy CTRL+C ends is no save; a failed
-fetch shows netgrab's reason; a viewer gets the exact URL of the page.
+fetch shows netgrab's reason; a viewer gets the exact URL of the page; with
+the cache on, a 404 is not kept, so the page once made is shown.
 
 The browser runs from the build with a data directory of the test's own."""
 import os
@@ -244,6 +245,46 @@ def viewer_url(root):
         step(t, "quit", ["q"], "EXIT=0")
 
 
+def cache_after_404(root):
+    os.makedirs(root)
+    state = {"made": False, "late": 0}
+    deffile = os.path.join(root, "CACHE.DEF")
+    with open(os.path.join(BIN, "TABIRO.DEF"), encoding="cp932", newline="") as f:
+        text = f.read()
+    text = text.replace(";312 'tbcache'", "312 'tbcache'", 1)
+    text = text.replace(";313 ''", "313 '-d %s'" % os.path.join(root, "cache"), 1)
+    with open(deffile, "w", encoding="cp932", newline="") as f:
+        f.write(text)
+
+    def late(handler):
+        state["late"] += 1
+        made = state["made"]
+        data = (b"<html><body><p>CREATED PAGE</p></body></html>" if made
+                else b"<html><body><p>NOT YET 404</p></body></html>")
+        handler.send_response(200 if made else 404)
+        handler.send_header("Content-Type", "text/html")
+        handler.send_header("Content-Length", str(len(data)))
+        handler.end_headers()
+        handler.wfile.write(data)
+    with Servers() as s, Tmux() as t:
+        web = s.python_http({"/late.htm": late, "/other.htm": page("Other", "OTHER PAGE")})
+        runtime = os.path.join(root, "run")
+        os.mkdir(runtime, 0o700)
+        env = environment(root)
+        env["XDG_RUNTIME_DIR"] = runtime
+        t.start("sh -c 'trap : INT; %s /C%s %s; echo EXIT=$?; exec sleep 60'"
+                % (os.path.join(BIN, "tabiro"), deffile, web.url("/late.htm")), env)
+        step(t, "the 404 page", [], "NOT YET 404")
+        state["made"] = True
+        go(t, web.url("/other.htm"), "OTHER PAGE", "another page")
+        go(t, web.url("/late.htm"), "CREATED PAGE", "the page once made")
+        check(state["late"] == 2, "the 404 was not served from the cache (%d fetches)" % state["late"])
+        go(t, web.url("/other.htm"), "OTHER PAGE", "another page again")
+        go(t, web.url("/late.htm"), "CREATED PAGE", "the made page from the cache")
+        check(state["late"] == 2, "a 200 is served from the cache (%d fetches)" % state["late"])
+        step(t, "quit", ["q"], "EXIT=0")
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-honest-e2e-")
     try:
@@ -251,6 +292,7 @@ def main():
         saving(os.path.join(root, "saving"))
         fetch_errors(os.path.join(root, "errors"))
         viewer_url(os.path.join(root, "viewer"))
+        cache_after_404(os.path.join(root, "cache"))
     finally:
         shutil.rmtree(root, ignore_errors=True)
     if failures:

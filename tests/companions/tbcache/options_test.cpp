@@ -55,6 +55,12 @@ TEST(TbcacheOptions, AcceptedForms) {
       {{"/I72", "-d ~user/c"}, 0x72, "~user/c", 64 << 20},  // only ~/ is the home
       {{"/I72", "-s 1", "-s 3"}, 0x72, "", 3},              // the last one holds
   };
+  EXPECT_EQ(parse({"/I72"}).options.maxAge, 24 * 60 * 60);  // a day unless told
+  const struct {
+    const char* words;
+    int64_t age;
+  } ages[] = {{"/I72 -a 90", 90}, {"/I72 -a 5m", 300}, {"/I72 -a 2h", 7200}, {"/I72 -a 7d", 604800}};
+  for (const auto& a : ages) EXPECT_EQ(parse({a.words}).options.maxAge, a.age) << a.words;
   for (const Case& c : cases) {
     Parsed p = parse(c.words);
     EXPECT_EQ(p.rc, 0) << c.words[0] << ": " << p.error;
@@ -80,6 +86,11 @@ TEST(TbcacheOptions, RefusedWithTheirReason) {
       {{"/I72 -s 5T"}, "-s: 5T"},
       {{"/I72 -s 99999999999G"}, "-s: 99999999999G"},
       {{"/I72", "-d"}, "-d: (none)"},
+      {{"/I72 -a 0"}, "-a: 0"},
+      {{"/I72 -a -1"}, "-a: -1"},
+      {{"/I72 -a 3w"}, "-a: 3w"},
+      {{"/I72 -a 1hh"}, "-a: 1hh"},
+      {{"/I72 -a"}, "-a: (none)"},
       {{"/I72", "-d", std::string(5000, 'd')}, "-d: too long"},
   };
   for (const Case& c : cases) {

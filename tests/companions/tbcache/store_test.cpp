@@ -5,6 +5,7 @@
 #include "companions/tbcache/store.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -297,6 +298,73 @@ TEST_F(StoreTest, SecondStoreOnTheSameDirectoryIsBusyUntilTheFirstCloses) {
   store_ = nullptr;
   EXPECT_EQ(openStore(dir_.c_str(), 1000, &second, &error), kOpenOk);
   closeStore(second);
+}
+
+}  // namespace
+
+namespace {
+
+// Only a 200 is kept, and not one its server keeps to itself: a later
+// visit asks the server again.
+TEST_F(StoreTest, OnlyResponsesForKeepingAreKept) {
+  struct {
+    const char* head;
+    StoreResult result;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\n", kStoreOk},
+      {"HTTP/1.1 200\r\n", kStoreOk},
+      {"HTTP/1.1 404 Not Found\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 2000 Odd\r\n", kStoreRefusedResponse},
+      {"HTTP/1.0 302 Found\r\n", kStoreRefusedResponse},
+      {"", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nCache-Control: no-store\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\ncache-control: max-age=60, Private\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nCache-Control: private=\"Set-Cookie\"\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nCache-Control: public, max-age=60\r\n", kStoreOk},
+      {"HTTP/1.1 200 OK\r\nX-Note: no-store private\r\n", kStoreOk},
+      {"HTTP/1.1 200 OK\r\nCache-Control: no-storex\r\n", kStoreOk},
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    std::string h = src_ + "/r.h", b = src_ + "/r.b";
+    writeFile(h, std::string(c.head) + "X-Real-URI: http://h/r\r\n");
+    writeFile(b, "body");
+    EXPECT_EQ(storeEntry(store_, "http://h/r", h.c_str(), b.c_str()), c.result);
+    if (c.result == kStoreOk) {
+      EXPECT_EQ(get("http://h/r"), "body");
+      // Its own status line and headers come back.
+      char header[80], body[80];
+      ASSERT_EQ(lookUpEntry(store_, "http://h/r", header, body, sizeof header), 0);
+      EXPECT_EQ(readAll(header), readAll(h));
+      closeStore(store_);
+      store_ = nullptr;
+      ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+      open();
+    } else {
+      EXPECT_EQ(get("http://h/r"), "(none)");
+    }
+  }
+}
+
+// Past its age an entry is no answer, and goes.
+TEST_F(StoreTest, EntriesPastTheirAgeAreFetchedAnew) {
+  open();
+  setStoreMaxAge(store_, 60);
+  ASSERT_EQ(put("http://h/old", "old", "o"), kStoreOk);
+  ASSERT_EQ(put("http://h/new", "new", "n"), kStoreOk);
+  // The old entry's copy was made two minutes ago.
+  char header[80], body[80];
+  ASSERT_EQ(lookUpEntry(store_, "http://h/old", header, body, sizeof header), 0);
+  struct timespec times[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, header, times, 0), 0);
+  EXPECT_EQ(get("http://h/old"), "(none)");
+  EXPECT_EQ(storeEntryCount(store_), 1);
+  EXPECT_EQ(get("http://h/new"), "new");
+  setStoreMaxAge(store_, 0);  // no bound
+  ASSERT_EQ(lookUpEntry(store_, "http://h/new", header, body, sizeof header), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, header, times, 0), 0);
+  EXPECT_EQ(get("http://h/new"), "new");
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ TEST_F(CacheUseTest, FetchedPageIsStoredWithItsRealUrlAndType) {
   EXPECT_TRUE(fetchRan());
   ASSERT_EQ(gStored.size(), 1u);
   EXPECT_EQ(gStored[0].url, "http://h/final");
+  // The response as it came: its own status line and headers.
   EXPECT_EQ(gStored[0].header,
-            "HTTP/1.0 200 Ok\r\nX-Real-URI: http://h/final\r\nContent-Type: text/html\r\n");
+            "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/final\r\nContent-Type: text/html; charset=x-sjis\r\n");
   EXPECT_EQ(gStored[0].body, doc->bodyPath);
   EXPECT_EQ(area.workFiles(), filesOf(doc));  // the stored header file is gone
   releaseDocument(doc);

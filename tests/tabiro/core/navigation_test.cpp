@@ -138,10 +138,11 @@ TEST_F(NavigationTest, BackTwiceThenALoadCutsTheForwardEntries) {
   command(s, "LEFT");
   command(s, "LEFT");
   EXPECT_STREQ(s->item->url, "http://h/A");
-  EXPECT_EQ(area.workFiles().size(), 3u);  // A on display, B and C kept
+  // A on display, B and C kept: a body and a response file each.
+  EXPECT_EQ(area.workFiles().size(), 6u);
   loadUrl(s, "http://h/D", 0);
   EXPECT_EQ(history(s), "http://h/A *http://h/D ");
-  EXPECT_EQ(area.workFiles().size(), 2u);  // the pages cut off went with their entries
+  EXPECT_EQ(area.workFiles().size(), 4u);  // the pages cut off went with their entries
   fetched();
   command(s, "RIGHT");
   EXPECT_EQ(fetched(), "");
@@ -505,7 +506,7 @@ TEST_F(NavigationTest, QuitClosesEveryScreenAndTheirFiles) {
   Screen* a = openScreenWithUrl("http://h/a", 0);
   openScreenWithUrl("http://h/b", 0);
   openScreenWithUrl("http://h/c", 0);
-  EXPECT_EQ(area.workFiles().size(), 3u);
+  EXPECT_EQ(area.workFiles().size(), 6u);  // a body and a response file each
   command(a, "Q");
   EXPECT_EQ(screenCount(), 0);
   EXPECT_EQ(area.workFiles(), std::set<std::string>());
