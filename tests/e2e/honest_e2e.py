@@ -122,6 +122,21 @@ def save_as(t, name, then, what):
     return step(t, what, ["Enter"], then)
 
 
+def copying_into(path):
+    """True while a tbcmd copies into path."""
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                words = f.read().split(b"\0")
+        except OSError:
+            continue
+        if words and words[0].endswith(b"tbcmd") and any(path.encode() in w for w in words):
+            return True
+    return False
+
+
 def saving(root):
     home = os.path.join(root, "home")
     os.makedirs(home)
@@ -166,7 +181,11 @@ def saving(root):
         save_as(t, fifo, "上書きしますか? (Y/N)>", "into a FIFO")
         t.send("y")
         t.send("Enter")
-        time.sleep(0.5)
+        # CTRL+C once the copy is running, so that it reaches the copy.
+        deadline = time.time() + 15
+        while not copying_into(fifo) and time.time() < deadline:
+            time.sleep(0.05)
+        check(copying_into(fifo), "the copy into the FIFO runs")
         step(t, "CTRL+C ends the copy", ["C-c"], "保存できませんでした: 中断されました")
         step(t, "the browser goes on", ["Enter"], "SAVE ME")
         step(t, "quit", ["q"], "EXIT=0")
