@@ -1,10 +1,11 @@
 // The response reader over any header, read in memory, and the %U form over the
 // URL it yields. A document always has a URL and a kind that matches its
-// media type; the expanded URL holds no byte a shell reads as syntax; and
+// media type; the expanded URL is one shell word that reads back as the URL; and
 // nothing leaks.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
@@ -27,12 +28,30 @@ static void openOnce() {
   addExtensionRule("htm text/html");
 }
 
-static void checkShellSafe(const char* text) {
-  for (const char* p = text; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    check(c > 0x20 && c < 0x7F && !strchr("\"'`$&;|<>()\\*?[]{}!^", c));
+// What a shell reads from one word of single-quoted runs joined by \'
+// (the form %U takes): the text, or false when the word has any other form.
+static bool readShellWord(const char* word, std::string* text) {
+  const char* p = word;
+  while (*p == '\'') {
+    const char* end = strchr(p + 1, '\'');
+    if (end == nullptr) return false;
+    text->append(p + 1, end);
+    p = end + 1;
+    if (p[0] == '\\' && p[1] == '\'') {
+      text->push_back('\'');
+      p += 2;
+    }
   }
-  check(text[0] != '~' && text[0] != '#');
+  return *p == '\0' && p != word;
+}
+
+// The expanded %U is either nothing (a URL too long to fit whole) or one
+// shell word that gives the document's URL back exactly.
+static void checkShellWord(const char* expanded, const char* url) {
+  if (expanded[0] == '\0') return;
+  std::string text;
+  check(readShellWord(expanded, &text));
+  check(text == url);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t kind = id == kHtmlId ? kHtmlDocument : id == kTextId ? kTextDocument : kOtherDocument;
   check(doc->kind == kind);
   char line[128];
-  checkShellSafe(expandCommand(doc, "%U", line, sizeof line));
+  checkShellWord(expandCommand(doc, "%U", line, sizeof line), doc->url);
   releaseDocument(doc);
   return 0;
 }
