@@ -163,15 +163,35 @@ void workDirectoryBase(const char* setting, const char* tmp, const char* temp, c
   }
 }
 
-int hostInitWorkDirectory(const char* setting, char* out, size_t size) {
-  char base[kWorkPrefixMax + 1];
-  workDirectoryBase(setting, getenv("TMP"), getenv("TEMP"), base, kHostFlavour);
-  if (!base[0]) workDirectoryBase(getenv("TMPDIR"), "/tmp", nullptr, base, kHostFlavour);
-  char dir[kWorkPrefixMax + 1];
-  if (strlen(base) + strlen(kPrivateName) + 1 > kWorkPrefixMax) return -1;
+namespace {
+
+// Makes the private directory inside base (a directory ending in the
+// separator) into dir; false when it does not fit or cannot be made.
+bool makePrivateIn(const char* base, char* dir) {
+  if (!base[0] || strlen(base) + strlen(kPrivateName) + 1 > kWorkPrefixMax) return false;
   strcpy(dir, base);
   strcat(dir, kPrivateName);
-  if (!mkdtemp(dir)) return -1;
+  return mkdtemp(dir) != nullptr;
+}
+
+}  // namespace
+
+// The candidates in their order: setting 309, TMP, TEMP, TMPDIR, /tmp. A
+// base that cannot hold the private directory (too long, not there, not
+// writable) gives way to the next.
+int hostInitWorkDirectory(const char* setting, char* out, size_t size) {
+  const char* candidates[] = {setting, getenv("TMP"), getenv("TEMP"), getenv("TMPDIR"), "/tmp"};
+  char dir[kWorkPrefixMax + 1];
+  bool made = false;
+  for (const char* candidate : candidates) {
+    if (!candidate || !*candidate) continue;
+    char base[kWorkPrefixMax + 1];
+    workDirectoryBase(candidate, nullptr, nullptr, base, kHostFlavour);
+    // A cut base would name another directory: only a whole one is tried.
+    if (strlen(candidate) > size_t(kWorkBaseCopy)) continue;
+    if ((made = makePrivateIn(base, dir))) break;
+  }
+  if (!made) return -1;
   hostRemoveWorkDirectory();
   strcpy(gDirectory, dir);
   strcpy(gPrefix, dir);

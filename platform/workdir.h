@@ -18,11 +18,11 @@ enum { kWorkBaseCopy = kWorkPrefixMax - 1 };
 void workDirectoryBase(const char* setting, const char* tmp, const char* temp, char* out,
                        PathFlavour flavour);
 
-// Makes the private directory (mode 0700) inside the base the rule gives
-// for setting (null or "" when unset) and the environment, with TMPDIR and
-// then /tmp as the host's fallbacks. The prefix (the directory and its
-// separator) goes to out; -1 when it cannot be made or would be longer
-// than kWorkPrefixMax characters. Installs the exit and signal clean-up.
+// Makes the private directory (mode 0700) inside the first base that can
+// hold it of setting (null or "" when unset), TMP, TEMP, TMPDIR and /tmp:
+// one too long for a work path, missing or not writable gives way to the
+// next. The prefix (the directory and its separator) goes to out; -1 when
+// none can. Installs the exit and signal clean-up.
 int hostInitWorkDirectory(const char* setting, char* out, size_t size);
 // The private directory's prefix, "" when there is none.
 const char* hostWorkDirectory();

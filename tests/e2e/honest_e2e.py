@@ -3,7 +3,8 @@ tests' own HTTP server: bookmarks of hostile titles stay links of their own
 on the bookmark page; a save says why it failed, asks before it replaces a
 file, takes ~/ and long names, and a copy CTRL+C ends is no save; a failed
 fetch shows netgrab's reason; a viewer gets the exact URL of the page; with
-the cache on, a 404 is not kept, so the page once made is shown.
+the cache on, a 404 is not kept, so the page once made is shown; a page
+whose Content-Type comes after 40 other headers is still HTML.
 
 The browser runs from the build with a data directory of the test's own."""
 import os
@@ -304,6 +305,24 @@ def cache_after_404(root):
         step(t, "quit", ["q"], "EXIT=0")
 
 
+def many_headers(root):
+    def many(handler):
+        data = b"<html><body><p>MANY HEADERS</p><p><a href='x'>a link</a></p></body></html>"
+        handler.send_response(200)
+        for i in range(40):
+            handler.send_header("X-Filler-%02d" % i, "v" * 20)
+        handler.send_header("Content-Type", "text/html")
+        handler.send_header("Content-Length", str(len(data)))
+        handler.end_headers()
+        handler.wfile.write(data)
+    with Servers() as s, Tmux() as t:
+        web = s.python_http({"/many": many})
+        start(t, root, web.url("/many"))
+        screen = step(t, "the page behind 40 headers", [], "MANY HEADERS")
+        check("#0>a link" in screen, "shown as HTML, its link marked:\n" + screen)
+        step(t, "quit", ["q"], "EXIT=0")
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-honest-e2e-")
     try:
@@ -312,6 +331,7 @@ def main():
         fetch_errors(os.path.join(root, "errors"))
         viewer_url(os.path.join(root, "viewer"))
         cache_after_404(os.path.join(root, "cache"))
+        many_headers(os.path.join(root, "many"))
     finally:
         shutil.rmtree(root, ignore_errors=True)
     if failures:

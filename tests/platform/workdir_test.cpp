@@ -112,15 +112,35 @@ TEST(WorkDirectory, SettingWinsAndHostFallbacks) {
   hostRemoveWorkDirectory();
 }
 
-TEST(WorkDirectory, TooLongOrMissingBaseFails) {
-  ScratchDir base;
+// A base that cannot hold the private directory (too long for a work
+// path, missing, not writable) gives way to the next candidate: setting,
+// TMP, TEMP, TMPDIR, /tmp.
+TEST(WorkDirectory, BaseThatCannotHoldItGivesWayToTheNext) {
+  ScratchDir base, next;
   std::string deep = base.path;
   while (deep.size() < 60) deep += "/dddddddd";
   ASSERT_EQ(system(("mkdir -p '" + deep + "'").c_str()), 0);
-  char prefix[80] = "untouched";
-  EXPECT_EQ(hostInitWorkDirectory(deep.c_str(), prefix, sizeof prefix), -1);
-  EXPECT_EQ(hostInitWorkDirectory(base.at("missing").c_str(), prefix, sizeof prefix), -1);
-  EXPECT_STREQ(prefix, "untouched");
+  struct {
+    const char* what;
+    std::string setting, tmp, temp, tmpdir;
+    std::string expected;  // the base the prefix starts with; "" for /tmp
+  } cases[] = {
+      {"too long a setting", deep, next.path, "", "", next.path + "/tabiro-"},
+      {"a 60-character TMP", "", deep, next.path, "", next.path + "/tabiro-"},
+      {"a missing TEMP", "", "", base.at("missing"), next.path, next.path + "/tabiro-"},
+      {"none left but /tmp", deep, deep, base.at("missing"), deep, "/tmp/tabiro-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnvVar tmp("TMP", c.tmp.empty() ? nullptr : c.tmp.c_str());
+    EnvVar temp("TEMP", c.temp.empty() ? nullptr : c.temp.c_str());
+    EnvVar tmpdir("TMPDIR", c.tmpdir.empty() ? nullptr : c.tmpdir.c_str());
+    char prefix[80] = "";
+    ASSERT_EQ(hostInitWorkDirectory(c.setting.c_str(), prefix, sizeof prefix), 0);
+    EXPECT_EQ(std::string(prefix).rfind(c.expected, 0), 0u) << prefix;
+    EXPECT_TRUE(exists(prefix));
+    hostRemoveWorkDirectory();
+  }
 }
 
 TEST(WorkDirectory, ForkedChildLeavesTheParentsDirectory) {
