@@ -88,6 +88,7 @@ constexpr TextRow kTexts[] = {
     {kRepostText, "フォームを再送信しますか? (y/N)"},
     {kUserPromptText, "%s のユーザー名>"},
     {kPasswordPromptText, "パスワード>"},
+    {kLoginRefusedText, "ログインできませんでした。"},
     {kTrustCertificateText, "この証明書を今回だけ信用しますか? (y/N)"},
     {kCertificateText, "証明書を確認できません: %s"},
     {kFetchHostNotFoundText, "ホストが見つかりません。"},

@@ -73,6 +73,7 @@ enum TabiroText : int {
   kRepostText,
   kUserPromptText,  // %s: the realm a login is asked for
   kPasswordPromptText,
+  kLoginRefusedText,  // before the user-name prompt when a login was turned down
   kTrustCertificateText,
   kCertificateText,  // %s: the fetch program's reason
   kFetchHostNotFoundText,  // a fetch the fetch program could not make, by its exit status

@@ -39,6 +39,7 @@ enum NetgrabMessage {
   kMsgBadMethod,
   kMsgBodyWithoutPost,
   kMsgBadPinnedKey,
+  kMsgBadLoginScheme,
   kMsgRequestBodyUnreadable,
   kMsgCookieJar,
   kMsgCookieDirectory,

@@ -30,6 +30,7 @@ struct Transfer {
   bool posting = false;  // this hop sends the body
   char* origin = nullptr;  // the order's URL, as sent
   const Credentials* login = nullptr;
+  LoginScheme loginScheme = kLoginAny;
   const char* pinnedKey = nullptr;
   const NetgrabOptions* options = nullptr;
   int body = -1;
@@ -153,6 +154,17 @@ void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) 
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 }
 
+// curl sends Basic alone with the first request; given a choice it asks
+// the server first.
+long authSchemes(LoginScheme scheme) {
+  switch (scheme) {
+    case kLoginBasic: return long(CURLAUTH_BASIC);
+    case kLoginDigest: return long(CURLAUTH_DIGEST);
+    case kLoginAny: break;
+  }
+  return long(CURLAUTH_BASIC | CURLAUTH_DIGEST);
+}
+
 // The login and the trusted key go only to the host of the order's URL: a
 // redirect elsewhere gets neither (and full certificate checks).
 void setHomeOptions(Transfer* t, const char* url) {
@@ -161,8 +173,7 @@ void setHomeOptions(Transfer* t, const char* url) {
   bool login = home && t->login;
   curl_easy_setopt(c, CURLOPT_USERNAME, login ? t->login->user : nullptr);
   curl_easy_setopt(c, CURLOPT_PASSWORD, login ? t->login->password : nullptr);
-  curl_easy_setopt(c, CURLOPT_HTTPAUTH,
-                   login ? long(CURLAUTH_BASIC | CURLAUTH_DIGEST) : long(CURLAUTH_BASIC));
+  curl_easy_setopt(c, CURLOPT_HTTPAUTH, login ? authSchemes(t->loginScheme) : long(CURLAUTH_BASIC));
   bool pinned = home && t->pinnedKey;
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, pinned ? 0L : 1L);
   curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, pinned ? t->pinnedKey : nullptr);
@@ -305,6 +316,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   char* url = encodeUrlForSending(order.uri);
   t.origin = url ? strdup(url) : nullptr;
   t.login = login;
+  t.loginScheme = order.loginScheme;
   t.pinnedKey = order.pinnedKey;
   t.options = &options;
   t.curl = curl_easy_init();

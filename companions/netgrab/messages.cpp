@@ -34,6 +34,7 @@ const Row kTexts[] = {
     {kMsgBadMethod, "Request-Method の値が違います (GET か POST)"},
     {kMsgBodyWithoutPost, "Request-Body と Request-Content-Type は POST にだけ使えます"},
     {kMsgBadPinnedKey, "Pinned-Key の値が違います (sha256//BASE64)"},
+    {kMsgBadLoginScheme, "Login-Scheme の値が違います (Basic か Digest)"},
     {kMsgRequestBodyUnreadable, "リクエスト本文ファイルを読めません"},
     {kMsgCookieJar, "クッキーファイルを読み書きできません"},
     {kMsgCookieDirectory, "クッキーファイルのディレクトリは本人だけが使えるもの (0700) でなければなりません"},

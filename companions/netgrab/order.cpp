@@ -45,6 +45,14 @@ bool headerValueOk(const char* value) {
   return true;
 }
 
+bool parseLoginScheme(const char* text, LoginScheme* scheme) {
+  if (!text) return true;
+  if (!strcasecmp(text, "Basic")) *scheme = kLoginBasic;
+  else if (!strcasecmp(text, "Digest")) *scheme = kLoginDigest;
+  else return false;
+  return true;
+}
+
 bool parseMethod(const char* text, RequestMethod* method) {
   if (!text) return true;
   if (!strcasecmp(text, "GET")) *method = kMethodGet;
@@ -80,6 +88,8 @@ NetgrabMessage orderFault(Order* order) {
   if (order->method != kMethodPost && (order->requestBodyPath || order->requestBodyType))
     return kMsgBodyWithoutPost;
   if (order->pinnedKey && !pinnedKeyOk(order->pinnedKey)) return kMsgBadPinnedKey;
+  if (!parseLoginScheme(nonEmpty(findField(h, "login-scheme")), &order->loginScheme))
+    return kMsgBadLoginScheme;
   // The type becomes a header line: the same rule as the request header file.
   if (order->requestBodyType && !headerValueOk(order->requestBodyType))
     return kMsgBadRequestHeaderLine;

@@ -10,6 +10,11 @@ constexpr unsigned kDefaultProxyPort = 8080;
 
 enum RequestMethod { kMethodGet, kMethodPost };
 
+// How a login is answered. Any waits for the server's challenge and takes
+// the scheme it names (one request more); Basic is sent with the first
+// request; Digest answers a Digest challenge only.
+enum LoginScheme { kLoginAny, kLoginBasic, kLoginDigest };
+
 // What a POST body is sent as when the order names no type: the type a
 // form has when it names none.
 constexpr const char* kDefaultBodyType = "application/x-www-form-urlencoded";
@@ -29,6 +34,7 @@ struct Order {
   const char* certificatePath = nullptr;    // Certificate-Output
   const char* pinnedKey = nullptr;          // Pinned-Key: sha256//BASE64
   const char* sessionCookiePath = nullptr;  // Session-Cookie-Jar
+  LoginScheme loginScheme = kLoginAny;      // Login-Scheme: Basic or Digest
 };
 
 // True for "sha256//" and the base64 form of 32 bytes.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 #include "common/visible_text.h"
@@ -24,6 +25,10 @@ TrustStore& store() { return currentTrustStore(); }
 constexpr int kNameField = 256;  // a user name or a password typed on the bottom line
 constexpr int kPromptField = 2 * kScreenColumns;
 constexpr int kStatusUnauthorized = 401;
+// The user-name prompt's own words (" のユーザー名>"), and the columns a
+// realm leaves for the name typed after it.
+constexpr int kUserPromptColumns = 14;
+constexpr int kNameRoom = 20;
 
 void wipe(void* p, size_t n) {
   // volatile, so the compiler keeps a write nothing reads afterwards.
@@ -52,9 +57,18 @@ void realmOf(const char* challenge, char* realm, size_t size) {
   realm[n] = '\0';
 }
 
-bool isLoginScheme(const char* value) {
+const char kBasic[] = "Basic";
+const char kDigest[] = "Digest";
+
+// The scheme a challenge names, when it is one the fetch program answers.
+const char* loginSchemeOf(const char* value) {
   while (*value == ' ' || *value == '\t') ++value;
-  return strncasecmp(value, "Basic", 5) == 0 || strncasecmp(value, "Digest", 6) == 0;
+  for (const char* scheme : {kBasic, kDigest}) {
+    size_t n = strlen(scheme);
+    if (strncasecmp(value, scheme, n) == 0 && (!value[n] || value[n] == ' ' || value[n] == '\t'))
+      return scheme;
+  }
+  return nullptr;
 }
 
 template <typename Entry, int N>
@@ -101,23 +115,26 @@ bool urlOrigin(const char* url, char* out, size_t size) {
   return true;
 }
 
-bool loginChallenge(const char* headerPath, char* realm, size_t size) {
+bool loginChallenge(const char* headerPath, char* realm, size_t size, const char** scheme) {
   TextStream* in = textOpen(headerPath, "r");
   if (!in) return false;
   size_t length = 0;
   char* line = textReadLine(in, &length);
   bool asked = line && statusOf(line) == kStatusUnauthorized;
   free(line);
-  bool found = false;
-  while (asked && !found && (line = textReadLine(in, &length)) != nullptr) {
-    if (strncasecmp(line, "WWW-Authenticate:", 17) == 0 && isLoginScheme(line + 17)) {
+  const char* found = nullptr;
+  while (asked && found != kDigest && (line = textReadLine(in, &length)) != nullptr) {
+    const char* named = strncasecmp(line, "WWW-Authenticate:", 17) == 0
+                            ? loginSchemeOf(line + 17) : nullptr;
+    if (named && (!found || named == kDigest)) {
       realmOf(line + 17, realm, size);
-      found = true;
+      found = named;
     }
     free(line);
   }
   textClose(in);
-  return found;
+  if (found) *scheme = found;
+  return found != nullptr;
 }
 
 const char* keptLogin(const char* origin, const char* realm) {
@@ -175,12 +192,16 @@ bool reportedPin(const char* reportPath, char* key, size_t size) {
   return found;
 }
 
-bool askLogin(const char* realm, char* line, size_t size) {
+bool askLogin(const char* realm, bool refused, char* line, size_t size) {
+  char prompt[kPromptField] = "";
+  if (refused) boundedCopy(prompt, sizeof prompt, tabiroText(kLoginRefusedText));
+  // The realm takes what the row leaves beside the words and the typed name.
+  int room = screenTextColumns() - int(strlen(prompt)) - kUserPromptColumns - kNameRoom;
   char shownRealm[kRealmField];
   visibleText(realm, shownRealm, sizeof shownRealm);
-  shownRealm[cp932CutLength(shownRealm, size_t(screenTextColumns() / 2))] = '\0';
-  char prompt[kPromptField];
-  snprintf(prompt, sizeof prompt, tabiroText(kUserPromptText), shownRealm);
+  shownRealm[cp932CutLength(shownRealm, size_t(room > 0 ? room : 0))] = '\0';
+  size_t used = strlen(prompt);
+  snprintf(prompt + used, sizeof prompt - used, tabiroText(kUserPromptText), shownRealm);
   char user[kNameField] = "";
   char password[kNameField] = "";
   bool given = askBottomLine(prompt, user, sizeof user) == kEditTaken && user[0] &&

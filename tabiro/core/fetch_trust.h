@@ -41,8 +41,11 @@ void wipeTrustStore(TrustStore* store);
 bool urlOrigin(const char* url, char* out, size_t size);
 
 // A response header file that asks for a login: status 401 with a Basic or
-// Digest challenge. True with its realm ("" when it names none).
-bool loginChallenge(const char* headerPath, char* realm, size_t size);
+// Digest challenge. True with its realm ("" when it names none) and its
+// scheme ("Basic" or "Digest", as the fetch program's Login-Scheme takes
+// it); Digest is chosen when both are offered, so no password goes out in
+// the clear that need not.
+bool loginChallenge(const char* headerPath, char* realm, size_t size, const char** scheme);
 
 // The login line kept for origin and realm, or null.
 const char* keptLogin(const char* origin, const char* realm);
@@ -58,7 +61,8 @@ bool reportedPin(const char* reportPath, char* key, size_t size);
 
 // The dialogs on the bottom line. askLogin: the user name, then the
 // password (not shown), into line as "user:password"; false when either
-// is left with ESC. offerTrust: the reason and the certificate's subject
+// is left with ESC. refused: the server turned the last login down, which
+// the user-name prompt says first. offerTrust: the reason and the certificate's subject
 // and dates, then the question; true only for y.
-bool askLogin(const char* realm, char* line, size_t size);
+bool askLogin(const char* realm, bool refused, char* line, size_t size);
 bool offerTrust(const char* reason, const char* reportPath);

@@ -201,7 +201,7 @@ bool keepsCookies() {
 
 // The order file; false when it cannot be created or written whole.
 bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
-                     const char* orderPath, const char* pin) {
+                     const char* orderPath, const char* pin, const char* loginScheme) {
   if (!orderValuesFit(item, body)) return false;
   TextStream* order = textOpen(orderPath, "w");
   if (order == nullptr) return false;
@@ -215,6 +215,8 @@ bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
   textPrintf(order, "Error-Output: %s\n", workPath(kFetchReasonName));
   textPrintf(order, "Certificate-Output: %s\n", workPath(kCertificateName));
   if (pin) textPrintf(order, "Pinned-Key: %s\n", pin);
+  // The challenge's scheme: a Basic login goes with the first request.
+  if (loginScheme) textPrintf(order, "Login-Scheme: %s\n", loginScheme);
   if (proxyHost() != nullptr) {
     textPrintf(order, "Proxy: %s\n", proxyHost());
     textPrintf(order, "Proxy-Port: %u\n", static_cast<unsigned>(proxyPort()));
@@ -321,6 +323,7 @@ struct FetchTrust {
   char origin[kTrustOriginField];
   char realm[kRealmField];
   char login[kLoginLineField];  // "user:password", or "" for none
+  const char* scheme;           // the challenge's, "Basic" or "Digest"
   bool loginTyped;              // asked this time, not one kept
   const char* pin;              // the key trusted for the origin, or null
 };
@@ -329,9 +332,10 @@ struct FetchTrust {
 // (kept for the realm, or typed now); false shows the response as it is.
 bool loginWanted(FetchTrust* t) {
   char realm[kRealmField];
-  if (!loginChallenge(workPath(kResponseName), realm, sizeof realm)) return false;
-  if (t->login[0] && !t->loginTyped) forgetLogin(t->origin, realm);  // the kept one failed
-  const char* kept = t->login[0] ? nullptr : keptLogin(t->origin, realm);
+  if (!loginChallenge(workPath(kResponseName), realm, sizeof realm, &t->scheme)) return false;
+  bool refused = t->login[0] != '\0';  // a login was sent and did not get past
+  if (refused && !t->loginTyped) forgetLogin(t->origin, realm);
+  const char* kept = refused ? nullptr : keptLogin(t->origin, realm);
   boundedCopy(t->realm, sizeof t->realm, realm);
   if (kept) {
     boundedCopy(t->login, sizeof t->login, kept);
@@ -339,7 +343,7 @@ bool loginWanted(FetchTrust* t) {
     return true;
   }
   t->loginTyped = true;
-  return askLogin(realm, t->login, sizeof t->login);
+  return askLogin(realm, refused, t->login, sizeof t->login);
 }
 
 // After a TLS failure: true when the user trusts the key the fetch
@@ -369,7 +373,8 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   FetchOutcome outcome;
   int status = -1;
   for (;;) {
-    if (!writeFetchOrder(item, flags, body, orderPath, t.pin)) {
+    const char* scheme = t.login[0] ? t.scheme : nullptr;
+    if (!writeFetchOrder(item, flags, body, orderPath, t.pin, scheme)) {
       removeFetchFiles(orderPath);
       memset(&t, 0, sizeof t);
       return message(kMessageNoWorkFile);

@@ -51,6 +51,7 @@ LONG = ("<html><head><title>Long</title></head><body>%s<form action=/find>"
 
 failures = []
 seen = []  # (method, path with query, body) of every request
+logins = []  # (path, Authorization or None, status) of the protected pages
 lock = threading.Lock()
 
 
@@ -113,16 +114,29 @@ def secret(h):
         answer(h, "<html><body><p>NOT LOGGED IN</p></body></html>", 403)
 
 
+def basic(user_password):
+    return "Basic " + base64.b64encode(user_password.encode()).decode()
+
+
 def private(realm, answer_text):
     def route(h):
         record(h)
-        want = "Basic " + base64.b64encode(b"taro:pa:ss").decode()
-        if h.headers.get("Authorization") == want:
+        sent = h.headers.get("Authorization")
+        ok = sent == basic("taro:pa:ss")
+        with lock:
+            logins.append((h.path, sent, 200 if ok else 401))
+        if ok:
             answer(h, "<html><body><p>%s</p></body></html>" % answer_text)
         else:
             answer(h, "<html><body><p>PLEASE LOG IN</p></body></html>", 401,
                    headers=[("WWW-Authenticate", 'Basic realm="%s"' % realm)])
     return route
+
+
+def logins_for(path):
+    """(Authorization sent, status) of every request of path, in order."""
+    with lock:
+        return [(a, st) for p, a, st in logins if p == path]
 
 
 def https_server(servers, cert, key):
@@ -219,20 +233,35 @@ def go(t, url):
 
 
 def logins_certificates_and_refresh(t, web, tls_port):
-    # Basic: asked on the bottom line, the password not shown; the login
-    # is kept for the realm, so a second page of it asks nothing.
+    # Basic: asked on the bottom line, the password not shown; a wrong one
+    # is told before the name is asked again. The challenge was Basic, so
+    # each login costs one request. The login is kept for the realm, so a
+    # second page of it asks nothing.
     go(t, web.url("/private"))
     step(t, "user name prompt", [], "Club \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")
     t.send_literal("taro")
     t.send("Enter")
     step(t, "password prompt", [], "\u30d1\u30b9\u30ef\u30fc\u30c9>")
+    t.send_literal("wrong")
+    t.send("Enter")
+    step(t, "a refused login is told", [],
+         "\u30ed\u30b0\u30a4\u30f3\u3067\u304d\u307e\u305b\u3093\u3067\u3057\u305f\u3002"
+         "Club \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")
+    t.send_literal("taro")
+    t.send("Enter")
+    step(t, "password asked again", [], "\u30d1\u30b9\u30ef\u30fc\u30c9>")
     t.send_literal("pa:ss")
     screen = t.capture()
     check("pa:ss" not in screen, "the password is not echoed:\n" + screen)
     t.send("Enter")
     step(t, "logged in by Basic", [], "PRIVATE CONTENT")
+    check(logins_for("/private") == [(None, 401), (basic("taro:wrong"), 401),
+                                     (basic("taro:pa:ss"), 200)],
+          "one request per login tried: %r" % logins_for("/private"))
     go(t, web.url("/private2"))
     screen = step(t, "same realm, no question", [], "MORE PRIVATE")
+    check(logins_for("/private2") == [(None, 401), (basic("taro:pa:ss"), 200)],
+          "the kept login answers at once: %r" % logins_for("/private2"))
     # Another realm asks again; ESC shows the server's 401 page.
     go(t, web.url("/other"))
     step(t, "other realm asks", [], "Other \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")

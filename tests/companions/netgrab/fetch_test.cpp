@@ -300,13 +300,48 @@ TEST_F(FetchTest, DigestChallengeIsAnswered) {
   snprintf(login.user, sizeof login.user, "u");
   snprintf(login.password, sizeof login.password, "p");
   login_ = &login;
-  EXPECT_EQ(fetch(server_.base() + "/digest"), kStatusOtherHttp);
-  std::vector<std::string> sent = authorizations(server_.requests());
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0], "-");
-  EXPECT_EQ(sent[1].rfind("Authorization: Digest username=\"u\", realm=\"r\", nonce=\"n1\"", 0),
-            0u)
-      << sent[1];
+  size_t seen = 0;
+  for (LoginScheme scheme : {kLoginAny, kLoginDigest}) {
+    order_.loginScheme = scheme;
+    EXPECT_EQ(fetch(server_.base() + "/digest"), kStatusOtherHttp);
+    std::vector<std::string> all = authorizations(server_.requests());
+    std::vector<std::string> sent(all.begin() + seen, all.end());
+    seen = all.size();
+    ASSERT_EQ(sent.size(), 2u) << scheme;
+    EXPECT_EQ(sent[0], "-");
+    EXPECT_EQ(sent[1].rfind("Authorization: Digest username=\"u\", realm=\"r\", nonce=\"n1\"", 0),
+              0u)
+        << sent[1];
+  }
+}
+
+// The scheme the browser saw in the challenge decides: Basic goes with the
+// first request, so a login costs one request; without one curl asks first.
+TEST_F(FetchTest, LoginSchemeDecidesWhetherTheServerIsAskedFirst) {
+  Credentials login;
+  snprintf(login.user, sizeof login.user, "u");
+  snprintf(login.password, sizeof login.password, "p");
+  login_ = &login;
+  struct Case {
+    LoginScheme scheme;
+    const char* target;
+    std::vector<std::string> sent;  // Authorization lines per request
+  };
+  const Case cases[] = {
+      {kLoginBasic, "/protected", {"Authorization: Basic dTpw"}},
+      {kLoginBasic, "/go-home", {"Authorization: Basic dTpw", "Authorization: Basic dTpw"}},
+      {kLoginAny, "/protected", {"-", "Authorization: Basic dTpw"}},
+      {kLoginDigest, "/protected", {"-"}},  // never Basic in the clear
+  };
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    order_.loginScheme = c.scheme;
+    EXPECT_EQ(fetch(server_.base() + c.target), kStatusOtherHttp) << c.target;
+    std::vector<std::string> sent = authorizations(server_.requests());
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + seen, sent.end()), c.sent)
+        << c.target << " scheme " << c.scheme;
+    seen = sent.size();
+  }
 }
 
 TEST_F(FetchTest, RefusedConnectionIsReportedAsSuch) {

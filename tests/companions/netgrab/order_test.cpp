@@ -94,6 +94,7 @@ TEST(ReadOrder, RequestAndReportFields) {
     const char* body = nullptr;
     const char* type = nullptr;
     const char* pin = nullptr;
+    LoginScheme scheme = kLoginAny;
   };
   const Case cases[] = {
       {"none: a GET", "", 0, kMsgTransfer, kMethodGet, nullptr, nullptr, nullptr},
@@ -119,6 +120,11 @@ TEST(ReadOrder, RequestAndReportFields) {
        kMsgBadPinnedKey},
       {"pin with a second key",
        std::string("Pinned-Key: ") + kPin + ";" + kPin + "\r\n", -1, kMsgBadPinnedKey},
+      {"Basic login", "Login-Scheme: basic\r\n", 0, kMsgTransfer, kMethodGet, nullptr, nullptr,
+       nullptr, kLoginBasic},
+      {"Digest login", "Login-Scheme: Digest\r\n", 0, kMsgTransfer, kMethodGet, nullptr,
+       nullptr, nullptr, kLoginDigest},
+      {"a scheme curl is not told", "Login-Scheme: NTLM\r\n", -1, kMsgBadLoginScheme},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -134,6 +140,7 @@ TEST(ReadOrder, RequestAndReportFields) {
       EXPECT_STREQ(order.requestBodyPath, c.body) << c.name;
       EXPECT_STREQ(order.requestBodyType, c.type) << c.name;
       EXPECT_STREQ(order.pinnedKey, c.pin) << c.name;
+      EXPECT_EQ(order.loginScheme, c.scheme) << c.name;
       EXPECT_STREQ(order.certificatePath, "/w/__CERT__") << c.name;
       EXPECT_STREQ(order.sessionCookiePath, "/w/__COOKIE") << c.name;
     } else {

@@ -29,23 +29,33 @@ TEST(FetchTrust, LoginChallenges) {
   struct Case {
     const char* header;
     const char* realm;  // "-": no login asked for
+    const char* scheme;
   } cases[] = {
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic realm=\"Club\"\n", "Club"},
-      {"HTTP/1.1 401 Unauthorized\nwww-authenticate: digest realm=\"a b\", nonce=\"x\"\n", "a b"},
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Bearer\nWWW-Authenticate: Basic realm=R\n", "R"},
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic\n", ""},
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Negotiate\n", "-"},
-      {"HTTP/1.1 200 OK\nWWW-Authenticate: Basic realm=x\n", "-"},
-      {"HTTP/1.1 401 Unauthorized\n", "-"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic realm=\"Club\"\n", "Club", "Basic"},
+      {"HTTP/1.1 401 Unauthorized\nwww-authenticate: digest realm=\"a b\", nonce=\"x\"\n", "a b",
+       "Digest"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Bearer\nWWW-Authenticate: Basic realm=R\n", "R",
+       "Basic"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic realm=B\n"
+       "WWW-Authenticate: Digest realm=D, nonce=n\nWWW-Authenticate: Basic realm=C\n",
+       "D", "Digest"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic\n", "", "Basic"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: BasicX realm=x\n", "-", "-"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Negotiate\n", "-", "-"},
+      {"HTTP/1.1 200 OK\nWWW-Authenticate: Basic realm=x\n", "-", "-"},
+      {"HTTP/1.1 401 Unauthorized\n", "-", "-"},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
     dir.write("res", c.header);
     char realm[kRealmField] = "?";
-    std::string got = loginChallenge(dir.at("res").c_str(), realm, sizeof realm) ? realm : "-";
-    EXPECT_EQ(got, c.realm) << c.header;
+    const char* scheme = "-";
+    bool asked = loginChallenge(dir.at("res").c_str(), realm, sizeof realm, &scheme);
+    EXPECT_EQ(asked ? std::string(realm) : "-", c.realm) << c.header;
+    EXPECT_STREQ(scheme, c.scheme) << c.header;
   }
-  EXPECT_FALSE(loginChallenge("/nonexistent/res", nullptr, 0));
+  const char* scheme = nullptr;
+  EXPECT_FALSE(loginChallenge("/nonexistent/res", nullptr, 0, &scheme));
 }
 
 // Logins are kept per origin and realm, keys per origin; a realm's login
