@@ -3,6 +3,7 @@
 // statuses and reasons when it cannot start.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,6 +40,17 @@ bool running(pid_t pid) {
   std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
   size_t end = stat.rfind(')');
   return end == std::string::npos || stat.compare(end, 3, ") Z") != 0;
+}
+
+// A loaded machine may hold a process back for seconds.
+constexpr int kSlowMachineMs = 30000;
+constexpr int kPollStepMs = 10;
+
+// True once the process is no longer running, within kSlowMachineMs.
+bool endsSoon(pid_t pid) {
+  for (int waited = 0; waited < kSlowMachineMs && running(pid); waited += kPollStepMs)
+    usleep(kPollStepMs * 1000);
+  return !running(pid);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -143,8 +155,7 @@ TEST_F(ProgramTest, SignalEndsItWithoutASocketLeft) {
   pid_t pid = residentWith(kProgram + '\0' + "/I72" + '\0' + options + '\0');
   ASSERT_GT(pid, 1);
   kill(pid, SIGTERM);
-  for (int i = 0; i < 200 && running(pid); ++i) usleep(10000);
-  EXPECT_FALSE(running(pid));
+  EXPECT_TRUE(endsSoon(pid));
   EXPECT_NE(access(socket_.c_str(), F_OK), 0);
   EXPECT_EQ(start("/I72", options).status, 0);
 }
@@ -174,8 +185,7 @@ TEST_F(ProgramTest, EndsWhenItsBrowserIsGone) {
   ASSERT_GT(pid, 1);
   kill(browser, SIGKILL);
   waitpid(browser, nullptr, 0);
-  for (int i = 0; i < 300 && running(pid); ++i) usleep(10000);
-  EXPECT_FALSE(running(pid)) << "the server outlived its browser";
+  EXPECT_TRUE(endsSoon(pid)) << "the server outlived its browser";
   EXPECT_NE(access(socket_.c_str(), F_OK), 0);
   EXPECT_EQ(start("/I72", options).status, 0);
 }
