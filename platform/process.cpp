@@ -145,8 +145,17 @@ int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, Chi
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &saved);
+  // A SIGTERM that comes before the pid is noted would leave the child
+  // running, and it may run before the parent returns from fork.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   pid_t pid = fork();
   if (pid == 0) execChild(path, argv, env, p->error[1], p->input[0]);
+  if (pid > 0) hostNoteRunningChild(pid);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   int rc = -1;
   if (pid > 0) {
     close(p->error[1]);
@@ -157,7 +166,6 @@ int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, Chi
     ssize_t got;
     do got = read(p->error[0], &e, sizeof e);
     while (got < 0 && errno == EINTR);
-    hostNoteRunningChild(pid);
     int status = waitChild(pid);
     hostNoteRunningChild(0);
     if (got == 0 && status >= 0) {
