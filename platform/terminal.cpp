@@ -31,6 +31,10 @@ namespace {
 const char kTakeModes[] = "\x1b[?1049h\x1b[>4;2m\x1b[>1u\x1b[?2004h";
 const char kKeyModesOn[] = "\x1b[>4;2m\x1b[>1u\x1b[?2004h";
 const char kKeyModesOff[] = "\x1b[?2004l\x1b[<u\x1b[>4;0m";
+// After a child: the alternate screen again, for a child that left it (a
+// pager does). 1047, unlike 1049, neither clears it nor moves the saved
+// cursor when the child stayed on it.
+const char kAlternateAgain[] = "\x1b[?1047h";
 const char kGiveModes[] = "\x1b[r\x1b[?25h\x1b[0m\x1b[?2004l\x1b[<u\x1b[>4;0m\x1b[?1049l";
 
 const int kEscWaitMs = 40;      // a lone ESC is told from a sequence by this wait
@@ -218,6 +222,7 @@ void beforeChild() {
 void afterChild() {
   if (!gOpen) return;
   setRawMode();
+  writeRaw(kAlternateAgain);
   writeRaw(kKeyModesOn);
   terminalSyncCursor();
 }

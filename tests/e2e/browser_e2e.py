@@ -39,12 +39,20 @@ PAGE3 = """<html><head><title>Page Three</title></head><body>
 """
 THING = b"\x00\x01binary thing\xff\xfe\n"
 
-# Our media type and its one viewer: a copy of the content file.
+# Our media type and its one viewer: a copy of the content file, made on
+# the terminal's alternate screen, which the viewer leaves as it ends (as a
+# pager does).
 MEDIA = """
 [mediatype application/x-tabiro-test]
 301 'TEST DATA'
 310 'COPY VIEWER'
-312 'cp %F {marker}'
+312 '{viewer} %F'
+"""
+VIEWER = """#!/bin/sh
+printf '\\033[?1049hVIEWER SCREEN'
+cp "$1" '{marker}'
+sleep 0.2
+printf '\\033[?1049l'
 """
 
 failures = []
@@ -75,9 +83,13 @@ def prepare(root, port):
     for name in ("MYHOME.HTM", "TBHELP.TXT", "BOOKMARK.HTM"):
         shutil.copy2(os.path.join(BIN, name), progdir)
     marker = os.path.join(root, "marker")
+    viewer = os.path.join(root, "viewer")
+    with open(viewer, "w") as f:
+        f.write(VIEWER.format(marker=marker))
+    os.chmod(viewer, 0o755)
     with open(os.path.join(BIN, "TABIRO.DEF"), "rb") as f:
         definition = f.read()
-    definition += MEDIA.format(marker=marker).replace("\n", "\r\n").encode("ascii")
+    definition += MEDIA.format(viewer=viewer).replace("\n", "\r\n").encode("ascii")
     with open(os.path.join(progdir, "TABIRO.DEF"), "wb") as f:
         f.write(definition)
     work = os.path.join(root, "tmp")
@@ -113,7 +125,7 @@ def scenario(t, web, progdir, marker, work, root):
     env = {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin",
            "COMSPEC": os.path.join(os.path.abspath(BIN), "tbcmd"), "TMP": work,
            "XDG_DATA_HOME": os.path.join(root, "data")}
-    command = ("sh -c '%s %s; echo EXIT=$?; "
+    command = ("sh -c 'echo BEFORE THE BROWSER; %s %s; echo EXIT=$?; "
                "stty -a | tr \" ;\" \"\\n\\n\" | grep -E \"^-?(icanon|echo|isig)$\" | tr \"\\n\" \" \"; "
                "echo END; exec sleep 60'" % (os.path.join(progdir, "tabiro"), web.url("/")))
     t.start(command, env)
@@ -202,6 +214,13 @@ def scenario(t, web, progdir, marker, work, root):
             check(f.read() == THING, "the viewer was given the content file")
     except OSError:
         check(False, "the viewer wrote no marker file")
+    deadline = time.time() + 15
+    while time.time() < deadline and ("VIEWER SCREEN" in t.capture()
+                                      or "COPY VIEWER" not in t.capture()):
+        time.sleep(0.05)
+    check("COPY VIEWER" in t.capture(), "the menu after the viewer:\n" + t.capture())
+    check(t.display("#{alternate_on}") == "1",
+          "the browser draws on the alternate screen after a viewer that left it")
 
     # Quit: status 0, the terminal as it was, no work directory left.
     screen = step(t, "quit", ["q"], "END")
@@ -210,6 +229,8 @@ def scenario(t, web, progdir, marker, work, root):
     words = sorted(modes.group(1).split()) if modes else []
     check(words == ["echo", "icanon", "isig"], "terminal modes after quit %r" % words)
     check(t.display("#{alternate_on}") == "0", "alternate screen given back")
+    check("BEFORE THE BROWSER" in screen and "COPY VIEWER" not in screen
+          and "E2E INDEX" not in screen, "the user's own screen given back:\n" + screen)
     check(os.listdir(work) == [], "work directory left behind: %r" % os.listdir(work))
 
 
