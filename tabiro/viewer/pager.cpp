@@ -227,8 +227,12 @@ bool takeReturn(LinkEntry* e) {
   if (e->lookedUp) return false;
   e->found = findLink(&e->view->header, e->number);
   if (e->found) {
+    char* fragment = linkFragment(e->view->header.document, e->number);
+    char* full = withFragment(e->found, fragment);
+    hostFree(fragment);
     putChar(' ');
-    putString(shownLink(e->found, textBuffer().columns - e->typed - 1));
+    putString(shownLink(full ? full : e->found, textBuffer().columns - e->typed - 1));
+    hostFree(full);
   } else {
     putString(tabiroText(kWrongNumberText));
   }

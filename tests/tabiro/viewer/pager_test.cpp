@@ -161,6 +161,31 @@ TEST_F(PagerTest, LinkNumberEntry) {
   }
 }
 
+// The link list keeps no fragments; the line shows the link as followed,
+// its fragment from the fragment list put back.
+TEST_F(PagerTest, LinkNumberEntryShowsTheFragment) {
+  Document* doc = makeDoc(kHtmlDocument, kPageUrl, "<p>body</p>\n", numberedLines(30),
+                          "http //example.test/toc.htm\nhttp //example.test/b.htm\n"
+                          "http //example.test/c.htm\n");
+  snprintf(doc->fragmentListPath, kPathField, "%s",
+           dir.write("fragments", "_what_is\n\n" + std::string(90, 'f') + "\n").c_str());
+  screenWith(doc);
+  const EntryCase cases[] = {
+      {"with a fragment", "0\r\x1b", kBottomLine + std::string("0 http://example.test/toc.htm#_what_is")},
+      {"without one", "1\r\x1b", kBottomLine + std::string("1 http://example.test/b.htm") + kBottomLine},
+      {"cut to the row", "2\r\x1b",
+       kBottomLine + std::string("2 http://example.test/c.htm#") + std::string(11, 'f') + sjis("…") +
+           std::string(38, 'f') + kBottomLine},
+  };
+  for (const EntryCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    clearOutputs();
+    scriptText(t.typed);
+    deliverQueued();
+    EXPECT_EQ(consoleOutput().substr(0, t.output.size()), t.output);
+  }
+}
+
 class FollowTest : public PagerTest {
  protected:
   void SetUp() override {
