@@ -90,7 +90,7 @@ constexpr TextRow kTexts[] = {
     {kPasswordPromptText, "パスワード>"},
     {kLoginRefusedText, "ログインできませんでした。"},
     {kTrustCertificateText, "この証明書を今回だけ信用しますか? (y/N)"},
-    {kCertificateText, "証明書を確認できません: %s"},
+    {kCertificateText, "証明書を確認できません。"},
     {kFetchHostNotFoundText, "ホストが見つかりません。"},
     {kFetchRefusedText, "接続を拒否されました。"},
     {kFetchTimeoutText, "時間内に応答がありませんでした。"},

@@ -75,7 +75,7 @@ enum TabiroText : int {
   kPasswordPromptText,
   kLoginRefusedText,  // before the user-name prompt when a login was turned down
   kTrustCertificateText,
-  kCertificateText,  // %s: the fetch program's reason
+  kCertificateText,  // the trust question's reason when the fetch program gave none
   kFetchHostNotFoundText,  // a fetch the fetch program could not make, by its exit status
   kFetchRefusedText,
   kFetchTimeoutText,

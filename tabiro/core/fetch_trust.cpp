@@ -16,6 +16,7 @@
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/bottom_prompts.h"
+#include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
 
 namespace {
@@ -87,14 +88,72 @@ bool pinMatches(const KeptPin& e, const char* origin, const char*) {
   return e.key[0] && strcmp(e.origin, origin) == 0;
 }
 
-// One line of the certificate report, "Name: value", shown cut to a row.
-void showReportLine(const char* line, int row) {
-  char shown[kPromptField];
-  visibleText(line, shown, sizeof shown);
-  shown[cp932CutLength(shown, size_t(screenTextColumns()))] = '\0';
-  setCursor(0, row);
-  eraseToEndOfLine();
-  putString(shown);
+// The rows of the trust question above its bottom line: the reason, who
+// the certificate names and for when, and the key that would be trusted.
+constexpr int kTrustRowsMax = 8;
+constexpr int kReasonRows = 2;
+const char kProgramPrefix[] = "netgrab: ";  // the fetch program's name before its reason
+const char kPinLabel[] = "Pinned-Key: ";
+
+struct TrustRows {
+  char text[kTrustRowsMax][kPromptField];
+  int count = 0;
+};
+
+// text (already visible) cut to the row.
+void addRow(TrustRows* rows, const char* text, size_t length) {
+  if (rows->count >= kTrustRowsMax) return;
+  char* row = rows->text[rows->count++];
+  size_t limit = length < size_t(screenTextColumns()) ? length : size_t(screenTextColumns());
+  size_t n = cp932CutLength(text, limit < kPromptField ? limit : kPromptField - 1);
+  memcpy(row, text, n);
+  row[n] = '\0';
+}
+
+// The reason over at most two rows, broken at a blank where one fits.
+void addReason(TrustRows* rows, const char* reason) {
+  const char* text = reason && *reason ? reason : tabiroText(kCertificateText);
+  if (strncmp(text, kProgramPrefix, sizeof kProgramPrefix - 1) == 0)
+    text += sizeof kProgramPrefix - 1;
+  size_t columns = size_t(screenTextColumns());
+  for (int i = 0; i < kReasonRows && *text; ++i) {
+    size_t fit = cp932CutLength(text, columns);
+    size_t cut = fit;
+    if (text[fit] && i + 1 < kReasonRows) {
+      for (size_t j = fit; j > columns / 2; --j)
+        if (text[j] == ' ') {
+          cut = j;
+          break;
+        }
+    }
+    addRow(rows, text, cut);
+    text += cut;
+    while (*text == ' ') ++text;
+  }
+}
+
+// The report's names and dates as they stand, then its key: the label
+// goes when the row cannot hold both, as a cut key is no key.
+void addReport(TrustRows* rows, const char* reportPath) {
+  char pin[kPinField] = "";
+  TextStream* in = textOpen(reportPath, "r");
+  size_t length = 0;
+  char* line;
+  while (in && (line = textReadLine(in, &length)) != nullptr) {
+    char shown[kPromptField];
+    visibleText(line, shown, sizeof shown);
+    free(line);
+    if (strncmp(shown, kPinLabel, sizeof kPinLabel - 1) == 0) {
+      boundedCopy(pin, sizeof pin, shown + sizeof kPinLabel - 1);
+    } else {
+      addRow(rows, shown, strlen(shown));
+    }
+  }
+  if (in) textClose(in);
+  if (!pin[0]) return;
+  char row[kPromptField];
+  snprintf(row, sizeof row, "%s%s", kPinLabel, pin);
+  addRow(rows, strlen(row) <= size_t(screenTextColumns()) ? row : pin, kPromptField);
 }
 
 }  // namespace
@@ -217,19 +276,18 @@ bool askLogin(const char* realm, bool refused, char* line, size_t size) {
 }
 
 bool offerTrust(const char* reason, const char* reportPath) {
-  int rows = screenLines();
-  constexpr int kReportRows = 4;  // subject, issuer and the two dates
-  int row = rows - 2 - kReportRows;
-  char note[kPromptField];
-  snprintf(note, sizeof note, tabiroText(kCertificateText), reason ? reason : "");
-  showReportLine(note, row < 0 ? 0 : row);
-  TextStream* in = textOpen(reportPath, "r");
-  size_t length = 0;
-  char* line;
-  while (in && (line = textReadLine(in, &length)) != nullptr) {
-    if (strncmp(line, "Pinned-Key:", 11) != 0 && ++row < rows - 1) showReportLine(line, row);
-    free(line);
+  TrustRows rows;
+  addReason(&rows, reason);
+  addReport(&rows, reportPath);
+  clearForQuestion();  // what the fetch program printed goes
+  int first = screenLines() - 1 - rows.count;  // the question takes the last row
+  for (int i = 0; i < rows.count; ++i) {
+    if (first + i < 0) continue;
+    setCursor(0, first + i);
+    eraseToEndOfLine();
+    putString(rows.text[i]);
   }
-  if (in) textClose(in);
-  return askYesNo(tabiroText(kTrustCertificateText));
+  bool yes = askYesNo(tabiroText(kTrustCertificateText));
+  clearForQuestion();
+  return yes;
 }

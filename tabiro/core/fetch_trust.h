@@ -62,7 +62,9 @@ bool reportedPin(const char* reportPath, char* key, size_t size);
 // The dialogs on the bottom line. askLogin: the user name, then the
 // password (not shown), into line as "user:password"; false when either
 // is left with ESC. refused: the server turned the last login down, which
-// the user-name prompt says first. offerTrust: the reason and the certificate's subject
-// and dates, then the question; true only for y.
+// the user-name prompt says first. offerTrust: over the page, the reason
+// (at most two rows), the certificate's subject, issuer and dates and the
+// key that would be trusted, each cut to the screen's width, then the
+// question; true only for y.
 bool askLogin(const char* realm, bool refused, char* line, size_t size);
 bool offerTrust(const char* reason, const char* reportPath);

@@ -78,6 +78,10 @@ bool viewReadingPosition(View* view, ReadingPosition* out);
 // (an anchor's): at once when it is on display, else at its next show.
 void placeViewAt(View* view, const ReadingPosition& at);
 void placeViewAtRow(View* view, long row);
+// A clean screen for a question of the core's that draws rows of its own:
+// the view on display painted again, or an empty screen while the display
+// is suspended (between pages, where a child may have printed).
+void clearForQuestion();
 // A note on the bottom line of the text on display, gone at the next key.
 void showBottomNote(const char* text);
 

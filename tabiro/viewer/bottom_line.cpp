@@ -132,6 +132,11 @@ bool askYesNoOnBottomLine(const char* question) {
   return yes;
 }
 
+void clearForQuestion() {
+  if (viewTable().displayActive) return repaintDisplay();
+  clearScreen();
+}
+
 void repaintDisplay() {
   dismissBottomNote();
   if (!pageOnDisplay()) return redrawDisplay();

@@ -18,7 +18,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from servers import Servers  # noqa: E402
+from servers import Servers, key_pin  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
@@ -232,7 +232,7 @@ def go(t, url):
     t.send("Enter")
 
 
-def logins_certificates_and_refresh(t, web, tls_port):
+def logins_certificates_and_refresh(t, web, tls_port, pin):
     # Basic: asked on the bottom line, the password not shown; a wrong one
     # is told before the name is asked again. The challenge was Basic, so
     # each login costs one request. The login is kept for the realm, so a
@@ -271,9 +271,16 @@ def logins_certificates_and_refresh(t, web, tls_port):
     # A self-signed certificate: refused by default, then trusted once.
     tls = "https://127.0.0.1:%d/one" % tls_port
     go(t, tls)
-    step(t, "trust question", [], "\u4eca\u56de\u3060\u3051\u4fe1\u7528")
-    screen = t.capture()
-    check("CN = localhost" in screen or "localhost" in screen, "the certificate is described:\n" + screen)
+    screen = step(t, "trust question", [], "\u4eca\u56de\u3060\u3051\u4fe1\u7528")
+    # The reason once and whole, then names, dates and the key to check.
+    rows = [r.rstrip() for r in screen.split("\n")]
+    question = next(i for i, r in enumerate(rows) if "\u4eca\u56de\u3060\u3051\u4fe1\u7528" in r)
+    check(screen.count("\u8a3c\u660e\u66f8\u306e\u78ba\u8a8d\u306b\u5931\u6557") == 1
+          and screen.count("self-signed certificate") == 1, "the reason once:\n" + screen)
+    check(rows[question - 1] == "Pinned-Key: " + pin and
+          "Subject: CN = localhost" in rows[:question] and
+          any(r.startswith("Expire-Date: ") for r in rows[:question]),
+          "the key, the subject and the dates before the question (%s):\n%s" % (pin, screen))
     t.send("Enter")  # the default refuses
     step(t, "refused: the failure page", [], "\u8a3c\u660e\u66f8\u306e\u78ba\u8a8d\u306b\u5931\u6557\u3057\u307e\u3057\u305f\u3002")
     check("TLS PAGE" not in t.capture(), "a refused certificate shows no page")
@@ -293,7 +300,22 @@ def logins_certificates_and_refresh(t, web, tls_port):
           % requests_for("/self"))
 
 
-def scenario(t, web, progdir, work, root, tls_port):
+def trust_question_in_a_narrow_window(progdir, work, root, tls_port, pin):
+    """At 60 columns the reason breaks at a blank and the key stands alone,
+    whole, as a cut key could not be checked."""
+    with Tmux(width=60) as t:
+        t.start("%s https://127.0.0.1:%d/narrow; exec sleep 60" % (
+            os.path.join(progdir, "tabiro"), tls_port),
+            {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin", "TMP": work, "HOME": root})
+        screen = step(t, "narrow trust question", [], "\u4eca\u56de\u3060\u3051\u4fe1\u7528")
+        rows = [r.rstrip() for r in screen.split("\n")]
+        check(pin in rows and any(r.endswith("self-signed certificate") for r in rows),
+              "whole words and the whole key at 60 columns (%s):\n%s" % (pin, screen))
+        t.send("Enter")
+        step(t, "narrow: refused", [], "\u8a3c\u660e\u66f8\u306e\u78ba\u8a8d\u306b\u5931\u6557")
+
+
+def scenario(t, web, progdir, work, root, tls_port, pin):
     data = os.path.join(root, "data")
     env = {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin", "TMP": work,
            "XDG_DATA_HOME": data, "HOME": root}
@@ -392,7 +414,7 @@ def scenario(t, web, progdir, work, root, tls_port):
     step(t, "multipart sent", [], "UPLOADED")
 
     option_menu_over_a_scrolled_page(t, web)
-    logins_certificates_and_refresh(t, web, tls_port)
+    logins_certificates_and_refresh(t, web, tls_port, pin)
     t.send("q")
     # The per-user jar of the shipped definition file: made private, and
     # the session cookie never written to it.
@@ -430,7 +452,9 @@ def main():
             tls = https_server(s, *cert)
             progdir, work = prepare(root)
             try:
-                scenario(t, web, progdir, work, root, tls.server_address[1])
+                pin = key_pin(cert[0]).decode()
+                scenario(t, web, progdir, work, root, tls.server_address[1], pin)
+                trust_question_in_a_narrow_window(progdir, work, root, tls.server_address[1], pin)
             finally:
                 tls.shutdown()
     finally:

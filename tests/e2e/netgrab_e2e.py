@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from servers import Servers, free_port  # noqa: E402
+from servers import Servers, free_port, key_pin  # noqa: E402
 from tmuxlib import Tmux, shellquote  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", os.path.join(os.getcwd(), "bin"))
@@ -341,13 +341,7 @@ class NetgrabE2E(unittest.TestCase):
     @staticmethod
     def openssl_pin(cert):
         """The key pin as the openssl program computes it."""
-        key = subprocess.run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"],
-                             check=True, capture_output=True).stdout
-        der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=key,
-                             check=True, capture_output=True).stdout
-        digest = subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der,
-                                check=True, capture_output=True).stdout
-        return b"sha256//" + base64.b64encode(digest)
+        return key_pin(cert)
 
     def test_untrusted_certificate_is_refused_then_trusted_by_its_pin(self):
         pair = self.servers.self_signed()

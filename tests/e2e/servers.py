@@ -13,6 +13,7 @@ Leaving the block stops every server (SIGTERM, then SIGKILL) and removes
 the directory. Nothing here listens anywhere but 127.0.0.1.
 """
 
+import base64
 import http.server
 import os
 import pwd
@@ -27,6 +28,18 @@ import time
 HOST = "127.0.0.1"
 START_TIMEOUT = 20.0  # squid takes a few seconds on a loaded 2-core machine
 START_ATTEMPTS = 3  # a free port can be taken by a parallel test before we bind it
+
+
+def key_pin(cert):
+    """The sha256// pin of a PEM certificate's key as the openssl program
+    computes it (bytes)."""
+    key = subprocess.run(["openssl", "x509", "-in", cert, "-pubkey", "-noout"],
+                         check=True, capture_output=True).stdout
+    der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=key,
+                         check=True, capture_output=True).stdout
+    digest = subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der,
+                            check=True, capture_output=True).stdout
+    return b"sha256//" + base64.b64encode(digest)
 
 
 def free_port():
