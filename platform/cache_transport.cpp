@@ -129,7 +129,7 @@ void copyResult(uintptr_t buffer, const char* text) {
   if (buffer) memcpy(reinterpret_cast<char*>(buffer), text, strlen(text) + 1);
 }
 
-// Function 3's answer: found only with two paths that fit 80 bytes.
+// Function 3's answer: found only with two paths that fit the path fields.
 void applyLookUp(const CacheFrame* r, Regs* out) {
   bool fits = r->count >= 2 && strlen(r->texts[0]) <= kPathMax &&
               strlen(r->texts[1]) <= kPathMax;

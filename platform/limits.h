@@ -2,35 +2,35 @@
 // share, each defined once with the reason for its value. A limit only one
 // unit knows stays in that unit, beside its reason.
 //
-// The first group are the old machine's limits: the host could take more,
-// and each can be lifted by changing its one line here; what is derived
-// from it follows (the cache directory bound of tbcache, the link
-// extractor's prefix, the page URL fields). The others are fixed by the
-// console or by the tables of the browser and stay.
+// The first group are the host's path limits, lifted from the old
+// machine's; what is derived from them follows (the cache directory bound
+// of tbcache, the link extractor's prefix, the page URL fields). The others
+// are fixed by the console or by the tables of the browser and stay.
 #pragma once
 
-// --- The old machine's limits ---
+// --- Host paths ---
 
-// A DOS path (MAXPATH): at most 79 characters and the NUL. The program
-// directory and the files beside it, every work path, a document's files,
-// a local file name, the cache program's answers and the save name are
-// held in fields of this size.
-inline constexpr int kPathField = 80;
+// A host path may be as long as the host allows: PATH_MAX on Linux and the
+// BSDs, NUL included. The old machine's 80-byte DOS path field (MAXPATH)
+// was its own limit; on the host it stopped the browser installed under a
+// long prefix or given a long work directory.
+inline constexpr int kHostPathField = 4096;
+
+// Lifted from the DOS 80 to the host's paths: the program directory and
+// the files beside it, every work path, a document's files, a local file
+// name, the cache program's answers and the save name are held in fields
+// of this size.
+inline constexpr int kPathField = kHostPathField;
 inline constexpr int kPathMax = kPathField - 1;
 
-// The work directory prefix: a DOS drive and directory (2 + 65 characters,
-// the final separator included), so that the prefix and an 8.3 work-file
-// name of 12 characters make a DOS path (work_names.h checks that they
-// still do: lift kPathField first). The link extractor measures the
-// prefix it is given against its own path fields, not against this.
-inline constexpr int kWorkPrefixMax = 67;
+// Lifted from the DOS drive and directory (67 characters) to a host path
+// less room for a work-file name of 12 characters (work_names.h checks
+// that the two still make a path). The link extractor measures the prefix
+// it is given against its own path fields, not against this.
+inline constexpr int kWorkPrefixMax = kPathMax - 12;
 
 // The start URL had the DOS command line's 127 characters. The host's
 // command line holds far more, so the start URL is kept at its own length.
-
-// A local file the user opens (a file: URL, a path given at start) may be
-// as long as the host's paths: PATH_MAX on Linux and the BSDs.
-inline constexpr int kHostPathField = 4096;
 
 // One name in a host directory (NAME_MAX on Linux and the BSDs): the
 // longest save name the browser offers.

@@ -80,7 +80,7 @@ enum : uint16_t {
 enum : uint16_t {
   kCacheRelease = 1,  // the server answers its block (process id) and stops
   kCacheStore = 2,    // BX URL, SI header path, DI body path
-  kCacheLookUp = 3,   // BX URL; SI, DI 80-byte buffers for the two paths
+  kCacheLookUp = 3,   // BX URL; SI, DI kPathField-byte buffers for the two paths
   kCacheOk = 0,       // AX: done; after kCacheLookUp, found and the paths filled in
   kCacheRefused = 1,  // AX: not found, or a request refused
 };

@@ -30,9 +30,11 @@ bool exists(const std::string& path) {
 }  // namespace
 
 TEST(WorkDirectoryBase, ChoiceCutAndSeparator) {
-  std::string s70(70, 'a'), s65(65, 'b');
-  std::string s66sep = std::string(65, 'c') + "\\";
-  std::string s67sep = std::string(66, 'd') + "\\";
+  // The base is cut at kWorkBaseCopy characters, the separator added.
+  const size_t n = kWorkBaseCopy;
+  std::string s70(n + 4, 'a'), s65(n - 1, 'b');
+  std::string s66sep = std::string(n - 1, 'c') + "\\";
+  std::string s67sep = std::string(n, 'd') + "\\";
   std::string sjisEnd = "c:\\\x83\x5C";
   std::string sjisCut = s65 + "\x83\x5C" "z";  // the cut would split ソ
   struct Case {
@@ -47,9 +49,9 @@ TEST(WorkDirectoryBase, ChoiceCutAndSeparator) {
       {nullptr, nullptr, "e:\\t", "e:\\t\\"},
       {"", "", "e:\\t", "e:\\t\\"},  // set but empty counts as absent
       {"", "", "", ""},
-      {s70.c_str(), nullptr, nullptr, s70.substr(0, 66) + "\\"},
+      {s70.c_str(), nullptr, nullptr, s70.substr(0, n) + "\\"},
       {s66sep.c_str(), nullptr, nullptr, s66sep},
-      {s67sep.c_str(), nullptr, nullptr, s67sep.substr(0, 66) + "\\"},
+      {s67sep.c_str(), nullptr, nullptr, s67sep.substr(0, n) + "\\"},
       {sjisEnd.c_str(), nullptr, nullptr, sjisEnd + "\\"},  // 5Ch of ソ is no separator
       {sjisCut.c_str(), nullptr, nullptr, s65 + "\\"},
   };
@@ -117,16 +119,22 @@ TEST(WorkDirectory, SettingWinsAndHostFallbacks) {
 // TMP, TEMP, TMPDIR, /tmp.
 TEST(WorkDirectory, BaseThatCannotHoldItGivesWayToTheNext) {
   ScratchDir base, next;
+  // A base of 60 characters is an ordinary host path and is used itself.
+  std::string sixty = base.path + "/";
+  sixty += std::string(60 - sixty.size(), 's');
+  // A base that is there but leaves no room for the private directory and
+  // a work-file name within a host path.
   std::string deep = base.path;
-  while (deep.size() < 60) deep += "/dddddddd";
-  ASSERT_EQ(system(("mkdir -p '" + deep + "'").c_str()), 0);
+  while (deep.size() + 9 < size_t(kWorkBaseCopy)) deep += "/dddddddd";
+  ASSERT_EQ(system(("mkdir -p '" + deep + "' '" + sixty + "'").c_str()), 0);
   struct {
     const char* what;
     std::string setting, tmp, temp, tmpdir;
     std::string expected;  // the base the prefix starts with; "" for /tmp
   } cases[] = {
       {"too long a setting", deep, next.path, "", "", next.path + "/tabiro-"},
-      {"a 60-character TMP", "", deep, next.path, "", next.path + "/tabiro-"},
+      {"a 60-character TMP", "", sixty, next.path, "", sixty + "/tabiro-"},
+      {"a TMP too long for a work path", "", deep, next.path, "", next.path + "/tabiro-"},
       {"a missing TEMP", "", "", base.at("missing"), next.path, next.path + "/tabiro-"},
       {"none left but /tmp", deep, deep, base.at("missing"), deep, "/tmp/tabiro-"},
   };
@@ -135,7 +143,7 @@ TEST(WorkDirectory, BaseThatCannotHoldItGivesWayToTheNext) {
     EnvVar tmp("TMP", c.tmp.empty() ? nullptr : c.tmp.c_str());
     EnvVar temp("TEMP", c.temp.empty() ? nullptr : c.temp.c_str());
     EnvVar tmpdir("TMPDIR", c.tmpdir.empty() ? nullptr : c.tmpdir.c_str());
-    char prefix[80] = "";
+    char prefix[kWorkPrefixMax + 1] = "";
     ASSERT_EQ(hostInitWorkDirectory(c.setting.c_str(), prefix, sizeof prefix), 0);
     EXPECT_EQ(std::string(prefix).rfind(c.expected, 0), 0u) << prefix;
     EXPECT_TRUE(exists(prefix));

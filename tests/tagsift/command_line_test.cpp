@@ -2,9 +2,13 @@
 // status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/limits.h"
+#include "platform/work_names.h"
+#include "support/long_path.h"
 #include "support/sjis.h"
 #include "tagsift/run_helper.h"
 
@@ -225,28 +229,44 @@ TEST(TagsiftOrderFile, ThirtyThirdFieldIsRefused) {
   EXPECT_FALSE(dir.exists("out/__HTML__.HTM"));
 }
 
-TEST(TagsiftOutputs, PrefixOfAtMost67Bytes) {
-  string name67(66, 'p');  // plus the separator: 67 bytes
-  string name68(67, 'p');
-  {
+// The browser's work prefix comes as Output-Path: a host path, bounded
+// only so that the prefix and the marked page's name make one.
+TEST(TagsiftOutputs, PrefixAsLongAsAHostPathAllows) {
+  const size_t bound = kPathMax - (sizeof kMarkedPageName - 1);
+  struct {
+    const char* what;
+    size_t length;
+    bool made, taken;
+  } cases[] = {
+      {"a 150-byte work prefix", 150, true, true},
+      {"the longest prefix", bound, true, true},
+      {"one byte over", bound + 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchDir dir;
     dir.write("page.htm", kPage);
-    dir.makeDir(name67);
-    dir.write("order", "Target: page.htm\nOutput-Path: " + name67 + "/\n");
+    const string out = longRelativePath(c.length - 1, 'p');
+    ASSERT_EQ(out.size() + 1, c.length);
+    // Paths relative to the directory: with it in front, the longest
+    // would be more than a host path.
+    const string in = "cd '" + dir.path + "' && ";
+    if (c.made) ASSERT_EQ(system((in + "mkdir -p '" + out + "'").c_str()), 0);
+    dir.write("order", "Target: page.htm\nOutput-Path: " + out + "/\n");
     RunResult r = runTagsift(dir, {"@order"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(dir.read(name67 + "/__HTML__.HTM"), kMarked);
-  }
-  {
-    ScratchDir dir;
-    dir.write("page.htm", kPage);
-    dir.makeDir(name68);
-    dir.write("order", "Target: page.htm\nOutput-Path: " + name68 + "/\n");
-    RunResult r = runTagsift(dir, {"@order"});
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.err, message(sjis("出力先 ") + name68 + sjis("/ が長すぎます。")));
-    EXPECT_FALSE(dir.exists(name68 + "/__HTML__.HTM"));
-    EXPECT_FALSE(dir.exists(name68 + "/__HTML__.HT"));
+    if (c.taken) {
+      EXPECT_EQ(r.status, 0);
+      string marked;
+      if (FILE* f = popen((in + "cat '" + out + "/__HTML__.HTM'").c_str(), "r")) {
+        char block[4096];
+        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;) marked.append(block, n);
+        pclose(f);
+      }
+      EXPECT_EQ(marked, kMarked);
+    } else {
+      EXPECT_EQ(r.status, 255);
+      EXPECT_EQ(r.err, message(sjis("出力先 ") + out + sjis("/ が長すぎます。")));
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "companions/tbcache/options.h"
 #include "companions/tbcache/store.h"
+#include "support/long_path.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -47,10 +48,23 @@ TEST(CacheDirName, TooLongIsRefusedBeforeAnythingIsMade) {
   scratch.makeDir("short");
   ASSERT_EQ(symlink((root + "/short").c_str(), (root + "/" + std::string(70, 'S')).c_str()), 0);
   const std::string link = "/" + std::string(70, 'S');
-  // Fills the path of root + prefix out to exactly kCacheDirMax + extra.
+  // Fills the path of root + prefix out to exactly kCacheDirMax + extra,
+  // in names of 200 characters (a host directory name holds 255).
   auto sized = [&](const std::string& prefix, int extra, char fill = 'L') {
-    return prefix + std::string(kCacheDirMax + extra - root.size() - prefix.size(), fill);
+    return prefix + longRelativePath(kCacheDirMax + extra - root.size() - prefix.size(), fill);
   };
+  // The directories openStore makes for dir: each of its parents and itself.
+  auto withParents = [](const std::string& dir) {
+    std::vector<std::string> made;
+    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1))
+      made.push_back(dir.substr(0, at));
+    made.push_back(dir);
+    return made;
+  };
+  const std::string e150 = "/" + std::string(150, 'E');
+  // A name longer than the bound, still a host path, whose real path is short.
+  std::string backAndForth = "/x/..";
+  while (root.size() + backAndForth.size() + 2 <= size_t(kCacheDirMax)) backAndForth += "/y/..";
   struct {
     const char* what;
     std::string dir;  // under root
@@ -58,14 +72,13 @@ TEST(CacheDirName, TooLongIsRefusedBeforeAnythingIsMade) {
     std::vector<std::string> made;  // new under root, beside short and the link
   } cases[] = {
       {"one too long", sized("/", 1), kOpenNameTooLong, {}},
-      {"eighty characters", sized("/", 80 - kCacheDirMax), kOpenNameTooLong, {}},
+      {"longer than the old 79-character paths", e150, kOpenOk, {e150}},
       {"too long under missing parents", sized("/a/b/", 1), kOpenNameTooLong, {}},
       {"too long under an existing one", sized("/short/", 1), kOpenNameTooLong, {}},
       {"too long after a dot", "/./" + sized("/", 1, 'T').substr(1), kOpenNameTooLong, {}},
-      {"just fits under missing parents", sized("/a/", 0), kOpenOk, {"/a", sized("/a/", 0)}},
+      {"just fits under missing parents", sized("/a/", 0), kOpenOk, withParents(sized("/a/", 0))},
       {"long name, short through a link", link + "/c", kOpenOk, {"/short/c"}},
-      {"long name, short through ..", "/x/../" + std::string(kCacheDirMax, 'D') + "/../c", kOpenOk,
-       {"/" + std::string(kCacheDirMax, 'D'), "/c", "/x"}},
+      {"long name, short through ..", backAndForth + "/c", kOpenOk, {"/c", "/x", "/y"}},
   };
   for (auto& c : cases) {
     std::vector<std::string> before = tree(root);
@@ -79,6 +92,7 @@ TEST(CacheDirName, TooLongIsRefusedBeforeAnythingIsMade) {
     std::sort(c.made.begin(), c.made.end());
     EXPECT_EQ(made, c.made) << c.what;
     std::filesystem::remove_all(root + "/a");
+    std::filesystem::remove_all(root + e150);
   }
 }
 

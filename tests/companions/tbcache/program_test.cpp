@@ -17,10 +17,12 @@
 #include <sstream>
 #include <string>
 
+#include "companions/tbcache/options.h"
 #include "platform/cache_transport.h"
 #include "platform/machine.h"
 #include "platform/machine_calls.h"
 #include "platform/process.h"
+#include "support/long_path.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -222,7 +224,7 @@ TEST_F(ProgramTest, CannotStartStatusesAndReasons) {
   std::string file = root_ + "/file";
   std::ofstream(file) << "x";
   ASSERT_LT(root_.size(), 70u);
-  std::string longDir = root_ + "/" + std::string(80 - root_.size() - 1, 'L');  // 80 characters
+  std::string longDir = root_ + "/" + longRelativePath(kCacheDirMax - root_.size());  // one too long
   ASSERT_EQ(start("/I73", "-d " + cache_).status, 0);
   struct Case {
     const char* what;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "companions/tbcache/options.h"
+#include "support/long_path.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -268,7 +270,7 @@ TEST_F(StoreTest, UnusableDirectoriesAreRefused) {
   writeFile(file, "x");
   mkdir(open.c_str(), 0700);
   chmod(open.c_str(), 0777);
-  std::string longName = root_ + "/" + std::string(68 - root_.size() - 1 + 1, 'L');
+  std::string longName = root_ + "/" + longRelativePath(kCacheDirMax - root_.size());
   struct {
     const char* what;
     std::string dir;

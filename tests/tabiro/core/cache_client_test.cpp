@@ -158,16 +158,21 @@ TEST_F(CacheClientTest, StoreLookUpReleaseReachTheServer) {
   EXPECT_EQ(server.seen, expected);
 }
 
-TEST_F(CacheClientTest, LookUpResultTooLongForItsBufferIsNotFound) {
+// The answer's paths are host paths: a cache directory far longer than the
+// old 79-character field comes back whole.
+TEST_F(CacheClientTest, LookUpResultAsLongAsAHostPathIsFound) {
   ASSERT_EQ(loadCacheProgram(program(0).c_str(), "", kCacheIntDefault), 0);
   FakeServer server;
-  server.lookUpBody = "/" + std::string(80, 'b');
+  const std::string dir = "/" + std::string(300, 'c') + "/";
+  server.lookUpHeader = dir + "00000001.h";
+  server.lookUpBody = dir + "00000001.b";
   server.start(kCacheIntDefault, 1);
   const char* header = nullptr;
   const char* body = nullptr;
-  EXPECT_NE(cacheLookUp("http://h/a", &header, &body), 0);
+  EXPECT_EQ(cacheLookUp("http://h/a", &header, &body), 0);
   server.stop();
-  EXPECT_EQ(body, nullptr);
+  EXPECT_STREQ(header, server.lookUpHeader.c_str());
+  EXPECT_STREQ(body, server.lookUpBody.c_str());
 }
 
 TEST_F(CacheClientTest, ServerGoneMeansNotFound) {

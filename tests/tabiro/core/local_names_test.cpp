@@ -44,7 +44,8 @@ TEST(LocalNames, FileUrls) {
 }
 
 TEST(LocalNames, SavedResponseUrls) {
-  std::string long79 = "/" + std::string(78, 'b');
+  // A saved response's files are host paths, up to kPathMax bytes each.
+  std::string longest = "/" + std::string(kPathMax - 1, 'b');
   struct {
     std::string url;
     int result;
@@ -56,16 +57,16 @@ TEST(LocalNames, SavedResponseUrls) {
       {"ngres:///tmp/b.htm?", 0, "/tmp/b.htm", ""},
       {"ngres:///tmp/b.htm", kMessageFileNotFound, nullptr, nullptr},
       {"ngres:///tmp/b.htm#?x", kMessageFileNotFound, nullptr, nullptr},
-      {"ngres://" + long79 + "?/h", 0, nullptr, "/h"},
-      {"ngres://" + long79 + "c?/h", kMessageNameTooLong, nullptr, nullptr},
-      {"ngres:///b?" + long79 + "c", kMessageNameTooLong, nullptr, nullptr},
+      {"ngres://" + longest + "?/h", 0, nullptr, "/h"},
+      {"ngres://" + longest + "c?/h", kMessageNameTooLong, nullptr, nullptr},
+      {"ngres:///b?" + longest + "c", kMessageNameTooLong, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    char body[80] = "", header[80] = "";
+    char body[kPathField] = "", header[kPathField] = "";
     EXPECT_EQ(savedResponsePaths(c.url.c_str(), body, header), c.result);
     if (c.result != 0) continue;
-    EXPECT_EQ(std::string(body), c.body ? c.body : long79);
+    EXPECT_EQ(std::string(body), c.body ? c.body : longest);
     EXPECT_STREQ(header, c.header);
   }
 }

@@ -412,7 +412,7 @@ TEST_F(RetrievalTest, SavedResponseFailures) {
   std::string fifo = area.files() + "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   WorkArea::write(header, "HTTP/1.0 200 OK\r\n");
-  std::string longName = area.files() + std::string(80, 'n');
+  std::string longName = area.files() + std::string(kPathMax, 'n');
   struct {
     std::string url;
     int message;
