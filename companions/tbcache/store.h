@@ -2,7 +2,7 @@
 // header file and a body under its URL, bounded in size with the least
 // recently used entries evicted first.
 //
-// Files in the directory (names short so that answers fit 80 bytes):
+// Files in the directory (names short so that answers fit the browser's path fields):
 //   SSSSSSSS.h, SSSSSSSS.b   header and body copies, S a hex sequence number
 //   KKKKKKKKKKKKKKKK.e       the entry: sequence, sizes, URL; K hashes the URL
 //   SSSSSSSS.t               an entry being written
@@ -57,7 +57,7 @@ void closeStore(CacheStore* store);
 
 StoreResult storeEntry(CacheStore* store, const char* url, const char* headerPath,
                        const char* bodyPath);
-// 0 with the paths of the copies (each at most 79 characters), or -1.
+// 0 with the paths of the copies (each at most kPathMax characters), or -1.
 int lookUpEntry(CacheStore* store, const char* url, char* headerPath, char* bodyPath, size_t size);
 
 int storeEntryCount(const CacheStore* store);

@@ -23,7 +23,7 @@ int loadCacheProgram(const char* path, const char* argument, uint8_t interruptNu
 // Function 1, then the two block frees, then "machtype = %x\n".
 void releaseCacheProgram();
 void cacheStore(const char* url, const char* headerPath, const char* bodyPath);
-// 0 when found, with *headerPath and *bodyPath set to 80-byte result
+// 0 when found, with *headerPath and *bodyPath set to kPathField-byte result
 // buffers; -1 when not loaded; any other value: not found.
 int cacheLookUp(const char* url, const char** headerPath, const char** bodyPath);
 bool cacheProgramLoaded();

@@ -9,6 +9,6 @@
 int localFileName(const char* url, char* out);
 
 // Body and response header paths of "ngres:///BODY?HEADER" into two
-// 80-byte fields. 0, or 2 when there is no "?", 3 when either is over 79
-// characters. Separators stay as they stand.
+// kPathField-byte fields. 0, or 2 when there is no "?", 3 when either is
+// over kPathMax characters. Separators stay as they stand.
 int savedResponsePaths(const char* url, char* body, char* header);

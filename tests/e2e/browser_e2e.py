@@ -76,6 +76,15 @@ def step(t, what, keys, text, timeout=15):
         return t.capture()
 
 
+WORK_BASE_LENGTH = 60
+INSTALL_PREFIX_LENGTH = 150
+
+
+def private_directory_in(work):
+    """True when the running browser's private directory is inside work."""
+    return any(name.startswith("tabiro-") for name in os.listdir(work))
+
+
 def prepare(root, port):
     progdir = os.path.join(root, "prog")
     os.makedirs(progdir)
@@ -92,7 +101,8 @@ def prepare(root, port):
     definition += MEDIA.format(viewer=viewer).replace("\n", "\r\n").encode("ascii")
     with open(os.path.join(progdir, "TABIRO.DEF"), "wb") as f:
         f.write(definition)
-    work = os.path.join(root, "tmp")
+    # A TMP of 60 characters, an ordinary host path: the base itself.
+    work = os.path.join(root, "t" * (WORK_BASE_LENGTH - len(root) - 1))
     os.makedirs(work)
     return progdir, marker, work
 
@@ -131,6 +141,8 @@ def scenario(t, web, progdir, marker, work, root):
     t.start(command, env)
     index = web.url("/")
     screen = step(t, "start page", [], "E2E INDEX")
+    check(len(work) == WORK_BASE_LENGTH and private_directory_in(work),
+          "the %d-character TMP is the work base: %r" % (len(work), os.listdir(work)))
     check(t.display("#{alternate_on}") == "1", "the browser draws on the alternate screen")
     check("#0>second page" in screen, "link marks on the index:\n" + screen)
 
@@ -237,8 +249,10 @@ def scenario(t, web, progdir, marker, work, root):
 def home_pages_after_install():
     """The installed layout: PREFIX/bin/tabiro is a link into PREFIX/lib/tabiro,
     where the companions and the fixed pages live; the home page's links
-    reach the help and the bookmarks from there."""
-    prefix = tempfile.mkdtemp(prefix="tabiro-install-e2e-")
+    reach the help and the bookmarks from there. The prefix is a long host
+    path, and so are the program directory and the work directory in it."""
+    base = tempfile.mkdtemp(prefix="tabiro-install-e2e-")
+    prefix = os.path.join(base, "p" * (INSTALL_PREFIX_LENGTH - len(base) - 1))
     try:
         build = os.path.dirname(os.path.abspath(BIN))
         done = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
@@ -253,6 +267,9 @@ def home_pages_after_install():
                     {"PATH": "/usr/bin:/bin", "TMP": work,
                      "XDG_DATA_HOME": os.path.join(prefix, "data")})
             step(t, "installed home page", [], "TABIRO へようこそ")
+            check(len(prefix) == INSTALL_PREFIX_LENGTH and private_directory_in(work),
+                  "the work directory under the %d-character prefix: %r"
+                  % (len(prefix), os.listdir(work)))
             step(t, "help from the home page", ["PageDown", "0", "Enter", "Enter"],
                  "TABIRO 操作説明")
             # A taller terminal: the page is drawn again over all its rows.
@@ -273,7 +290,7 @@ def home_pages_after_install():
             check("EXIT=0" in screen, "installed exit status:\n" + screen)
             check(os.listdir(work) == [], "installed run left work files")
     finally:
-        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.rmtree(base, ignore_errors=True)
 
 
 main()
