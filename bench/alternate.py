@@ -5,9 +5,9 @@ prints, per command, the median wall time with its min-max and the median
 peak memory, and for each command after the first the median of its
 per-round ratios to the first (the ratio of pairs).
 
-    bench/alternate.py SPEC.json
+    bench/alternate.py PLAN.json
 
-SPEC: {"runs": N, "timeout": S, "title": "...", "commands":
+PLAN: {"runs": N, "timeout": S, "title": "...", "commands":
        [{"name": ..., "argv": [...], "cwd": ..., "stdout": path-or-null}]}
 A command that fails or passes the timeout is left out of later rounds
 and shown as such. The first command is ours; its ratio column compares
@@ -46,15 +46,15 @@ def run_once(cmd, timeout):
     return seconds
 
 
-def measure(spec):
-    cmds = spec["commands"]
+def measure(plan):
+    cmds = plan["commands"]
     results = [[] for _ in cmds]
     state = [None] * len(cmds)  # None, or why a command was left out
-    for _ in range(spec["runs"]):
+    for _ in range(plan["runs"]):
         for i, cmd in enumerate(cmds):
             if state[i]:
                 continue
-            r = run_once(cmd, spec.get("timeout", 300))
+            r = run_once(cmd, plan.get("timeout", 300))
             if isinstance(r, str):
                 state[i] = r
             else:
@@ -77,15 +77,15 @@ def peak_kb(cmd, timeout):
             os.unlink(log)
 
 
-def summary(spec, results, state):
+def summary(plan, results, state):
     rows = []
     ours = results[0]
-    for i, cmd in enumerate(spec["commands"]):
+    for i, cmd in enumerate(plan["commands"]):
         times = results[i]
         row = {"name": cmd["name"], "runs": len(times), "state": state[i]}
         if times:
             row.update(median=statistics.median(times), min=min(times), max=max(times),
-                       peak_kb=peak_kb(cmd, spec.get("timeout", 300)))
+                       peak_kb=peak_kb(cmd, plan.get("timeout", 300)))
         pairs = [a / b for a, b in zip(ours, results[i])]
         if i > 0 and pairs:
             row["pair_ratio"] = statistics.median(pairs)
@@ -93,9 +93,9 @@ def summary(spec, results, state):
     return rows
 
 
-def show(spec, rows):
-    if spec.get("title"):
-        print(spec["title"])
+def show(plan, rows):
+    if plan.get("title"):
+        print(plan["title"])
     for row in rows:
         if "median" not in row:
             print("  %-14s %s" % (row["name"], row["state"] or "no run"))
@@ -115,10 +115,10 @@ def main():
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    spec = json.load(open(args[0]))
-    results, state = measure(spec)
-    rows = summary(spec, results, state)
-    show(spec, rows)
+    plan = json.load(open(args[0]))
+    results, state = measure(plan)
+    rows = summary(plan, results, state)
+    show(plan, rows)
     if out:
         json.dump(rows, open(out, "w"))
     return 0

@@ -120,9 +120,9 @@ if s not in ("20m", "100m"):  # lynx takes minutes there (past 120 s at 20 MB)
     cmds.append({"name": "lynx", "argv": ["lynx", "-dump", "-width=79", "-force_html",
                                           "-display_charset=utf-8", page]})
 json.dump({"runs": int(runs), "timeout": float(timeout), "commands": cmds,
-           "title": "%s (%s, %s bytes)" % (s, kind, size)}, open(d + "/spec.json", "w"))
+           "title": "%s (%s, %s bytes)" % (s, kind, size)}, open(d + "/plan.json", "w"))
 PY
-  python3 bench/alternate.py --json "$d/rows.json" "$d/spec.json"
+  python3 bench/alternate.py --json "$d/rows.json" "$d/plan.json"
   cp "$d/__HTML__.TXT" "$d/moji.txt" 2>/dev/null || true
   for ((i = 0; i < 3; i++)); do
     MOJI_PHASES=1 "$MOJI" /O0 /G3 /Q1 "$d/__HTML__.HTM" 2>>"$d/phases" >/dev/null

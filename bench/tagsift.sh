@@ -77,9 +77,9 @@ cmds = [{"name": "tagsift", "argv": [tagsift, page, base], "cwd": work},
 if int(mb) < 20:
     cmds.append({"name": "lynx", "argv": ["lynx", "-dump", "-listonly", "-force_html", page]})
 json.dump({"runs": int(runs), "timeout": float(timeout), "commands": cmds,
-           "title": "%s MB (%s bytes)" % (mb, size)}, open(work + "/spec.json", "w"))
+           "title": "%s MB (%s bytes)" % (mb, size)}, open(work + "/plan.json", "w"))
 PY
-  python3 bench/alternate.py --json "$work/rows.json" "$work/spec.json"
+  python3 bench/alternate.py --json "$work/rows.json" "$work/plan.json"
   links=$(wc -l <"$work/__LINK__")
   tags=$(tr -cd '<' <"$page" | wc -c)
   python3 - "$work/rows.json" "$bytes" "$links" "$tags" <<'PY'
