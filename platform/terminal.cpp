@@ -297,6 +297,10 @@ bool terminalPollKey(HostKey* key) {
 
 bool terminalLost() { return gLost; }
 
+void terminalDropTypedKeys() {
+  if (gOpen) tcflush(0, TCIFLUSH);
+}
+
 void terminalSyncCursor() {
   ConsoleFilter* f = hostConsoleFilter();
   if (!gOpen || !f || gReportsGone) return;

@@ -21,6 +21,10 @@ bool terminalPollKey(HostKey* key);
 // True once the terminal has gone away (hung up, read error or end of
 // input) or could not be taken: no key will come. Opening it again clears it.
 bool terminalLost();
+// Drops the keys typed but not read yet: after a fetch or a viewer they
+// went to the child's terminal, and run afterwards they would act on a
+// page nobody saw yet.
+void terminalDropTypedKeys();
 // After a child wrote to the screen: the cursor is where the child left
 // it. Nothing is asked now; the next key poll asks the terminal (without
 // waiting) unless the cursor was placed since, and takes the answer out of

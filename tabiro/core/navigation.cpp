@@ -13,6 +13,7 @@
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "platform/textstream.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/console/key_event.h"
@@ -219,7 +220,9 @@ void runShell() {
   if (!comspec || !*comspec) return;
   char* argv[] = {const_cast<char*>(comspec), nullptr};
   ChildResult result{};
-  if (hostRunChild(comspec, argv, &result) != 0) return;
+  int ran = hostRunChild(comspec, argv, &result);
+  terminalDropTypedKeys();
+  if (ran != 0) return;
   // A shell that could not start says why; the redraw must not wipe it.
   if (result.termination == kChildNormal && result.status != 0) tellChildFailure(result.status);
 }

@@ -15,6 +15,7 @@
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
 #include "tabiro/config/media_types.h"
@@ -259,6 +260,7 @@ FetchOutcome runFetch(const char* orderPath, const char* login, int* status) {
   snprintf(line, sizeof line, "%s\n", login ? login : "");
   ChildInput input{line, strlen(line)};
   int rc = hostRunChildWithInput("netgrab", argv, login ? &input : nullptr, &result);
+  terminalDropTypedKeys();
   memset(line, 0, sizeof line);
   hostFree(options);
   if (rc != 0) return kFetchFailed;

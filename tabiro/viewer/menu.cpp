@@ -10,6 +10,7 @@
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/terminal.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/keyboard.h"
@@ -52,7 +53,9 @@ void runCommand(Document* doc, const char* templ) {
   char switchC[] = "/c";
   char* argv[] = {const_cast<char*>(comspec), switchC, line, nullptr};
   ChildResult result{};
-  if (hostRunChild(comspec, argv, &result) != 0) return;
+  int ran = hostRunChild(comspec, argv, &result);
+  terminalDropTypedKeys();
+  if (ran != 0) return;
   if (result.termination == kChildNormal && result.status != 0) tellChildFailure(result.status);
 }
 

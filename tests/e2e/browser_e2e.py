@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -192,6 +193,7 @@ def scenario(t, web, progdir, marker, work, root):
     while requests(web, "/page2.html") == before and time.time() < deadline:
         time.sleep(0.05)
     check(requests(web, "/page2.html") == before + 1, "reload fetched the page again")
+    t.wait_idle()  # the page is on screen already: keys typed before its end are dropped
 
     # The URL prompt starts with the page's URL.
     screen = step(t, "URL prompt", ["g"], "URL>" + web.url("/page2.html"))
@@ -293,8 +295,60 @@ def home_pages_after_install():
         shutil.rmtree(base, ignore_errors=True)
 
 
+def keys_typed_during_a_fetch():
+    """Keys typed while a slow fetch runs went to the fetch's terminal: the
+    page that comes after is shown from its top and the browser goes on."""
+    arrived, release = threading.Event(), threading.Event()
+
+    def slow(handler):
+        arrived.set()
+        release.wait(30)
+        data = ("<html><body><h1>SLOW PAGE</h1>%s</body></html>"
+                % "".join("<p>row %d</p>" % i for i in range(60))).encode()
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/html")
+        handler.send_header("Content-Length", str(len(data)))
+        handler.end_headers()
+        handler.wfile.write(data)
+
+    def first(handler):
+        data = b'<html><body><p>FIRST PAGE</p><p><a href="/slow">slow</a></p></body></html>'
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/html")
+        handler.end_headers()
+        handler.wfile.write(data)
+
+    root = tempfile.mkdtemp(prefix="tabiro-typeahead-e2e-")
+    try:
+        with Servers() as s, Tmux() as t:
+            web = s.python_http({"/": first, "/slow": slow})
+            work = os.path.join(root, "tmp")
+            os.makedirs(work)
+            t.start("sh -c '%s %s; echo EXIT=$?; exec sleep 60'"
+                    % (os.path.abspath(os.path.join(BIN, "tabiro")), web.url("/")),
+                    {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin", "TMP": work,
+                     "XDG_DATA_HOME": os.path.join(root, "data")})
+            step(t, "the first page", [], "FIRST PAGE")
+            for k in ("0", "Enter", "Enter"):
+                t.send(k)
+            check(arrived.wait(30), "the slow page was never asked for")
+            for k in ("j", "j", "j", "Space", "Space", "q"):
+                t.send(k)
+            time.sleep(0.3)  # into the terminal before the answer comes
+            release.set()
+            step(t, "the slow page", [], "SLOW PAGE")
+            time.sleep(1)
+            screen = t.capture()
+            check("EXIT=" not in screen and "SLOW PAGE" in screen.split("\n")[0],
+                  "the keys typed during the fetch were run:\n" + screen)
+            step(t, "quit", ["q"], "EXIT=0")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
 main()
 home_pages_after_install()
+keys_typed_during_a_fetch()
 if failures:
     sys.exit(1)
 print("browser end to end: all checks passed")

@@ -71,6 +71,18 @@ class Tmux:
             time.sleep(0.05)
         raise AssertionError("%r never showed; the screen was:\n%s" % (text, screen))
 
+    def wait_idle(self, name="tabiro", timeout=15.0):
+        """Waits until the program of that name in the pane runs no child and
+        sleeps in its key poll: keys typed while a child runs are dropped."""
+        deadline = time.time() + timeout
+        quiet = 0
+        while time.time() < deadline and quiet < IDLE_SAMPLES:
+            pid = _descendant(int(self.display("#{pane_pid}")), name)
+            quiet = quiet + 1 if pid and not _children(pid) and "poll" in _wchan(pid) else 0
+            time.sleep(0.02)
+        if quiet < IDLE_SAMPLES:
+            raise AssertionError("%s never went idle" % name)
+
     def close(self):
         if self.started:
             self.tmux("kill-server", check=False)
@@ -81,6 +93,41 @@ class Tmux:
 
     def __exit__(self, *exc):
         self.close()
+
+
+IDLE_SAMPLES = 5  # in a row, 20 ms apart
+
+
+def _stat(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            text = f.read()
+    except OSError:
+        return None, None
+    name = text[text.index("(") + 1:text.rindex(")")]
+    return name, int(text[text.rindex(")") + 2:].split()[1])
+
+
+def _children(pid):
+    return [int(d) for d in os.listdir("/proc") if d.isdigit() and _stat(int(d))[1] == pid]
+
+
+def _descendant(pid, name):
+    for child in _children(pid):
+        if _stat(child)[0] == name:
+            return child
+        found = _descendant(child, name)
+        if found:
+            return found
+    return None
+
+
+def _wchan(pid):
+    try:
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read()
+    except OSError:
+        return ""
 
 
 def shellquote(s):
