@@ -43,7 +43,7 @@ TEST(Utf8, DecodesWellFormedAndRefusesTheRest) {
     uint32_t cp = 0;
     EXPECT_EQ(utf8Decode(s, c.bytes.size(), &cp), c.length);
     EXPECT_EQ(cp, c.cp);
-    if (c.length == 0) EXPECT_EQ(utf8BadLength(s, c.bytes.size()), c.badLength);
+    if (c.length == 0) { EXPECT_EQ(utf8BadLength(s, c.bytes.size()), c.badLength); }
   }
 }
 

@@ -251,7 +251,7 @@ TEST(TagsiftOutputs, PrefixAsLongAsAHostPathAllows) {
     // Paths relative to the directory: with it in front, the longest
     // would be more than a host path.
     const string in = "cd '" + dir.path + "' && ";
-    if (c.made) ASSERT_EQ(system((in + "mkdir -p '" + out + "'").c_str()), 0);
+    if (c.made) { ASSERT_EQ(system((in + "mkdir -p '" + out + "'").c_str()), 0); }
     dir.write("order", "Target: page.htm\nOutput-Path: " + out + "/\n");
     RunResult r = runTagsift(dir, {"@order"});
     if (c.taken) {
@@ -290,7 +290,7 @@ TEST(TagsiftOrderFile, FragmentOutput) {
         << asked;
     EXPECT_EQ(dir.read("out/__LINK__"), links) << asked;
     EXPECT_EQ(dir.exists("out/frag list"), asked);
-    if (asked) EXPECT_EQ(dir.read("out/frag list"), "n\r\n\r\ntop\r\na%E3%81%82\r\n");
+    if (asked) { EXPECT_EQ(dir.read("out/frag list"), "n\r\n\r\ntop\r\na%E3%81%82\r\n"); }
   }
 }
 

@@ -175,7 +175,7 @@ TEST(MojiForms, TextareaShowsARowPerLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string text = renderPage(c.page);
-    if (c.text) EXPECT_EQ(toUtf8(text), c.text);
+    if (c.text) { EXPECT_EQ(toUtf8(text), c.text); }
     for (const std::string& p : renderingProblems(c.page, text)) ADD_FAILURE() << p;
   }
 }

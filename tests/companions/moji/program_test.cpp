@@ -139,7 +139,7 @@ TEST_F(Program, CharsetFileWithEitherSideFile) {
     write("__CSET__", "stale\n");
     EXPECT_EQ(run(std::string(c.options) + " " + dir + "/p.htm").status, 0);
     std::string got = readFile(dir + "/__CSET__");
-    if (c.cset) EXPECT_EQ(got, c.cset);
+    if (c.cset) { EXPECT_EQ(got, c.cset); }
     else EXPECT_TRUE(got.size() > 1 && got.back() == '\n' && got.find("stale") == std::string::npos) << got;
   }
 }

@@ -22,7 +22,7 @@ TEST(MovedTableContent, StaysInPlaceAndWhole) {
     std::string text = renderPage(c.page, "/G0");
     EXPECT_TRUE(renderingProblems(c.page, text).empty()) << text;
     for (const char* piece : c.shown)
-      if (piece) EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
+      if (piece) { EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text; }
   }
 }
 

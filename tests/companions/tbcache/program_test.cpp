@@ -256,7 +256,7 @@ TEST_F(ProgramTest, CannotStartStatusesAndReasons) {
     std::string first = printed.substr(0, printed.find('\n'));
     EXPECT_EQ(first.rfind("tbcache: ", 0), 0u) << c.what << ": " << printed;
     EXPECT_NE(first.find(c.reasonHas), std::string::npos) << c.what << ": " << printed;
-    if (c.status == 1) EXPECT_EQ(printed.size(), first.size() + 1) << c.what << ": " << printed;
+    if (c.status == 1) { EXPECT_EQ(printed.size(), first.size() + 1) << c.what << ": " << printed; }
   }
   EXPECT_NE(access(socket_.c_str(), F_OK), 0) << "a refused start left a socket";
   EXPECT_NE(access(longDir.c_str(), F_OK), 0) << "a name too long was made";

@@ -89,7 +89,7 @@ TEST_F(ReadDefinitionTest, CasesGiveResultCodeAndState) {
     int code;
     EXPECT_EQ(read(c.file, &code), c.result);
     EXPECT_EQ(code, c.code);
-    if (*c.probe) EXPECT_EQ(probe(c.probe), c.expected);
+    if (*c.probe) { EXPECT_EQ(probe(c.probe), c.expected); }
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(ReadDefinitionTest, TextInMemoryReadsAsTheFileDoes) {
     int code = -99;
     EXPECT_EQ(readDefinitionText(c.file.data(), c.file.size(), kSpecials, &code), c.result);
     EXPECT_EQ(code, c.code);
-    if (*c.probe) EXPECT_EQ(probe(c.probe), c.expected);
+    if (*c.probe) { EXPECT_EQ(probe(c.probe), c.expected); }
   }
 }
 

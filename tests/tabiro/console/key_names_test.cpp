@@ -26,7 +26,7 @@ TEST(KeyNamesTest, TableShape) {
   int n = 0;
   std::set<std::string> names;
   for (; kKeyNames[n].key != kNoKey; ++n) {
-    if (n > 0) EXPECT_LE(kKeyNames[n - 1].key, kKeyNames[n].key) << kKeyNames[n].name;
+    if (n > 0) { EXPECT_LE(kKeyNames[n - 1].key, kKeyNames[n].key) << kKeyNames[n].name; }
     EXPECT_TRUE(names.insert(kKeyNames[n].name).second) << kKeyNames[n].name;
   }
   EXPECT_EQ(n, 103);

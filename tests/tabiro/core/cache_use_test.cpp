@@ -47,7 +47,7 @@ void cacheInterrupt(int, const Regs* in, Regs* out) {
   }
 }
 
-const MachineOps kCacheMachine = {cacheInterrupt, nullptr, nullptr};
+const MachineOps kCacheMachine = {cacheInterrupt, nullptr, nullptr, nullptr, nullptr};
 
 class CacheUseTest : public ::testing::Test {
  protected:

@@ -256,7 +256,7 @@ TEST_F(ContentTest, ThePagesCharsetComesFromTheHeaderElseTheConverter) {
     EXPECT_STREQ(doc->pageCharset, c.kept);
     char out[32];
     const char* shown = pageCharsetOf(doc, out, sizeof out);
-    if (c.shown) EXPECT_STREQ(shown, c.shown);
+    if (c.shown) { EXPECT_STREQ(shown, c.shown); }
     else EXPECT_EQ(shown, nullptr);
     EXPECT_FALSE(WorkArea::exists(area.work() + "__CSET__"));
     releaseDocument(doc);

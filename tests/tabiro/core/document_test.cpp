@@ -212,7 +212,7 @@ TEST_F(DocumentTest, AnyFailedAllocationGivesNoneOrWholeDocument) {
     if (doc == nullptr) continue;
     EXPECT_STREQ(doc->url, "http://h/a.htm");
     // A header lost to the failure types the page by its extension.
-    if (doc->contentType) EXPECT_STREQ(doc->contentType, "text/html; charset=x-sjis");
+    if (doc->contentType) { EXPECT_STREQ(doc->contentType, "text/html; charset=x-sjis"); }
     EXPECT_EQ(doc->kind, kHtmlDocument);
     releaseDocument(doc);
   }

@@ -56,7 +56,7 @@ TEST_F(FileCopyTest, OnlyAFinishedCopyIsDone) {
     if (c.existed) WorkArea::write(destination, "old");
     EXPECT_EQ(copyFile(source.c_str(), destination.c_str()), c.outcome);
     EXPECT_EQ(WorkArea::exists(destination), c.left != nullptr);
-    if (c.left) EXPECT_EQ(WorkArea::read(destination), c.left);
+    if (c.left) { EXPECT_EQ(WorkArea::read(destination), c.left); }
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(FileCopyTest, CopyFileNamesWithBlanksAndQuotes) {
     WorkArea::write(source, c.source);
     EXPECT_EQ(copyFile(source.c_str(), destination.c_str()) == 0, c.copied);
     EXPECT_EQ(WorkArea::exists(destination), c.copied);
-    if (c.copied) EXPECT_EQ(WorkArea::read(destination), c.source);
+    if (c.copied) { EXPECT_EQ(WorkArea::read(destination), c.source); }
     unlink(destination.c_str());
   }
   EXPECT_FALSE(WorkArea::exists(area.files() + "ab"));  // the quote was not dropped

@@ -39,7 +39,7 @@ TEST(LocalNames, FileUrls) {
     SCOPED_TRACE(c.url.substr(0, 60));
     char out[kHostPathField] = "";
     EXPECT_EQ(localFileName(c.url.c_str(), out), c.result);
-    if (c.result == 0) EXPECT_EQ(std::string(out), c.name);
+    if (c.result == 0) { EXPECT_EQ(std::string(out), c.name); }
   }
 }
 

@@ -359,7 +359,9 @@ TEST_F(NavigationTest, UrlPrompt) {
     command(s, "G");
     EXPECT_EQ(scriptKeysLeft(), 0u);
     EXPECT_EQ(screenCount(), c.screens);
-    if (!*c.loaded) EXPECT_EQ(history(s), "*http://h/first ");  // no second entry
+    if (!*c.loaded) {
+      EXPECT_EQ(history(s), "*http://h/first ");  // no second entry
+    }
     if (c.screens == 2) {
       Screen* other = screenTable().slots[1];
       ASSERT_NE(other, nullptr);
@@ -468,7 +470,7 @@ TEST(PageInfo, CharsetOfAContentType) {
   for (const auto& c : cases) {
     char out[64];
     EXPECT_EQ(contentCharset(c.type, out, sizeof out), c.charset != nullptr) << c.type;
-    if (c.charset) EXPECT_STREQ(out, c.charset);
+    if (c.charset) { EXPECT_STREQ(out, c.charset); }
   }
 }
 

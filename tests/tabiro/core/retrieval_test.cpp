@@ -105,7 +105,7 @@ TEST_F(RetrievalTest, RequestHeaderFile) {
     std::string line = "Request-Header: " + area.work() + "__REQ___.HED\r\n";
     bool named = seen("order.seen").find(line) != std::string::npos;
     EXPECT_EQ(named, c.request != nullptr);
-    if (c.request) EXPECT_EQ(seen("request.seen"), c.request);
+    if (c.request) { EXPECT_EQ(seen("request.seen"), c.request); }
     EXPECT_EQ(area.workFiles(), filesOf(doc));
     releaseDocument(doc);
   }
@@ -145,7 +145,7 @@ TEST_F(RetrievalTest, SchemeRules) {
     EXPECT_EQ(fetched(), c.fetches);
     if (c.fetches) {
       EXPECT_EQ(doc->kind, kTextDocument);
-      if (c.proxy) EXPECT_NE(seen("order.seen").find("\r\nProxy: proxy.local\r\n"), std::string::npos);
+      if (c.proxy) { EXPECT_NE(seen("order.seen").find("\r\nProxy: proxy.local\r\n"), std::string::npos); }
     } else {
       EXPECT_EQ(doc, messageDocument(kMessageUnsupportedProtocol));
     }

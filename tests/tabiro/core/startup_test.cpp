@@ -58,7 +58,7 @@ TEST(StartupTest, CommandLine) {
     StartOptions o;
     int rc = parseCommandLine(int(argv.size()), argv.data(), &o);
     EXPECT_EQ(rc, c.rc) << c.options;
-    if (rc == kCommandLineOk) EXPECT_EQ(describe(o), c.options);
+    if (rc == kCommandLineOk) { EXPECT_EQ(describe(o), c.options); }
   }
 }
 

@@ -315,7 +315,7 @@ TEST_F(TextBufferTest, TextIsAViewOfTheFileThatLeavesItUnchanged) {
     EXPECT_EQ(size_t(textBuffer().textEnd - textBuffer().textStart), c.shownBytes);
     EXPECT_EQ(textBuffer().textStart[-1], '\n');
     EXPECT_EQ(textBuffer().textEnd[-1], '\n');
-    if (!c.rows.empty()) EXPECT_EQ(forward(), c.rows);
+    if (!c.rows.empty()) { EXPECT_EQ(forward(), c.rows); }
     releaseText();
     EXPECT_EQ(textBuffer().viewLength, 0u);
     EXPECT_TRUE(dir.read("t.txt") == c.bytes);
