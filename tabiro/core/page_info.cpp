@@ -120,12 +120,18 @@ int screenNumber(const Screen* screen, int* k, int* n) {
   return 0;
 }
 
+// A fragment is never fetched: a URL that differs only there was no redirect.
+static bool sameWithoutFragment(const char* a, const char* b) {
+  size_t lengthA = strcspn(a, "#"), lengthB = strcspn(b, "#");
+  return lengthA == lengthB && strncmp(a, b, lengthA) == 0;
+}
+
 void showPageInfo(Screen* screen) {
   Document* doc = screen ? screen->document : nullptr;
   if (!doc) return;
   PageFacts f = {};
   f.url = screen->item ? screen->item->url : doc->url;
-  f.realUrl = doc->url && f.url && strcmp(doc->url, f.url) != 0 ? doc->url : nullptr;
+  f.realUrl = doc->url && f.url && !sameWithoutFragment(doc->url, f.url) ? doc->url : nullptr;
   // Other documents have no title of their own: theirs is the URL.
   f.title = doc->kind == kHtmlDocument ? documentTitle(doc) : nullptr;
   f.type = typeOf(doc);

@@ -443,6 +443,17 @@ TEST_F(NavigationTest, PageInfoTellsWhereThePageCameFrom) {
   EXPECT_EQ(screenRow(0), "page text");  // any key returns to the page
 }
 
+// Only the fragment differs from the page fetched: no redirect to tell.
+TEST_F(NavigationTest, PageInfoHasNoRealUrlForAFragment) {
+  Screen* s = openScreenWithUrl("http://h/asked#part", 0);
+  clearOutputs();
+  scriptKey(key("ESC"), 0x1B);
+  command(s, "-", kShiftBit);
+  std::string out = consoleOutput();
+  EXPECT_NE(out.find("http://h/asked#part"), std::string::npos) << out;
+  EXPECT_EQ(out.find(sjis("実際の URL")), std::string::npos) << out;
+}
+
 TEST_F(NavigationTest, RotateSaysTheScreenAndRedrawRepaints) {
   openScreenWithUrl("http://h/a", 0);
   Screen* second = openScreenWithUrl("http://h/b", 0);
