@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/cp932.h"
-
 constexpr uint16_t kCp932NoChar = 0xFFFF;  // a noncharacter, never mapped
 constexpr int kCp932FirstTrail = 0x40;
 constexpr int kCp932LastTrail = 0xFC;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/cp932.h"
 #include "platform/cp932_layout.h"
 
 namespace {

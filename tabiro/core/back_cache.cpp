@@ -1,4 +1,4 @@
-// The back cache: a small table of kept documents, looked up by screen and
+// The back cache: a small table of kept documents, looked up by a screen's history and
 // URL, the least recently left dropped first when a bound is passed.
 #include "tabiro/core/back_cache.h"
 
@@ -11,7 +11,6 @@
 #include "tabiro/core/document.h"
 #include "tabiro/core/history.h"
 #include "tabiro/core/history_item.h"
-#include "tabiro/core/screens.h"
 
 namespace {
 
@@ -29,9 +28,9 @@ bool sameDocument(const char* a, const char* b) {
   return n == documentPartLength(b) && memcmp(a, b, n) == 0;
 }
 
-bool inHistory(const Screen* screen, const char* url) {
-  for (int i = 0, n = historyCount(screen->history); i < n; ++i)
-    if (sameDocument(historyEntry(screen->history, i), url)) return true;
+bool inHistory(const HistoryRing* history, const char* url) {
+  for (int i = 0, n = historyCount(history); i < n; ++i)
+    if (sameDocument(historyEntry(history, i), url)) return true;
   return false;
 }
 
@@ -77,10 +76,10 @@ int oldestEntry() {
   return oldest;
 }
 
-int findEntry(const Screen* screen, const char* url) {
+int findEntry(const HistoryRing* history, const char* url) {
   const BackCache& c = cache();
   for (int i = 0; i < c.count; ++i)
-    if (c.kept[i].screen == screen && sameDocument(c.kept[i].url, url)) return i;
+    if (c.kept[i].history == history && sameDocument(c.kept[i].url, url)) return i;
   return -1;
 }
 
@@ -103,12 +102,12 @@ void closeBackCache(BackCache* c) {
   *c = BackCache{};
 }
 
-void keepDocument(const Screen* screen, const HistoryItem* item, Document* doc) {
+void keepDocument(const HistoryRing* history, const HistoryItem* item, Document* doc) {
   if (!doc) return;
-  dropForgottenDocuments(screen);
-  if (!item || item->post || !showsAgainAsItIs(doc) || !inHistory(screen, item->url))
+  dropForgottenDocuments(history);
+  if (!item || item->post || !showsAgainAsItIs(doc) || !inHistory(history, item->url))
     return releaseDocument(doc);
-  int same = findEntry(screen, item->url);
+  int same = findEntry(history, item->url);
   if (same >= 0) releaseDocument(removeEntry(same));
   uint64_t bytes = documentBytes(doc);
   char* url = hostStrndup(item->url, documentPartLength(item->url));
@@ -118,25 +117,25 @@ void keepDocument(const Screen* screen, const HistoryItem* item, Document* doc) 
   }
   makeRoom(bytes);
   BackCache& c = cache();
-  c.kept[c.count++] = KeptDocument{screen, url, doc, bytes, ++c.clock};
+  c.kept[c.count++] = KeptDocument{history, url, doc, bytes, ++c.clock};
   c.bytes += bytes;
 }
 
-Document* takeKeptDocument(const Screen* screen, const char* url) {
-  if (!screen || !url) return nullptr;
-  int i = findEntry(screen, url);
+Document* takeKeptDocument(const HistoryRing* history, const char* url) {
+  if (!history || !url) return nullptr;
+  int i = findEntry(history, url);
   return i < 0 ? nullptr : removeEntry(i);
 }
 
-void dropForgottenDocuments(const Screen* screen) {
+void dropForgottenDocuments(const HistoryRing* history) {
   BackCache& c = cache();
   for (int i = c.count - 1; i >= 0; --i)
-    if (c.kept[i].screen == screen && !inHistory(screen, c.kept[i].url))
+    if (c.kept[i].history == history && !inHistory(history, c.kept[i].url))
       releaseDocument(removeEntry(i));
 }
 
-void dropKeptDocuments(const Screen* screen) {
+void dropKeptDocuments(const HistoryRing* history) {
   BackCache& c = cache();
   for (int i = c.count - 1; i >= 0; --i)
-    if (c.kept[i].screen == screen) releaseDocument(removeEntry(i));
+    if (c.kept[i].history == history) releaseDocument(removeEntry(i));
 }

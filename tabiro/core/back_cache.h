@@ -9,10 +9,10 @@
 
 struct Document;
 struct HistoryItem;
-struct Screen;
+struct HistoryRing;
 
 struct KeptDocument {
-  const Screen* screen;  // whose history holds the entry; not owned
+  const HistoryRing* history;  // the screen's history that holds the entry; not owned
   char* url;             // owned: the entry's URL without its fragment
   Document* document;    // owned
   uint64_t bytes;        // its work files together
@@ -38,12 +38,12 @@ void closeBackCache(BackCache* c);
 // shown again as it is (a prepared HTML page or a text, no POST result,
 // its URL still in the screen's history, within the bounds), else
 // released. Kept documents the screen's history no longer names go.
-void keepDocument(const Screen* screen, const HistoryItem* item, Document* doc);
+void keepDocument(const HistoryRing* history, const HistoryItem* item, Document* doc);
 // The kept document of the screen's entry url (its fragment aside), taken
 // out of the cache and handed to the caller; null when none is kept.
-Document* takeKeptDocument(const Screen* screen, const char* url);
+Document* takeKeptDocument(const HistoryRing* history, const char* url);
 // Releases what the screen kept for entries its history no longer holds
 // (after a load cut off the entries ahead).
-void dropForgottenDocuments(const Screen* screen);
+void dropForgottenDocuments(const HistoryRing* history);
 // Releases everything the screen kept (it closes).
-void dropKeptDocuments(const Screen* screen);
+void dropKeptDocuments(const HistoryRing* history);

@@ -1,18 +1,9 @@
-// The bookmarks: the user's own bookmark page, made from the shipped one on
-// first use, and the line AddBookmark appends to it.
+// The bookmarks: the line AddBookmark appends to the user's bookmark page
+// (bookmark_file.h says where it is).
 #pragma once
 #include <cstddef>
 
 struct Document;
-
-// Where the user's bookmark page is: $XDG_DATA_HOME/tabiro/BOOKMARK.HTM,
-// else ~/.local/share/tabiro/BOOKMARK.HTM. 0, or -1 when neither variable
-// names a place or the path does not fit in size.
-int userBookmarkPath(char* out, size_t size);
-// The same, made when missing: the folder 0700, the file 0600 holding the
-// page shipped beside the program (an empty file when none ships). 0, or
-// -1 with the host's error number in *error.
-int prepareUserBookmarks(char* out, size_t size, int* error);
 
 // Appends the document's URL and title to the user's bookmark page. 0, or
 // -1 with the host's error number in *error; the file is as it was then.

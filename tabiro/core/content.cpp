@@ -20,7 +20,7 @@
 #include "tabiro/console/screen.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/form_data.h"
-#include "tabiro/core/page_info.h"
+#include "tabiro/core/content_type.h"
 #include "tabiro/texts.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/paths.h"
 #include "tabiro/config/media_types.h"
-#include "tabiro/core/bookmarks.h"
+#include "tabiro/core/bookmark_file.h"
 #include "tabiro/core/document_record.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/texts.h"

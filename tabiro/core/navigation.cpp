@@ -52,15 +52,15 @@ void releaseViewAndDocument(Screen* screen) {
     destroyView(screen->view);
     screen->view = nullptr;
   }
-  keepDocument(screen, screen->item, screen->document);
+  keepDocument(screen->history, screen->item, screen->document);
   screen->document = nullptr;
 }
 
 // Back and Forward show a kept page as it was; a reload drops the kept
 // copy and fetches; any other load fetches.
 Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned flags) {
-  if (flags & BypassCache) releaseDocument(takeKeptDocument(screen, fetched->url));
-  Document* kept = (flags & FromHistory) ? takeKeptDocument(screen, fetched->url) : nullptr;
+  if (flags & BypassCache) releaseDocument(takeKeptDocument(screen->history, fetched->url));
+  Document* kept = (flags & FromHistory) ? takeKeptDocument(screen->history, fetched->url) : nullptr;
   return kept ? kept : retrieveItem(fetched, flags);
 }
 
@@ -123,7 +123,7 @@ void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
   setViewScreen(view, screen);
   if (flags & NoHistory) return;
   historyPushPost(screen->history, item->url, item->post);
-  dropForgottenDocuments(screen);
+  dropForgottenDocuments(screen->history);
 }
 
 // A page reached by POST is sent again only when the user says so, asked
@@ -151,7 +151,7 @@ void moveWithinDocument(Screen* screen, HistoryItem* wanted, unsigned flags, con
   if (!(flags & NoHistory)) {
     keepReadingPosition(screen);
     historyPush(screen->history, wanted->url);
-    dropForgottenDocuments(screen);
+    dropForgottenDocuments(screen->history);
   }
   if (wanted != screen->item) {
     releaseHistoryItem(screen->item);

@@ -14,6 +14,7 @@
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
+#include "tabiro/core/content_type.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
@@ -37,14 +38,6 @@ void addUrlLine(char* out, size_t size, TabiroText label, const char* url) {
   addLine(out, size, label, url ? shown : nullptr);
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; }
-
-bool startsWithNoCase(const char* text, const char* word) {
-  for (; *word; ++text, ++word)
-    if (lowerAscii(*text) != *word) return false;
-  return true;
-}
-
 long long contentSize(const Document* doc) {
   const char* path = contentFile(doc);
   if (!path || !*path) return -1;
@@ -65,25 +58,6 @@ const char* typeOf(const Document* doc) {
 const char* pageCharsetOf(const Document* doc, char* out, size_t size) {
   if (contentCharset(doc->contentType, out, size)) return out;
   return doc->pageCharset[0] ? doc->pageCharset : nullptr;
-}
-
-bool contentCharset(const char* contentType, char* out, size_t size) {
-  out[0] = '\0';
-  if (!contentType) return false;
-  for (const char* p = strchr(contentType, ';'); p; p = strchr(p + 1, ';')) {
-    const char* q = p + 1;
-    while (*q == ' ' || *q == '\t') ++q;
-    if (!startsWithNoCase(q, "charset=")) continue;
-    q += strlen("charset=");
-    if (*q == '"') ++q;
-    size_t n = strcspn(q, "\"; \t");
-    if (n == 0) return false;
-    if (n >= size) n = size - 1;
-    memcpy(out, q, n);
-    out[n] = '\0';
-    return true;
-  }
-  return false;
 }
 
 void pageInfoText(const PageFacts& f, char* out, size_t size) {

@@ -20,10 +20,6 @@ struct PageFacts {
 // The page's text, lines ended by CR LF; out (size bytes) always ends.
 void pageInfoText(const PageFacts& f, char* out, size_t size);
 
-// The charset parameter of a Content-Type value into out (quotes taken
-// off); false when it has none.
-bool contentCharset(const char* contentType, char* out, size_t size);
-
 // The page's character set: the Content-Type's, else the one the converter
 // read the page in; null when neither is known. out holds the first.
 const char* pageCharsetOf(const Document* doc, char* out, size_t size);

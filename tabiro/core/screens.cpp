@@ -25,7 +25,7 @@ void releaseScreen(Screen* screen) {
     destroyView(screen->view);
   }
   releaseDocument(screen->document);
-  dropKeptDocuments(screen);
+  dropKeptDocuments(screen->history);
   releaseHistoryRing(screen->history);
   releaseHistoryItem(screen->item);
   hostFree(screen);

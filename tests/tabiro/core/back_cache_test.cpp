@@ -53,13 +53,13 @@ class BackCacheTest : public ::testing::Test {
     char bytes[] = "a=1";
     PostBody body{const_cast<char*>("application/x-www-form-urlencoded"), bytes, 3};
     HistoryItem* item = makePostItem(url.c_str(), nullptr, post ? &body : nullptr);
-    keepDocument(s, item, doc);
+    keepDocument(s->history, item, doc);
     releaseHistoryItem(item);
   }
   // Taken and put back at once: the document stays kept, as the most
   // recently left. Null when it was not kept.
   const Document* kept(Screen* s, const std::string& url) {
-    Document* doc = takeKeptDocument(s, url.c_str());
+    Document* doc = takeKeptDocument(s->history, url.c_str());
     if (doc) keep(s, url, doc);
     return doc;
   }
@@ -99,9 +99,9 @@ TEST_F(BackCacheTest, KeepsWhatCanBeShownAgainAndReleasesTheRest) {
     keep(s, c.url, c.doc, c.post);
     for (const std::string& f : files) EXPECT_EQ(WorkArea::exists(area.work() + f), c.kept) << f;
   }
-  Document* taken = takeKeptDocument(s, "http://h/b");
+  Document* taken = takeKeptDocument(s->history, "http://h/b");
   EXPECT_NE(taken, nullptr);
-  EXPECT_EQ(takeKeptDocument(s, "http://h/b"), nullptr);  // taken: the caller's now
+  EXPECT_EQ(takeKeptDocument(s->history, "http://h/b"), nullptr);  // taken: the caller's now
   releaseDocument(taken);
   EXPECT_EQ(currentBackCache().count, 1);
 }
@@ -115,12 +115,12 @@ TEST_F(BackCacheTest, PageBoundDropsTheLeastRecentlyLeftWithItsFiles) {
   ASSERT_NE(kept(a, url(0)), nullptr);  // left again: now the most recent
   keep(b, url(101), document("101", kTextDocument));
   EXPECT_EQ(currentBackCache().count, kBackCachePages);
-  EXPECT_EQ(takeKeptDocument(a, url(1).c_str()), nullptr);
+  EXPECT_EQ(takeKeptDocument(a->history, url(1).c_str()), nullptr);
   EXPECT_FALSE(WorkArea::exists(area.work() + "1.b"));
   EXPECT_FALSE(WorkArea::exists(area.work() + "1.0"));  // its rendering too
   EXPECT_NE(kept(a, url(0)), nullptr);
   EXPECT_NE(kept(a, url(2)), nullptr);
-  EXPECT_EQ(takeKeptDocument(b, url(0).c_str()), nullptr);  // each screen its own entries
+  EXPECT_EQ(takeKeptDocument(b->history, url(0).c_str()), nullptr);  // each screen its own entries
 }
 
 TEST_F(BackCacheTest, ByteBoundCountsEveryFileAndRefusesAPageLargerThanIt) {

@@ -13,6 +13,7 @@
 #include "support/scratch_dir.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
+#include "tabiro/core/bookmark_file.h"
 #include "tabiro/core/bookmarks.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/file_names.h"

@@ -19,6 +19,7 @@
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
+#include "tabiro/core/content_type.h"
 #include "tabiro/core/page_info.h"
 #include "support/sjis.h"
 #include "tabiro/core/file_names.h"
