@@ -73,6 +73,16 @@ def settle(t, pause=0.4):
     return last
 
 
+def moved_from(t, old_top, timeout=15):
+    """The settled screen once its top row is no longer old_top."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if top(t.capture()) != old_top:
+            return settle(t)
+        time.sleep(0.05)
+    return t.capture()
+
+
 def gets(web):
     return len(re.findall(r"GET /", web.log()))
 
@@ -107,7 +117,9 @@ def scenario(t, web, root):
     # ESC on the search prompt searches nothing.
     before = settle(t)
     t.send("j")  # the note goes with the next key
-    moved = step(t, "one row on", [], "para 096")
+    # "para 096" was on screen before the key: wait for the top row to move.
+    moved = moved_from(t, top(before))
+    check(top(moved) != top(before), "j moves one row on:\n" + moved)
     step(t, "search prompt again", ["/"], "検索>")
     t.send_literal("para 001")
     t.send("Escape")
