@@ -11,6 +11,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
+from checks import check, failures, step  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 
@@ -18,15 +19,6 @@ FIRST = """<html><head><title>First</title></head><body>
 <h1>FIRST PAGE</h1><p><a href="second.html">to the second</a></p></body></html>
 """
 SECOND = "<html><head><title>Second</title></head><body><h1>SECOND PAGE</h1></body></html>\n"
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-    return ok
 
 
 def requests(web, path):
@@ -39,16 +31,6 @@ def settle(web, path, count, timeout=5):
     while requests(web, path) < count and time.time() < deadline:
         time.sleep(0.05)
     return requests(web, path)
-
-
-def step(t, what, keys, text):
-    for k in keys:
-        t.send(k)
-    try:
-        return t.wait_for(text, 15)
-    except AssertionError as e:
-        check(False, "%s: %s" % (what, e))
-        return t.capture()
 
 
 def back_and_forth(t, web, work):

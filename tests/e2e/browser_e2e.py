@@ -19,6 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
+from checks import check, failures, step  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 
@@ -55,26 +56,6 @@ cp "$1" '{marker}'
 sleep 0.2
 printf '\\033[?1049l'
 """
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-    return ok
-
-
-def step(t, what, keys, text, timeout=15):
-    """Sends the keys, then waits for text on the screen."""
-    for k in keys:
-        t.send(k)
-    try:
-        return t.wait_for(text, timeout)
-    except AssertionError as e:
-        check(False, "%s: %s" % (what, e))
-        return t.capture()
 
 
 WORK_BASE_LENGTH = 60

@@ -26,6 +26,7 @@ import time
 
 from servers import Servers
 from tmuxlib import Tmux, shellquote
+from checks import check, failures  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 TABIRO = os.path.join(BIN, "tabiro")
@@ -38,14 +39,6 @@ PAGES = {
               '<a href="/b.htm">to b</a></body></html>',
     "/b.htm": "<html><head><title>Page B</title></head><body><p>Beta page</p></body></html>",
 }
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 class Site:

@@ -20,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers, key_pin  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
+from checks import check, failures, step  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 
@@ -49,27 +50,9 @@ LONG = ("<html><head><title>Long</title></head><body>%s<form action=/find>"
         "<select name=s><option>Alpha<option selected>Beta<option>Gamma</select></form>"
         "</body></html>" % "".join("<p>Filler %02d</p>" % i for i in range(1, 25)))
 
-failures = []
 seen = []  # (method, path with query, body) of every request
 logins = []  # (path, Authorization or None, status) of the protected pages
 lock = threading.Lock()
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-    return ok
-
-
-def step(t, what, keys, text, timeout=15):
-    for k in keys:
-        t.send(k)
-    try:
-        return t.wait_for(text, timeout)
-    except AssertionError as e:
-        check(False, "%s: %s" % (what, e))
-        return t.capture()
 
 
 def answer(h, body, status=200, headers=()):

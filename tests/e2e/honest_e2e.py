@@ -16,28 +16,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers, free_port  # noqa: E402
 from tmuxlib import Tmux, shellquote  # noqa: E402
+from checks import check, failures, step  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-    return ok
-
-
-def step(t, what, keys, text, timeout=15):
-    """Sends the keys, then waits for text on the screen."""
-    for k in keys:
-        t.send(k)
-    try:
-        return t.wait_for(text, timeout)
-    except AssertionError as e:
-        check(False, "%s: %s" % (what, e))
-        return t.capture()
 
 
 def page(title, body):

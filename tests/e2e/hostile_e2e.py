@@ -23,19 +23,11 @@ import time
 
 from servers import Servers
 from tmuxlib import Tmux, shellquote
+from checks import check, failures  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 TABIRO = os.path.join(BIN, "tabiro")
 NOT_FOUND = "ファイルが見つかりません。"
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-    return ok
 
 
 def wait_until(test, timeout=10.0):

@@ -15,6 +15,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
+from checks import check, failures, step  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 
@@ -27,25 +28,6 @@ PAGE = """<html><head><title>Long Page</title></head><body>
 %s
 </body></html>
 """ % (LONG_LINK, PARAS)
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-    return ok
-
-
-def step(t, what, keys, text, timeout=15):
-    for k in keys:
-        t.send(k)
-    try:
-        return t.wait_for(text, timeout)
-    except AssertionError as e:
-        check(False, "%s: %s" % (what, e))
-        return t.capture()
 
 
 def rows(screen):

@@ -8,6 +8,7 @@ import signal
 import sys
 
 from tmuxlib import Tmux
+from checks import check, failures  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 DRIVER = os.path.join(os.path.dirname(BIN), "tests", "console_test")
@@ -51,14 +52,6 @@ KEYS = [
     ("C-F3", "key=64 shift=10 ch=0000"),
     ("Escape", "key=00 shift=00 ch=001B"),
 ]
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
 
 
 def restored(t, how):

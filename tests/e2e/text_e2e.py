@@ -20,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux, shellquote  # noqa: E402
+from checks import check, failures, step  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 TABIRO = os.path.join(BIN, "tabiro")
@@ -35,25 +36,6 @@ LONG_PARA = " ".join("word%03d" % i for i in range(400))
 NARROW_PAGE = ("<html><head><title>Narrow</title></head><body><h1>NARROW PAGE</h1>\n" +
                "".join("<p>para %d %s</p>\n" % (i, LONG_PARA[:300]) for i in range(40)) +
                "</body></html>\n")
-
-failures = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL:", what)
-    return ok
-
-
-def step(t, what, keys, text, timeout=15):
-    for k in keys:
-        t.send(k)
-    try:
-        return t.wait_for(text, timeout)
-    except AssertionError as e:
-        check(False, "%s: %s" % (what, e))
-        return t.capture()
 
 
 def answer(content_type, body):
