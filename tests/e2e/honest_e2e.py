@@ -78,7 +78,8 @@ def bookmarks(root):
             else:
                 step(t, "first page", [], body)
             step(t, "bookmark " + path, ["a"], "ブックマークに追加しました")
-        screen = step(t, "show bookmarks", ["v"], "Next one")
+        # The last page's title already reads "Next one": wait for its link.
+        screen = step(t, "show bookmarks", ["v"], "#%d>%s" % (len(HOSTILE) - 1, HOSTILE[-1][3]))
         for i, (_, _, _, shown) in enumerate(HOSTILE):
             check("#%d>%s" % (i, shown) in screen,
                   "bookmark %d reads %r as its own link:\n%s" % (i, shown, screen))
