@@ -23,41 +23,16 @@ fi
 TABIRO_BIN=$(cd "$TABIRO_BIN" && pwd)
 export TABIRO_BIN RUNS=${RUNS:-7}
 exec python3 - $sizes <<'PY'
-import http.server, os, random, shutil, statistics, subprocess, sys, tempfile, threading, time
+import os, shutil, statistics, subprocess, sys, tempfile, time
+sys.path.insert(0, "bench")
+import benchlib
 
 BIN = os.environ["TABIRO_BIN"]
 RUNS = int(os.environ["RUNS"])
 work = tempfile.mkdtemp(prefix="tabiro-backbench-")
 
-def page(limit, marker):
-    random.seed(limit)
-    words = ["日本語の文章", "テキスト", "ブラウザ", "表示", "example", "network", "漢字", "かな"]
-    out = ['<html><head><meta charset="utf-8"><title>Bench</title></head><body>\n',
-           "<h1>%s</h1>\n" % marker]
-    size, i = 0, 0
-    while size < limit:
-        i += 1
-        p = "<h2>Section %d</h2>\n<p>" % i + "。".join(
-            " ".join(random.choice(words) for _ in range(8)) for _ in range(4))
-        p += ' <a href="page%d.html">link %d</a>.</p>\n<table border="1">' % (i, i)
-        p += "".join("<tr><td>%d-%d</td><td><a href=\"r%d.html\">%s</a></td></tr>\n"
-                     % (i, r, r, random.choice(words)) for r in range(4))
-        p += "</table>\n"
-        out.append(p)
-        size += len(p.encode())
-    out.append("</body></html>\n")
-    return "".join(out).encode()
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *a, **k):
-        super().__init__(*a, directory=os.path.join(work, "www"), **k)
-    def log_message(self, *a):
-        pass
-
 os.makedirs(os.path.join(work, "www"))
-httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
-threading.Thread(target=httpd.serve_forever, daemon=True).start()
-port = httpd.server_address[1]
+httpd, port = benchlib.serve(os.path.join(work, "www"))
 
 class Pane:
     def __init__(self, argv, env):
@@ -138,7 +113,7 @@ try:
         limit = {"100k": 100000, "1m": 1000000}[name]
         for tag in "AB":
             with open(os.path.join(work, "www", "%s-%s.html" % (name, tag)), "wb") as f:
-                f.write(page(limit, "BACK BENCH PAGE " + tag))
+                f.write(benchlib.page(limit, "BACK BENCH PAGE " + tag, seed=limit))
         url_a = "http://127.0.0.1:%d/%s-A.html" % (port, name)
         url_b = "http://127.0.0.1:%d/%s-B.html" % (port, name)
         tabiro(url_a, url_b)  # warm both once

@@ -23,43 +23,16 @@ fi
 TABIRO_BIN=$(cd "$TABIRO_BIN" && pwd)
 export TABIRO_BIN RUNS=${RUNS:-5}
 exec python3 - $sizes <<'PY'
-import http.server, os, random, shutil, statistics, subprocess, sys, tempfile, threading, time
+import os, shutil, statistics, subprocess, sys, tempfile, time
+sys.path.insert(0, "bench")
+import benchlib
 
 BIN = os.environ["TABIRO_BIN"]
 RUNS = int(os.environ["RUNS"])
 work = tempfile.mkdtemp(prefix="tabiro-pageload-")
 
-def page(limit):
-    # Japanese prose, links and a table per section; the first screen opens
-    # with a marker both browsers show at the top.
-    random.seed(7)
-    words = ["日本語の文章", "テキスト", "ブラウザ", "表示", "example", "network", "漢字", "かな"]
-    out = ['<html><head><meta charset="utf-8"><title>Bench</title></head><body>\n',
-           "<h1>PAGELOAD FIRST SCREEN</h1>\n"]
-    size, i = 0, 0
-    while size < limit:
-        i += 1
-        p = "<h2>Section %d</h2>\n<p>" % i + "。".join(
-            " ".join(random.choice(words) for _ in range(8)) for _ in range(4))
-        p += ' <a href="page%d.html">link %d</a>.</p>\n<table border="1">' % (i, i)
-        p += "".join("<tr><td>%d-%d</td><td><a href=\"r%d.html\">%s</a></td></tr>\n"
-                     % (i, r, r, random.choice(words)) for r in range(4))
-        p += "</table>\n"
-        out.append(p)
-        size += len(p.encode())
-    out.append("</body></html>\n")
-    return "".join(out).encode()
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *a, **k):
-        super().__init__(*a, directory=os.path.join(work, "www"), **k)
-    def log_message(self, *a):
-        pass
-
 os.makedirs(os.path.join(work, "www"))
-httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
-threading.Thread(target=httpd.serve_forever, daemon=True).start()
-port = httpd.server_address[1]
+httpd, port = benchlib.serve(os.path.join(work, "www"))
 
 def first_page(argv, env):
     """Seconds from starting the pane to the marker on its screen."""
@@ -99,7 +72,7 @@ try:
     print("%-6s %10s %10s %10s %8s" % ("page", "bytes", "tabiro", "w3m", "ratio"))
     for name in sys.argv[1:]:
         limit = {"100k": 100000, "1m": 1000000}[name]
-        body = page(limit)
+        body = benchlib.page(limit)
         with open(os.path.join(work, "www", name + ".html"), "wb") as f:
             f.write(body)
         url = "http://127.0.0.1:%d/%s.html" % (port, name)

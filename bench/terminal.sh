@@ -24,8 +24,10 @@ fi
 TABIRO_BIN=$(cd "$TABIRO_BIN" && pwd)
 export TABIRO_BIN RUNS=${RUNS:-7} DELAYS=${DELAYS:-0 50 never}
 exec python3 - <<'PY'
-import fcntl, http.server, os, pty, random, select, shutil, signal, statistics, struct
-import sys, tempfile, termios, threading, time
+import fcntl, os, pty, select, shutil, signal, statistics, struct
+import sys, tempfile, termios, time
+sys.path.insert(0, "bench")
+import benchlib
 
 BIN = os.environ["TABIRO_BIN"]
 RUNS = int(os.environ["RUNS"])
@@ -34,34 +36,11 @@ MARKER = b"PAGELOAD FIRST SCREEN"
 QUERY = b"\x1b[6n"
 work = tempfile.mkdtemp(prefix="tabiro-termbench-")
 
-def page(limit):
-    random.seed(7)
-    words = ["日本語の文章", "テキスト", "ブラウザ", "表示", "example", "network", "漢字", "かな"]
-    out = ['<html><head><meta charset="utf-8"><title>Bench</title></head><body>\n',
-           "<h1>PAGELOAD FIRST SCREEN</h1>\n"]
-    size, i = 0, 0
-    while size < limit:
-        i += 1
-        p = "<h2>Section %d</h2>\n<p>" % i + "。".join(
-            " ".join(random.choice(words) for _ in range(8)) for _ in range(4))
-        p += ' <a href="page%d.html">link %d</a>.</p>\n' % (i, i)
-        out.append(p)
-        size += len(p.encode())
-    out.append("</body></html>\n")
-    return "".join(out).encode()
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def __init__(self, *a, **k):
-        super().__init__(*a, directory=os.path.join(work, "www"), **k)
-    def log_message(self, *a):
-        pass
-
 os.makedirs(os.path.join(work, "www"))
 with open(os.path.join(work, "www", "p.html"), "wb") as f:
-    f.write(page(100000))
-httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
-threading.Thread(target=httpd.serve_forever, daemon=True).start()
-url = "http://127.0.0.1:%d/p.html" % httpd.server_address[1]
+    f.write(benchlib.page(100000, tables=False))
+httpd, port = benchlib.serve(os.path.join(work, "www"))
+url = "http://127.0.0.1:%d/p.html" % port
 
 def relay(argv, env, delay):
     """Seconds from the start to the page's marker in the output; queries are
