@@ -1,5 +1,7 @@
 #include "companions/moji/moji_check_helper.h"
 
+#include <iconv.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -192,5 +194,18 @@ std::string markLinks(const std::string& page) {
     copied = lt;
   }
   out.append(page, copied, std::string::npos);
+  return out;
+}
+
+std::string encode(const std::string& utf8, const char* code) {
+  iconv_t cd = iconv_open(code, "UTF-8");
+  std::string out(utf8.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* op = out.data();
+  size_t il = utf8.size(), ol = out.size();
+  iconv(cd, &in, &il, &op, &ol);
+  iconv(cd, nullptr, nullptr, &op, &ol);
+  iconv_close(cd);
+  out.resize(out.size() - ol);
   return out;
 }

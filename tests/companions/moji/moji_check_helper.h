@@ -13,6 +13,10 @@ struct SideTexts;
 // and the side files the options ask for.
 std::string renderPage(const std::string& page, const std::string& options = "", SideTexts* side = nullptr);
 
+// UTF-8 text in the character set code (an iconv name), for pages and
+// texts of other sets.
+std::string encode(const std::string& utf8, const char* code);
+
 // CP932 text as UTF-8, for readable expectations.
 std::string toUtf8(const std::string& cp932);
 

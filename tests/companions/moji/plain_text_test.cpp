@@ -1,7 +1,6 @@
 #include "companions/moji/plain_text.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,19 +11,6 @@
 #include "support/scratch_dir.h"
 
 namespace {
-
-std::string encode(const std::string& utf8, const char* code) {
-  iconv_t cd = iconv_open(code, "UTF-8");
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* op = out.data();
-  size_t il = utf8.size(), ol = out.size();
-  iconv(cd, &in, &il, &op, &ol);
-  iconv(cd, nullptr, nullptr, &op, &ol);
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
 
 const std::string kText =
     "日本語のテキストです。文字コードを正しく判定できるように、ある程度の長さの文を書きます。\n"
