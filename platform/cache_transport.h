@@ -18,7 +18,10 @@
 
 #include "platform/limits.h"  // kPathMax: answers fill the browser's path fields
 
-enum { kCacheUrlMax = 4095, kCacheTexts = 3 };
+// A request carries at most three texts (function 2: the URL and two
+// paths); each is held as long as a host path, and a longer URL is not
+// cached.
+enum { kCacheUrlMax = kPathMax, kCacheTexts = 3 };
 
 struct CacheFrame {
   uint32_t value;  // the function code of a request, AX of a response

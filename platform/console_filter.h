@@ -12,6 +12,8 @@
 
 using FilterSink = void (*)(void* context, const char* bytes, size_t count);
 
+// The console's own sequences are short (a cursor position, an attribute
+// list); a longer one is none of them and is dropped whole.
 enum : int { kFilterSeqMax = 40 };
 
 // One terminal's filter. A plain record so tests can own one.

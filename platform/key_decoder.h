@@ -17,6 +17,9 @@ struct HostKey {
 };
 
 enum : uint8_t { kTextScan = 0xFF };
+// A paste of a few hundred characters waits whole; the reader stops at
+// half (the rest waits in the terminal). No key's sequence is longer than
+// 64 bytes, so a longer one is dropped whole.
 enum : int { kDecoderQueue = 512, kDecoderSeqMax = 64 };
 
 struct KeyDecoder {

@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kBufferSize = 4096;
+const int kBufferSize = 4096;  // one page of the host: a read or write per page
 const int kEndOfText = 0x1A;
 
 enum StreamKind { kFileStream, kConsoleStream, kMemoryStream };

@@ -20,7 +20,7 @@
 
 namespace {
 
-const int kMaxCleanups = 8;
+const int kMaxCleanups = 8;  // the terminal and the cache server use two
 const int kMaxDepth = 16;  // deeper trees are left; work files are flat
 const char kPrivateName[] = "tabiro-XXXXXX";
 // Every signal whose default ends the process: each way out restores the

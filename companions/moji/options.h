@@ -26,7 +26,7 @@ struct MojiOptions {
   bool help = false;
 };
 
-constexpr size_t kMinWidth = 20;
+constexpr size_t kMinWidth = 20;  // below 20 columns a table or a form field has no room
 constexpr size_t kMaxWidth = kTextColumns;
 
 // Reads the arguments after argument 0. Returns 0, or -1 with a one-line

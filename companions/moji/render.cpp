@@ -525,6 +525,8 @@ void select(Walker& w, const GumboNode* n, int depth) {
 
 // A textarea is a box of rows: one a line of its value, at least as many
 // as it asks for, each padded to its columns and set under the first.
+// Without rows and cols a box is 2 by 20, HTML's default; a box asks for
+// at most 10 by 40, so a page cannot spend the screen on one field.
 constexpr int kTextareaRows = 2, kTextareaMaxRows = 10;
 constexpr int kTextareaCols = 20, kTextareaMaxCols = 40;
 const char kNoBreakSpace[] = "\xC2\xA0";

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kMaxColumns = 256;   // wider tables are shown cell by cell
-constexpr int kMaxSpan = 1000;
+constexpr int kMaxSpan = 1000;     // HTML clamps colspan there; a rowspan past it is a page's error
 constexpr size_t kUnbounded = 1 << 20;
 
 enum class Align : unsigned char { Left, Center, Right };

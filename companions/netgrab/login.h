@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 
+// A user name or a password, each; far past what a person types, and the
+// line read for both (2 x this) is bounded by it.
 enum { kCredentialsSize = 1024 };
 
 struct Credentials {

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+// A User-Agent of 256 bytes or more is refused (servers cut far shorter
+// ones); the cookie jar is a host path (PATH_MAX).
 enum { kUserAgentSize = 256, kJarPathSize = 4096 };
 
 // Bounds a hostile server cannot push past unless the user raises them: a

@@ -8,7 +8,7 @@
 #include "platform/limits.h"
 
 enum {
-  kOptionsErrorSize = 160,
+  kOptionsErrorSize = 160,  // one line: the option and a short reason
   // Entries are named dir + "/" + 8 hex digits + ".h" or ".b", and a
   // look-up answer must fit the browser's path field.
   kCacheDirMax = kPathMax - int(sizeof "/00000000.h" - 1),

@@ -51,7 +51,7 @@ struct CacheStore {
 namespace {
 
 enum {
-  kNameSize = 24,
+  kNameSize = 24,  // "%016X.e": 16 hex digits, ".e" and the NUL, with room
   kCopyChunk = 64 * 1024,
   kEntryHeadMax = 64,  // "tbcache 1\n" + sequence + two sizes
   kEntryTextMax = kEntryHeadMax + kCacheUrlMax,

@@ -11,7 +11,7 @@ enum CommandKind {
   kCommandBad,    // a broken copy line, or an unknown switch
 };
 
-constexpr size_t kCommandPathSize = 4096;
+constexpr size_t kCommandPathSize = 4096;  // a host path (PATH_MAX), NUL included
 
 struct Command {
   CommandKind kind = kCommandBad;

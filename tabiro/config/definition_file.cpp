@@ -17,6 +17,9 @@
 
 namespace {
 
+// The old reader's buffers: the file comes in blocks of 40 bytes, and a
+// line keeps 158 bytes of a 160-byte buffer; definition files are written
+// to that line length.
 enum { kBlockSize = 40, kLineBuffer = 160, kLineMax = 158 };
 
 struct Section {

@@ -8,6 +8,8 @@ struct SectionContext;
 
 enum : uint8_t { kMediaTypeStrings = 70 };
 enum : uint16_t { kUnknownId = 0, kHtmlId = 1, kTextId = 2, kMessageId = 3, kFirstDefinedId = 8 };
+// The old program's fields: only the first 31 characters of a type name
+// and 7 of an extension count, and old files rely on the cut.
 enum { kMediaTypeNameMax = 31, kExtensionMax = 7 };
 
 // strings[i] is code 300 + i: the name, the display name, and for viewer

@@ -17,20 +17,19 @@ struct SettingDefault {
   uint16_t code;
   uint16_t number;   // byte and word settings
   const char* text;  // string settings; a string setting without a row is unset
-  const char* name;
 };
 
 constexpr SettingDefault kDefaults[] = {
-    {kCacheInterrupt, kCacheIntDefault, nullptr, "cacheInterrupt"},
-    {kPageScrollAmount, 12, nullptr, "pageScrollAmount"},
-    {kMachineTypeSetting, kMachineDetect, nullptr, "machineTypeSetting"},
-    {kFtpViaProxy, 0, nullptr, "ftpViaProxy"},
-    {kHttpsViaFetch, 0, nullptr, "httpsViaFetch"},
-    {kProxyPort, 8080, nullptr, "proxyPort"},
-    {kConverterProgram, 0, "MOJI", "converterProgram"},
-    {kConverterOptions, 0, "/O0 /G3 /Q1", "converterOptions"},
-    {kCacheProgramOptions, 0, "", "cacheProgramOptions"},
-    {kFetchOptions, 0, "", "fetchOptions"},
+    {kCacheInterrupt, kCacheIntDefault, nullptr},
+    {kPageScrollAmount, 12, nullptr},
+    {kMachineTypeSetting, kMachineDetect, nullptr},
+    {kFtpViaProxy, 0, nullptr},
+    {kHttpsViaFetch, 0, nullptr},
+    {kProxyPort, 8080, nullptr},
+    {kConverterProgram, 0, "MOJI"},
+    {kConverterOptions, 0, "/O0 /G3 /Q1"},
+    {kCacheProgramOptions, 0, ""},
+    {kFetchOptions, 0, ""},
 };
 
 constexpr bool inClass(uint16_t code, uint16_t first, int slots) {

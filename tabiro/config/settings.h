@@ -23,6 +23,8 @@ enum SettingCode : uint16_t {
   kFetchOptions = 315,
 };
 
+// One slot per code of each class: the old 100-103 and our 104, 200, and
+// 300-315.
 enum : uint8_t { kByteSlots = 5, kWordSlots = 1, kStringSlots = 16 };
 
 struct GeneralSettings {

@@ -1,4 +1,4 @@
-// The command table and the binding table that code 1 lines fill. The
+// Command names and the binding table that code 1 lines fill. The
 // bindings are read-only once the definition file has been read.
 #include "tabiro/console/commands.h"
 
@@ -11,44 +11,6 @@
 #include "tabiro/console/key_names.h"
 
 namespace {
-
-struct CommandName {
-  const char* name;
-  int16_t id;
-};
-
-// Searched in this order; "Jamp" is the older spelling of "Jump".
-const CommandName kCommands[kCommandNames] = {
-    {"Back", kCmdBack},
-    {"BackFast", kCmdBackFast},
-    {"Forth", kCmdForth},
-    {"ForthFast", kCmdForthFast},
-    {"Top", kCmdTop},
-    {"Bottom", kCmdBottom},
-    {"SaveSrc", kCmdSaveSrc},
-    {"SaveText", kCmdSaveText},
-    {"Shell", kCmdShell},
-    {"GoPreviousPage", kCmdGoPreviousPage},
-    {"GoNextPage", kCmdGoNextPage},
-    {"AddBookmark", kCmdAddBookmark},
-    {"ShowBookmark", kCmdShowBookmark},
-    {"GoHome", kCmdGoHome},
-    {"Jamp", kCmdJump},
-    {"Jump", kCmdJump},
-    {"Reload", kCmdReload},
-    {"ReloadWithoutProxyCache", kCmdReloadWithoutProxyCache},
-    {"Help", kCmdHelp},
-    {"Quit", kCmdQuit},
-    {"CloseScreen", kCmdCloseScreen},
-    {"RotateScreen", kCmdRotateScreen},
-    {"ExecExternalViewer", kCmdExecExternalViewer},
-    {"Search", kCmdSearch},
-    {"SearchNext", kCmdSearchNext},
-    {"SearchPrevious", kCmdSearchPrevious},
-    {"PageInfo", kCmdPageInfo},
-    {"Redraw", kCmdRedraw},
-    {"FormField", kCmdFormField},
-};
 
 KeyBindings* gCurrent = nullptr;  // set by the browser record, or by a test
 
@@ -91,8 +53,9 @@ KeyBindings& keyBindings() {
 }
 
 int16_t commandIdForName(const char* name) {
-  for (const auto& c : kCommands)
-    if (strcmp(c.name, name) == 0) return c.id;
+  for (const CommandRow& row : kCommandRows)
+    if (strcmp(row.name, name) == 0 || (row.oldName && strcmp(row.oldName, name) == 0))
+      return row.id;
   return kCmdNone;
 }
 

@@ -35,9 +35,64 @@ enum CommandId : int16_t {
   kCmdRedraw = 26,
   // The page's forms.
   kCmdFormField = 27,
+  kCommandCount  // one past the last id
 };
 
-enum { kMaxBindings = 40, kCommandNames = 29 };
+// Who carries a command out: the document views (moving through the
+// text, the viewer menu, search) or the core, whose handler table must
+// then hold exactly one row for it.
+enum CommandPlace : uint8_t { kInView, kInCore };
+
+struct CommandRow {
+  CommandId id;
+  const char* name;     // as binding lines write it
+  const char* oldName;  // an older spelling taken too, or null
+  CommandPlace place;
+};
+
+// The one table of commands, row i for id i.
+inline constexpr CommandRow kCommandRows[] = {
+    {kCmdBack, "Back", nullptr, kInView},
+    {kCmdBackFast, "BackFast", nullptr, kInView},
+    {kCmdForth, "Forth", nullptr, kInView},
+    {kCmdForthFast, "ForthFast", nullptr, kInView},
+    {kCmdTop, "Top", nullptr, kInView},
+    {kCmdBottom, "Bottom", nullptr, kInView},
+    {kCmdSaveSrc, "SaveSrc", nullptr, kInCore},
+    {kCmdSaveText, "SaveText", nullptr, kInCore},
+    {kCmdShell, "Shell", nullptr, kInCore},
+    {kCmdGoPreviousPage, "GoPreviousPage", nullptr, kInCore},
+    {kCmdGoNextPage, "GoNextPage", nullptr, kInCore},
+    {kCmdAddBookmark, "AddBookmark", nullptr, kInCore},
+    {kCmdShowBookmark, "ShowBookmark", nullptr, kInCore},
+    {kCmdGoHome, "GoHome", nullptr, kInCore},
+    {kCmdJump, "Jump", "Jamp", kInCore},
+    {kCmdReload, "Reload", nullptr, kInCore},
+    {kCmdReloadWithoutProxyCache, "ReloadWithoutProxyCache", nullptr, kInCore},
+    {kCmdHelp, "Help", nullptr, kInCore},
+    {kCmdQuit, "Quit", nullptr, kInCore},
+    {kCmdCloseScreen, "CloseScreen", nullptr, kInCore},
+    {kCmdRotateScreen, "RotateScreen", nullptr, kInCore},
+    {kCmdExecExternalViewer, "ExecExternalViewer", nullptr, kInView},
+    {kCmdSearch, "Search", nullptr, kInView},
+    {kCmdSearchNext, "SearchNext", nullptr, kInView},
+    {kCmdSearchPrevious, "SearchPrevious", nullptr, kInView},
+    {kCmdPageInfo, "PageInfo", nullptr, kInCore},
+    {kCmdRedraw, "Redraw", nullptr, kInCore},
+    {kCmdFormField, "FormField", nullptr, kInCore},
+};
+
+constexpr bool rowsFollowIds() {
+  int i = 0;
+  for (const CommandRow& row : kCommandRows)
+    if (row.id != i++ || !row.name) return false;
+  return i == kCommandCount;
+}
+static_assert(rowsFollowIds(), "one named row per command id, in id order");
+
+// The old program's binding table held 40 entries; the bound lives here
+// alone, so lifting it is one line.
+enum { kMaxBindings = 40 };
 
 struct KeyBinding {
   uint8_t key;        // key number
@@ -58,7 +113,7 @@ struct KeyBindings {
 KeyBindings* useKeyBindings(KeyBindings* b);
 KeyBindings& keyBindings();
 
-// The id of the first command named exactly name, or -1.
+// The id of the command named exactly name (or its old spelling), or -1.
 int16_t commandIdForName(const char* name);
 
 // Special setting 1: "[\@^]*[KEY] Command". 0, or -1 on a bad line.

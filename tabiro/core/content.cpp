@@ -114,7 +114,7 @@ namespace {
 // A charset label: the longest the registry has is 45 characters.
 constexpr size_t kCharsetField = 48;
 
-constexpr int kTitleLines = 3;
+constexpr int kTitleLines = 3;  // a converter puts its title on one of its first three lines
 constexpr size_t kTitleLineMax = kTitleField - 1;
 
 // The two forms a converter may give its title line.

@@ -91,7 +91,7 @@ bool pinMatches(const KeptPin& e, const char* origin, const char*) {
 // The rows of the trust question above its bottom line: the reason, who
 // the certificate names and for when, and the key that would be trusted.
 constexpr int kTrustRowsMax = 8;
-constexpr int kReasonRows = 2;
+constexpr int kReasonRows = 2;  // netgrab's reason is one line of libcurl's, seldom over two rows
 const char kProgramPrefix[] = "netgrab: ";  // the fetch program's name before its reason
 const char kPinLabel[] = "Pinned-Key: ";
 

@@ -10,6 +10,9 @@ enum {
   kRealmField = 128,
   kLoginLineField = 512,    // "user:password" as netgrab reads it
   kPinField = 64,           // "sha256//" and 44 base64 characters
+  // A run keeps the latest 16 of each, the oldest giving way: a user
+  // logs in to a few places in one run, and a page that asks again is
+  // only asked again.
   kLoginsMax = 16,
   kPinsMax = 16,
 };

@@ -12,6 +12,8 @@
 
 namespace {
 
+// The web's encoding labels are under 20 characters: a longer word of
+// accept-charset names none of them.
 constexpr size_t kCharsetLabelMax = 40;
 constexpr size_t kFileChunk = 8192;
 

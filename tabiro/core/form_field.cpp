@@ -29,8 +29,8 @@ namespace {
 
 // The field's text on the bottom line; it scrolls on when longer.
 constexpr int kFieldCapacity = 4096;
-constexpr int kNumberCapacity = 8;
-constexpr int kPromptMax = 80;
+constexpr int kNumberCapacity = 8;  // a control's or an option's number, 7 digits
+constexpr int kPromptMax = 80;      // a prompt stands on the bottom row
 // A text area's line break on the one-line editor: a pilcrow (CP932 81F7).
 constexpr uint32_t kLineBreakMark = 0x00B6;
 constexpr int kMaxPairs = 1024;  // more controls in one form than any page has

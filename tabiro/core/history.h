@@ -5,6 +5,7 @@
 
 struct PostBody;
 
+// The old program's ring: 16 slots, one always free, so 15 entries.
 enum { kHistorySlots = 16, kHistoryEntries = 15 };
 
 // Where the reader was in an entry's page when it was left: the top row of

@@ -264,13 +264,14 @@ void doPageInfo(Screen* s) { showPageInfo(s); }
 void doRedraw(Screen*) { repaintDisplay(); }
 
 using CommandHandler = void (*)(Screen*);
-struct CommandRow {
+struct HandlerRow {
   CommandId id;
   CommandHandler handler;
 };
-// Looked up by id, so a row cannot slip to another command. The ids the
-// views handle (moving through the text, the viewer menu) have no row.
-constexpr CommandRow kHandlers[] = {
+// Looked up by id, so a row cannot slip to another command. Exactly the
+// commands the command table gives to the core have a row; the ones the
+// views carry out have none.
+constexpr HandlerRow kHandlers[] = {
     {kCmdSaveSrc, doSaveSrc},
     {kCmdSaveText, doSaveText},
     {kCmdShell, doShell},
@@ -291,16 +292,23 @@ constexpr CommandRow kHandlers[] = {
     {kCmdFormField, formFieldCommand},
 };
 
-constexpr bool eachIdOnce() {
-  for (const CommandRow& a : kHandlers)
-    for (const CommandRow& b : kHandlers)
-      if (&a != &b && a.id == b.id) return false;
+constexpr int handlerRows(CommandId id) {
+  int n = 0;
+  for (const HandlerRow& row : kHandlers) n += row.id == id;
+  return n;
+}
+
+constexpr bool oneHandlerPerCoreCommand() {
+  for (const HandlerRow& row : kHandlers)
+    if (row.id < 0 || row.id >= kCommandCount) return false;
+  for (const CommandRow& command : kCommandRows)
+    if (handlerRows(command.id) != (command.place == kInCore ? 1 : 0)) return false;
   return true;
 }
-static_assert(eachIdOnce(), "one handler per command id");
+static_assert(oneHandlerPerCoreCommand(), "one handler for each core command, none for the views'");
 
 CommandHandler handlerFor(int16_t command) {
-  for (const CommandRow& row : kHandlers)
+  for (const HandlerRow& row : kHandlers)
     if (row.id == command) return row.handler;
   return nullptr;
 }

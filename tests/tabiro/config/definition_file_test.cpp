@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/memory.h"
@@ -182,7 +183,12 @@ TEST_F(ReadDefinitionTest, ShippedFileReadsWholeAndKeepsItsPromises) {
   int code;
   std::string path = std::string(TABIRO_SOURCE_DIR) + "/dist/TABIRO.DEF";
   ASSERT_EQ(readDefinitionFile(path.c_str(), kSpecials, &code), 0) << code;
-  EXPECT_LE(bindingCount(), kMaxBindings);
+  // Every binding line of the file is kept: none refused, none past the bound.
+  int bindingLines = 0;
+  std::ifstream file(path, std::ios::binary);
+  for (std::string line; std::getline(file, line);) bindingLines += line.rfind("1 ", 0) == 0;
+  EXPECT_GT(bindingLines, 0);
+  EXPECT_EQ(bindingCount(), bindingLines);
   EXPECT_EQ(commandForKey(0x3F, 0), kCmdHelp);  // HELP
   EXPECT_EQ(commandForKey(0x32, kShiftBit), kCmdHelp);  // ? is SHIFT + /
   EXPECT_EQ(commandForKey(0x2A, 0), kCmdExecExternalViewer);  // [X], as the menu says
