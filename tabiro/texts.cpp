@@ -85,6 +85,8 @@ constexpr TextRow kTexts[] = {
     {kNoFormText, "このページにフォームはありません"},
     {kNoSuchControlText, "その番号の部品はありません"},
     {kCannotSubmitText, "フォームを送れません"},
+    {kFileNotSentText, "送れません。%s: %s"},
+    {kNotRegularFileText, "普通のファイルではありません"},
     {kRepostText, "フォームを再送信しますか? (y/N)"},
     {kUserPromptText, "%s のユーザー名>"},
     {kPasswordPromptText, "パスワード>"},

@@ -70,6 +70,8 @@ enum TabiroText : int {
   kNoFormText,
   kNoSuchControlText,
   kCannotSubmitText,
+  kFileNotSentText,      // %s why a file the user named cannot be sent, %s that file
+  kNotRegularFileText,   // the why for a FIFO, a device or a socket
   kRepostText,
   kUserPromptText,  // %s: the realm a login is asked for
   kPasswordPromptText,

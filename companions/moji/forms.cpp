@@ -206,7 +206,8 @@ Control controlOf(const GumboNode* n) {
   switch (n->v.element.tag) {
     case GUMBO_TAG_INPUT:
       c.type = inputType(n);
-      c.value = attrText(n, "value");
+      // A file control holds only the file the user names, never the page's.
+      c.value = c.type == "file" ? "" : attrText(n, "value");
       c.checked = attr(n, "checked") != nullptr;
       if ((c.type == "checkbox" || c.type == "radio") && !attr(n, "value")) c.value = "on";
       break;
@@ -332,9 +333,10 @@ void collectForms(const GumboNode* root, const char* source, size_t sourceLength
 
 namespace {
 
+// A file control's text is the path the user named, shown before it is sent.
 bool takesText(const Control& c) {
   return c.type != "checkbox" && c.type != "radio" && c.type != "select" && c.type != "hidden" &&
-         c.type != "submit" && c.type != "image" && c.type != "reset" && c.type != "button" && c.type != "file";
+         c.type != "submit" && c.type != "image" && c.type != "reset" && c.type != "button";
 }
 
 int applyOne(const FormEdit& e, Control* c, std::string* error) {

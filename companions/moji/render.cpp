@@ -485,7 +485,7 @@ void input(Walker& w, const GumboNode* n) {
   controlNumber(w, c);
   if (c.type == "checkbox") return bracketed(w, c.checked ? "x" : " ");
   if (c.type == "radio") return w.text(c.checked ? "(*)" : "( )", 3);
-  if (c.type == "file") return bracketed(w, "ファイル...");
+  if (c.type == "file") return bracketed(w, c.value.empty() ? "ファイル..." : c.value);
   for (const InputLabel& b : kButtons) {
     if (c.type != b.type) continue;
     const char* alt = c.type == "image" ? attr(n, "alt") : nullptr;

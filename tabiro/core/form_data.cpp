@@ -66,6 +66,8 @@ T* appendRecord(T** array, int* count) {
   return added;
 }
 
+bool is(const FormControl* c, const char* type) { return strcmp(c->type, type) == 0; }
+
 bool readForm(FormSet* set, const char* line) {
   FormInfo* f = appendRecord(&set->forms, &set->formCount);
   if (!f) return false;
@@ -86,8 +88,11 @@ bool readControl(FormSet* set, const char* line) {
   c->form = form && *form != '-' ? atoi(form) : -1;
   copyField(line, "type", c->type, sizeof c->type);
   c->name = decodedField(line, "name");
-  c->value = decodedField(line, "value");
-  c->defaultValue = decodedField(line, "value");
+  // A file control sends only what the user names: the page's value
+  // would let it choose a file of his to upload.
+  bool pageValue = !is(c, "file");
+  c->value = pageValue ? decodedField(line, "value") : decodeFormField("", 0);
+  c->defaultValue = pageValue ? decodedField(line, "value") : decodeFormField("", 0);
   c->checked = c->defaultChecked = flagOf(line, "checked");
   c->disabled = flagOf(line, "disabled");
   c->readonly = flagOf(line, "readonly");
@@ -127,8 +132,6 @@ bool readLine(FormSet* set, const char* line) {
   if (startsWith(line, "refresh")) return readRefresh(set, line);
   return true;  // a line of a later kind
 }
-
-bool is(const FormControl* c, const char* type) { return strcmp(c->type, type) == 0; }
 
 bool isTextLike(const FormControl* c) {
   return !is(c, "checkbox") && !is(c, "radio") && !is(c, "select") && !is(c, "submit") &&

@@ -2,6 +2,7 @@
 // into one growing block.
 #include "tabiro/core/form_encoding.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -136,19 +137,26 @@ const char* baseName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
-bool putFile(Block* b, const char* path) {
-  if (!*path) return true;  // no file chosen: an empty part
-  int handle = hostOpen(path, kOpenRead);
-  if (handle < 0) return false;
+int lastErrorOr(int fallback) {
+  int error = hostLastError();
+  return error ? error : fallback;
+}
+
+// 0, or the errno of why the file cannot be sent.
+int putFile(Block* b, const char* path) {
+  if (!*path) return 0;  // no file chosen: an empty part
+  int handle = hostOpenRegular(path);
+  if (handle < 0) return lastErrorOr(EIO);
   char chunk[kFileChunk];
-  long n;
-  while ((n = hostRead(handle, chunk, sizeof chunk)) > 0) put(b, chunk, size_t(n));
+  long n = 0;
+  while (!b->failed && (n = hostRead(handle, chunk, sizeof chunk)) > 0) put(b, chunk, size_t(n));
+  int error = n < 0 ? lastErrorOr(EIO) : 0;
   hostClose(handle);
-  return n == 0;
+  return error;
 }
 
 bool putPart(Block* b, const FormPair& p, const char* charset, const char* boundary,
-             int* failure) {
+             int* failure, FormBody* out) {
   put(b, "--");
   put(b, boundary);
   put(b, "\r\nContent-Disposition: form-data; name=\"");
@@ -159,8 +167,10 @@ bool putPart(Block* b, const FormPair& p, const char* charset, const char* bound
     put(b, "; filename=\"");
     if (!putConverted(b, charset, baseName(p.value), failure, putQuotedName)) return false;
     put(b, "\"\r\nContent-Type: application/octet-stream\r\n\r\n");
-    if (!putFile(b, p.value)) {
+    if (int error = putFile(b, p.value)) {
       *failure = kFormFileUnreadable;
+      out->unreadableFile = p.value;
+      out->fileError = error;
       return false;
     }
   } else {
@@ -172,6 +182,14 @@ bool putPart(Block* b, const FormPair& p, const char* charset, const char* bound
 }
 
 }  // namespace
+
+int formFileProblem(const char* path) {
+  if (!path || !*path) return 0;
+  int handle = hostOpenRegular(path);
+  if (handle < 0) return lastErrorOr(EIO);
+  hostClose(handle);
+  return 0;
+}
 
 const char* formCharset(const FormInfo* form) {
   static char chosen[kCharsetLabelMax + 1];
@@ -196,6 +214,8 @@ const char* formCharset(const FormInfo* form) {
 }
 
 int encodeUrlencoded(const FormPair* pairs, int count, const char* charset, FormBody* out) {
+  out->unreadableFile = nullptr;
+  out->fileError = 0;
   Block b;
   put(&b, "", 0);
   int failure = kFormEncoded;
@@ -213,11 +233,13 @@ int encodeUrlencoded(const FormPair* pairs, int count, const char* charset, Form
 
 int encodeMultipart(const FormPair* pairs, int count, const char* charset, const char* boundary,
                     FormBody* out) {
+  out->unreadableFile = nullptr;
+  out->fileError = 0;
   Block b;
   put(&b, "", 0);
   int failure = kFormEncoded;
   for (int i = 0; i < count && failure == kFormEncoded; ++i)
-    putPart(&b, pairs[i], charset, boundary, &failure);
+    putPart(&b, pairs[i], charset, boundary, &failure, out);
   put(&b, "--");
   put(&b, boundary);
   put(&b, "--\r\n");

@@ -11,6 +11,10 @@ struct FormBody {
   char* bytes;   // hostAlloc block, NUL after length bytes
   size_t length;
   char type[80]; // the Content-Type, with the boundary for multipart
+  // kFormFileUnreadable: the pair's path that could not be sent, and why
+  // (errno; EINVAL for a file that is no regular file).
+  const char* unreadableFile;
+  int fileError;
 };
 
 enum FormEncodingResult {
@@ -29,8 +33,14 @@ const char* formCharset(const FormInfo* form);
 // as "+", each pair name=value, pairs joined by "&".
 int encodeUrlencoded(const FormPair* pairs, int count, const char* charset, FormBody* out);
 // multipart/form-data with boundary: a file pair's value is a local path,
-// its contents sent with its base name.
+// its contents sent with its base name. Only a regular file is read: a
+// FIFO would hang the send and a device (/dev/zero) never end.
 int encodeMultipart(const FormPair* pairs, int count, const char* charset, const char* boundary,
                     FormBody* out);
+
+// Why the file a user names for a file control cannot be sent, as an
+// errno value (EISDIR, EINVAL for a FIFO or a device, ENOENT, ...), or 0
+// when it can (no name at all included).
+int formFileProblem(const char* path);
 
 void releaseFormBody(FormBody* body);

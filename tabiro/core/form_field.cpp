@@ -4,6 +4,7 @@
 // put away.
 #include "tabiro/core/form_field.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,9 +75,22 @@ int askNumber(const char* prompt) {
 
 bool is(const FormControl* c, const char* type) { return strcmp(c->type, type) == 0; }
 
+// The note for a file that cannot be sent, fit to the bottom line: the
+// reason first, so a long path is what the cut takes.
+const char* fileNote(const char* utf8Path, int error) {
+  static char note[kFieldCapacity];
+  char* path = formTextForConsole(utf8Path);
+  const char* why = error == EINVAL ? tabiroText(kNotRegularFileText) : errorReasonText(error);
+  snprintf(note, sizeof note, tabiroText(kFileNotSentText), why, path ? path : "");
+  hostFree(path);
+  note[cp932CutLength(note, size_t(screenTextColumns()))] = '\0';
+  return note;
+}
+
 // Edits a text-like control on the bottom line; kEditTaken when the text
-// was taken.
-int editText(FormSet* set, FormControl* c) {
+// was taken. A file the user names must be one that can be sent: else
+// *note says why, and the control keeps what it had.
+int editText(FormSet* set, FormControl* c, const char** note) {
   char prompt[kPromptMax];
   if (is(c, "file"))
     boundedCopy(prompt, sizeof prompt, tabiroText(kFileNamePromptText));
@@ -95,7 +109,9 @@ int editText(FormSet* set, FormControl* c) {
   if (result != kEditTaken) return result;
   char* value = formTextFromConsole(field);
   memset(field, 0, sizeof field);  // a password leaves no copy behind
-  if (!value || setControlValue(set, c, value) != 0) result = kEditCancelled;
+  int problem = value && is(c, "file") ? formFileProblem(value) : 0;
+  if (problem) *note = fileNote(value, problem);
+  if (!value || problem || setControlValue(set, c, value) != 0) result = kEditCancelled;
   if (value) memset(value, 0, strlen(value));
   hostFree(value);
   return result;
@@ -138,8 +154,10 @@ char* getUrl(const char* action, const FormBody& body) {
   return finished(&t);
 }
 
+// The submission's item, or null with *note set when a named file
+// cannot be sent.
 HistoryItem* submissionItem(const Document* doc, const FormInfo& form, const FormPair* pairs,
-                            int count) {
+                            int count, const char** note) {
   const char* charset = formCharset(&form);
   bool post = strcmp(form.method, "post") == 0;
   bool multipart = post && strncmp(form.enctype, "multipart/form-data", 19) == 0;
@@ -152,6 +170,7 @@ HistoryItem* submissionItem(const Document* doc, const FormInfo& form, const For
   } else {
     rc = encodeUrlencoded(pairs, count, charset, &body);
   }
+  if (rc == kFormFileUnreadable) *note = fileNote(body.unreadableFile, body.fileError);
   if (rc != kFormEncoded) return nullptr;
   HistoryItem* item = nullptr;
   if (post) {
@@ -167,14 +186,16 @@ HistoryItem* submissionItem(const Document* doc, const FormInfo& form, const For
 }
 
 // Builds the submission and loads its answer into the screen; false when
-// nothing was sent. The view is gone afterwards.
-bool submit(Screen* screen, FormSet* set, int form, const FormControl* submitter) {
+// nothing was sent (*note says why when there is more to say than that).
+// The view is gone afterwards.
+bool submit(Screen* screen, FormSet* set, int form, const FormControl* submitter,
+            const char** note) {
   if (form < 0 || form >= set->formCount || strcmp(set->forms[form].method, "dialog") == 0)
     return false;
   static FormPair pairs[kMaxPairs];
   int count = formPairs(set, form, submitter, pairs, kMaxPairs);
   if (count > kMaxPairs) return false;
-  HistoryItem* item = submissionItem(screen->document, set->forms[form], pairs, count);
+  HistoryItem* item = submissionItem(screen->document, set->forms[form], pairs, count, note);
   if (!item) return false;
   loadItem(screen, item, 0);  // shows the answer when it is done
   releaseHistoryItem(item);
@@ -183,34 +204,43 @@ bool submit(Screen* screen, FormSet* set, int form, const FormControl* submitter
 
 enum Outcome { kShowAgain, kNothing, kSubmitted };
 
-// What became of the control, and a note for the bottom line when there
-// is one to tell.
+// What became of the control, and a note for the bottom line (or null).
 struct Act {
   Outcome outcome;
-  bool noted;
-  TabiroText note;
+  const char* note;
 };
 
-Act done(Outcome outcome) { return Act{outcome, false, kNoFormText}; }
+Act done(Outcome outcome) { return Act{outcome, nullptr}; }
 
-Act noted(Outcome outcome, TabiroText note) { return Act{outcome, true, note}; }
+Act noted(Outcome outcome, const char* note) { return Act{outcome, note}; }
+
+Act submitted(Screen* screen, FormSet* set, FormControl* c) {
+  const char* note = tabiroText(kCannotSubmitText);
+  return submit(screen, set, c->form, c, &note) ? done(kSubmitted) : noted(kNothing, note);
+}
+
+Act edited(Screen* screen, FormSet* set, FormControl* c) {
+  const char* note = nullptr;
+  if (editText(set, c, &note) != kEditTaken) return noted(kNothing, note);
+  if (submitsImplicitly(set, c) && submit(screen, set, c->form, nullptr, &note))
+    return done(kSubmitted);
+  return noted(kShowAgain, note);
+}
 
 Act actOn(Screen* screen, FormSet* set, FormControl* c) {
   if (c->disabled) return done(kNothing);
   if (is(c, "checkbox") || is(c, "radio"))
     return done(toggleControl(set, c) == 0 ? kShowAgain : kNothing);
   if (is(c, "select"))
-    return chooseFromMenu(set, c) ? done(kShowAgain) : noted(kShowAgain, kWrongNumberText);
+    return chooseFromMenu(set, c) ? done(kShowAgain)
+                                  : noted(kShowAgain, tabiroText(kWrongNumberText));
   if (is(c, "reset")) {
     resetForm(set, c->form);
     return done(kShowAgain);
   }
-  if (is(c, "submit") || is(c, "image"))
-    return submit(screen, set, c->form, c) ? done(kSubmitted) : noted(kNothing, kCannotSubmitText);
+  if (is(c, "submit") || is(c, "image")) return submitted(screen, set, c);
   if (is(c, "button") || c->readonly) return done(kNothing);
-  if (editText(set, c) != kEditTaken) return done(kNothing);
-  if (submitsImplicitly(set, c) && submit(screen, set, c->form, nullptr)) return done(kSubmitted);
-  return done(kShowAgain);
+  return edited(screen, set, c);
 }
 
 // The page again with the values at the same place (the option menu drew
@@ -222,7 +252,7 @@ void showOutcome(Document* doc, const Act& act) {
     showKeptFormValues(doc);
     resumeDisplay();
   }
-  if (act.noted) showBottomNote(tabiroText(act.note));
+  if (act.note) showBottomNote(act.note);
 }
 
 }  // namespace

@@ -147,6 +147,30 @@ TEST(MojiForms, BadEditsAreRefusedWithTheReason) {
   }
 }
 
+// A file control shows, and describes, only the file the user named:
+// the page's value would pick one of his files for him.
+TEST(MojiForms, FileControlHoldsOnlyTheUsersFile) {
+  const std::string page = "<form method=post enctype=multipart/form-data>"
+                           "<input type=file name=f value=\"/etc/shadow\"></form>";
+  struct { const char* what; const char* edits; const char* text; } cases[] = {
+      {"the page's value is not shown", "", "{0}[ファイル...]\n"},
+      {"the named file is shown whole", "0 value=%2Fhome%2Fu%2Fa%20b.txt\n", "{0}[/home/u/a b.txt]\n"},
+      {"an emptied name shows none again", "0 value=\n", "{0}[ファイル...]\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<FormEdit> parsed;
+    std::string error, text;
+    ASSERT_EQ(parseEdits(c.edits, &parsed, &error), 0) << c.what;
+    MojiOptions o;
+    ASSERT_EQ(convertPage(page.data(), page.size(), o, &text, &error, nullptr, nullptr, &parsed), 0)
+        << c.what << ": " << error;
+    EXPECT_EQ(toUtf8(text), c.text) << c.what;
+  }
+  std::string forms = formsOf(page);
+  EXPECT_NE(forms.find("type=file name=f value= "), std::string::npos) << forms;
+  EXPECT_EQ(forms.find("shadow"), std::string::npos) << forms;
+}
+
 TEST(MojiForms, FieldsSurviveAnyByte) {
   EXPECT_EQ(percentEncode(std::string("a b%\t\r\n\x1A\x7F\xE3\x81\x82=&", 14)), "a%20b%25%09%0D%0A%1A%7F%E3%81%82=&");
   std::string forms = formsOf("<meta charset=utf-8><input name=\"n&#10;m\" value=\"&#0;x&#x1b;\">");

@@ -1,7 +1,9 @@
 #include "tabiro/core/form_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,36 @@ TEST(FormSet, EditsFileAndImplicitSubmission) {
   EXPECT_FALSE(submitsImplicitly(f.set, f.at(6))) << "form 1 has an image button";
 }
 
+// A page that writes a path into a file control chooses nothing: only
+// a name the user gives is sent, and a reset forgets it.
+TEST(FormSet, FileControlIgnoresThePagesValue) {
+  ScratchDir dir;
+  std::string path = dir.write(
+      "__FORM__",
+      "form 0 action=http://h/up method=post enctype=multipart/form-data accept-charset= "
+      "charset=UTF-8\n"
+      "control 0 form=0 type=file name=f value=%2Fetc%2Fshadow checked=0 disabled=0 readonly=0 "
+      "multiple=0\n"
+      "control 1 form=0 type=text name=t value=%2Fetc%2Fshadow checked=0 disabled=0 readonly=0 "
+      "multiple=0\n");
+  FormSet* set = readFormSet(path.c_str());
+  ASSERT_NE(set, nullptr);
+  auto pairs = [&] {
+    FormPair p[4];
+    int n = formPairs(set, 0, nullptr, p, 4);
+    std::string out;
+    for (int i = 0; i < n && i < 4; ++i)
+      out += (i ? "&" : "") + std::string(p[i].name) + "=" + p[i].value + (p[i].isFile ? "(file)" : "");
+    return out;
+  };
+  EXPECT_EQ(pairs(), "f=(file)&t=/etc/shadow") << "a text field keeps the page's value";
+  ASSERT_EQ(setControlValue(set, formControl(set, 0), "/home/u/a.txt"), 0);
+  EXPECT_EQ(pairs(), "f=/home/u/a.txt(file)&t=/etc/shadow");
+  resetForm(set, 0);
+  EXPECT_EQ(pairs(), "f=(file)&t=/etc/shadow");
+  releaseFormSet(set);
+}
+
 namespace {
 
 std::string urlencoded(std::initializer_list<FormPair> pairs, const char* charset) {
@@ -136,8 +168,42 @@ TEST(FormEncoding, MultipartWithAFile) {
             "\r\n--BOUND--\r\n");
   EXPECT_STREQ(body.type, "multipart/form-data; boundary=BOUND");
   releaseFormBody(&body);
-  FormPair missing[] = {{"file", "/nonexistent/x", true, ""}};
-  EXPECT_EQ(encodeMultipart(missing, 1, "UTF-8", "B", &body), kFormFileUnreadable);
+}
+
+// Only a regular file is read: a FIFO would hang the send and /dev/zero
+// never end. Each other kind is told apart for the user's note, and the
+// same answer comes when the name is given and when the form is sent.
+TEST(FormEncoding, OnlyARegularFileIsSent) {
+  ScratchDir dir;
+  std::string regular = dir.write("a.txt", "A");
+  std::string fifo = dir.at("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    int error;
+  } cases[] = {
+      {regular, 0},
+      {"", 0},  // no file named
+      {dir.path, EISDIR},
+      {fifo, EINVAL},
+      {"/dev/zero", EINVAL},
+      {dir.at("missing"), ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(formFileProblem(c.path.c_str()), c.error);
+    FormPair pair[] = {{"f", c.path.c_str(), true, ""}};
+    FormBody body{};
+    int rc = encodeMultipart(pair, 1, "UTF-8", "B", &body);
+    if (c.error == 0) {
+      EXPECT_EQ(rc, kFormEncoded);
+      releaseFormBody(&body);
+      continue;
+    }
+    EXPECT_EQ(rc, kFormFileUnreadable);
+    EXPECT_EQ(body.unreadableFile, c.path.c_str());
+    EXPECT_EQ(body.fileError, c.error);
+  }
 }
 
 TEST(FormEncoding, CharsetChoice) {
