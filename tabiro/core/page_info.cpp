@@ -1,13 +1,13 @@
 // The page information page. URLs are shown as the reader reads them
-// (readableUrl) and may run over several rows: this page is for reading
-// them whole.
+// (fitUrlToColumns: readable, a user-info part as a mark) and may run over
+// several rows: this page is for reading them whole.
 #include "tabiro/core/page_info.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "common/dos_file.h"
-#include "common/url_forms.h"
+#include "common/url_display.h"
 #include "platform/bounded.h"
 #include "platform/limits.h"
 #include "tabiro/config/media_types.h"
@@ -34,7 +34,7 @@ void addLine(char* out, size_t size, TabiroText label, const char* value) {
 
 void addUrlLine(char* out, size_t size, TabiroText label, const char* url) {
   static char shown[kUrlLineSize];
-  if (url) readableUrl(url, shown, sizeof shown);
+  if (url) fitUrlToColumns(url, kUrlLineSize - 1, tabiroText(kEllipsisText), shown, sizeof shown);
   addLine(out, size, label, url ? shown : nullptr);
 }
 
@@ -106,8 +106,14 @@ void showPageInfo(Screen* screen) {
   PageFacts f = {};
   f.url = screen->item ? screen->item->url : doc->url;
   f.realUrl = doc->url && f.url && !sameWithoutFragment(doc->url, f.url) ? doc->url : nullptr;
-  // Other documents have no title of their own: theirs is the URL.
+  // Other documents have no title of their own: theirs is the URL. A page
+  // without a title has its URL for one, shown as every URL is.
   f.title = doc->kind == kHtmlDocument ? documentTitle(doc) : nullptr;
+  static char urlTitle[kUrlLineSize];
+  if (f.title && f.title == doc->url) {
+    fitUrlToColumns(doc->url, kUrlLineSize - 1, tabiroText(kEllipsisText), urlTitle, sizeof urlTitle);
+    f.title = urlTitle;
+  }
   f.type = typeOf(doc);
   char charset[kCharsetField];
   f.charset = pageCharsetOf(doc, charset, sizeof charset);

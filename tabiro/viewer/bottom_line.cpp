@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/bounded.h"
+#include "common/url_display.h"
 #include "platform/cp932.h"
 #include "platform/limits.h"
 #include "tabiro/console/key_event.h"
@@ -54,30 +54,7 @@ void giveBottomLineBack() {
 }  // namespace
 
 void fitToColumns(const char* text, int columns, char* out, size_t size) {
-  const auto* t = reinterpret_cast<const unsigned char*>(text);
-  int width = textColumns(t);
-  if (width <= columns) {
-    boundedCopy(out, size, text);
-    return;
-  }
-  const char* mark = tabiroText(kEllipsisText);
-  int room = columns - textColumns(reinterpret_cast<const unsigned char*>(mark));
-  int headRoom = room > 0 ? room / 2 : 0;
-  int tailRoom = room > 0 ? room - headRoom : 0;
-  // The head: whole characters up to headRoom columns. The tail: from the
-  // first character after which no more than tailRoom columns remain.
-  const unsigned char* p = t;
-  int done = 0;
-  for (size_t n; *p && done + int(n = charBytes(p)) <= headRoom; p += n) done += int(n);
-  size_t headBytes = size_t(p - t);
-  for (size_t n; *p && width - done > tailRoom; p += n) done += int(n = charBytes(p));
-  out[0] = '\0';
-  if (size == 0) return;
-  size_t keep = headBytes < size - 1 ? headBytes : size - 1;
-  memcpy(out, text, keep);
-  out[keep] = '\0';
-  boundedAppend(out, size, mark);
-  boundedAppend(out, size, reinterpret_cast<const char*>(p));
+  cutToColumns(text, columns, tabiroText(kEllipsisText), out, size);
 }
 
 void dismissBottomNote() {

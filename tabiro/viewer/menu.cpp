@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/visible_text.h"
+#include "common/url_display.h"
 #include "platform/env.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
@@ -23,12 +23,12 @@ namespace {
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
-// A URL is known to be clean where it entered; the menu shows it through
-// the same spelling anyway, as every shown URL is.
-void putVisible(const char* text) {
-  char* shown = visibleTextCopy(orEmpty(text));
-  putString(orEmpty(shown));
-  hostFree(shown);
+// The document's URL as every shown URL is: readable, its host plain.
+// It may take several rows; only one too long for any page is cut.
+void putUrl(const char* url) {
+  char shown[kUrlLineSize];
+  fitUrlToColumns(orEmpty(url), kUrlLineSize - 1, tabiroText(kEllipsisText), shown, sizeof shown);
+  putString(shown);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ int drawMenu(View* menu) {
   menu->flags |= kViewShown;
   clearScreen();
   const MediaType* type = menu->document->mediaType;
-  putVisible(menu->document->url);
+  putUrl(menu->document->url);
   putString("\r\n");
   putString(type ? orEmpty(displayName(type)) : "");
   putString("\r\n");

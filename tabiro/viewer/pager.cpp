@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/url_forms.h"
+#include "common/url_display.h"
 #include "platform/memory.h"
 #include "platform/textstream.h"
 #include "tabiro/config/settings.h"
@@ -188,13 +188,11 @@ void follow(DocumentView* v, const char* url, long number, uint16_t shift) {
   releaseHistoryItem(item);
 }
 
-// The link's URL as the reader reads it, cut to columns; the link itself
-// keeps its bytes.
+// The link's URL as the reader reads it, cut to columns with its host in
+// view; the link itself keeps its bytes.
 const char* shownLink(const char* url, int columns) {
-  static char readable[kLinkLineSize];
   static char shown[kLinkLineSize];
-  readableUrl(url, readable, sizeof readable);
-  fitToColumns(readable, columns, shown, sizeof shown);
+  fitUrlToColumns(url, columns, tabiroText(kEllipsisText), shown, sizeof shown);
   return shown;
 }
 

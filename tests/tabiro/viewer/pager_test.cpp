@@ -173,9 +173,9 @@ TEST_F(PagerTest, LinkNumberEntryShowsTheFragment) {
   const EntryCase cases[] = {
       {"with a fragment", "0\r\x1b", kBottomLine + std::string("0 http://example.test/toc.htm#_what_is")},
       {"without one", "1\r\x1b", kBottomLine + std::string("1 http://example.test/b.htm") + kBottomLine},
-      {"cut to the row", "2\r\x1b",
-       kBottomLine + std::string("2 http://example.test/c.htm#") + std::string(11, 'f') + sjis("…") +
-           std::string(38, 'f') + kBottomLine},
+      {"cut to the row in the path, the host whole", "2\r\x1b",
+       kBottomLine + std::string("2 http://example.test/c.htm#") + std::string(21, 'f') + sjis("…") +
+           std::string(28, 'f') + kBottomLine},
   };
   for (const EntryCase& t : cases) {
     SCOPED_TRACE(t.what);
