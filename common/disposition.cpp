@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/strings.h"
 #include "platform/utf8.h"
 
@@ -15,13 +16,6 @@ namespace {
 const char* skipBlanksIn(const char* p) {
   while (isBlank(*p)) ++p;
   return p;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // The parameter's value at p (after the '='), unquoted or decoded, into
@@ -35,8 +29,9 @@ bool takeValue(const char** p, bool extended, char* out, size_t size) {
     if (quoted ? *s == '"' : (*s == ';' || isBlank(*s))) break;
     char c = *s;
     if (quoted && c == '\\' && s[1]) c = *++s;
-    if (extended && c == '%' && hexValue(s[1]) >= 0 && hexValue(s[2]) >= 0) {
-      c = char(hexValue(s[1]) * 16 + hexValue(s[2]));
+    int escaped = extended ? percentEscapedByte(s) : -1;
+    if (escaped >= 0) {
+      c = char(escaped);
       s += 2;
     }
     if (n + 1 >= size) return false;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/pattern.h"
 #include "common/strings.h"
 #include "platform/cp932.h"
@@ -83,7 +84,7 @@ char* cutName(char* text) {
     unsigned char b = (unsigned char)*p;
     if (b == ':' || b == '\0') return p;
     if (cp932IsLead(b) && p[1]) { ++p; continue; }
-    if (b >= 'A' && b <= 'Z') *p = char(b - 'A' + 'a');
+    *p = asciiLower(*p);
   }
 }
 

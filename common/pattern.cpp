@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/sjis.h"
 #include "platform/cp932.h"
 
@@ -63,17 +64,14 @@ void insertAt(Compiler& c, size_t at, size_t n) {
   c.length += n;
 }
 
-int hexValue(unsigned char b) {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  return 0;  // not a hex digit: undefined, taken as 0
-}
-
-// n hex digits; stops (short) at the end of the pattern.
+// n hex digits; stops (short) at the end of the pattern. A byte that is
+// no hex digit is undefined there and taken as 0.
 uint32_t readHex(Compiler& c, int n) {
   uint32_t v = 0;
-  for (int i = 0; i < n && *c.p; ++i) v = v * 16 + uint32_t(hexValue(*c.p++));
+  for (int i = 0; i < n && *c.p; ++i) {
+    int digit = hexValue(*c.p++);
+    v = v * 16 + uint32_t(digit < 0 ? 0 : digit);
+  }
   return v;
 }
 
@@ -92,7 +90,7 @@ uint32_t letterEscape(Compiler& c, uint32_t letter) {
     case 'j': return readHex(c, 4);
     case 'J': return shiftJisCode(readHex(c, 4));
   }
-  return (letter >= 'a' && letter <= 'z') ? letter - 'a' + 'A' : letter;
+  return letter <= 'z' ? uint32_t(asciiUpper(char(letter))) : letter;
 }
 
 // One character or escape at c.p (c.p past it). False at the end.

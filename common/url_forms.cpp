@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/visible_text.h"
 #include "platform/cp932.h"
 #include "platform/file.h"
@@ -14,62 +15,6 @@
 
 namespace {
 
-bool isAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(unsigned char c) {
-  if (isAsciiDigit(c)) return c - '0';
-  c |= 0x20;
-  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// The byte an escape at p stands for, or -1 when p holds none.
-int escapedByte(const char* p) {
-  if (p[0] != '%') return -1;
-  int high = hexValue(uint8_t(p[1]));
-  int low = high < 0 ? -1 : hexValue(uint8_t(p[2]));
-  return low < 0 ? -1 : high * 16 + low;
-}
-
-const char kHex[] = "0123456789ABCDEF";
-
-// A growing host string; a failed growth frees it and leaves it null.
-struct Builder {
-  char* text;
-  size_t used;
-  size_t room;
-};
-
-bool put(Builder* b, const char* bytes, size_t n) {
-  if (b->text == nullptr) return false;
-  if (b->used + n + 1 > b->room) {
-    size_t room = (b->used + n + 1) * 2;
-    char* grown = static_cast<char*>(hostRealloc(b->text, room));
-    if (grown == nullptr) {
-      hostFree(b->text);
-      b->text = nullptr;
-      return false;
-    }
-    b->text = grown;
-    b->room = room;
-  }
-  memcpy(b->text + b->used, bytes, n);
-  b->used += n;
-  b->text[b->used] = '\0';
-  return true;
-}
-
-Builder newBuilder(size_t hint) {
-  Builder b{static_cast<char*>(hostAlloc(hint + 1)), 0, hint + 1};
-  if (b.text) b.text[0] = '\0';
-  return b;
-}
-
-void putEscaped(Builder* b, unsigned char c) {
-  char escape[3] = {'%', kHex[c >> 4], kHex[c & 15]};
-  put(b, escape, 3);
-}
-
 // The bytes a URL cannot carry as they are; in a path also the bytes that
 // would start a query or a fragment, and the escape character itself.
 bool needsEscape(unsigned char c, bool inPath) {
@@ -77,13 +22,13 @@ bool needsEscape(unsigned char c, bool inPath) {
   return inPath && (c == '%' || c == '#' || c == '?');
 }
 
-void putText(Builder* b, const char* text, bool inPath) {
+void putText(TextBuilder* b, const char* text, bool inPath) {
   for (const char* p = text; *p; ++p) {
     unsigned char c = uint8_t(*p);
     if (needsEscape(c, inPath))
-      putEscaped(b, c);
+      builderPutEscape(b, c);
     else
-      put(b, p, 1);
+      builderPutByte(b, *p);
   }
 }
 
@@ -92,12 +37,13 @@ void putText(Builder* b, const char* text, bool inPath) {
 char* fileUrlOf(const char* path, const char* fragment) {
   char real[kHostPathField];
   if (hostRealPath(path, real, sizeof real) != 0) return nullptr;
-  Builder b = newBuilder(strlen(real) + 16);
-  put(&b, "file://", 7);
+  TextBuilder b;
+  builderReserve(&b, strlen(real) + 16);
+  builderPutText(&b, "file://");
   putText(&b, real, true);
-  if (hostIsDirectory(real) && real[strlen(real) - 1] != '/') put(&b, "/", 1);
+  if (hostIsDirectory(real) && real[strlen(real) - 1] != '/') builderPutByte(&b, '/');
   if (fragment) putText(&b, fragment, false);
-  return b.text;
+  return builderTake(&b);
 }
 
 // A local path, perhaps with a fragment after it ("page.html#s2").
@@ -111,26 +57,27 @@ char* localUrlOf(const char* text) {
   return url;
 }
 
-void putUtf8(Builder* b, uint32_t cp) {
+void putUtf8(TextBuilder* b, uint32_t cp) {
   char out[4];
-  put(b, out, size_t(utf8Encode(cp, out)));
+  builderPut(b, out, size_t(utf8Encode(cp, out)));
 }
 
 // Shift_JIS to UTF-8; a byte that is no CP932 character stays as it is.
 char* utf8FromSjis(const char* sjis) {
   size_t length = strlen(sjis);
-  Builder b = newBuilder(length * 3 / 2 + 1);
+  TextBuilder b;
+  builderReserve(&b, length * 3 / 2 + 1);
   const uint8_t* s = reinterpret_cast<const uint8_t*>(sjis);
   for (size_t i = 0; i < length;) {
     uint32_t cp;
     int n = cp932Decode(s + i, length - i, &cp);
     if (cp == kCp932None)
-      put(&b, sjis + i, 1);
+      builderPutByte(&b, sjis[i]);
     else
       putUtf8(&b, cp);
     i += size_t(n);
   }
-  return b.text;
+  return builderTake(&b);
 }
 
 // One UTF-8 character read from raw bytes and escapes alike.
@@ -141,7 +88,7 @@ struct Utf8Read {
 
 // The byte at p (raw or escaped) and the text it takes.
 int byteAt(const char* p, size_t* taken) {
-  int e = escapedByte(p);
+  int e = percentEscapedByte(p);
   *taken = e >= 0 ? 3 : 1;
   return e >= 0 ? e : uint8_t(*p);
 }
@@ -180,9 +127,7 @@ size_t urlSchemeLength(const char* text) {
 bool hasUrlScheme(const char* text, const char* scheme) {
   size_t n = strlen(scheme);
   if (urlSchemeLength(text) != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if ((uint8_t(text[i]) | 0x20) != (uint8_t(scheme[i]) | 0x20)) return false;
-  return true;
+  return sameAsciiCase(text, scheme, n);
 }
 
 char* startUrlFrom(const char* text) {
@@ -190,10 +135,11 @@ char* startUrlFrom(const char* text) {
   if (urlSchemeLength(text) == 0 && *text) {
     if (char* local = localUrlOf(text)) return local;
   }
-  Builder b = newBuilder(strlen(text) + 8);
-  if (urlSchemeLength(text) == 0) put(&b, "http://", 7);
+  TextBuilder b;
+  builderReserve(&b, strlen(text) + 8);
+  if (urlSchemeLength(text) == 0) builderPutText(&b, "http://");
   putText(&b, text, false);
-  return b.text;
+  return builderTake(&b);
 }
 
 char* typedUrlFrom(const char* sjis) {
@@ -213,7 +159,7 @@ char* urlWithoutFragment(const char* url) {
 size_t percentDecode(const char* text, size_t length, char* out) {
   size_t n = 0;
   for (size_t i = 0; i < length;) {
-    int e = i + 2 < length ? escapedByte(text + i) : -1;
+    int e = i + 2 < length ? percentEscapedByte(text + i) : -1;
     if (e >= 0) {
       out[n++] = char(e);
       i += 3;

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "platform/cp932.h"
 #include "platform/memory.h"
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
 constexpr size_t kEscapeLength = 3;  // %XX
 constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kTextEnd = 0x1A;  // end of a DOS text-mode file
@@ -47,10 +47,7 @@ size_t visibleText(const char* text, char* out, size_t size) {
     size_t shown = shownLength(text, i);
     if (n + shown >= size) break;
     if (shown == kEscapeLength) {
-      auto c = uint8_t(text[i++]);
-      out[n++] = '%';
-      out[n++] = kHex[c >> 4];
-      out[n++] = kHex[c & 15];
+      n += percentEscape(uint8_t(text[i++]), out + n);
     } else {
       memcpy(out + n, text + i, shown);
       n += shown;

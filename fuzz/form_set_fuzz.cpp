@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "platform/textstream.h"
 #include "tabiro/core/form_data.h"
 #include "tabiro/core/form_encoding.h"
@@ -15,8 +16,7 @@ static void check(bool ok) {
 }
 
 static bool inAlphabet(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         strchr("*-._+%&=", c) != nullptr;
+  return isAsciiLetter(c) || isAsciiDigit(c) || strchr("*-._+%&=", c) != nullptr;
 }
 
 static void submitEach(FormSet* set) {

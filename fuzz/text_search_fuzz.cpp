@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "tabiro/viewer/text_buffer.h"
 #include "tabiro/viewer/text_search.h"
 
 namespace {
-
-unsigned char lower(unsigned char b) { return b >= 'A' && b <= 'Z' ? b | 0x20 : b; }
 
 // Character starts of s, walked from its start as the display walks them.
 std::vector<bool> starts(const std::string& s) {
@@ -34,7 +33,7 @@ bool matchesAt(const std::string& text, const std::string& pat, const std::vecto
     unsigned char b = static_cast<unsigned char>(pat[k]);
     // A one-byte character of the pattern folds; bytes of a pair do not.
     bool single = patStart[k] && (k + 1 == pat.size() || patStart[k + 1]);
-    if (single ? lower(a) != lower(b) : a != b) return false;
+    if (single ? asciiLower(char(a)) != asciiLower(char(b)) : a != b) return false;
   }
   return true;
 }

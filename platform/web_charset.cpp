@@ -8,7 +8,7 @@
 #include <iconv.h>
 #include <strings.h>
 
-#include "platform/memory.h"
+#include "platform/text_builder.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -26,32 +26,8 @@ bool isCp932Label(const char* label) {
   return false;
 }
 
-// A growing block of output bytes.
-struct Output {
-  char* data = nullptr;
-  size_t length = 0, capacity = 0;
-  bool failed = false;
-};
-
-void put(Output* o, const char* bytes, size_t n) {
-  if (o->failed) return;
-  if (o->length + n + 1 > o->capacity) {
-    size_t want = (o->capacity ? o->capacity * 2 : 64) + n;
-    char* grown = static_cast<char*>(hostRealloc(o->data, want));
-    if (!grown) {
-      o->failed = true;
-      return;
-    }
-    o->data = grown;
-    o->capacity = want;
-  }
-  memcpy(o->data + o->length, bytes, n);
-  o->length += n;
-  o->data[o->length] = '\0';
-}
-
 // One character through the converter; false when the set lacks it.
-bool convertOne(iconv_t cd, const char* utf8, size_t n, Output* o) {
+bool convertOne(iconv_t cd, const char* utf8, size_t n, TextBuilder* o) {
   char buffer[16];
   char* in = const_cast<char*>(utf8);
   size_t inLeft = n;
@@ -61,14 +37,14 @@ bool convertOne(iconv_t cd, const char* utf8, size_t n, Output* o) {
   if (iconv(cd, &in, &inLeft, &outp, &outLeft) == size_t(-1)) return false;
   // A stateful set (ISO-2022-JP) goes back to its initial state after each.
   iconv(cd, nullptr, nullptr, &outp, &outLeft);
-  put(o, buffer, sizeof buffer - outLeft);
+  builderPut(o, buffer, sizeof buffer - outLeft);
   return true;
 }
 
-void putReference(uint32_t cp, Output* o) {
+void putReference(uint32_t cp, TextBuilder* o) {
   char reference[16];
   int n = snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(cp));
-  put(o, reference, size_t(n));
+  builderPut(o, reference, size_t(n));
 }
 
 }  // namespace
@@ -89,14 +65,13 @@ int hostEncodeFromUtf8(const char* charset, const char* text, size_t length, cha
   if (!name) return -1;
   iconv_t cd = iconv_open(name, "UTF-8");
   if (cd == iconv_t(-1)) return -1;
-  Output o;
-  put(&o, "", 0);
+  TextBuilder o;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; i < length;) {
     uint32_t cp = 0;
     size_t n = utf8Decode(s + i, length - i, &cp);
     if (n == 0) {
-      put(&o, "?", 1);
+      builderPutByte(&o, '?');
       i += utf8BadLength(s + i, length - i);
       continue;
     }
@@ -104,11 +79,10 @@ int hostEncodeFromUtf8(const char* charset, const char* text, size_t length, cha
     i += n;
   }
   iconv_close(cd);
-  if (o.failed) {
-    hostFree(o.data);
-    return -1;
-  }
-  *out = o.data;
-  *outLength = o.length;
+  size_t converted = o.length;
+  char* bytes = builderTake(&o);
+  if (!bytes) return -1;
+  *out = bytes;
+  *outLength = converted;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/url_split.h"
 
 #ifdef __SSE2__
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr unsigned long kLastCodePoint = 0x10FFFF;
 constexpr size_t kToTheEnd = size_t(-1);
 // Cleaned bytes are copied out in pieces of this size.
@@ -29,14 +29,9 @@ void writeBytes(OutputBuffer* out, const char* from, size_t count) {
 // The URL standard drops these anywhere in a link.
 bool isDropped(unsigned c) { return c == '\t' || c == '\r' || c == '\n'; }
 bool isControl(unsigned c) { return c < 0x20 || c == 0x7F; }
-bool isAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
 int digitValue(unsigned char c, int radix) {
-  if (isDigit(c)) return c - '0';
-  if (radix == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (radix == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  if (radix == 16) return hexValue(c);
+  return isAsciiDigit(c) ? c - '0' : -1;
 }
 
 struct NamedReference {
@@ -94,9 +89,7 @@ constexpr CleaningTable kNeedsCleaning;
 constexpr unsigned kMostPieceBytes = 12;  // four UTF-8 bytes, each "%XX"
 
 void putEncoded(unsigned char* out, unsigned* count, unsigned char byte) {
-  out[(*count)++] = '%';
-  out[(*count)++] = static_cast<unsigned char>(kHexDigits[byte >> 4]);
-  out[(*count)++] = static_cast<unsigned char>(kHexDigits[byte & 0xF]);
+  *count += unsigned(percentEscape(byte, reinterpret_cast<char*>(out + *count)));
 }
 
 void putUtf8(unsigned char* out, unsigned* count, unsigned long code) {
@@ -258,7 +251,7 @@ struct Cursor {
   CleanReader reader;
   size_t at;     // offset of current
   size_t limit;  // the end of what is read
-  int current;   // -1 at the limit
+  int current;   // -1 at the limit (byte 255 to the ASCII tests: no letter or digit)
 };
 
 Cursor cursorAt(const Value& v, size_t from, size_t limit) {
@@ -349,7 +342,8 @@ size_t schemeLength(const Value& v, size_t from, size_t to) {
       int b = c.current;
       if (b == ':') return c.at - from;
       bool first = c.at == from;
-      if (!isAlpha(b) && (first || !(isDigit(b) || b == '+' || b == '-' || b == '.'))) return 0;
+      if (!isAsciiLetter(b) && (first || !(isAsciiDigit(b) || b == '+' || b == '-' || b == '.')))
+        return 0;
     }
     return 0;
   });
@@ -460,10 +454,10 @@ void writeLines(const BaseUrl* base, const LinkOutputs& out, const Value& v, con
 bool refreshUrlOf(const Value& v, size_t* from, size_t* to) {
   return withCursor(v, 0, kToTheEnd, [from, to](auto c) {
     skipSpaces(&c);
-    bool timed = isDigit(c.current);
-    while (isDigit(c.current)) advance(&c);
+    bool timed = isAsciiDigit(c.current);
+    while (isAsciiDigit(c.current)) advance(&c);
     if (!timed && c.current != '.') return false;
-    while (isDigit(c.current) || c.current == '.') advance(&c);
+    while (isAsciiDigit(c.current) || c.current == '.') advance(&c);
     if (c.current < 0) return false;
     if (c.current != ';' && c.current != ',' && c.current != ' ') return false;
     skipSpaces(&c);

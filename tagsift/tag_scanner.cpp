@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/bytes.h"
+
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
@@ -56,9 +58,7 @@ static_assert(rowsInKindOrder(), "row i describes tag kind i");
 
 bool equalsIgnoringCase(const char* bytes, size_t length, const char* lower) {
   for (size_t i = 0; i < length; ++i) {
-    char c = bytes[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (lower[i] == '\0' || c != lower[i]) return false;
+    if (lower[i] == '\0' || asciiLower(bytes[i]) != lower[i]) return false;
   }
   return lower[length] == '\0';
 }
@@ -331,7 +331,7 @@ char* findTagOrEsc(char* p, char* nextEsc) { return findByte(p, nextEsc, '<'); }
 TagKind tagKindOf(const char* name, size_t length) {
   // Most tags are none of these: their length or first letter tells.
   if (length == 0 || length > 5) return kTagOther;
-  char first = char(name[0] | 0x20);
+  char first = asciiLower(name[0]);
   if (first != 'a' && first != 'i' && first != 'f' && first != 'b' && first != 'm')
     return kTagOther;
   for (const TagInfo& t : kTags)

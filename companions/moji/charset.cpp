@@ -4,11 +4,12 @@
 #include <iconv.h>
 #include <uchardet/uchardet.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "common/bytes.h"
+#include "companions/moji/recode.h"
 #include "platform/cp932.h"
 #include "platform/utf8.h"
 
@@ -48,8 +49,7 @@ const Label kLabels[] = {
 };
 
 std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : s) c = asciiLower(c);
   return s;
 }
 
@@ -519,23 +519,9 @@ int withIconv(const std::string& name, const char* data, size_t len, std::string
   iconv_t cd = iconv_open("UTF-8", name.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1) && name == "ISO-2022-JP-3") cd = iconv_open("UTF-8", "ISO-2022-JP-2");
   if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
-  char* in = const_cast<char*>(data);
-  size_t left = len;
-  char buf[16384];
-  while (left > 0) {
-    char* op = buf;
-    size_t room = sizeof buf;
-    size_t r = iconv(cd, &in, &left, &op, &room);
-    cleanUtf8(buf, op - buf, out);  // whole characters: iconv never splits one
-    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    out->append(kReplacement, 3);
-    ++in;
-    --left;
-  }
-  char* op = buf;
-  size_t room = sizeof buf;
-  iconv(cd, nullptr, nullptr, &op, &room);
-  cleanUtf8(buf, op - buf, out);
+  Recoding how{kReplacement};
+  how.clean = cleanUtf8;
+  recode(cd, data, len, how, out);
   iconv_close(cd);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "companions/moji/render.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool isTag(const GumboNode* n, GumboTag tag) {
 
 std::string lower(const char* s) {
   std::string out = s ? s : "";
-  for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (char& c : out) c = asciiLower(c);
   return out;
 }
 
@@ -276,7 +277,7 @@ bool refreshOf(const std::string& content, long* seconds, std::string* url) {
   skipSpaces();
   size_t whole = p;  // "url" that is not "url=" is part of the URL
   auto letter = [&](char c) {
-    if (p >= n || (content[p] | 0x20) != c) return false;
+    if (p >= n || asciiLower(content[p]) != c) return false;
     ++p;
     return true;
   };

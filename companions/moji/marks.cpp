@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/strings.h"
 #include "companions/moji/nesting.h"
 
@@ -26,8 +27,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The extractor's name characters: digits and 0x41 to 0x7E.
 bool isNameChar(char c) { return isDigit(c) || (c >= 0x41 && c <= 0x7E); }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 // The mark kind the tag at '<' would carry, or false for other tags. A
 // refresh's META carries a link mark that the renderer shows in a line of
 // its own: its text must not start the body inside the head.
@@ -40,7 +39,7 @@ bool tagKind(const char* p, const char* end, MarkKind* kind, bool* textless) {
   size_t n = p - name;
   char buf[6] = {0};
   if (n == 0 || n > 5) return false;
-  for (size_t i = 0; i < n; ++i) buf[i] = lowerAscii(name[i]);
+  for (size_t i = 0; i < n; ++i) buf[i] = asciiLower(name[i]);
   if (!std::strcmp(buf, "img")) {
     *kind = MarkKind::Image;
     return true;

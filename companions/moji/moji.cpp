@@ -21,6 +21,7 @@
 #include "companions/moji/marks.h"
 #include "companions/moji/phases.h"
 #include "companions/moji/plain_text.h"
+#include "companions/moji/recode.h"
 #include "companions/moji/render.h"
 #include "companions/moji/sidefiles.h"
 #include "platform/file.h"
@@ -176,27 +177,17 @@ struct TextOut {
   }
   void flush() {
     if (piece.empty() || failed) return;
-    const std::string& out = cd == reinterpret_cast<iconv_t>(-1) ? piece : recode();
+    const std::string& out = cd == reinterpret_cast<iconv_t>(-1) ? piece : recoded();
     failed = sink(out.data(), out.size()) != 0;
     piece.clear();
   }
   // A byte the converter cannot read becomes '?' and the rest goes on.
-  const std::string& recode() {
+  // Shift_JIS to UTF-8 or EUC-JP has no shift state to close.
+  const std::string& recoded() {
     coded.clear();
-    char* in = piece.data();
-    size_t left = piece.size();
-    char buf[16384];
-    while (left > 0) {
-      char* op = buf;
-      size_t room = sizeof buf;
-      size_t r = iconv(cd, &in, &left, &op, &room);
-      coded.append(buf, op - buf);
-      if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-        ++in;
-        --left;
-        coded.push_back('?');
-      }
-    }
+    Recoding how{"?"};
+    how.closeState = false;
+    recode(cd, piece.data(), piece.size(), how, &coded);
     return coded;
   }
 };

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/bytes.h"
+
 namespace {
 
 // string_view, so a look-up compares lengths before bytes.
@@ -29,9 +31,7 @@ bool inList(std::string_view name, const std::string_view* list, size_t n) {
   return false;
 }
 
-bool isAlnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool isAlnum(char c) { return isAsciiLetter(c) || isAsciiDigit(c); }
 
 // Where the text of a raw-text element ends (its end tag, or the end).
 const char* rawTextEnd(const char* p, const char* end, const std::string& name) {
@@ -51,10 +51,10 @@ bool NestingBound::readTag(const char* s, const char* end, Tag* t) {
   if (t->end) ++p;
   t->name.clear();
   while (p < end && isAlnum(*p)) {
-    t->name.push_back(static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p));
+    t->name.push_back(asciiLower(*p));
     ++p;
   }
-  if (t->name.empty() || !(t->name[0] >= 'a' && t->name[0] <= 'z')) return false;
+  if (t->name.empty() || !isAsciiLetter(t->name[0])) return false;
   char quote = 0;
   for (; p < end; ++p) {
     if (quote) { if (*p == quote) quote = 0; continue; }

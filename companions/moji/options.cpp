@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "common/bytes.h"
+
 namespace {
 
 std::vector<std::string> splitBlanks(const std::string& s) {
@@ -35,7 +37,7 @@ bool number(const std::string& w, long lo, long hi, long* v) {
 // such as /tmp/x.htm starts with a slash too).
 bool looksLikeOption(const std::string& w) {
   if (w.size() < 2) return false;
-  char l = static_cast<char>(w[1] & ~0x20);
+  char l = asciiUpper(w[1]);
   if (w.size() == 2) return w[1] == '?' || l == 'H' || l == 'A' || l == 'F' || l == 'T';
   if (l != 'O' && l != 'G' && l != 'Q' && l != 'W') return false;
   for (size_t i = 2; i < w.size(); ++i)
@@ -45,7 +47,7 @@ bool looksLikeOption(const std::string& w) {
 
 int option(const std::string& w, MojiOptions* o, std::string* error) {
   long v = 0;
-  char letter = w.size() < 2 ? 0 : w[1] == '?' ? '?' : static_cast<char>(w[1] & ~0x20);
+  char letter = w.size() < 2 ? 0 : asciiUpper(w[1]);
   bool ok = false;
   switch (letter) {
     case 'O': ok = number(w, 0, 2, &v); if (ok) o->output = static_cast<OutputCode>(v); break;
@@ -72,7 +74,7 @@ int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::st
   std::vector<std::string> words;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool whole = i + 1 < args.size() && a.size() > 2 && a[0] == '/' && ((a[1] & ~0x20) == 'B' || (a[1] & ~0x20) == 'V');
+    bool whole = i + 1 < args.size() && a.size() > 2 && a[0] == '/' && (asciiUpper(a[1]) == 'B' || asciiUpper(a[1]) == 'V');
     if (whole) { words.push_back(a); continue; }
     for (std::string& w : splitBlanks(a)) words.push_back(std::move(w));
   }

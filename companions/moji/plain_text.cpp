@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "companions/moji/recode.h"
 #include "companions/moji/textcode.h"
 #include "platform/work_names.h"
 
@@ -90,29 +91,12 @@ void TextConverter::convert(const char* data, size_t len, bool last, std::string
   carry_.clear();
   if (!cd_) return fromUtf8(joined.data(), joined.size(), last, out);
   utf8_.clear();
-  char* in = joined.data();
-  size_t left = joined.size();
-  char buf[16384];
-  while (left > 0) {
-    char* op = buf;
-    size_t room = sizeof buf;
-    size_t r = iconv(asIconv(cd_), &in, &left, &op, &room);
-    utf8_.append(buf, size_t(op - buf));
-    if (r != size_t(-1) || errno == E2BIG) continue;
-    if (errno == EINVAL && !last) break;  // a character the next piece finishes
-    utf8_.append(kReplacement, 3);
-    ++in;
-    --left;
-  }
-  std::string rest(in, left);
-  if (last) {
-    char* op = buf;
-    size_t room = sizeof buf;
-    iconv(asIconv(cd_), nullptr, nullptr, &op, &room);
-    utf8_.append(buf, size_t(op - buf));
-  }
+  Recoding how{kReplacement};
+  how.keepCut = !last;  // a character the next piece finishes
+  how.closeState = last;
+  size_t left = recode(asIconv(cd_), joined.data(), joined.size(), how, &utf8_);
   fromUtf8(utf8_.data(), utf8_.size(), true, out);
-  carry_ = rest;
+  carry_ = joined.substr(joined.size() - left);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "companions/moji/textcode.h"
 #include "platform/cp932.h"
 
@@ -111,7 +112,7 @@ std::string romanNumber(int n, bool upper) {
       n -= values[i];
     }
   if (upper)
-    for (char& c : s) c = static_cast<char>(c - 32);
+    for (char& c : s) c = asciiUpper(c);
   return s;
 }
 

@@ -3,17 +3,17 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
 #include "companions/moji/marks.h"
+#include "companions/moji/recode.h"
 #include "companions/moji/textcode.h"
+#include "common/bytes.h"
 #include "platform/cp932.h"
 #include "tagsift/link_list.h"
 
 std::string percentEncode(const std::string& bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
@@ -22,9 +22,8 @@ std::string percentEncode(const std::string& bytes) {
       out.push_back(ch);
       continue;
     }
-    out.push_back('%');
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
+    char escape[3];
+    out.append(escape, percentEscape(b, escape));
   }
   return out;
 }
@@ -50,30 +49,19 @@ iconv_t openEncoder(const CharsetChoice& cs) {
   return cd;
 }
 
+size_t utf8CharacterLength(const char* in, size_t left) {
+  uint32_t cp;
+  return readUtf8(in, left, &cp);
+}
+
 // A character iconv cannot write becomes '?' and the rest goes on.
 std::string withIconv(const CharsetChoice& cs, const std::string& utf8) {
   iconv_t cd = openEncoder(cs);
   if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
   std::string out;
-  char* in = const_cast<char*>(utf8.data());
-  size_t left = utf8.size();
-  char buf[4096];
-  while (left > 0) {
-    char* op = buf;
-    size_t room = sizeof buf;
-    size_t r = iconv(cd, &in, &left, &op, &room);
-    out.append(buf, op - buf);
-    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    uint32_t cp;
-    size_t skip = readUtf8(in, left, &cp);
-    in += skip;
-    left -= skip;
-    out.push_back('?');
-  }
-  char* op = buf;
-  size_t room = sizeof buf;
-  iconv(cd, nullptr, nullptr, &op, &room);  // back to the initial shift state
-  out.append(buf, op - buf);
+  Recoding how{"?"};
+  how.badLength = utf8CharacterLength;
+  recode(cd, utf8.data(), utf8.size(), how, &out);
   iconv_close(cd);
   return out;
 }
@@ -202,20 +190,13 @@ std::string formLines(const FormModel& model, const CharsetChoice& cs, const std
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 bool percentDecode(const std::string& in, std::string* out) {
   out->clear();
   for (size_t i = 0; i < in.size(); ++i) {
     if (in[i] != '%') { out->push_back(in[i]); continue; }
-    int hi = i + 2 < in.size() ? hexDigit(in[i + 1]) : -1, lo = hi < 0 ? -1 : hexDigit(in[i + 2]);
-    if (lo < 0) return false;
-    out->push_back(static_cast<char>(hi << 4 | lo));
+    int byte = percentEscapedByte(in.c_str() + i);  // the string's NUL ends an escape cut short
+    if (byte < 0) return false;
+    out->push_back(static_cast<char>(byte));
     i += 2;
   }
   return true;

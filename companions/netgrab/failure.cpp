@@ -1,6 +1,8 @@
 // libcurl result codes grouped into the few reasons a user can act on.
 #include "companions/netgrab/failure.h"
 
+#include <cstdio>
+
 namespace {
 
 struct Row {
@@ -32,6 +34,15 @@ const Row kRows[] = {
 };
 
 }  // namespace
+
+NetgrabStatus setOutcome(NetgrabOutcome* o, NetgrabStatus status, NetgrabMessage message,
+                         const char* detail) {
+  o->status = status;
+  o->hasMessage = true;
+  o->message = message;
+  snprintf(o->detail, sizeof o->detail, "%s", detail ? detail : "");
+  return status;
+}
 
 CurlFailure classifyCurlError(CURLcode code) {
   for (const Row& row : kRows)

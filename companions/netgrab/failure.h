@@ -55,6 +55,20 @@ enum NetgrabMessage {
   kMsgTransfer,
 };
 
+// What became of a run: its exit status and, when there is one to show,
+// the reason and its detail (a path, a URL, libcurl's words).
+struct NetgrabOutcome {
+  NetgrabStatus status = kStatusOk;
+  bool hasMessage = false;
+  NetgrabMessage message = kMsgTransfer;
+  char detail[CURL_ERROR_SIZE + 64] = "";
+};
+
+// Sets the outcome to status with message and detail (null: none);
+// returns status.
+NetgrabStatus setOutcome(NetgrabOutcome* o, NetgrabStatus status, NetgrabMessage message,
+                         const char* detail);
+
 struct CurlFailure {
   NetgrabStatus status;
   NetgrabMessage message;

@@ -108,11 +108,7 @@ int onProgress(void* context, curl_off_t total, curl_off_t, curl_off_t, curl_off
 
 NetgrabStatus fail(FetchReport* r, NetgrabStatus status, NetgrabMessage m,
                    const char* detail) {
-  r->status = status;
-  r->hasMessage = true;
-  r->message = m;
-  snprintf(r->detail, sizeof r->detail, "%s", detail ? detail : "");
-  return status;
+  return setOutcome(r, status, m, detail);
 }
 
 // What every connection of the fetch shares, the certificate probe's too.

@@ -14,11 +14,8 @@
 // at about twenty, and the old pages never needed more than a few.
 constexpr int kMaxRedirects = 10;
 
-struct FetchReport {
-  NetgrabStatus status = kStatusOk;
-  bool hasMessage = false;  // message and detail are to be shown
-  NetgrabMessage message = kMsgTransfer;
-  char detail[CURL_ERROR_SIZE + 64] = "";
+// The outcome, and what the program makes of the fetch besides.
+struct FetchReport : NetgrabOutcome {
   long httpCode = 0;
   // The jar that could not be written back: a warning on standard error,
   // since the page itself came and keeps its status.

@@ -4,7 +4,6 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 #include "companions/netgrab/failure.h"
 #include "companions/netgrab/fetch.h"
@@ -18,28 +17,11 @@
 
 namespace {
 
-// The reason for a status of 2 or more goes to standard error, and also to
-// the order's Error-Output file so that the browser can show it.
-struct Outcome {
-  NetgrabStatus status = kStatusOk;
-  bool hasMessage = false;
-  NetgrabMessage message = kMsgTransfer;
-  char detail[CURL_ERROR_SIZE + 64] = "";
-};
-
-void setOutcome(Outcome* o, NetgrabStatus status, NetgrabMessage message,
-                const char* detail) {
-  o->status = status;
-  o->hasMessage = true;
-  o->message = message;
-  snprintf(o->detail, sizeof o->detail, "%s", detail ? detail : "");
-}
-
 // Every argument but the "@" one holds options: the browser passes its
 // setting as one argument, by hand they come one word each. Joined with
 // blanks, both read the same. false with the reason in *o.
 bool parseArguments(int argc, char** argv, NetgrabOptions* options,
-                    const char** orderPath, Outcome* o) {
+                    const char** orderPath, NetgrabOutcome* o) {
   char text[4096] = "";
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] != '@') {
@@ -62,7 +44,7 @@ bool parseArguments(int argc, char** argv, NetgrabOptions* options,
   return false;
 }
 
-void fetchOrder(const Order& order, const NetgrabOptions& options, Outcome* o) {
+void fetchOrder(const Order& order, const NetgrabOptions& options, NetgrabOutcome* o) {
   Credentials login;
   if (options.credentialsOnStdin && readCredentials(0, &login) != 0) {
     setOutcome(o, kStatusBadOrder, kMsgNoCredentials, nullptr);
@@ -73,18 +55,17 @@ void fetchOrder(const Order& order, const NetgrabOptions& options, Outcome* o) {
            &report);
   wipeCredentials(&login);
   if (report.cookieSaveFailed) reportMessage(kMsgCookieJar, report.cookieSaveFailed);
-  o->status = report.status;
-  o->hasMessage = report.hasMessage;
-  o->message = report.message;
-  snprintf(o->detail, sizeof o->detail, "%s", report.detail);
+  *o = report;
 }
 
-bool usageMistake(const Outcome& o) {
+bool usageMistake(const NetgrabOutcome& o) {
   return o.message == kMsgUsage || o.message == kMsgBadOption ||
          o.message == kMsgNoOrderArgument;
 }
 
-int finish(const Outcome& o, const Order& order) {
+// The reason for a status of 2 or more goes to standard error, and also to
+// the order's Error-Output file so that the browser can show it.
+int finish(const NetgrabOutcome& o, const Order& order) {
   if (o.hasMessage) reportMessage(o.message, o.detail);
   if (o.hasMessage && usageMistake(o)) {
     textPuts(usageText(), textStderr());
@@ -101,7 +82,7 @@ int main(int argc, char** argv) {
   installConsoleFilter();
   NetgrabOptions options;
   const char* orderPath = nullptr;
-  Outcome outcome;
+  NetgrabOutcome outcome;
   bool argumentsOk = parseArguments(argc, argv, &options, &orderPath, &outcome);
   if (argumentsOk && options.help) {
     textPuts(usageText(), textStdout());

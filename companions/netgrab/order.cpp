@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/bytes.h"
 #include "common/strings.h"
 #include "platform/textstream.h"
 
@@ -105,8 +106,7 @@ int takeFields(Order* order, NetgrabMessage* why) {
 }
 
 bool isBase64Char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '+' || c == '/';
+  return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '/';
 }
 
 // RFC 9110 token characters.

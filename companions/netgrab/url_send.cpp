@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/bytes.h"
+
 namespace {
 
 struct SchemeRow {
@@ -57,10 +59,7 @@ char* encodeUrlForSending(const char* url) {
       *o++ = char(c);
       continue;
     }
-    static const char kHex[] = "0123456789ABCDEF";
-    *o++ = '%';
-    *o++ = kHex[c >> 4];
-    *o++ = kHex[c & 15];
+    o += percentEscape(c, o);
   }
   *o = '\0';
   return out;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/scaled_count.h"
 #include "common/strings.h"
 #include "platform/bounded.h"
@@ -87,9 +88,7 @@ bool parseAge(const char* word, int64_t* out) {
 bool parseInterrupt(const char* word, int* out) {
   if ((word[0] != '/' && word[0] != '-') || (word[1] != 'I' && word[1] != 'i')) return false;
   const char* digits = word + 2;
-  if (strlen(digits) != 2 || !strchr("0123456789abcdefABCDEF", digits[0]) ||
-      !strchr("0123456789abcdefABCDEF", digits[1]))
-    return false;
+  if (strlen(digits) != 2 || !isHexDigit(digits[0]) || !isHexDigit(digits[1])) return false;
   *out = int(strtol(digits, nullptr, 16));
   return true;
 }

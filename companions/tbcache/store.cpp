@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "companions/tbcache/options.h"
+#include "common/bytes.h"
 #include "platform/bounded.h"
 #include "platform/cache_transport.h"
 #include "platform/file.h"
@@ -299,7 +300,7 @@ bool parseSeqName(const char* name, char kind, uint32_t* seq) {
   if (strlen(name) != 10 || name[8] != '.' || name[9] != kind) return false;
   if (sscanf(name, "%8X%n", &v, &used) != 1 || used != 8) return false;
   for (int i = 0; i < 8; ++i)
-    if (!strchr("0123456789ABCDEF", name[i])) return false;
+    if (!isUpperHexDigit(name[i])) return false;
   *seq = v;
   return true;
 }
@@ -307,7 +308,7 @@ bool parseSeqName(const char* name, char kind, uint32_t* seq) {
 bool isEntryName(const char* name) {
   if (strlen(name) != 18 || strcmp(name + 16, ".e") != 0) return false;
   for (int i = 0; i < 16; ++i)
-    if (!strchr("0123456789ABCDEF", name[i])) return false;
+    if (!isUpperHexDigit(name[i])) return false;
   return true;
 }
 

@@ -1,12 +1,11 @@
 // The configuration record and the pointer to the one in use.
 #include "tabiro/config/configuration.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "common/installed.h"
 
 namespace {
 
-Configuration* gCurrent = nullptr;  // set by the browser record, or by a test
+Installed<Configuration> gCurrent("configuration");  // by the browser record, or a test
 
 }  // namespace
 
@@ -20,19 +19,9 @@ void releaseConfiguration(Configuration* c) {
   releaseMediaTable(&c->mediaTypes);
 }
 
-Configuration* useConfiguration(Configuration* c) {
-  Configuration* previous = gCurrent;
-  gCurrent = c;
-  return previous;
-}
+Configuration* useConfiguration(Configuration* c) { return gCurrent.install(c); }
 
 GeneralSettings& generalSettings() { return configuration().settings; }
 MediaTable& currentMediaTable() { return configuration().mediaTypes; }
 
-Configuration& configuration() {
-  if (!gCurrent) {
-    fputs("tabiro: no configuration installed\n", stderr);
-    abort();
-  }
-  return *gCurrent;
-}
+Configuration& configuration() { return gCurrent.get(); }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/strings.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -80,10 +81,8 @@ char* skipBlanks(char* p) {
 char* wordEnd(char* p, const char* stops) { return p + strcspn(p, stops); }
 
 int digitValue(char c, int base) {
-  int v = c >= '0' && c <= '9' ? c - '0'
-          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
-  return v < base ? v : -1;
+  int v = hexValue(static_cast<unsigned char>(c));
+  return v >= 0 && v < base ? v : -1;
 }
 
 // Decimal digits, or "$" and hex digits; unsigned 16-bit, wrapping. A lone

@@ -2,17 +2,16 @@
 // bindings are read-only once the definition file has been read.
 #include "tabiro/console/commands.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "common/installed.h"
 #include "common/strings.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/key_names.h"
 
 namespace {
 
-KeyBindings* gCurrent = nullptr;  // set by the browser record, or by a test
+Installed<KeyBindings> gCurrent("key bindings");  // by the browser record, or a test
 
 const char* skipBlanks(const char* p) {
   while (isBlank(*p)) ++p;
@@ -38,19 +37,9 @@ void copyRange(const char* begin, const char* end, char* out, size_t size) {
 
 }  // namespace
 
-KeyBindings* useKeyBindings(KeyBindings* b) {
-  KeyBindings* previous = gCurrent;
-  gCurrent = b;
-  return previous;
-}
+KeyBindings* useKeyBindings(KeyBindings* b) { return gCurrent.install(b); }
 
-KeyBindings& keyBindings() {
-  if (!gCurrent) {
-    fputs("tabiro: no key bindings installed\n", stderr);
-    abort();
-  }
-  return *gCurrent;
-}
+KeyBindings& keyBindings() { return gCurrent.get(); }
 
 int16_t commandIdForName(const char* name) {
   for (const CommandRow& row : kCommandRows)

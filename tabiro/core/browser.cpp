@@ -1,12 +1,11 @@
 // The browser record: making it, installing its parts, releasing it.
 #include "tabiro/core/browser.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "common/installed.h"
 
 namespace {
 
-Browser* gCurrent = nullptr;  // set by main, or by a test
+Installed<Browser> gCurrent("browser record");  // by main, or by a test
 
 }  // namespace
 
@@ -25,8 +24,7 @@ void closeBrowser(Browser* b) {
 }
 
 Browser* useBrowser(Browser* b) {
-  Browser* previous = gCurrent;
-  gCurrent = b;
+  Browser* previous = gCurrent.install(b);
   useConfiguration(b ? &b->config : nullptr);
   useKeyBindings(b ? &b->bindings : nullptr);
   useViewerState(b ? &b->viewer : nullptr);
@@ -41,10 +39,4 @@ CacheClient& currentCacheClient() { return browser().cache; }
 MessageDocuments& currentMessageDocuments() { return browser().messages; }
 TrustStore& currentTrustStore() { return browser().trust; }
 
-Browser& browser() {
-  if (!gCurrent) {
-    fputs("tabiro: no browser record installed\n", stderr);
-    abort();
-  }
-  return *gCurrent;
-}
+Browser& browser() { return gCurrent.get(); }

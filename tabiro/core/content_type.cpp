@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-namespace {
+#include "common/bytes.h"
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; }
+namespace {
 
 bool startsWithNoCase(const char* text, const char* word) {
   for (; *word; ++text, ++word)
-    if (lowerAscii(*text) != *word) return false;
+    if (asciiLower(*text) != *word) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/bytes.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/text_table.h"
@@ -81,16 +82,14 @@ void putHtmlText(TextStream* out, const char* utf8) {
 // An entry name as a relative link: every byte but the unreserved ones
 // escaped, so that no name reads as a scheme, query or fragment.
 void putHref(TextStream* out, const char* name) {
-  static const char kHex[] = "0123456789ABCDEF";
   for (const char* p = name; *p; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 strchr("-._~", c) != nullptr;
+    bool plain = isAsciiLetter(c) || isAsciiDigit(c) || strchr("-._~", c) != nullptr;
     if (plain) {
       textWrite(out, p, 1);
     } else {
-      char escape[3] = {'%', kHex[c >> 4], kHex[c & 15]};
-      textWrite(out, escape, 3);
+      char escape[3];
+      textWrite(out, escape, percentEscape(c, escape));
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "common/bytes.h"
 #include "common/visible_text.h"
 #include "platform/bounded.h"
 #include "platform/limits.h"
@@ -166,10 +167,7 @@ bool urlOrigin(const char* url, char* out, size_t size) {
   const char* host = sep + 3;
   size_t n = size_t(host - url) + strcspn(host, "/?#");
   if (n >= size) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = url[i];
-    out[i] = c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
-  }
+  for (size_t i = 0; i < n; ++i) out[i] = asciiLower(url[i]);
   out[n] = '\0';
   return true;
 }

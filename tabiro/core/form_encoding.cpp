@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -18,48 +19,18 @@ namespace {
 constexpr size_t kCharsetLabelMax = 40;
 constexpr size_t kFileChunk = 8192;
 
-struct Block {
-  char* data = nullptr;
-  size_t length = 0, capacity = 0;
-  bool failed = false;
-};
-
-void put(Block* b, const char* bytes, size_t n) {
-  if (b->failed) return;
-  if (b->length + n + 1 > b->capacity) {
-    size_t want = (b->capacity ? b->capacity * 2 : 256) + n;
-    char* grown = static_cast<char*>(hostRealloc(b->data, want));
-    if (!grown) {
-      b->failed = true;
-      return;
-    }
-    b->data = grown;
-    b->capacity = want;
-  }
-  memcpy(b->data + b->length, bytes, n);
-  b->length += n;
-  b->data[b->length] = '\0';
-}
-
-void put(Block* b, const char* text) { put(b, text, strlen(text)); }
-
 // Lone CR and lone LF become CR LF, as browsers send a textarea's lines.
 char* normalisedBreaks(const char* text) {
-  Block b;
-  put(&b, "", 0);
+  TextBuilder b;
   for (const char* p = text; *p; ++p) {
     if (*p == '\r' || *p == '\n') {
-      put(&b, "\r\n", 2);
+      builderPut(&b, "\r\n", 2);
       if (*p == '\r' && p[1] == '\n') ++p;
     } else {
-      put(&b, p, 1);
+      builderPutByte(&b, *p);
     }
   }
-  if (b.failed) {
-    hostFree(b.data);
-    return nullptr;
-  }
-  return b.data;
+  return builderTake(&b);
 }
 
 // text in charset into *out; false without memory or for a set the host lacks.
@@ -76,28 +47,25 @@ bool convert(const char* charset, const char* text, char** out, size_t* length, 
 }
 
 bool keptInQuery(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '*' || c == '-' || c == '.' || c == '_';
+  return isAsciiLetter(c) || isAsciiDigit(c) || c == '*' || c == '-' || c == '.' || c == '_';
 }
 
-void putUrlencoded(Block* b, const char* bytes, size_t n) {
+void putUrlencoded(TextBuilder* b, const char* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
-    char escape[4];
     if (keptInQuery(c)) {
-      put(b, bytes + i, 1);
+      builderPutByte(b, bytes[i]);
     } else if (c == ' ') {
-      put(b, "+", 1);
+      builderPutByte(b, '+');
     } else {
-      snprintf(escape, sizeof escape, "%%%02X", c);
-      put(b, escape, 3);
+      builderPutEscape(b, c);
     }
   }
 }
 
 // One text converted and written by how.
-bool putConverted(Block* b, const char* charset, const char* text, int* failure,
-                  void (*how)(Block*, const char*, size_t)) {
+bool putConverted(TextBuilder* b, const char* charset, const char* text, int* failure,
+                  void (*how)(TextBuilder*, const char*, size_t)) {
   char* bytes = nullptr;
   size_t length = 0;
   if (!convert(charset, text, &bytes, &length, failure)) return false;
@@ -106,31 +74,33 @@ bool putConverted(Block* b, const char* charset, const char* text, int* failure,
   return true;
 }
 
-int finish(Block* b, int failure, FormBody* out) {
-  if (b->failed && failure == kFormEncoded) failure = kFormNoMemory;
+int finish(TextBuilder* b, int failure, FormBody* out) {
   if (failure != kFormEncoded) {
-    hostFree(b->data);
+    builderFree(b);
     return failure;
   }
-  out->bytes = b->data;
-  out->length = b->length;
+  size_t length = b->length;
+  char* bytes = builderTake(b);
+  if (!bytes) return kFormNoMemory;
+  out->bytes = bytes;
+  out->length = length;
   return kFormEncoded;
 }
 
 // A name in a part's header: the quote and line breaks escaped as
 // browsers escape them, so a name cannot end the header.
-void putQuotedName(Block* b, const char* bytes, size_t n) {
+void putQuotedName(TextBuilder* b, const char* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     switch (bytes[i]) {
-      case '"': put(b, "%22"); break;
-      case '\r': put(b, "%0D"); break;
-      case '\n': put(b, "%0A"); break;
-      default: put(b, bytes + i, 1);
+      case '"': builderPutText(b, "%22"); break;
+      case '\r': builderPutText(b, "%0D"); break;
+      case '\n': builderPutText(b, "%0A"); break;
+      default: builderPutByte(b, bytes[i]);
     }
   }
 }
 
-void putRaw(Block* b, const char* bytes, size_t n) { put(b, bytes, n); }
+void putRaw(TextBuilder* b, const char* bytes, size_t n) { builderPut(b, bytes, n); }
 
 const char* baseName(const char* path) {
   const char* slash = strrchr(path, '/');
@@ -143,30 +113,31 @@ int lastErrorOr(int fallback) {
 }
 
 // 0, or the errno of why the file cannot be sent.
-int putFile(Block* b, const char* path) {
+int putFile(TextBuilder* b, const char* path) {
   if (!*path) return 0;  // no file chosen: an empty part
   int handle = hostOpenRegular(path);
   if (handle < 0) return lastErrorOr(EIO);
   char chunk[kFileChunk];
   long n = 0;
-  while (!b->failed && (n = hostRead(handle, chunk, sizeof chunk)) > 0) put(b, chunk, size_t(n));
+  while (!b->failed && (n = hostRead(handle, chunk, sizeof chunk)) > 0)
+    builderPut(b, chunk, size_t(n));
   int error = n < 0 ? lastErrorOr(EIO) : 0;
   hostClose(handle);
   return error;
 }
 
-bool putPart(Block* b, const FormPair& p, const char* charset, const char* boundary,
+bool putPart(TextBuilder* b, const FormPair& p, const char* charset, const char* boundary,
              int* failure, FormBody* out) {
-  put(b, "--");
-  put(b, boundary);
-  put(b, "\r\nContent-Disposition: form-data; name=\"");
+  builderPutText(b, "--");
+  builderPutText(b, boundary);
+  builderPutText(b, "\r\nContent-Disposition: form-data; name=\"");
   if (!putConverted(b, charset, p.name, failure, putQuotedName)) return false;
-  put(b, p.suffix);
-  put(b, "\"");
+  builderPutText(b, p.suffix);
+  builderPutText(b, "\"");
   if (p.isFile) {
-    put(b, "; filename=\"");
+    builderPutText(b, "; filename=\"");
     if (!putConverted(b, charset, baseName(p.value), failure, putQuotedName)) return false;
-    put(b, "\"\r\nContent-Type: application/octet-stream\r\n\r\n");
+    builderPutText(b, "\"\r\nContent-Type: application/octet-stream\r\n\r\n");
     if (int error = putFile(b, p.value)) {
       *failure = kFormFileUnreadable;
       out->unreadableFile = p.value;
@@ -174,10 +145,10 @@ bool putPart(Block* b, const FormPair& p, const char* charset, const char* bound
       return false;
     }
   } else {
-    put(b, "\r\n\r\n");
+    builderPutText(b, "\r\n\r\n");
     if (!putConverted(b, charset, p.value, failure, putRaw)) return false;
   }
-  put(b, "\r\n");
+  builderPutText(b, "\r\n");
   return true;
 }
 
@@ -216,14 +187,13 @@ const char* formCharset(const FormInfo* form) {
 int encodeUrlencoded(const FormPair* pairs, int count, const char* charset, FormBody* out) {
   out->unreadableFile = nullptr;
   out->fileError = 0;
-  Block b;
-  put(&b, "", 0);
+  TextBuilder b;
   int failure = kFormEncoded;
   for (int i = 0; i < count && failure == kFormEncoded; ++i) {
-    if (i > 0) put(&b, "&");
+    if (i > 0) builderPutByte(&b, '&');
     if (!putConverted(&b, charset, pairs[i].name, &failure, putUrlencoded)) break;
     putUrlencoded(&b, pairs[i].suffix, strlen(pairs[i].suffix));
-    put(&b, "=");
+    builderPutByte(&b, '=');
     const char* value = pairs[i].isFile ? baseName(pairs[i].value) : pairs[i].value;
     putConverted(&b, charset, value, &failure, putUrlencoded);
   }
@@ -235,14 +205,13 @@ int encodeMultipart(const FormPair* pairs, int count, const char* charset, const
                     FormBody* out) {
   out->unreadableFile = nullptr;
   out->fileError = 0;
-  Block b;
-  put(&b, "", 0);
+  TextBuilder b;
   int failure = kFormEncoded;
   for (int i = 0; i < count && failure == kFormEncoded; ++i)
     putPart(&b, pairs[i], charset, boundary, &failure, out);
-  put(&b, "--");
-  put(&b, boundary);
-  put(&b, "--\r\n");
+  builderPutText(&b, "--");
+  builderPutText(&b, boundary);
+  builderPutText(&b, "--\r\n");
   snprintf(out->type, sizeof out->type, "multipart/form-data; boundary=%s", boundary);
   return finish(&b, failure, out);
 }

@@ -13,6 +13,7 @@
 #include "platform/bounded.h"
 #include "platform/cp932.h"
 #include "platform/memory.h"
+#include "platform/text_builder.h"
 #include "platform/utf8.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
@@ -35,35 +36,6 @@ constexpr int kPromptMax = 80;      // a prompt stands on the bottom row
 // A text area's line break on the one-line editor: a pilcrow (CP932 81F7).
 constexpr uint32_t kLineBreakMark = 0x00B6;
 constexpr int kMaxPairs = 1024;  // more controls in one form than any page has
-
-struct Text {
-  char* data = nullptr;
-  size_t length = 0, capacity = 0;
-  bool failed = false;
-};
-
-void put(Text* t, const char* bytes, size_t n) {
-  if (t->failed) return;
-  if (t->length + n + 1 > t->capacity) {
-    size_t want = (t->capacity ? t->capacity * 2 : 64) + n;
-    char* grown = static_cast<char*>(hostRealloc(t->data, want));
-    if (!grown) {
-      t->failed = true;
-      return;
-    }
-    t->data = grown;
-    t->capacity = want;
-  }
-  memcpy(t->data + t->length, bytes, n);
-  t->length += n;
-  t->data[t->length] = '\0';
-}
-
-char* finished(Text* t) {
-  if (!t->failed) return t->data;
-  hostFree(t->data);
-  return nullptr;
-}
 
 int askNumber(const char* prompt) {
   char number[kNumberCapacity] = "";
@@ -147,11 +119,11 @@ void makeBoundary(char* out, size_t size) {
 
 // The action without its query or fragment, then "?" and the query.
 char* getUrl(const char* action, const FormBody& body) {
-  Text t;
-  put(&t, action, strcspn(action, "?#"));
-  put(&t, "?", 1);
-  put(&t, body.bytes, body.length);
-  return finished(&t);
+  TextBuilder t;
+  builderPut(&t, action, strcspn(action, "?#"));
+  builderPutByte(&t, '?');
+  builderPut(&t, body.bytes, body.length);
+  return builderTake(&t);
 }
 
 // The submission's item, or null with *note set when a named file
@@ -264,8 +236,7 @@ FormSet* documentForms(Document* doc) {
 }
 
 char* formTextForConsole(const char* utf8) {
-  Text t;
-  put(&t, "", 0);
+  TextBuilder t;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
   size_t n = strlen(reinterpret_cast<const char*>(s));
   for (size_t i = 0; i < n;) {
@@ -280,14 +251,13 @@ char* formTextForConsole(const char* utf8) {
       out[0] = '?';
       bytes = 1;
     }
-    put(&t, reinterpret_cast<const char*>(out), size_t(bytes));
+    builderPut(&t, reinterpret_cast<const char*>(out), size_t(bytes));
   }
-  return finished(&t);
+  return builderTake(&t);
 }
 
 char* formTextFromConsole(const char* sjis) {
-  Text t;
-  put(&t, "", 0);
+  TextBuilder t;
   const uint8_t* s = reinterpret_cast<const uint8_t*>(sjis ? sjis : "");
   size_t n = strlen(reinterpret_cast<const char*>(s));
   for (size_t i = 0; i < n;) {
@@ -296,9 +266,9 @@ char* formTextFromConsole(const char* sjis) {
     if (cp == kCp932None) cp = '?';
     if (cp == kLineBreakMark) cp = '\n';
     char out[4];
-    put(&t, out, size_t(utf8Encode(cp, out)));
+    builderPut(&t, out, size_t(utf8Encode(cp, out)));
   }
-  return finished(&t);
+  return builderTake(&t);
 }
 
 void formFieldCommand(Screen* screen) {

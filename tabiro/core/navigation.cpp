@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/url_forms.h"
 #include "platform/bounded.h"
 #include "platform/cp932.h"
@@ -42,7 +43,7 @@ const char kUrlPrompt[] = "URL>";
 
 void lowerScheme(char* url) {
   for (size_t i = 0, n = urlSchemeLength(url); i < n; ++i)
-    if (url[i] >= 'A' && url[i] <= 'Z') url[i] = char(url[i] | 0x20);
+    url[i] = asciiLower(url[i]);
 }
 
 // The page left stays prepared for Back and Forward where it can.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/machine_calls.h"
@@ -36,7 +37,7 @@ bool isOption(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
 
 // One option; false for a letter we do not know (or none).
 bool takeOption(const char* arg, StartOptions* out) {
-  switch (arg[1] | 0x20) {
+  switch (asciiLower(arg[1])) {
     case 'c': out->definitionFile = arg + 2; return true;
     case 'd': out->dFlag = true; return true;
     case 'r': out->responseHeader = arg + 2; return true;

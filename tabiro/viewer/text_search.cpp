@@ -6,13 +6,13 @@
 
 #include <cstring>
 
+#include "common/bytes.h"
 #include "tabiro/viewer/text_buffer.h"  // rowLeadByte: the display's own lead test
 
 namespace {
 
-bool asciiLetter(unsigned char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
-unsigned char lowered(unsigned char b) { return asciiLetter(b) ? (b | 0x20) : b; }
-unsigned char raised(unsigned char b) { return asciiLetter(b) ? (b & ~0x20) : b; }
+unsigned char lowered(unsigned char b) { return static_cast<unsigned char>(asciiLower(char(b))); }
+unsigned char raised(unsigned char b) { return static_cast<unsigned char>(asciiUpper(char(b))); }
 
 bool matchesAt(const SearchPattern& p, const unsigned char* q) {
   for (size_t i = 0; i < p.length; ++i) {
@@ -77,7 +77,7 @@ int compilePattern(const char* text, SearchPattern* p) {
   const auto* t = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; i < n; ++i) {
     bool pair = rowLeadByte(t[i]) && i + 1 < n;
-    p->fold[i] = !pair && asciiLetter(t[i]);
+    p->fold[i] = !pair && isAsciiLetter(t[i]);
     p->bytes[i] = p->fold[i] ? lowered(t[i]) : t[i];
     if (pair) {
       p->fold[i + 1] = false;

@@ -1,12 +1,11 @@
 // The viewer state record and the pointer to the one in use.
 #include "tabiro/viewer/viewer_state.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "common/installed.h"
 
 namespace {
 
-ViewerState* gCurrent = nullptr;  // set by the browser record, or by a test
+Installed<ViewerState> gCurrent("viewer state");  // by the browser record, or a test
 
 }  // namespace
 
@@ -19,21 +18,11 @@ void openViewerState(ViewerState* v) {
 
 void closeViewerState(ViewerState* v) { freeTextBlock(&v->text); }
 
-ViewerState* useViewerState(ViewerState* v) {
-  ViewerState* previous = gCurrent;
-  gCurrent = v;
-  return previous;
-}
+ViewerState* useViewerState(ViewerState* v) { return gCurrent.install(v); }
 
 ViewTable& currentViewTable() { return viewerState().views; }
 TextBuffer& currentTextBuffer() { return viewerState().text; }
 PagerState& currentPager() { return viewerState().pager; }
 SearchState& currentSearch() { return viewerState().search; }
 
-ViewerState& viewerState() {
-  if (!gCurrent) {
-    fputs("tabiro: no viewer state installed\n", stderr);
-    abort();
-  }
-  return *gCurrent;
-}
+ViewerState& viewerState() { return gCurrent.get(); }

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "common/bytes.h"
 #include "companions/moji/moji.h"
 #include "platform/cp932.h"
 #include "platform/utf8.h"
@@ -34,8 +35,7 @@ std::string toUtf8(const std::string& s) {
 namespace {
 
 std::string lowered(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  for (char& c : s) c = asciiLower(c);
   return s;
 }
 
