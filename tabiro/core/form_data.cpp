@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bytes.h"
 #include "common/url_forms.h"
 #include "platform/bounded.h"
 #include "platform/memory.h"
@@ -151,10 +152,11 @@ bool replaceText(char** field, const char* text) {
 
 void writeEncoded(TextStream* out, const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    char escape[3];
     if (*p > 0x20 && *p < 0x7F && *p != '%')
       textPutc(*p, out);
     else
-      textPrintf(out, "%%%02X", *p);
+      textWrite(out, escape, percentEscape(*p, escape));
   }
 }
 
