@@ -2,7 +2,8 @@
 // to and from Unicode, one character at a time. The tables are constant
 // data made from iconv when the program is built, so the hot paths (the
 // console filter, the HTML converter) and every start of a program do a
-// table look-up per character and never call iconv.
+// table look-up per character and never call iconv. This is the back end
+// of the Shift_JIS text code: the programs ask platform/text_code.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,161 @@
+// The text code: how the programs' text is written in bytes. Whatever asks
+// what a byte is (a lead, a trail), how long or how wide a character is,
+// where the character before or after a place starts, or how a character
+// converts to and from Unicode for the terminal, asks here; nothing else
+// tests bytes by hand. Shift_JIS (CP932, platform/cp932 holds its tables)
+// is the one code today. A code is a kind word, and every operation
+// switches on it, so another code is a new case in each switch.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/cp932.h"
+
+enum class TextCode : uint8_t {
+  kShiftJis,  // CP932: a lead 81h-9Fh or E0h-FCh with a trail 40h-FCh but 7Fh
+};
+
+// The code the browser carries its text in, from the converter to the
+// screen: Shift_JIS, the old console's code.
+inline TextCode hostTextCode() { return TextCode::kShiftJis; }
+
+// The most bytes one character takes in any code.
+constexpr size_t kTextCharMax = 2;
+
+// What a character's decoding gives for bytes that are none.
+constexpr uint32_t kTextNoChar = 0xFFFFFFFFu;
+
+// Shift_JIS is read two ways, and the old program kept both:
+// kCharacters, as the code makes its characters (leads 81h-9Fh and
+// E0h-FCh, trails 40h-FCh but 7Fh); kByteRange, as its byte classifier and
+// the text view read it (any byte of 80h-FCh outside A0h-DFh leads, any of
+// 40h-FCh trails).
+enum class ByteReading : uint8_t { kCharacters, kByteRange };
+
+// A byte that starts a character of more than one byte.
+inline bool textIsLead(TextCode code, uint8_t b, ByteReading r = ByteReading::kCharacters) {
+  switch (code) {
+    case TextCode::kShiftJis: return cp932IsLead(b) || (r == ByteReading::kByteRange && b == 0x80);
+  }
+  return false;
+}
+
+// A byte that can follow a lead within its character.
+inline bool textIsTrail(TextCode code, uint8_t b, ByteReading r = ByteReading::kCharacters) {
+  switch (code) {
+    case TextCode::kShiftJis:
+      return b >= 0x40 && b <= 0xFC && (b != 0x7F || r == ByteReading::kByteRange);
+  }
+  return false;
+}
+
+// A single byte beyond ASCII that is a character of its own and lays out
+// as Japanese text: half-width katakana (A1h-DFh).
+inline bool textIsKana(TextCode code, uint8_t b) {
+  switch (code) {
+    case TextCode::kShiftJis: return b >= 0xA1 && b <= 0xDF;
+  }
+  return false;
+}
+
+// A byte that is a whole character by itself: ASCII and half-width katakana.
+inline bool textIsSingle(TextCode code, uint8_t b) { return b < 0x80 || textIsKana(code, b); }
+
+// The bytes a character that starts with b takes: 2 for a lead, else 1.
+inline size_t textLeadLength(TextCode code, uint8_t b, ByteReading r = ByteReading::kCharacters) {
+  return textIsLead(code, b, r) ? 2 : 1;
+}
+
+// The character at s (n >= 1 bytes there): a lead (as leads reads it) and
+// a trail of the code after it are one character; any other byte, a lead
+// without its trail included, stands alone.
+inline size_t textCharLength(TextCode code, const char* s, size_t n,
+                             ByteReading leads = ByteReading::kCharacters) {
+  auto b = uint8_t(s[0]);
+  if (!textIsLead(code, b, leads)) return 1;
+  return n > 1 && textIsTrail(code, uint8_t(s[1])) ? textLeadLength(code, b, leads) : 1;
+}
+// The same in a NUL-terminated text (the NUL is no trail).
+inline size_t textCharLength(TextCode code, const char* s) { return textCharLength(code, s, kTextCharMax); }
+
+// One step over the character at s (n >= 1 bytes there), the way text the
+// programs made is walked: a lead takes the bytes after it whatever they
+// are, unless the bytes end first or the NUL that ends a text comes.
+inline size_t textStepLength(TextCode code, const char* s, size_t n,
+                             ByteReading r = ByteReading::kCharacters) {
+  size_t claimed = textLeadLength(code, uint8_t(s[0]), r);
+  if (claimed > n) return 1;
+  for (size_t i = 1; i < claimed; ++i)
+    if (s[i] == '\0') return 1;
+  return claimed;
+}
+// The same in a NUL-terminated text.
+inline size_t textStepLength(TextCode code, const char* s, ByteReading r = ByteReading::kCharacters) {
+  return textStepLength(code, s, kTextCharMax, r);
+}
+
+// The bytes of the well-formed character at s (n >= 1 bytes there): a
+// single-byte character or a lead with its trail; 0 when s starts none (a
+// lead without its trail, one the end cuts short, a byte no character is).
+inline size_t textValidLength(TextCode code, const uint8_t* s, size_t n) {
+  if (textIsSingle(code, s[0])) return 1;
+  if (!textIsLead(code, s[0]) || n < 2 || !textIsTrail(code, s[1])) return 0;
+  return 2;
+}
+
+// The columns the character of length bytes at s takes on the console:
+// one a byte in Shift_JIS, so a double-byte character is two.
+inline int textCharWidth(TextCode code, const char* s, size_t length) {
+  (void)s;
+  switch (code) {
+    case TextCode::kShiftJis: return int(length);
+  }
+  return 1;
+}
+
+// The columns of the NUL-terminated text, stepped as textStepLength steps.
+int textWidth(TextCode code, const char* text);
+
+// The bytes of text (NUL-terminated) that fit in limit without ending
+// inside a character: where to cut a text.
+size_t textCutLength(TextCode code, const char* text, size_t limit);
+
+// --- Walking from the start, as the byte classifier reads ---------------
+
+enum : int { kTextSingle = 0, kTextFirst = 1, kTextSecond = 2 };
+
+// Where a walk over a text stands: what the last byte was.
+struct TextWalk {
+  int kind;  // kTextSingle, kTextFirst, kTextSecond
+};
+
+// The walk over one more byte, b. After a lead (by the byte range) a trail
+// (by the byte range) is its second byte; any other byte breaks the pair
+// and is read afresh as a character of its own.
+void textWalkByte(TextCode code, TextWalk* w, uint8_t b);
+
+// What the byte at index is, walked from s: kTextSingle, kTextFirst or
+// kTextSecond.
+int textByteKind(TextCode code, const char* s, size_t index);
+
+// The start of the character before position at (0 stays 0), and the
+// position after the character at at (the NUL's own position stays), in a
+// NUL-terminated text walked from its start.
+size_t textPrevChar(TextCode code, const char* s, size_t at);
+size_t textNextChar(TextCode code, const char* s, size_t at);
+
+// Whether p starts a character, given that sync (at or before p) does, as
+// a text is stepped from sync with leads read by their byte range, each
+// taking the byte after it: the leads right before p pair up from the last
+// byte that cannot lead, so p is a second byte when they are odd.
+bool textStartsChar(TextCode code, const unsigned char* sync, const unsigned char* p);
+
+// --- Conversion ----------------------------------------------------------
+
+// The character at s (n >= 1 bytes there) as a code point into *cp and its
+// length; bytes that are no character give kTextNoChar and take one byte
+// (a lead with a bad trail only the lead, so the trail is read again).
+size_t textDecodeChar(TextCode code, const uint8_t* s, size_t n, uint32_t* cp);
+
+// The code's form of cp into out; its bytes, 0 when the code has none.
+size_t textEncodeChar(TextCode code, uint32_t cp, uint8_t out[kTextCharMax]);
