@@ -10,8 +10,9 @@
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/browser.h"
-#include "tabiro/core/content.h"
 #include "tabiro/core/document.h"
+#include "tabiro/viewer/command_line.h"
+#include "tabiro/viewer/page.h"
 
 static void check(bool ok) {
   if (!ok) abort();
@@ -65,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t kind = id == kHtmlId ? kHtmlDocument : id == kTextId ? kTextDocument : kOtherDocument;
   check(doc->kind == kind);
   char line[128];
-  checkShellWord(expandCommand(doc, "%U", line, sizeof line), doc->url);
+  Page page{};
+  page.url = doc->url;
+  checkShellWord(expandCommand(page, "%U", line, sizeof line), doc->url);
   releaseDocument(doc);
   return 0;
 }

@@ -2,7 +2,7 @@
 // so what the user answers about stays in view.
 #include "tabiro/core/bottom_prompts.h"
 
-#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/bottom_line.h"
 
 bool askYesNo(const char* question) { return askYesNoOnBottomLine(question); }
 

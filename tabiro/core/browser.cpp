@@ -3,6 +3,8 @@
 
 #include "common/installed.h"
 
+#include "tabiro/core/navigation.h"
+
 namespace {
 
 Installed<Browser> gCurrent("browser record");  // by main, or by a test
@@ -13,6 +15,7 @@ void openBrowser(Browser* b) {
   *b = Browser{};
   openConfiguration(&b->config);
   openViewerState(&b->viewer);
+  registerRequestHandler(&b->viewer, handleViewRequest);
   openBackCache(&b->back);
 }
 

@@ -1,4 +1,4 @@
-// HTML preparation, page titles and viewer command expansion.
+// HTML preparation, the text form of a text document and page titles.
 #include "tabiro/core/content.h"
 
 #include <cstdio>
@@ -22,80 +22,6 @@
 #include "tabiro/core/form_data.h"
 #include "tabiro/core/content_type.h"
 #include "tabiro/texts.h"
-
-namespace {
-
-// Appends count bytes of text; out never holds more than size - 1.
-void append(char* out, size_t size, const char* text, size_t count) {
-  char piece[4];
-  boundedCopy(piece, count + 1 < sizeof piece ? count + 1 : sizeof piece, text);
-  boundedAppend(out, size, piece);
-}
-
-void appendText(char* out, size_t size, const char* text) {
-  if (text != nullptr) boundedAppend(out, size, text);
-}
-
-}  // namespace
-
-bool appendShellWord(const char* text, char* out, size_t size) {
-  if (text == nullptr) text = "";
-  size_t used = strlen(out), need = 2;
-  for (const char* p = text; *p; ++p) need += *p == '\'' ? 4 : 1;
-  if (used + need >= size) return false;
-  char* w = out + used;
-  *w++ = '\'';
-  for (const char* p = text; *p; ++p) {
-    if (*p != '\'') {
-      *w++ = *p;
-      continue;
-    }
-    memcpy(w, "'\\''", 4);
-    w += 4;
-  }
-  *w++ = '\'';
-  *w = '\0';
-  return true;
-}
-
-namespace {
-
-const char* renderingOrContent(Document* doc) {
-  if (doc->kind == kHtmlDocument) return textRendering(doc);
-  return contentFile(doc);
-}
-
-// One "%" sequence; the character after the "%" is code. False when its
-// word does not fit.
-bool expandSequence(Document* doc, char code, char* out, size_t size) {
-  switch (code) {
-    case '%': appendText(out, size, "%"); return true;
-    case 'F': return appendShellWord(contentFile(doc), out, size);
-    case 'T': return appendShellWord(renderingOrContent(doc), out, size);
-    case 'U': return appendShellWord(doc->url, out, size);
-    default: return true;  // unknown: both characters dropped
-  }
-}
-
-}  // namespace
-
-char* expandCommand(Document* doc, const char* templ, char* out, size_t size) {
-  if (size == 0) return out;
-  out[0] = '\0';
-  if (templ == nullptr) return out;
-  for (const char* p = templ; *p != '\0'; ++p) {
-    if (*p != '%') {
-      append(out, size, p, 1);
-      continue;
-    }
-    if (p[1] == '\0') break;  // a trailing "%" is dropped
-    if (!expandSequence(doc, *++p, out, size)) {
-      out[0] = '\0';
-      break;
-    }
-  }
-  return out;
-}
 
 const char* textRendering(Document* doc) {
   if (doc == nullptr || doc->kind != kHtmlDocument) return nullptr;

@@ -1,9 +1,9 @@
 // Content handlers: the HTML preparation (the link extractor, then the
 // converter, their outputs moved to unique names the document keeps), the
-// page title taken from the text rendering, and the expansion of external
-// viewer command templates.
+// Shift_JIS form of a text and the page title taken from the text
+// rendering. The viewer commands' templates are expanded by the viewer
+// (tabiro/viewer/command_line.h).
 #pragma once
-#include <cstddef>
 
 #include "tabiro/core/document_record.h"
 
@@ -34,13 +34,3 @@ const char* readableText(Document* doc);
 // among the first three of the text rendering, else the URL. Valid until
 // the next call.
 const char* pageTitle(Document* doc);
-// Expands %F (content file), %T (text rendering for HTML, else content
-// file), %U (the URL) and %% into out, which never holds more than size -
-// 1 characters. The three are single-quoted shell words, so the viewer
-// gets the exact URL or path and no byte of it is shell syntax; a word
-// that does not fit whole empties out, so no cut word ever runs. Returns
-// out.
-char* expandCommand(Document* doc, const char* templ, char* out, size_t size);
-// One such word: text in single quotes, each "'" written as '\''. False,
-// with out as it was, when it does not fit.
-bool appendShellWord(const char* text, char* out, size_t size);

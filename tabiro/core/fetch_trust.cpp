@@ -17,7 +17,7 @@
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/bottom_prompts.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/bottom_line.h"
 #include "tabiro/texts.h"
 
 namespace {

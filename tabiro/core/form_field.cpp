@@ -24,7 +24,9 @@
 #include "tabiro/core/form_encoding.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/core/navigation.h"
+#include "tabiro/viewer/bottom_line.h"
+#include "tabiro/viewer/view_table.h"
 #include "tabiro/texts.h"
 
 namespace {

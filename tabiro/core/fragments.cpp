@@ -1,11 +1,10 @@
-// Reading the fragment list and the anchors file.
+// Reading the anchors file.
 #include "tabiro/core/fragments.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "common/url_forms.h"
-#include "platform/memory.h"
 #include "platform/textstream.h"
 #include "tabiro/core/document_record.h"
 
@@ -14,22 +13,6 @@ namespace {
 TextStream* openList(const char* path) { return path[0] ? textOpen(path, "r") : nullptr; }
 
 }  // namespace
-
-char* linkFragment(const Document* doc, long n) {
-  if (doc == nullptr || doc->kind != kHtmlDocument || n < 0) return nullptr;
-  TextStream* in = openList(doc->fragmentListPath);
-  if (in == nullptr) return nullptr;
-  char* found = nullptr;
-  size_t length = 0;
-  for (long i = 0; i <= n; ++i) {
-    char* line = textReadLine(in, &length);
-    if (line == nullptr) break;
-    if (i == n && length > 0) found = hostStrndup(line, length);
-    free(line);
-  }
-  textClose(in);
-  return found;
-}
 
 long anchorRow(const Document* doc, const char* fragment) {
   if (doc == nullptr || doc->kind != kHtmlDocument || fragment == nullptr) return -1;

@@ -3,13 +3,14 @@
 #include "platform/memory.h"
 #include "platform/terminal.h"
 #include "tabiro/core/browser.h"
+#include "tabiro/core/finished_page.h"
 #include "tabiro/core/navigation.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/startup.h"
 
 namespace {
 
-void redrawOnResize(int, int) { redrawDisplay(); }
+void redrawOnResize(int, int) { showAtNewWidth(); }
 
 int run(int argc, char** argv) {
   char* startUrl = nullptr;

@@ -36,6 +36,12 @@
 #include "tabiro/core/page_info.h"
 #include "tabiro/core/form_field.h"
 #include "tabiro/core/refresh.h"
+#include "tabiro/core/finished_page.h"
+#include "tabiro/viewer/bottom_line.h"
+#include "tabiro/viewer/menu.h"
+#include "tabiro/viewer/save_dialog.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
 
 namespace {
 
@@ -65,10 +71,18 @@ Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned
   return kept ? kept : retrieveItem(fetched, flags);
 }
 
+// Where the reader is in the screen's page, as the history keeps it.
+bool readingPosition(const Screen* screen, ReadingPosition* out) {
+  SavedPosition at;
+  if (!screen->view || !viewReadingPosition(screen->view, &at)) return false;
+  *out = ReadingPosition{at.lineOffset, at.rowIndex, true};
+  return true;
+}
+
 // The page being left keeps where the reader was, for Back and Forward.
 void keepReadingPosition(Screen* screen) {
   ReadingPosition at;
-  if (screen->view && viewReadingPosition(screen->view, &at)) historyKeepPosition(screen->history, at);
+  if (readingPosition(screen, &at)) historyKeepPosition(screen->history, at);
 }
 
 // Fragment names are cut to what the bottom line holds beside the note.
@@ -96,7 +110,7 @@ bool showsText(const Document* doc) {
 bool placeView(Screen* screen, const char* fragment, const ReadingPosition* at) {
   if (!screen->view) return true;
   if (at) {
-    placeViewAt(screen->view, *at);
+    placeViewAt(screen->view, SavedPosition{at->lineOffset, at->rowIndex});
     return true;
   }
   long row = fragment ? anchorRow(screen->document, fragment) : 0;
@@ -118,7 +132,7 @@ void showLoadNote(const Document* doc, bool fragmentFound, const char* hash) {
 }
 
 void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
-  View* view = createView(screen->document);
+  View* view = makeView(screen->document);
   if (!view) return;
   screen->view = view;
   setViewScreen(view, screen);
@@ -177,7 +191,7 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
 void reloadWith(Screen* screen, unsigned flags) {
   if (screen->item && !repostAgreed(screen->item->post)) return;
   ReadingPosition at;
-  bool kept = screen->view && viewReadingPosition(screen->view, &at);
+  bool kept = readingPosition(screen, &at);
   HistoryItem* copy = copyHistoryItem(screen->item);
   loadItemAt(screen, copy, flags, kept ? &at : nullptr);
   releaseHistoryItem(copy);
@@ -403,6 +417,21 @@ void runCoreCommand(Screen* screen, const KeyEvent* event) {
   if (!screen || !event || event->kind != 1) return;
   int16_t command = commandForKey(event->key, event->shift);
   if (CommandHandler handler = handlerFor(command)) handler(screen);
+}
+
+void handleViewRequest(Screen* screen, const ViewRequest& request) {
+  switch (request.kind) {
+    case ViewRequestKind::kKey: return runCoreCommand(screen, request.event);
+    case ViewRequestKind::kSave: return saveDialog(screen);
+    case ViewRequestKind::kFollow: break;
+  }
+  HistoryItem* item = makeHistoryItem(request.url, request.referrer);
+  if (!item) return;
+  if (request.newScreen)
+    openScreenWithItem(item, 0);
+  else if (screen)
+    loadItem(screen, item, 0);
+  releaseHistoryItem(item);
 }
 
 // No key can come any more (the terminal went away): every screen closes,

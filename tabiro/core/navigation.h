@@ -1,11 +1,26 @@
 // Loading pages into screens, the navigation commands the views hand on,
-// the URL prompt and the event step. loadItem, openScreenWithItem and
-// runCoreCommand are declared in view_seam.h, where the viewer calls them.
+// the URL prompt and the event step.
 #pragma once
 
-#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/view_requests.h"
 
+struct HistoryItem;
+struct KeyEvent;
 struct Screen;
+
+// Every key event a view does not use, with the view's screen. The core
+// may load a page, close the screen or quit here: the calling view may be
+// gone when this returns.
+void runCoreCommand(Screen* screen, const KeyEvent* event);
+// A followed link: into the given screen, or into a new screen (returns
+// it, or null when none could be opened). The item is the caller's; the
+// core copies what it keeps. The calling view may be gone on return.
+void loadItem(Screen* screen, const HistoryItem* item, unsigned flags);
+Screen* openScreenWithItem(const HistoryItem* item, unsigned flags);
+// What the views hand on (view_requests.h): keys to runCoreCommand, links
+// to loadItem or a new screen, the menu's save to the save dialog. The
+// browser record registers it with the viewer.
+void handleViewRequest(Screen* screen, const ViewRequest& request);
 
 // Makes an item of url without referrer and loads it; nothing for null.
 void loadUrl(Screen* screen, const char* url, unsigned flags);

@@ -18,7 +18,7 @@
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/view_table.h"
 #include "tabiro/texts.h"
 
 namespace {

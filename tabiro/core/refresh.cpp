@@ -13,7 +13,7 @@
 #include "tabiro/core/form_field.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/core/navigation.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "tabiro/core/back_cache.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
 
 namespace {
 

@@ -36,3 +36,5 @@ Screen* openScreen();
 void closeScreen(Screen* screen);
 void closeAllScreens();  // slot order
 int screenCount();
+// The screen's document (null when it has none).
+Document* screenDocument(const Screen* screen);

@@ -12,7 +12,6 @@
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/pager.h"
 #include "tabiro/viewer/view.h"

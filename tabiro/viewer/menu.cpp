@@ -15,9 +15,10 @@
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
+#include "tabiro/viewer/command_line.h"
 #include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_requests.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ namespace {
 
 // One expanded template through COMSPEC /c; an empty line is not run. A
 // command that fails leaves its own words on the screen until a key.
-void runCommand(Document* doc, const char* templ) {
+void runCommand(const Page& page, const char* templ) {
   char line[kViewerCommandField];
-  expandCommand(doc, templ, line, sizeof line);
+  expandCommand(page, templ, line, sizeof line);
   const char* comspec = hostComspec();
   if (!line[0] || !comspec || !*comspec) return;
   char switchC[] = "/c";
@@ -64,8 +65,8 @@ void runCommand(Document* doc, const char* templ) {
 int drawMenu(View* menu) {
   menu->flags |= kViewShown;
   clearScreen();
-  const MediaType* type = menu->document->mediaType;
-  putUrl(menu->document->url);
+  const MediaType* type = menu->page.mediaType;
+  putUrl(menu->page.url);
   putString("\r\n");
   putString(type ? orEmpty(displayName(type)) : "");
   putString("\r\n");
@@ -84,12 +85,12 @@ int drawMenu(View* menu) {
 }
 
 void runViewer(View* menu, int i) {
-  const MediaType* type = menu->document->mediaType;
+  const MediaType* type = menu->page.mediaType;
   if (i >= kViewerSlots) return;
   int slot = i + 1;
   if (type && viewerLabel(type, slot) && viewerCommand1(type, slot)) {
-    runCommand(menu->document, viewerCommand1(type, slot));
-    if (const char* second = viewerCommand2(type, slot)) runCommand(menu->document, second);
+    runCommand(menu->page, viewerCommand1(type, slot));
+    if (const char* second = viewerCommand2(type, slot)) runCommand(menu->page, second);
   }
   drawMenu(menu);
 }
@@ -98,7 +99,7 @@ void menuKey(View* menu, const KeyEvent* event) {
   if (event->kind != 1) return;
   uint16_t c = event->ch;
   if (c == '0') {
-    if (menu->screen) saveDialog(menu->screen);
+    if (menu->screen) requestCore(menu->screen, ViewRequest{ViewRequestKind::kSave, nullptr, nullptr, nullptr, false});
   } else if (c >= '1' && c <= '9') {
     runViewer(menu, c - '1');
   } else {

@@ -14,10 +14,12 @@
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/bottom_line.h"
+#include "tabiro/viewer/link_list.h"
 #include "tabiro/viewer/search.h"
+#include "tabiro/viewer/view_requests.h"
+#include "tabiro/viewer/view_table.h"
 
 namespace {
 
@@ -109,16 +111,15 @@ RowCursor placeShownAgain(DocumentView* v, bool laidOutAnew) {
 }
 
 void showOwnText(DocumentView* v) {
-  Document* doc = v->header.document;
-  bool laidOutAnew = false;
+  const Page& page = v->header.page;
+  bool laidOutAnew = v->laidOutAnew;
+  v->laidOutAnew = false;
+  const char* text = page.textPath;
   if (v->header.type == kHtmlView) {
-    laidOutAnew = relayoutPage(doc);
-    const char* links = linkList(doc);
+    const char* links = page.linkListPath;
     v->linkStream = links && links[0] ? textOpen(links, "r") : nullptr;
-    const char* text = textRendering(doc);
     loadText(text ? text : "", true);
   } else {
-    const char* text = readableText(doc);
     loadText(text ? text : "", false);
   }
   pager().noteShown = false;
@@ -144,7 +145,7 @@ void putTextAway(DocumentView* v) {
 }
 
 void openMenu(DocumentView* v) {
-  View* menu = createMenuView(v->header.document);
+  View* menu = createMenuView(v->header.page);
   if (!menu) return;
   menu->screen = v->header.screen;
   v->menu = menu;
@@ -172,20 +173,14 @@ char* withFragment(const char* url, const char* fragment) {
 }
 
 void follow(DocumentView* v, const char* url, long number, uint16_t shift) {
-  char* fragment = linkFragment(v->header.document, number);
+  char* fragment = linkFragment(v->header.page, number);
   char* full = withFragment(url, fragment);
   hostFree(fragment);
-  HistoryItem* item = full ? makeHistoryItem(full, v->header.document->url) : nullptr;
+  if (!full) return;
+  bool newScreen = (shift & kModifierMask) == kShiftBit;
+  // The view may be freed by the core: nothing of it is used after.
+  requestCore(v->header.screen, ViewRequest{ViewRequestKind::kFollow, nullptr, full, v->header.page.url, newScreen});
   hostFree(full);
-  if (!item) return;
-  Screen* screen = v->header.screen;
-  // The view may be freed by either call: nothing of it is used after.
-  if ((shift & kModifierMask) == kShiftBit) {
-    openScreenWithItem(item, 0);
-  } else if (screen) {
-    loadItem(screen, item, 0);
-  }
-  releaseHistoryItem(item);
 }
 
 // The link's URL as the reader reads it, cut to columns with its host in
@@ -225,7 +220,7 @@ bool takeReturn(LinkEntry* e) {
   if (e->lookedUp) return false;
   e->found = findLink(&e->view->header, e->number);
   if (e->found) {
-    char* fragment = linkFragment(e->view->header.document, e->number);
+    char* fragment = linkFragment(e->view->header.page, e->number);
     char* full = withFragment(e->found, fragment);
     hostFree(fragment);
     putChar(' ');
@@ -406,7 +401,7 @@ void documentViewKey(DocumentView* v, const KeyEvent* event) {
   passToCore(&v->header, event);
 }
 
-bool viewReadingPosition(View* view, ReadingPosition* out) {
+bool viewReadingPosition(View* view, SavedPosition* out) {
   if (!view || !isDocumentView(view)) return false;
   DocumentView* v = asDocumentView(view);
   SavedPosition at = v->saved;
@@ -414,14 +409,14 @@ bool viewReadingPosition(View* view, ReadingPosition* out) {
     savePosition(&pager().top, &at);
   else if (!v->positionSaved)
     return false;
-  *out = ReadingPosition{at.lineOffset, at.rowIndex, true};
+  *out = at;
   return true;
 }
 
-void placeViewAt(View* view, const ReadingPosition& at) {
+void placeViewAt(View* view, const SavedPosition& at) {
   if (!view || !isDocumentView(view)) return;
   DocumentView* v = asDocumentView(view);
-  v->saved = SavedPosition{at.lineOffset, at.rowIndex};
+  v->saved = at;
   v->positionSaved = 1;
   if (!textOnDisplay(v)) return;
   RowCursor c = restorePosition(&v->saved);

@@ -17,6 +17,7 @@
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/view_table.h"
 #include "tabiro/texts.h"
 
 namespace {

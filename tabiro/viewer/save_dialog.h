@@ -1,5 +1,5 @@
-// The save dialogs (declared in tabiro/core/view_seam.h): the format
-// question, the file name with its default, the document's own save.
+// The save dialogs: the format question, the file name with its default,
+// the document's own save.
 #pragma once
 
 #include "platform/limits.h"
@@ -13,6 +13,15 @@ constexpr int kNameCapacity = kHostPathField - 1;
 constexpr int kDefaultNameMax = kHostNameMax;
 
 struct Document;
+struct Screen;
+
+// The save dialog for the screen's document (command SaveSrc): format
+// question when it offers two or more formats, then the file name.
+void saveDialog(Screen* screen);
+// SaveText: the document in its text form (the text rendering for HTML,
+// else the document itself) through the same dialog, without the format
+// question.
+void saveTextDialog(Screen* screen);
 
 // The name Content-Disposition offered, else the last path segment of the
 // document's URL (before '?', without the fragment), "index.html" for a

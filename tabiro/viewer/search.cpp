@@ -8,7 +8,7 @@
 #include "tabiro/console/commands.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/viewer/bottom_line.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/pager.h"
 #include "tabiro/viewer/text_buffer.h"

@@ -1,4 +1,4 @@
-// View records: creation by document kind, the type-word dispatch of show,
+// View records: creation by page kind, the type-word dispatch of show,
 // hide and key, destruction, and the link look-up in the link list.
 #include "tabiro/viewer/view.h"
 
@@ -8,9 +8,9 @@
 #include "platform/textstream.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/menu.h"
 #include "tabiro/viewer/pager.h"
+#include "tabiro/viewer/view_requests.h"
 
 namespace {
 
@@ -18,27 +18,26 @@ namespace {
 // valid until the next look-up.
 char gFound[kLinkLineSize];
 
-View* newHeaderView(int16_t type, Document* doc) {
+View* newHeaderView(int16_t type, const Page& page) {
   View* v = new (std::nothrow) View{};
   if (v) {
     v->type = type;
-    v->document = doc;
+    v->page = page;
   }
   return v;
 }
 
-View* newDocumentView(int16_t type, Document* doc) {
+View* newDocumentView(int16_t type, const Page& page) {
   DocumentView* v = new (std::nothrow) DocumentView{};
   if (!v) return nullptr;
   v->header.type = type;
-  v->header.document = doc;
+  v->header.page = page;
   return &v->header;
 }
 
 int showMessage(View* view) {
   clearScreen();
-  const Document* doc = view->document;
-  const char* text = doc->kind == kMessageDocument ? doc->messageText : doc->preparationFailure;
+  const char* text = view->page.message;
   putString(text ? text : "");
   view->flags |= kViewShown;
   return 0;
@@ -61,29 +60,29 @@ int readLinkLine(TextStream* s) {
 // list is opened anew.
 void rewindLinks(DocumentView* v) {
   textClose(v->linkStream);
-  const char* path = v->header.document->linkListPath;
-  v->linkStream = path[0] ? textOpen(path, "r") : nullptr;
+  const char* path = v->header.page.linkListPath;
+  v->linkStream = path && path[0] ? textOpen(path, "r") : nullptr;
 }
 
 }  // namespace
 
-View* createView(Document* doc) {
-  if (!doc) return nullptr;
-  switch (doc->kind) {
-    case kHtmlDocument:
-      textRendering(doc);  // prepares the page once
-      // A failed preparation is said, not shown as an empty page.
-      if (doc->preparationFailure) return newHeaderView(kMessageView, doc);
-      return newDocumentView(kHtmlView, doc);
-    case kTextDocument:
-      readableText(doc);  // converts a text in another set once
-      return newDocumentView(kTextView, doc);
-    case kMessageDocument: return newHeaderView(kMessageView, doc);
-    default: return newHeaderView(kMenuView, doc);
+View* createView(const Page& page) {
+  switch (page.kind) {
+    case kHtmlPage: return newDocumentView(kHtmlView, page);
+    case kTextPage: return newDocumentView(kTextView, page);
+    case kMessagePage: return newHeaderView(kMessageView, page);
+    default: return newHeaderView(kMenuView, page);
   }
 }
 
-View* createMenuView(Document* doc) { return doc ? newHeaderView(kMenuView, doc) : nullptr; }
+View* createMenuView(const Page& page) { return newHeaderView(kMenuView, page); }
+
+void takePageLaidOutAnew(View* view, const Page& page) {
+  if (!view || view->type != kHtmlView) return;
+  view->page = page;
+  asDocumentView(view)->laidOutAnew = true;
+  if (DocumentView* v = asDocumentView(view); v->menu) v->menu->page = page;
+}
 
 void destroyView(View* view) {
   if (!view) return;
@@ -135,7 +134,7 @@ void viewKey(View* view, const KeyEvent* event) {
 }
 
 void passToCore(View* view, const KeyEvent* event) {
-  if (view->screen) runCoreCommand(view->screen, event);
+  if (view->screen) requestCore(view->screen, ViewRequest{ViewRequestKind::kKey, event, nullptr, nullptr, false});
 }
 
 const char* findLink(View* view, long n) {

@@ -2,7 +2,6 @@
 // the highest used slot on display, not the one opened before it.
 #include "tabiro/viewer/view_table.h"
 
-#include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view.h"
 
 namespace {

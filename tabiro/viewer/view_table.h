@@ -1,11 +1,11 @@
 // The view table: the views of the open screens, one slot per screen, the
 // one on display, and the bracket that lends the console to other output.
-// The operations the core uses are declared in tabiro/core/view_seam.h.
 #pragma once
 #include <cstdint>
 
 #include "platform/limits.h"
 
+struct KeyEvent;
 struct View;
 
 constexpr int kViewSlots = kScreenSlots;  // one per screen
@@ -22,3 +22,26 @@ const ViewTable& viewTable();
 ViewTable& currentViewTable();
 void showCurrentView();
 void hideCurrentView();
+
+// pushView: first empty slot, made current and shown. 0, or -1 when full.
+int pushView(View* view);
+// 0, or -1 when the view is not in the table. Removing the current view
+// puts the view of the highest used slot on display.
+int removeView(View* view);
+View* currentView();  // null when none
+
+// Every use of the console other than the current view runs between these
+// two. They do not nest: one resumeDisplay shows the view again.
+void suspendDisplay();
+void resumeDisplay();
+
+// Hands one key event to the current view; dropped when there is none.
+// The view may hand it on to the core, which may free the view.
+void deliverKey(const KeyEvent* event);
+
+// Another screen's view goes on display (command RotateScreen).
+void rotateScreen();
+
+// Draws the view on display again at the screen's current size. Nothing
+// while the display is suspended.
+void redrawDisplay();

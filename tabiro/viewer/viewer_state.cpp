@@ -14,9 +14,12 @@ void openViewerState(ViewerState* v) {
   openTextBuffer(&v->text);
   v->pager = PagerState{};
   v->search = SearchState{};
+  v->requests = nullptr;
 }
 
 void closeViewerState(ViewerState* v) { freeTextBlock(&v->text); }
+
+void registerRequestHandler(ViewerState* v, ViewRequestHandler handler) { v->requests = handler; }
 
 ViewerState* useViewerState(ViewerState* v) { return gCurrent.install(v); }
 
@@ -24,5 +27,6 @@ ViewTable& currentViewTable() { return viewerState().views; }
 TextBuffer& currentTextBuffer() { return viewerState().text; }
 PagerState& currentPager() { return viewerState().pager; }
 SearchState& currentSearch() { return viewerState().search; }
+ViewRequestHandler currentRequestHandler() { return viewerState().requests; }
 
 ViewerState& viewerState() { return gCurrent.get(); }

@@ -9,7 +9,6 @@
 #include "tabiro/console/commands.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view_table.h"
 #include "tests/tabiro/fresh_browser.h"
 

@@ -1,4 +1,5 @@
 #include "tabiro/core/content.h"
+#include "tabiro/core/finished_page.h"
 #include "tabiro/core/fragments.h"
 #include "tabiro/core/page_info.h"
 
@@ -13,96 +14,12 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/file_names.h"
+#include "tabiro/viewer/command_line.h"
+#include "tabiro/viewer/link_list.h"
 #include "support/sjis.h"
 #include "work_area_helper.h"
 
 namespace {
-
-// A document record as readResponse makes it, without a file behind it.
-Document textDocument(const char* url, const char* body) {
-  Document doc{};
-  doc.kind = kTextDocument;
-  doc.url = const_cast<char*>(url);
-  snprintf(doc.bodyPath, sizeof doc.bodyPath, "%s", body);
-  return doc;
-}
-
-TEST(ExpandCommand, TemplateSequences) {
-  Document doc = textDocument("http://h/a.txt", "/w/_TB_AA.AAA");
-  struct {
-    const char* templ;
-    size_t size;
-    const char* expected;
-  } cases[] = {
-      {"%U", 128, "'http://h/a.txt'"},
-      {"view %F %%", 128, "view '/w/_TB_AA.AAA' %"},
-      {"x%", 128, "x"},
-      {"%Q%U", 128, "'http://h/a.txt'"},
-      {"less %T", 128, "less '/w/_TB_AA.AAA'"},
-      {"", 128, ""},
-      {"abcdefghijklmnop", 10, "abcdefghi"},
-      // A word that does not fit whole runs nothing at all.
-      {"cat %F", 12, ""},
-      {"%U", 16, ""},
-      {"%U", 17, "'http://h/a.txt'"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.templ);
-    char out[128];
-    EXPECT_STREQ(expandCommand(&doc, c.templ, out, c.size), c.expected);
-  }
-}
-
-struct WordCase {
-  const char* url;
-  const char* expected;
-};
-
-// Each URL is one single-quoted word, byte for byte; only "'" is spelled
-// as the shell needs it.
-const WordCase kWords[] = {
-    {"http://host:8080/~user/dir/a.html#top", "'http://host:8080/~user/dir/a.html#top'"},
-    {"http://h/cgi?a=1&b=2;c=$(id)", "'http://h/cgi?a=1&b=2;c=$(id)'"},
-    {"http://h/it's", "'http://h/it'\\''s'"},
-    {"http://h/''", "'http://h/'\\'''\\'''"},
-    {"http://h/\x83\x5C\xA0", "'http://h/\x83\x5C\xA0'"},
-    {"", "''"},
-};
-
-TEST(ExpandCommand, UrlIsOneQuotedWord) {
-  for (const WordCase& c : kWords) {
-    SCOPED_TRACE(c.url);
-    Document doc = textDocument(c.url, "/b");
-    char out[128];
-    EXPECT_STREQ(expandCommand(&doc, "%U", out, sizeof out), c.expected);
-  }
-}
-
-// What a real shell makes of "printf [%s] <expanded URL>": the URL itself,
-// byte for byte, as one word, and nothing run.
-TEST(ExpandCommand, ShellGetsTheExactUrl) {
-  WorkArea area;
-  std::string marker = area.root + "/ran";
-  std::string crafted[] = {"http://h/;touch " + marker, "http://h/$(touch " + marker + ")",
-                           "http://h/`touch " + marker + "`", "http://h/|touch " + marker,
-                           "http://h/\ntouch " + marker, "http://h/&&touch " + marker,
-                           "http://h/cgi?a=1&b=2;c=$(x)'d", "http://h/'$(touch " + marker + ")'",
-                           "http://h/ a  b\t*"};
-  for (const std::string& url : crafted) {
-    SCOPED_TRACE(url);
-    Document doc = textDocument(url.c_str(), "/b");
-    char line[512];
-    expandCommand(&doc, "printf '[%%s]' %U", line, sizeof line);
-    FILE* shell = popen(line, "r");
-    ASSERT_NE(shell, nullptr);
-    char got[512] = "";
-    size_t n = fread(got, 1, sizeof got - 1, shell);
-    got[n] = '\0';
-    pclose(shell);
-    EXPECT_EQ(std::string(got), "[" + url + "]");
-    EXPECT_FALSE(WorkArea::exists(marker));
-  }
-}
 
 class ContentTest : public ::testing::Test {
  protected:
@@ -307,7 +224,9 @@ TEST_F(ContentTest, SavingAndExpandingPrepareThePageFirst) {
   EXPECT_EQ(saveDocument(doc, text.c_str(), 1), 0);
   EXPECT_EQ(WorkArea::read(text), "TITLE : <p>page</p>\n");
   char out[128];
-  EXPECT_EQ(std::string(expandCommand(doc, "%T %F", out, sizeof out)),
+  Page page;
+  ASSERT_TRUE(finishPage(doc, &page));
+  EXPECT_EQ(std::string(expandCommand(page, "%T %F", out, sizeof out)),
             "'" + std::string(doc->textRenderingPath) + "' '" + doc->bodyPath + "'");
   releaseDocument(doc);
 }
@@ -366,11 +285,13 @@ TEST_F(ContentTest, RealLinkExtractor) {
   EXPECT_EQ(WorkArea::read(doc->linkListPath), "http //h/dir/b.htm\r\nhttp //h/c\r\n");
   // Each link's fragment is kept with the document, a line per link.
   EXPECT_EQ(WorkArea::read(doc->fragmentListPath), "s2\r\n\r\n");
-  char* fragment = linkFragment(doc, 0);
+  Page page;
+  ASSERT_TRUE(finishPage(doc, &page));  // prepared: nothing runs again
+  char* fragment = linkFragment(page, 0);
   EXPECT_STREQ(fragment, "s2");
   hostFree(fragment);
-  EXPECT_EQ(linkFragment(doc, 1), nullptr);
-  EXPECT_EQ(linkFragment(doc, 2), nullptr);
+  EXPECT_EQ(linkFragment(page, 1), nullptr);
+  EXPECT_EQ(linkFragment(page, 2), nullptr);
   std::string rendering = WorkArea::read(doc->textRenderingPath);
   size_t first = rendering.find("#0"), second = rendering.find("#1");
   EXPECT_LT(first, rendering.find("b.htm"));

@@ -8,7 +8,6 @@
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"

@@ -7,7 +7,6 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/core/history_item.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 

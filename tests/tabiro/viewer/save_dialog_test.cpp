@@ -12,7 +12,9 @@
 #include "support/sjis.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/core/finished_page.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
 namespace {
@@ -251,7 +253,7 @@ TEST_F(SaveDialogTest, EscOnEitherQuestionSavesNothing) {
 TEST_F(SaveDialogTest, MessagesCannotBeSaved) {
   Screen* s = openScreen();
   s->document = messageDocument(kMessageFileNotFound);
-  s->view = createView(s->document);
+  s->view = makeView(s->document);
   setViewScreen(s->view, s);
   pushView(s->view);
   answer("");

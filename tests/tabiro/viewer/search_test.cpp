@@ -10,7 +10,6 @@
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
 #include "tabiro/console/commands.h"
-#include "tabiro/core/view_seam.h"
 #include "tabiro/viewer/bottom_line.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 

@@ -7,7 +7,8 @@
 
 #include "support/scripted_machine.h"
 #include "tabiro/console/key_event.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/finished_page.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
@@ -27,7 +28,7 @@ class ViewTableTest : public ViewerScreenTest {
   }
   View* make(int i) {
     if (!docs[i]) docs[i] = makeDoc(kOtherDocument, "u" + std::to_string(i), "data");
-    views[i] = createView(docs[i]);
+    views[i] = makeView(docs[i]);
     return views[i];
   }
   // Pushes views into slots 0 .. top, then removes all but the given ones.
@@ -84,7 +85,7 @@ TEST_F(ViewTableTest, PushTakesTheFirstEmptySlot) {
 
 TEST_F(ViewTableTest, PushIntoAFullTableFails) {
   for (int i = 0; i < kViewSlots; ++i) ASSERT_EQ(pushView(make(i)), 0);
-  View* extra = createView(docs[0]);
+  View* extra = makeView(docs[0]);
   EXPECT_EQ(pushView(extra), -1);
   EXPECT_EQ(viewTable().current, 15);
   destroyView(extra);

@@ -8,7 +8,8 @@
 #include "support/scripted_machine.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/core/fixed_pages.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/core/document.h"
+#include "tabiro/core/finished_page.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
@@ -18,7 +19,7 @@ class ViewTest : public ViewerScreenTest {
  protected:
   View* htmlWithLinks(const std::string& links) {
     doc = makeDoc(kHtmlDocument, "http://example.test/", "<p>", "text\n", links);
-    view = createView(doc);
+    view = makeView(doc);
     pushView(view);
     return view;
   }
@@ -39,24 +40,24 @@ TEST_F(ViewTest, TypeFollowsTheDocumentKind) {
   } cases[] = {{kHtmlDocument, kHtmlView}, {kTextDocument, kTextView}, {kOtherDocument, kMenuView}};
   for (const auto& t : cases) {
     Document* d = makeDoc(t.kind, "http://example.test/x", "x");
-    View* v = createView(d);
+    View* v = makeView(d);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->type, t.type);
-    EXPECT_EQ(v->document, d);
+    EXPECT_EQ(v->page.url, d->url);
     EXPECT_EQ(v->screen, nullptr);
     EXPECT_EQ(v->flags, 0);
     destroyView(v);
     releaseDocument(d);
   }
-  View* m = createView(messageDocument(kMessageFileNotFound));
+  View* m = makeView(messageDocument(kMessageFileNotFound));
   EXPECT_EQ(m->type, kMessageView);
   destroyView(m);
-  EXPECT_EQ(createView(nullptr), nullptr);
+  EXPECT_EQ(makeView(nullptr), nullptr);
 }
 
 TEST_F(ViewTest, MessageViewShowsItsText) {
   Document* message = messageDocument(kMessageFileNotFound);
-  view = createView(message);
+  view = makeView(message);
   pushView(view);
   EXPECT_EQ(consoleOutput().substr(consoleOutput().size() - strlen(message->messageText)),
             message->messageText);
@@ -64,7 +65,8 @@ TEST_F(ViewTest, MessageViewShowsItsText) {
 }
 
 TEST_F(ViewTest, UnknownTypeIsNotShown) {
-  View odd = {5, nullptr, nullptr, 0};
+  View odd = {};
+  odd.type = 5;
   EXPECT_EQ(showView(&odd), -1);
   hideView(&odd);
   KeyEvent event = {1, 0, 0x1C, '\r'};

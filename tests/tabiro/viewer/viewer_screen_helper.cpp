@@ -14,7 +14,8 @@
 #include "tabiro/console/keyboard.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/file_names.h"
-#include "tabiro/core/view_seam.h"
+#include "tabiro/core/finished_page.h"
+#include "tabiro/viewer/view.h"
 #include "tabiro/viewer/text_buffer.h"
 #include "tabiro/viewer/view_table.h"
 
@@ -79,7 +80,7 @@ Document* ViewerScreenTest::makeDoc(int16_t kind, const std::string& url, const 
 Screen* ViewerScreenTest::screenWith(Document* doc) {
   Screen* screen = openScreen();
   screen->document = doc;
-  screen->view = createView(doc);
+  screen->view = makeView(doc);
   setViewScreen(screen->view, screen);
   pushView(screen->view);
   return screen;

@@ -1,0 +1,6 @@
+// Handing requests to the core's handler.
+#include "tabiro/viewer/view_requests.h"
+
+void requestCore(Screen* screen, const ViewRequest& request) {
+  if (ViewRequestHandler handler = currentRequestHandler()) handler(screen, request);
+}
