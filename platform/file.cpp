@@ -33,11 +33,13 @@ int seekWhence(int whence) {
 
 // The write fault hook: one per process, as the full disk it stands for.
 int gFailWriteCountdown = 0;
+bool gFailWriteFired = false;
 
 // True for the write the hook fails.
 bool writeFaultDue() {
-  if (gFailWriteCountdown <= 0) return false;
-  return --gFailWriteCountdown == 0;
+  if (gFailWriteCountdown <= 0 || --gFailWriteCountdown > 0) return false;
+  gFailWriteFired = true;
+  return true;
 }
 
 }  // namespace
@@ -202,7 +204,12 @@ int hostTruncate(int handle, int64_t size) {
 
 int hostLastError() { return errno; }
 
-void hostFailWriteAt(int n) { gFailWriteCountdown = n > 0 ? n : 0; }
+void hostFailWriteAt(int n) {
+  gFailWriteCountdown = n > 0 ? n : 0;
+  gFailWriteFired = false;
+}
+
+bool hostWriteFailureFired() { return gFailWriteFired; }
 
 int hostListDirectory(const char* path, void (*each)(void* context, const HostDirEntry* entry),
                       void* context) {

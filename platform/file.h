@@ -37,6 +37,8 @@ int hostLastError();
 // writes half its bytes and then fails as a full disk does (ENOSPC); 0
 // switches it off.
 void hostFailWriteAt(int n);
+// Whether the write failure last set has happened.
+bool hostWriteFailureFired();
 
 // A local file read as a page or copied: only a regular file. A FIFO or a
 // device would block the open or never end (/dev/zero fills the disk), so

@@ -35,14 +35,15 @@ HostMemory& memory() {
 
 // True when this allocation is the injected failure.
 bool injectedFailure() {
-  int& countdown = memory().failCountdown;
-  if (countdown <= 0) return false;
-  return --countdown == 0;
+  HostMemory& m = memory();
+  if (m.failCountdown <= 0 || --m.failCountdown > 0) return false;
+  m.failFired = true;
+  return true;
 }
 
 }  // namespace
 
-void openHostMemory(HostMemory* m) { *m = HostMemory{boundFromEnvironment(), 0}; }
+void openHostMemory(HostMemory* m) { *m = HostMemory{boundFromEnvironment(), 0, false}; }
 
 HostMemory* useHostMemory(HostMemory* m) {
   HostMemory* previous = gCurrent;
@@ -76,4 +77,9 @@ char* hostStrndup(const char* text, size_t length) {
 
 char* hostStrdup(const char* text) { return hostStrndup(text, strlen(text)); }
 
-void hostFailAllocationAt(int n) { memory().failCountdown = n > 0 ? n : 0; }
+void hostFailAllocationAt(int n) {
+  memory().failCountdown = n > 0 ? n : 0;
+  memory().failFired = false;
+}
+
+bool hostAllocationFailureFired() { return memory().failFired; }

@@ -11,6 +11,7 @@ const size_t kDefaultFreeMemory = size_t(1) << 30;
 struct HostMemory {
   size_t bound;       // the largest block handed out
   int failCountdown;  // allocations until the injected failure; 0: none
+  bool failFired;     // the injected failure happened since it was set
 };
 
 // The bound from TABIRO_FREE_MEMORY as it is now; no failure injected.
@@ -42,3 +43,7 @@ char* hostStrndup(const char* text, size_t length);
 // Fault injection: the nth allocation from now (hostAlloc or hostRealloc)
 // fails; 0 switches it off.
 void hostFailAllocationAt(int n);
+// Whether the failure last set has happened: a loop over n runs until a
+// run makes fewer allocations than n, so allocations added later are
+// covered too.
+bool hostAllocationFailureFired();

@@ -62,6 +62,7 @@ const char kEntryMagic[] = "tbcache 1\n";
 
 StoreStep gCrashStep = kStepNone;
 int gFailWriteCountdown = 0;
+bool gFailWriteFired = false;
 
 bool crashHere(StoreStep step) {
   if (gCrashStep != step) return false;
@@ -71,6 +72,7 @@ bool crashHere(StoreStep step) {
 
 bool injectedWriteFailure() {
   if (gFailWriteCountdown <= 0 || --gFailWriteCountdown > 0) return false;
+  gFailWriteFired = true;
   errno = ENOSPC;
   return true;
 }
@@ -632,4 +634,9 @@ int storeEntryCount(const CacheStore* s) { return s->count; }
 int64_t storeTotalBytes(const CacheStore* s) { return s->total; }
 
 void storeCrashAt(StoreStep step) { gCrashStep = step; }
-void storeFailWriteAt(int n) { gFailWriteCountdown = n > 0 ? n : 0; }
+void storeFailWriteAt(int n) {
+  gFailWriteCountdown = n > 0 ? n : 0;
+  gFailWriteFired = false;
+}
+
+bool storeWriteFailureFired() { return gFailWriteFired; }

@@ -68,3 +68,5 @@ int64_t storeTotalBytes(const CacheStore* store);
 // either off.
 void storeCrashAt(StoreStep step);
 void storeFailWriteAt(int n);
+// Whether the write failure last set has happened.
+bool storeWriteFailureFired();

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "support/scratch_dir.h"
@@ -20,6 +21,25 @@ TEST(HostFile, CreateWriteSeekReadRoundTrip) {
   EXPECT_EQ(hostRead(h, buf, sizeof buf), 0);
   hostClose(h);
   EXPECT_EQ(dir.read("a.bin"), "hello\r\nworld");  // bytes, no translation
+}
+
+// The nth write stops half-way as on a full disk, and the hook tells
+// whether that write has come.
+TEST(HostFile, InjectedFullDiskTellsWhetherItFired) {
+  ScratchDir dir;
+  int h = hostCreate(dir.at("a.bin").c_str());
+  ASSERT_GE(h, 0);
+  hostFailWriteAt(2);
+  EXPECT_EQ(hostWrite(h, "abcd", 4), 4);
+  EXPECT_FALSE(hostWriteFailureFired());
+  EXPECT_EQ(hostWrite(h, "efgh", 4), 2);
+  EXPECT_EQ(hostLastError(), ENOSPC);
+  EXPECT_TRUE(hostWriteFailureFired());
+  EXPECT_EQ(hostWrite(h, "ij", 2), 2);
+  hostFailWriteAt(0);
+  EXPECT_FALSE(hostWriteFailureFired());
+  hostClose(h);
+  EXPECT_EQ(dir.read("a.bin"), "abcdefij");
 }
 
 TEST(HostFile, CreateTruncatesAndHonoursUmask) {

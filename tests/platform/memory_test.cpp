@@ -91,3 +91,21 @@ TEST(HostMemory, InjectedFailureHitsTheNthAllocationOnly) {
   hostFree(b);
   hostFree(d);
 }
+
+// The query says whether the failure last set has come: not before the
+// nth allocation, from it on, and no longer once another is set.
+TEST(HostMemory, InjectedFailureTellsWhetherItFired) {
+  hostFailAllocationAt(2);
+  void* a = hostAlloc(8);
+  EXPECT_FALSE(hostAllocationFailureFired());
+  EXPECT_EQ(hostAlloc(8), nullptr);
+  EXPECT_TRUE(hostAllocationFailureFired());
+  void* b = hostAlloc(8);
+  EXPECT_TRUE(hostAllocationFailureFired());
+  hostFailAllocationAt(5);
+  EXPECT_FALSE(hostAllocationFailureFired());
+  hostFailAllocationAt(0);
+  EXPECT_FALSE(hostAllocationFailureFired());
+  hostFree(a);
+  hostFree(b);
+}

@@ -207,18 +207,25 @@ TEST_F(StoreTest, InterruptedStoreIsNeverReturnedHalfWritten) {
   }
 }
 
-// ENOSPC at the first, second and third write: the header copy, the body
-// copy, the entry text.
+// ENOSPC at each write in turn (the header copy, the body copy, the entry
+// text, and any added later): the old entry stays and nothing is left.
 TEST_F(StoreTest, FullDiskKeepsTheOldEntryAndLeavesNoFiles) {
   open();
   ASSERT_EQ(put("http://h/a", "old"), kStoreOk);
   std::vector<std::string> before = namesIn(dir_);
-  for (int n = 1; n <= 3; ++n) {
+  int n = 1;
+  for (;; ++n) {
     storeFailWriteAt(n);
-    EXPECT_EQ(put("http://h/a", "new"), kStoreWriteFailed) << n;
+    StoreResult result = put("http://h/a", "new");
+    if (!storeWriteFailureFired()) {
+      EXPECT_EQ(result, kStoreOk);
+      break;
+    }
+    EXPECT_EQ(result, kStoreWriteFailed) << n;
     EXPECT_EQ(get("http://h/a"), "old") << n;
     EXPECT_EQ(namesIn(dir_), before) << n;
   }
+  EXPECT_GT(n, 3);  // the header copy, the body copy, the entry
   storeFailWriteAt(0);
   EXPECT_EQ(put("http://h/a", "new"), kStoreOk);
   EXPECT_EQ(get("http://h/a"), "new");

@@ -202,13 +202,18 @@ TEST_F(DocumentTest, NoListBlockGivesNone) {
   hostFailAllocationAt(0);
 }
 
-// Whichever allocation fails, the result is none or a whole document.
+// Whichever allocation fails, the result is none or a whole document; the
+// loop ends at the first run the failure no longer reaches.
 TEST_F(DocumentTest, AnyFailedAllocationGivesNoneOrWholeDocument) {
-  for (int n = 1; n <= 12; ++n) {
+  bool fired = true;
+  int n = 1;
+  for (; fired; ++n) {
     SCOPED_TRACE(n);
     hostFailAllocationAt(n);
     Document* doc = readResponse("http://h/a.htm", "/body", fixture("html_sjis.res").c_str());
+    fired = hostAllocationFailureFired();
     hostFailAllocationAt(0);
+    EXPECT_TRUE(doc || fired) << "no document without a failure";
     if (doc == nullptr) continue;
     EXPECT_STREQ(doc->url, "http://h/a.htm");
     // A header lost to the failure types the page by its extension.
@@ -216,6 +221,7 @@ TEST_F(DocumentTest, AnyFailedAllocationGivesNoneOrWholeDocument) {
     EXPECT_EQ(doc->kind, kHtmlDocument);
     releaseDocument(doc);
   }
+  EXPECT_GT(n, 3);  // the response's record, its fields, the document
 }
 
 TEST_F(DocumentTest, SaveFormatsPerKind) {

@@ -34,10 +34,18 @@ TEST(HistoryItem, UrlIsRequiredAndReferrerOptional) {
 // The record, the URL, the referrer: whichever has no memory, no item
 // comes back and nothing is left over (the leak checker sees the rest).
 TEST(HistoryItem, NoMemoryGivesNoItem) {
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 1;; ++n) {
     hostFailAllocationAt(n);
-    EXPECT_EQ(makeHistoryItem("http://h/a", "http://h/from"), nullptr) << n;
+    HistoryItem* item = makeHistoryItem("http://h/a", "http://h/from");
+    bool fired = hostAllocationFailureFired();
     hostFailAllocationAt(0);
+    if (!fired) {
+      EXPECT_NE(item, nullptr);
+      EXPECT_EQ(n, 4) << "the record, the URL, the referrer";
+      releaseHistoryItem(item);
+      break;
+    }
+    EXPECT_EQ(item, nullptr) << n;
   }
 }
 

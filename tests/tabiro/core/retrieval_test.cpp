@@ -302,11 +302,13 @@ TEST_F(RetrievalTest, OrderFileThatCannotBeMade) {
 TEST_F(RetrievalTest, NoDocumentFromTheResponseRemovesTheBody) {
   reply("HTTP/1.0 200 OK\r\n", "x");
   bool noMemory = false;
-  for (int n = 1; n <= 24; ++n) {  // a fetch makes about a dozen
+  bool fired = true;
+  for (int n = 1; fired; ++n) {  // until the fetch makes fewer than n
     SCOPED_TRACE(n);
     HistoryItem* item = makeHistoryItem("http://h/a.txt", nullptr);
     hostFailAllocationAt(n);
     Document* doc = retrieveItem(item, 0);
+    fired = hostAllocationFailureFired();
     hostFailAllocationAt(0);
     releaseHistoryItem(item);
     ASSERT_NE(doc, nullptr);
