@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
-#include "companions/moji/render.h"
+#include "companions/moji/nodes.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "companions/moji/flow.h"
 #include "companions/moji/forms.h"
 #include "companions/moji/marks.h"
+#include "companions/moji/nodes.h"
 #include "companions/moji/options.h"
 
 // What one page's walk shares: options, the marks and which were shown,
@@ -62,20 +63,6 @@ struct Walker {
 void renderTable(Walker& w, const GumboNode* table, int depth);
 // Widths of a table: (narrowest, natural).
 std::pair<size_t, size_t> measureTable(RenderContext* ctx, const GumboNode* table, int depth);
-
-// Source offset of a node, or -1 for nodes the parser made up.
-long sourceOffset(const GumboNode* n);
-
-// False for an element whose content is never shown (head, script,
-// option outside its select ...).
-bool shownElement(const GumboNode* n);
-
-// The attribute as the page wrote it (its references not decoded), without
-// its quotes; empty when the element has none.
-std::string rawAttr(const GumboNode* n, const char* name);
-
-// The attribute's value, or null.
-const char* attr(const GumboNode* n, const char* name);
 
 // Turns the whole page into text lines (title line first when there is
 // one), with the rows of its anchors in page order. Returns 0.

@@ -8,34 +8,7 @@
 #include <cstdint>
 #include <span>
 
-// Outcomes of one line, the numbers of the message table (tabiro/texts.cpp).
-// 1 to 3 are the reader's own and have no message.
-enum DefinitionError : int {
-  kDefNormal = 0,
-  kDefHeaderAccepted = 1,
-  kDefSettingParsed = 2,
-  kDefUnused3 = 3,
-  kDefSyntax = 4,
-  kDefWrongSection = 5,
-  kDefNoSection = 6,
-  kDefCannotOpen = 7,
-  kDefInstanceNotAllowed = 8,
-  kDefNoMemory = 9,
-  kDefNoMoreInstances = 10,
-  kDefNeedMediaTypeName = 11,
-  kDefDuplicateInstance = 12,
-};
-
-// What the open section offers to the setting lines that follow it.
-struct SectionContext {
-  const char* instanceName;  // null: none
-  uint8_t byteCount;
-  uint8_t* bytes;
-  uint8_t wordCount;
-  uint16_t* words;
-  uint8_t stringCount;
-  char** strings;  // each an owned (malloc'ed) text or null
-};
+#include "tabiro/config/section.h"
 
 // A special setting (codes 0-99, 400-65535): its code and the handler
 // that takes the unparsed rest of the line, 0 when it took it. A code

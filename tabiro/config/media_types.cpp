@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "platform/memory.h"
-#include "tabiro/config/definition_file.h"
+#include "tabiro/config/section.h"
 #include "tabiro/texts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/machine_calls.h"
 #include "platform/memory.h"
 
-#include "tabiro/config/definition_file.h"
+#include "tabiro/config/section.h"
 
 namespace {
 
