@@ -2,7 +2,6 @@
 127.0.0.1. A page left is kept prepared, so Back and Forward show it again
 with no new request in the server's log; Reload always asks the server."""
 import os
-import re
 import shutil
 import sys
 import tempfile
@@ -11,7 +10,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
-from checks import check, failures, step  # noqa: E402
+from checks import check, step, finish, requests, wait_requests  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 
@@ -21,25 +20,13 @@ FIRST = """<html><head><title>First</title></head><body>
 SECOND = "<html><head><title>Second</title></head><body><h1>SECOND PAGE</h1></body></html>\n"
 
 
-def requests(web, path):
-    return len(re.findall(r"GET %s HTTP" % re.escape(path), web.log()))
-
-
-def settle(web, path, count, timeout=5):
-    """Waits for the log to hold count requests of path; the number seen."""
-    deadline = time.time() + timeout
-    while requests(web, path) < count and time.time() < deadline:
-        time.sleep(0.05)
-    return requests(web, path)
-
-
 def back_and_forth(t, web, work):
     env = {"PATH": BIN + ":/usr/bin:/bin", "COMSPEC": os.path.join(BIN, "tbcmd"), "TMP": work}
     t.start("%s %s; exec sleep 60" % (os.path.join(BIN, "tabiro"), web.url("/first.html")), env)
     step(t, "start page", [], "FIRST PAGE")
     step(t, "the link", ["0", "Enter"], "second.html")
     step(t, "the second page", ["Enter"], "SECOND PAGE")
-    check(settle(web, "/second.html", 1) == 1, "the second page fetched:\n" + web.log())
+    check(wait_requests(web, "/second.html", 1) == 1, "the second page fetched:\n" + web.log())
     step(t, "Back", ["Left"], "FIRST PAGE")
     step(t, "Forward", ["Right"], "SECOND PAGE")
     step(t, "Back again", ["Left"], "FIRST PAGE")
@@ -47,7 +34,7 @@ def back_and_forth(t, web, work):
     check(requests(web, "/first.html") == 1, "Back asked nothing of the server:\n" + web.log())
     check(requests(web, "/second.html") == 1, "Forward asked nothing of the server:\n" + web.log())
     t.send("r")
-    check(settle(web, "/first.html", 2) == 2, "Reload fetched anew:\n" + web.log())
+    check(wait_requests(web, "/first.html", 2) == 2, "Reload fetched anew:\n" + web.log())
     step(t, "after the reload", [], "FIRST PAGE")
     t.send("q")
 
@@ -68,10 +55,7 @@ def main():
                 back_and_forth(t, web, work)
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        sys.exit(1)
-    print("back e2e passed")
+    finish("back e2e")
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
-from checks import check, failures, step  # noqa: E402
+from checks import check, step, finish, requests, wait_requests  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 
@@ -109,10 +109,6 @@ def main():
         shutil.rmtree(root, ignore_errors=True)
 
 
-def requests(web, path):
-    return len(re.findall(r"GET %s HTTP" % re.escape(path), web.log()))
-
-
 def scenario(t, web, progdir, marker, work, root):
     env = {"PATH": os.path.abspath(BIN) + ":/usr/bin:/bin",
            "COMSPEC": os.path.join(os.path.abspath(BIN), "tbcmd"), "TMP": work,
@@ -170,10 +166,7 @@ def scenario(t, web, progdir, marker, work, root):
     # Reload fetches again and adds no history entry.
     before = requests(web, "/page2.html")
     step(t, "reload", ["r"], "PAGE TWO BODY")
-    deadline = time.time() + 5
-    while requests(web, "/page2.html") == before and time.time() < deadline:
-        time.sleep(0.05)
-    check(requests(web, "/page2.html") == before + 1, "reload fetched the page again")
+    check(wait_requests(web, "/page2.html", before + 1) == before + 1, "reload fetched the page again")
     t.wait_idle()  # the page is on screen already: keys typed before its end are dropped
 
     # The URL prompt starts with the page's URL.
@@ -330,6 +323,4 @@ def keys_typed_during_a_fetch():
 main()
 home_pages_after_install()
 keys_typed_during_a_fetch()
-if failures:
-    sys.exit(1)
-print("browser end to end: all checks passed")
+finish("browser end to end")

@@ -19,14 +19,13 @@ import os
 import re
 import shutil
 import signal
-import sys
 import tempfile
 import threading
 import time
 
 from servers import Servers
 from tmuxlib import Tmux, shellquote
-from checks import check, failures  # noqa: E402
+from checks import check, finish  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 TABIRO = os.path.join(BIN, "tabiro")
@@ -307,6 +306,4 @@ with Servers() as servers:
     cannot_start(site, site.count("/a.htm"))
     killed_then_started_again(site)
     stopped_server(site)
-if failures:
-    sys.exit(1)
-print("cache end to end: all checks passed")
+finish("cache end to end")

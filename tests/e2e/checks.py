@@ -1,6 +1,11 @@
 """What the end-to-end scripts share: a failed check is printed at once
 and kept, so one run reports every failure, and the script ends by
-failing when any was kept; step sends keys and waits for a text."""
+failing when any was kept (finish); step sends keys and waits for a
+text; requests counts a server log's GETs of a path."""
+
+import re
+import sys
+import time
 
 failures = []
 
@@ -22,3 +27,25 @@ def step(t, what, keys, text, timeout=15):
     except AssertionError as e:
         check(False, "%s: %s" % (what, e))
         return t.capture()
+
+
+def requests(web, path):
+    """The GET requests of path in the server's log."""
+    return len(re.findall(r"GET %s HTTP" % re.escape(path), web.log()))
+
+
+def wait_requests(web, path, count, timeout=5):
+    """Waits for the log to hold count requests of path; the number seen."""
+    deadline = time.time() + timeout
+    while requests(web, path) < count and time.time() < deadline:
+        time.sleep(0.05)
+    return requests(web, path)
+
+
+def finish(name):
+    """Ends the script: status 1 with the number of failed checks, else
+    a line that says it passed."""
+    if failures:
+        print("%d failure(s)" % len(failures))
+        sys.exit(1)
+    print("%s: all checks passed" % name)

@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers, key_pin  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
-from checks import check, failures, step  # noqa: E402
+from checks import check, step, finish  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 
@@ -442,10 +442,7 @@ def main():
                 tls.shutdown()
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        sys.exit(1)
-    print("forms e2e: all checks passed")
+    finish("forms e2e")
 
 
 if __name__ == "__main__":

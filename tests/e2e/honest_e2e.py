@@ -16,7 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers, free_port  # noqa: E402
 from tmuxlib import Tmux, shellquote  # noqa: E402
-from checks import check, failures, step  # noqa: E402
+from checks import check, step, finish  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 
@@ -316,9 +316,7 @@ def main():
         many_headers(os.path.join(root, "many"))
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        sys.exit(1)
-    print("honest end to end: all checks passed")
+    finish("honest end to end")
 
 
 main()

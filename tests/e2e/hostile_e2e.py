@@ -16,14 +16,13 @@ import os
 import re
 import shutil
 import signal
-import sys
 import tempfile
 import threading
 import time
 
 from servers import Servers
 from tmuxlib import Tmux, shellquote
-from checks import check, failures  # noqa: E402
+from checks import check, finish  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 TABIRO = os.path.join(BIN, "tabiro")
@@ -243,6 +242,4 @@ with Servers() as servers:
     body_cut_at_the_limit(servers)
     no_regular_file()
     sigterm_during_a_slow_fetch(servers)
-if failures:
-    sys.exit(1)
-print("hostile end to end: all checks passed")
+finish("hostile end to end")

@@ -10,9 +10,7 @@ keeps the row; an HTTP:// link works; a URL typed without a scheme is
 http. Locally: `tabiro ./page.html` opens the file, a file: directory
 lists its entries, a file: link with #frag opens at its anchor."""
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -20,7 +18,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux, shellquote  # noqa: E402
-from checks import check, failures, step  # noqa: E402
+from checks import check, step, finish, requests, wait_requests  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 
@@ -67,18 +65,6 @@ def wait_top(t, what, text, timeout=15):
     return screen
 
 
-def requests(web, path):
-    return len(re.findall(r"GET %s HTTP" % re.escape(path), web.log()))
-
-
-def settle(web, path, count, timeout=5):
-    """Waits for the log to hold count requests of path; the number seen."""
-    deadline = time.time() + timeout
-    while requests(web, path) < count and time.time() < deadline:
-        time.sleep(0.05)
-    return requests(web, path)
-
-
 def follow(t, number):
     t.send(str(number))
     t.send("Enter")
@@ -103,7 +89,7 @@ def over_http(t, web, work):
     wait_top(t, "TOC link", "SECTION THREE HEADING")
     # Reload keeps the row, and does fetch.
     t.send("r")
-    check(settle(web, "/toc.html", 2) == 2, "reload fetched the page")
+    check(wait_requests(web, "/toc.html", 2) == 2, "reload fetched the page")
     wait_top(t, "reload keeps the row", "SECTION THREE HEADING")
     check(requests(web, "/toc.html") == 2, "the TOC link made no request of its own")
     step(t, "back to the TOC", ["Left"], "Section three")
@@ -129,14 +115,14 @@ def over_http(t, web, work):
     step(t, "query link", [], "TOC PAGE")
     follow(t, 3)
     step(t, "query page", [], "SEARCH RESULT PAGE")
-    check(settle(web, "/search.html?q=tabiro&page=2", 1) == 1,
+    check(wait_requests(web, "/search.html?q=tabiro&page=2", 1) == 1,
           "the query arrives decoded:\n" + web.log())
     step(t, "back from the query", ["Left"], "TOC PAGE")
 
     # Another page's fragment: loaded, opened at the heading, never sent.
     follow(t, 4)
     wait_top(t, "fragment on another page", "OTHER TARGET HEADING")
-    check(settle(web, "/other.html", 1) == 1, "the other page fetched without its fragment:\n" + web.log())
+    check(wait_requests(web, "/other.html", 1) == 1, "the other page fetched without its fragment:\n" + web.log())
     check("#target" not in web.log(), "the fragment never reaches the server")
     step(t, "back to the toc", ["Left"], "TOC PAGE")
 
@@ -190,10 +176,7 @@ def main():
                     scenario(t)
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        sys.exit(1)
-    print("links e2e passed")
+    finish("links e2e")
 
 
 if __name__ == "__main__":

@@ -5,10 +5,9 @@ after every signal that ends the process."""
 import os
 import re
 import signal
-import sys
 
 from tmuxlib import Tmux
-from checks import check, failures  # noqa: E402
+from checks import check, finish  # noqa: E402
 
 BIN = os.environ.get("TABIRO_BIN_DIR", "build/bin")
 DRIVER = os.path.join(os.path.dirname(BIN), "tests", "console_test")
@@ -115,6 +114,4 @@ for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV, signa
             signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGUSR1, signal.SIGALRM,
             signal.SIGPIPE):
     signalled(sig)
-if failures:
-    sys.exit(1)
-print("terminal end to end: all checks passed")
+finish("terminal end to end")

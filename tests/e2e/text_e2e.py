@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
 from tmuxlib import Tmux, shellquote  # noqa: E402
-from checks import check, failures, step  # noqa: E402
+from checks import check, step, finish  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 TABIRO = os.path.join(BIN, "tabiro")
@@ -189,10 +189,7 @@ def main():
                     scenario(t, work)
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("%d failure(s)" % len(failures))
-        sys.exit(1)
-    print("text e2e passed")
+    finish("text e2e")
 
 
 if __name__ == "__main__":
