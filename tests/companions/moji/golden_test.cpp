@@ -2,10 +2,18 @@
 // the properties every rendering must hold. A case is NAME.txt with its
 // options in NAME.opt; "page.variant" renders page.htm under other options.
 // NAME.form, where there is one, is the expected forms file (/F).
+//
+// MOJI_REBASELINE=1 writes each rendering (and each kept forms file) over
+// its expected file instead of comparing, after a change meant to alter
+// the layout; review the change with "git diff tests/fixtures/moji"
+// before committing it (tools/rebaseline-moji does both steps).
 #include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "companions/moji/moji.h"
 #include "companions/moji/moji_check_helper.h"
@@ -31,6 +39,17 @@ std::string pageOf(const std::string& name) {
   return readFile(kDir + name.substr(0, name.find('.')) + ".htm");
 }
 
+bool rebaselining() {
+  const char* v = getenv("MOJI_REBASELINE");
+  return v && *v && strcmp(v, "0") != 0;
+}
+
+void rewrite(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  EXPECT_TRUE(out.good()) << "cannot write " << path;
+}
+
 std::string optionsOf(const std::string& name) {
   std::string o = readFile(kDir + name + ".opt");
   while (!o.empty() && (o.back() == '\n' || o.back() == '\r')) o.pop_back();
@@ -46,13 +65,19 @@ TEST(MojiGolden, FixturesRenderAsExpected) {
     ASSERT_FALSE(page.empty()) << n << ": page missing";
     SideTexts side;
     std::string got = renderPage(page, optionsOf(n), &side);
+    std::string forms = readFile(kDir + n + ".form");
+    if (rebaselining()) {
+      if (got != expected) rewrite(kDir + n + ".txt", got);
+      if (!forms.empty() && side.forms != forms) rewrite(kDir + n + ".form", side.forms);
+      continue;
+    }
     EXPECT_EQ(toUtf8(got), toUtf8(expected)) << n;
     EXPECT_EQ(got, expected) << n << " (bytes)";
-    std::string forms = readFile(kDir + n + ".form");
     if (!forms.empty()) {
       EXPECT_EQ(side.forms, forms) << n << ".form";
     }
   }
+  if (rebaselining()) GTEST_SKIP() << "expected files rewritten: review git diff " << kDir;
 }
 
 TEST(MojiGolden, FixturesHoldTheProperties) {
