@@ -12,6 +12,7 @@
 #include "companions/netgrab/progress.h"
 #include "companions/netgrab/response_head.h"
 #include "companions/netgrab/url_send.h"
+#include "common/url_origin.h"
 #include "platform/file.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Transfer {
   PostBody post;
   bool posting = false;  // this hop sends the body
   char* origin = nullptr;  // the order's URL, as sent
+  char* referer = nullptr;  // the request header file's Referer, judged again at every hop
   const Credentials* login = nullptr;
   LoginScheme loginScheme = kLoginAny;
   const char* pinnedKey = nullptr;
@@ -175,6 +177,18 @@ void setHomeOptions(Transfer* t, const char* url) {
   curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, pinned ? t->pinnedKey : nullptr);
 }
 
+// The page a request comes from is told to each hop as browsers tell it:
+// a redirect to another host gets the origin only, to http from https
+// nothing.
+void setReferer(Transfer* t, const char* url) {
+  const char* sent = nullptr;
+  size_t size = t->referer ? strlen(t->referer) + 2 : 0;  // the origin and its "/" fit
+  char* referer = size ? static_cast<char*>(malloc(size)) : nullptr;
+  if (referer && refererFor(t->referer, url, referer, size)) sent = referer;
+  curl_easy_setopt(t->curl, CURLOPT_REFERER, sent);  // curl keeps its own copy
+  free(referer);
+}
+
 // One request; the body file starts empty for every hop so that only the
 // last response's body stays.
 CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
@@ -195,6 +209,7 @@ CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
     curl_easy_setopt(t->curl, CURLOPT_HTTPHEADER, t->headers);
   }
   setHomeOptions(t, url);
+  setReferer(t, url);
   curl_easy_setopt(t->curl, CURLOPT_URL, url);
   return curl_easy_perform(t->curl);
 }
@@ -302,9 +317,11 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   if (order.requestHeaderPath &&
       readRequestHeaders(order.requestHeaderPath, &t.headers, &why) != 0)
     return fail(report, kStatusBadOrder, why, order.requestHeaderPath);
+  t.referer = takeRequestHeader(&t.headers, "Referer");
   if (order.method == kMethodPost) {
     if (openPostBody(order, t.headers, &t.post, &why) != 0) {
       curl_slist_free_all(t.headers);
+      free(t.referer);
       return fail(report, kStatusBadOrder, why, order.requestBodyPath);
     }
     t.posting = true;
@@ -338,6 +355,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   }
   free(url);
   free(t.origin);
+  free(t.referer);
   if (t.body >= 0) hostClose(t.body);
   if (t.curl) curl_easy_cleanup(t.curl);
   curl_slist_free_all(t.headers);

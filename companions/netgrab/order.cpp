@@ -217,3 +217,21 @@ int readRequestHeaders(const char* path, curl_slist** headers,
   *headers = nullptr;
   return -1;
 }
+
+char* takeRequestHeader(curl_slist** headers, const char* name) {
+  size_t n = strlen(name);
+  char* value = nullptr;
+  for (curl_slist** link = headers; *link;) {
+    curl_slist* line = *link;
+    // appendHeader wrote an empty value as "Name;".
+    if (strncasecmp(line->data, name, n) != 0 || (line->data[n] != ':' && line->data[n] != ';')) {
+      link = &line->next;
+      continue;
+    }
+    if (!value) value = strdup(skipWhite(line->data + n + 1));
+    *link = line->next;
+    line->next = nullptr;
+    curl_slist_free_all(line);
+  }
+  return value;
+}

@@ -51,6 +51,10 @@ void freeOrder(Order* order);
 int readRequestHeaders(const char* path, curl_slist** headers,
                        NetgrabMessage* why);
 
+// Takes every line of that header name out of *headers; the first one's
+// value (malloc'ed, the caller frees it), or null when there was none.
+char* takeRequestHeader(curl_slist** headers, const char* name);
+
 // True when line (length bytes) may be sent as a header: "Name: value"
 // with a token name and no CR, LF or NUL anywhere.
 bool requestHeaderLineOk(const char* line, size_t length);

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "common/strings.h"
+#include "common/url_origin.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
 #include "platform/cp932.h"
@@ -131,19 +132,23 @@ char* expandedFetchOptions() {
   return out;
 }
 
-bool referrerIsSent(const char* referrer) {
-  if (referrer == nullptr || strncasecmp(referrer, "file:", 5) == 0) return false;
-  UrlParts parts;
-  return splitUrl(referrer, &parts)->scheme != nullptr;
+// The Referer for the item, as browsers send it by default: never the
+// login or the fragment of the page, only its origin to another one,
+// nothing from https to http. False when none goes.
+bool writeReferer(TextStream* out, const HistoryItem* item) {
+  if (item->referrer == nullptr || !isOneLineValue(item->referrer)) return false;
+  // The origin and its "/" are never longer than the URL they come from.
+  size_t size = strlen(item->referrer) + 2;
+  char* referer = static_cast<char*>(hostAlloc(size));
+  bool sent = referer && refererFor(item->referrer, item->url, referer, size);
+  if (sent) textPrintf(out, "Referer: %s\n", referer);
+  hostFree(referer);
+  return sent;
 }
 
 // The request header lines; true when any was written.
 bool writeRequestHeaders(TextStream* out, const HistoryItem* item, unsigned flags) {
-  bool any = false;
-  if (referrerIsSent(item->referrer) && isOneLineValue(item->referrer)) {
-    textPrintf(out, "Referer: %s\n", item->referrer);
-    any = true;
-  }
+  bool any = writeReferer(out, item);
   if (proxyHost() != nullptr && (flags & NoProxyCache)) {
     textPrintf(out, "Pragma: no-cache\n");
     any = true;

@@ -321,10 +321,12 @@ class NetgrabE2E(unittest.TestCase):
         self.assertTrue(err.startswith(b"netgrab: " + sjis("接続できません")), err)
 
     def test_request_header_file_is_sent(self):
+        # A Referer of the same origin goes whole (another one's would be cut).
+        referer = self.slow.url("/from?x").encode()
         rc, err, head, body = self.grab(self.slow.url("/echo"), options="-A Tabiro Test/1",
-                                        request_headers=b"Referer: http://from/x\r\n")
+                                        request_headers=b"Referer: " + referer + b"\r\n")
         self.assertEqual(rc, 0, err)
-        self.assertIn(b"Referer: http://from/x\n", body)
+        self.assertIn(b"Referer: " + referer + b"\n", body)
         self.assertIn(b"User-Agent: Tabiro Test/1\n", body)
 
     def test_url_with_blank_and_shift_jis_bytes(self):

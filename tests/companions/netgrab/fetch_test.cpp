@@ -166,9 +166,56 @@ TEST_F(FetchTest, RequestHeaderFileLinesAreSentAndUserAgentSet) {
   snprintf(options_.userAgent, sizeof options_.userAgent, "Test Agent/1");
   EXPECT_EQ(fetch(server_.base() + "/page"), kStatusOk);
   std::string sent = firstRequest();
-  EXPECT_NE(sent.find("\r\nReferer: http://from.example/x\r\n"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("\r\nReferer: http://from.example/\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\r\nPragma: no-cache\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\r\nUser-Agent: Test Agent/1\r\n"), std::string::npos) << sent;
+}
+
+std::vector<std::string> referers(const std::vector<std::string>& requests) {
+  std::vector<std::string> out;
+  for (const std::string& r : requests) {
+    size_t at = r.find("\r\nReferer: ");
+    out.push_back(at == std::string::npos ? "-" : r.substr(at + 11, r.find("\r\n", at + 2) - at - 11));
+  }
+  return out;
+}
+
+// The Referer is judged again at every hop against where the hop goes: a
+// redirect to another host gets the page's origin only, back home the
+// whole URL (never its login or fragment), and nothing goes from https.
+TEST_F(FetchTest, RefererIsJudgedAtEveryHop) {
+  MiniHttp other([this](const std::string& target) {
+    return target == "/away" ? answer("302 Found", "Location: " + server_.base() + "/page\r\n", "")
+                             : site(target);
+  });
+  std::string home = server_.base();
+  struct Case {
+    std::string referer, uri;
+    std::vector<std::string> here, there;  // Referer per request, "-" for none
+  };
+  const Case cases[] = {
+      {"http://u:pw@" + home.substr(7) + "/from?t=1#f", home + "/page", {home + "/from?t=1"}, {}},
+      {home + "/from?t=1", other.base() + "/away", {home + "/from?t=1"}, {home + "/"}},
+      {home + "/from?t=1", home + "/a", {home + "/from?t=1", home + "/from?t=1", home + "/from?t=1"},
+       {}},
+      {"https://" + home.substr(7) + "/from", home + "/page", {"-"}, {}},
+      {"file:///home/u/page.html", home + "/page", {"-"}, {}},
+  };
+  std::string req = dir_.path("__REQ___.HED");
+  size_t seenHere = 0, seenThere = 0;
+  for (const Case& c : cases) {
+    writeBytes(req, "Referer: " + c.referer + "\r\nPragma: no-cache\r\n");
+    order_.requestHeaderPath = req.c_str();
+    EXPECT_EQ(fetch(c.uri), kStatusOk) << c.uri;
+    std::vector<std::string> all = server_.requests();
+    std::vector<std::string> here = referers(all), there = referers(other.requests());
+    EXPECT_EQ(std::vector<std::string>(here.begin() + seenHere, here.end()), c.here) << c.referer;
+    EXPECT_EQ(std::vector<std::string>(there.begin() + seenThere, there.end()), c.there)
+        << c.referer;
+    EXPECT_NE(all.back().find("\r\nPragma: no-cache\r\n"), std::string::npos) << all.back();
+    seenHere = here.size();
+    seenThere = there.size();
+  }
 }
 
 TEST_F(FetchTest, InjectedHeaderLineRefusesTheWholeFetch) {

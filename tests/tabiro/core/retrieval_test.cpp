@@ -84,7 +84,13 @@ struct RequestCase {
 
 const RequestCase kRequests[] = {
     {"referrer from a web page", "http://h/from.htm", false, 0, "Referer: http://h/from.htm\r\n"},
-    {"referrer from a saved response", "ngres:///a?b", false, 0, "Referer: ngres:///a?b\r\n"},
+    // The target is http://h/a.txt: the referrer policy of browsers.
+    {"login and fragment never go", "http://u:pw@h/from?t=1#x", false, 0,
+     "Referer: http://h/from?t=1\r\n"},
+    {"another host gets the origin", "http://other:8080/from?t=1", false, 0,
+     "Referer: http://other:8080/\r\n"},
+    {"https to http: none", "https://h/from", false, 0, nullptr},
+    {"no path of a saved response", "ngres:///a?b", false, 0, nullptr},
     {"no referrer from a local page", "file:///home/u/a.htm", false, 0, nullptr},
     {"local page in capitals", "FILE:///home/u/a.htm", false, 0, nullptr},
     {"referrer without a scheme", "host/page.htm", false, 0, nullptr},
