@@ -89,6 +89,7 @@ constexpr TextRow kTexts[] = {
     {kNotRegularFileText, "普通のファイルではありません"},
     {kRepostText, "フォームを再送信しますか? (y/N)"},
     {kUserPromptText, "%s のユーザー名>"},
+    {kRealmPromptText, "%s「%s」のユーザー名>"},
     {kPasswordPromptText, "パスワード>"},
     {kLoginRefusedText, "ログインできませんでした。"},
     {kTrustCertificateText, "この証明書を今回だけ信用しますか? (y/N)"},

@@ -73,7 +73,8 @@ enum TabiroText : int {
   kFileNotSentText,      // %s why a file the user named cannot be sent, %s that file
   kNotRegularFileText,   // the why for a FIFO, a device or a socket
   kRepostText,
-  kUserPromptText,  // %s: the realm a login is asked for
+  kUserPromptText,   // %s: the host that asks for a login without naming a realm
+  kRealmPromptText,  // %s %s: the host that asks for a login, and its realm
   kPasswordPromptText,
   kLoginRefusedText,  // before the user-name prompt when a login was turned down
   kTrustCertificateText,

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <strings.h>
 
-#include "common/bytes.h"
+#include "common/url_origin.h"
 #include "common/visible_text.h"
 #include "platform/bounded.h"
 #include "platform/limits.h"
@@ -27,10 +27,13 @@ TrustStore& store() { return currentTrustStore(); }
 constexpr int kNameField = 256;  // a user name or a password typed on the bottom line
 constexpr int kPromptField = 2 * kScreenColumns;
 constexpr int kStatusUnauthorized = 401;
-// The user-name prompt's own words (" のユーザー名>"), and the columns a
-// realm leaves for the name typed after it.
+// The user-name prompt's own words (" のユーザー名>" after a host, and
+// "「」のユーザー名>" around a realm), the columns the prompt leaves for
+// the name typed after it, and the mark a host cut at its start begins with.
 constexpr int kUserPromptColumns = 14;
-constexpr int kNameRoom = 20;
+constexpr int kRealmPromptColumns = 17;
+constexpr int kNameRoom = 16;
+constexpr int kEllipsisColumns = 2;
 
 void wipe(void* p, size_t n) {
   // volatile, so the compiler keeps a write nothing reads afterwards.
@@ -161,37 +164,55 @@ void addReport(TrustRows* rows, const char* reportPath) {
 
 void wipeTrustStore(TrustStore* s) { wipe(s, sizeof *s); }
 
-bool urlOrigin(const char* url, char* out, size_t size) {
-  const char* sep = url ? strstr(url, "://") : nullptr;
-  if (!sep) return false;
-  const char* host = sep + 3;
-  size_t n = size_t(host - url) + strcspn(host, "/?#");
-  if (n >= size) return false;
-  for (size_t i = 0; i < n; ++i) out[i] = asciiLower(url[i]);
-  out[n] = '\0';
-  return true;
+bool urlOrigin(const char* url, char* out, size_t size) { return originText(url, out, size); }
+
+namespace {
+
+// The value of a "Name: value" line when it has that name, else null.
+const char* headerValue(const char* line, const char* name) {
+  size_t n = strlen(name);
+  if (strncasecmp(line, name, n) != 0 || line[n] != ':') return nullptr;
+  const char* value = line + n + 1;
+  while (*value == ' ' || *value == '\t') ++value;
+  return value;
 }
 
-bool loginChallenge(const char* headerPath, char* realm, size_t size, const char** scheme) {
+// A challenge line's scheme and realm, the strongest one so far kept.
+void takeChallenge(const char* value, LoginChallenge* out) {
+  const char* named = value ? loginSchemeOf(value) : nullptr;
+  if (!named || (out->scheme && named != kDigest)) return;
+  realmOf(value, out->realm, sizeof out->realm);
+  out->scheme = named;
+}
+
+}  // namespace
+
+bool loginChallenge(const char* headerPath, LoginChallenge* out) {
+  *out = LoginChallenge{};
   TextStream* in = textOpen(headerPath, "r");
   if (!in) return false;
   size_t length = 0;
   char* line = textReadLine(in, &length);
   bool asked = line && statusOf(line) == kStatusUnauthorized;
   free(line);
-  const char* found = nullptr;
-  while (asked && found != kDigest && (line = textReadLine(in, &length)) != nullptr) {
-    const char* named = strncasecmp(line, "WWW-Authenticate:", 17) == 0
-                            ? loginSchemeOf(line + 17) : nullptr;
-    if (named && (!found || named == kDigest)) {
-      realmOf(line + 17, realm, size);
-      found = named;
+  while (asked && (line = textReadLine(in, &length)) != nullptr) {
+    const char* url = headerValue(line, "X-Real-URI");
+    if (url && !out->url) {
+      memmove(line, url, strlen(url) + 1);
+      out->url = line;
+      continue;
     }
+    takeChallenge(headerValue(line, "WWW-Authenticate"), out);
     free(line);
   }
   textClose(in);
-  if (found) *scheme = found;
-  return found != nullptr;
+  if (!out->scheme) releaseLoginChallenge(out);
+  return out->scheme != nullptr;
+}
+
+void releaseLoginChallenge(LoginChallenge* challenge) {
+  free(challenge->url);
+  *challenge = LoginChallenge{};
 }
 
 const char* keptLogin(const char* origin, const char* realm) {
@@ -249,16 +270,33 @@ bool reportedPin(const char* reportPath, char* key, size_t size) {
   return found;
 }
 
-bool askLogin(const char* realm, bool refused, char* line, size_t size) {
+bool askLogin(const char* url, const char* realm, bool refused, char* line, size_t size) {
   char prompt[kPromptField] = "";
   if (refused) boundedCopy(prompt, sizeof prompt, tabiroText(kLoginRefusedText));
-  // The realm takes what the row leaves beside the words and the typed name.
-  int room = screenTextColumns() - int(strlen(prompt)) - kUserPromptColumns - kNameRoom;
-  char shownRealm[kRealmField];
-  visibleText(realm, shownRealm, sizeof shownRealm);
-  shownRealm[cp932CutLength(shownRealm, size_t(room > 0 ? room : 0))] = '\0';
   size_t used = strlen(prompt);
-  snprintf(prompt + used, sizeof prompt - used, tabiroText(kUserPromptText), shownRealm);
+  int room = screenTextColumns() - int(used) - kNameRoom;
+  // The host first and whole where it fits; a longer one keeps its end,
+  // which names the domain it belongs to.
+  char host[kTrustOriginField];
+  if (!shownHost(url, host, sizeof host)) boundedCopy(host, sizeof host, "?");
+  int hostRoom = room - (realm[0] ? kRealmPromptColumns : kUserPromptColumns);
+  const char* shown = host;
+  char cut[kTrustOriginField];
+  if (int(strlen(host)) > hostRoom && hostRoom > kEllipsisColumns) {
+    snprintf(cut, sizeof cut, "%s%s", tabiroText(kEllipsisText),
+             host + strlen(host) - size_t(hostRoom - kEllipsisColumns));
+    shown = cut;
+  }
+  if (!realm[0]) {
+    snprintf(prompt + used, sizeof prompt - used, tabiroText(kUserPromptText), shown);
+  } else {
+    // The realm takes what the row leaves beside the host, the words and the typed name.
+    int realmRoom = room - int(strlen(shown)) - kRealmPromptColumns;
+    char shownRealm[kRealmField];
+    visibleText(realm, shownRealm, sizeof shownRealm);
+    shownRealm[cp932CutLength(shownRealm, size_t(realmRoom > 0 ? realmRoom : 0))] = '\0';
+    snprintf(prompt + used, sizeof prompt - used, tabiroText(kRealmPromptText), shown, shownRealm);
+  }
   char user[kNameField] = "";
   char password[kNameField] = "";
   bool given = askBottomLine(prompt, user, sizeof user) == kEditTaken && user[0] &&

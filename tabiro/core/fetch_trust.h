@@ -39,16 +39,28 @@ TrustStore& currentTrustStore();
 // Overwrites every secret the store holds.
 void wipeTrustStore(TrustStore* store);
 
-// The origin of url (scheme, host and port, in lower case) into out; false
-// when url has none or it does not fit.
+// The origin of url ("scheme://host", ":port" only when it is not the
+// scheme's default, in lower case, never the user-info part) into out;
+// false when url has none or it does not fit. Logins and keys are kept
+// under it.
 bool urlOrigin(const char* url, char* out, size_t size);
 
-// A response header file that asks for a login: status 401 with a Basic or
-// Digest challenge. True with its realm ("" when it names none) and its
-// scheme ("Basic" or "Digest", as the fetch program's Login-Scheme takes
-// it); Digest is chosen when both are offered, so no password goes out in
-// the clear that need not.
-bool loginChallenge(const char* headerPath, char* realm, size_t size, const char** scheme);
+// A response that asks for a login, and who asked.
+struct LoginChallenge {
+  char realm[kRealmField];  // "" when it names none
+  // "Basic" or "Digest", as the fetch program's Login-Scheme takes it;
+  // Digest is chosen when both are offered, so no password goes out in
+  // the clear that need not.
+  const char* scheme;
+  // The URL that answered (the X-Real-URI the fetch program writes after
+  // redirects), or null when the file names none. Owned (free).
+  char* url;
+};
+
+// A response header file that asks for a login: status 401 with a Basic
+// or Digest challenge. True with *out filled; releaseLoginChallenge it.
+bool loginChallenge(const char* headerPath, LoginChallenge* out);
+void releaseLoginChallenge(LoginChallenge* challenge);
 
 // The login line kept for origin and realm, or null.
 const char* keptLogin(const char* origin, const char* realm);
@@ -64,10 +76,12 @@ bool reportedPin(const char* reportPath, char* key, size_t size);
 
 // The dialogs on the bottom line. askLogin: the user name, then the
 // password (not shown), into line as "user:password"; false when either
-// is left with ESC. refused: the server turned the last login down, which
-// the user-name prompt says first. offerTrust: over the page, the reason
+// is left with ESC. The user-name prompt names the server that asked
+// (host, and port when it is not the default) before its realm, so a
+// realm cannot pass for another host; refused: the server turned the
+// last login down, which the prompt says first. offerTrust: over the page, the reason
 // (at most two rows), the certificate's subject, issuer and dates and the
 // key that would be trusted, each cut to the screen's width, then the
 // question; true only for y.
-bool askLogin(const char* realm, bool refused, char* line, size_t size);
+bool askLogin(const char* url, const char* realm, bool refused, char* line, size_t size);
 bool offerTrust(const char* reason, const char* reportPath);

@@ -325,32 +325,76 @@ namespace {
 // The fetch program's status 6: the TLS handshake or the certificate failed.
 constexpr int kNetgrabTlsFailure = 6;
 
+// A fetch asks again after each login or key the user gives; a login kept
+// for the run is sent without asking, so two servers that send each other
+// a kept login's challenge in turn are stopped after this many rounds.
+constexpr int kTrustRoundsMax = 8;
+
 // What a fetch may send beside its order after asking the user.
 struct FetchTrust {
-  char origin[kTrustOriginField];
+  char origin[kTrustOriginField];  // of the URL the order asks for: the only one that gets these
   char realm[kRealmField];
   char login[kLoginLineField];  // "user:password", or "" for none
   const char* scheme;           // the challenge's, "Basic" or "Digest"
   bool loginTyped;              // asked this time, not one kept
   const char* pin;              // the key trusted for the origin, or null
+  HistoryItem* retry;           // owned: the URL a redirect led to that asked for the login
+  int rounds;
 };
 
-// After a response: true when it asked for a login and one is to be sent
-// (kept for the realm, or typed now); false shows the response as it is.
-bool loginWanted(FetchTrust* t) {
-  char realm[kRealmField];
-  if (!loginChallenge(workPath(kResponseName), realm, sizeof realm, &t->scheme)) return false;
+void wipeLogin(FetchTrust* t) {
+  memset(t->login, 0, sizeof t->login);
+  t->loginTyped = false;
+}
+
+// A challenge from another server than the one asked (a redirect led
+// there): the login goes to that URL alone, by GET, as the body was meant
+// for the URL the form named. The login sent so far got past its own
+// server, which sent the fetch on.
+bool retarget(FetchTrust* t, const HistoryItem* asked, const char* answered, const char* origin) {
+  if (t->login[0]) keepLogin(t->origin, t->realm, t->login);
+  wipeLogin(t);
+  HistoryItem* retry = makePostItem(answered, asked->referrer, nullptr);
+  if (!retry) return false;
+  releaseHistoryItem(t->retry);
+  t->retry = retry;
+  boundedCopy(t->origin, sizeof t->origin, origin);
+  t->pin = keptPin(t->origin);
+  return true;
+}
+
+bool answerChallenge(FetchTrust* t, const HistoryItem* asked, const LoginChallenge& c) {
+  // The server that asked is the one that answered 401: the last of the
+  // redirects, which the fetch program names.
+  const char* answered = c.url ? c.url : asked->url;
+  char origin[kTrustOriginField];
+  if (!urlOrigin(answered, origin, sizeof origin)) return false;
+  if (strcmp(origin, t->origin) != 0 && (!c.url || !retarget(t, asked, c.url, origin))) return false;
   bool refused = t->login[0] != '\0';  // a login was sent and did not get past
-  if (refused && !t->loginTyped) forgetLogin(t->origin, realm);
-  const char* kept = refused ? nullptr : keptLogin(t->origin, realm);
-  boundedCopy(t->realm, sizeof t->realm, realm);
+  if (refused && !t->loginTyped) forgetLogin(t->origin, c.realm);
+  const char* kept = refused ? nullptr : keptLogin(t->origin, c.realm);
+  boundedCopy(t->realm, sizeof t->realm, c.realm);
+  t->scheme = c.scheme;
   if (kept) {
     boundedCopy(t->login, sizeof t->login, kept);
     t->loginTyped = false;
     return true;
   }
   t->loginTyped = true;
-  return askLogin(realm, refused, t->login, sizeof t->login);
+  return askLogin(answered, c.realm, refused, t->login, sizeof t->login);
+}
+
+// After a response: true when it asked for a login and one is to be sent
+// (kept for the realm, or typed now) to the server that asked; false
+// shows the response as it is.
+bool loginWanted(FetchTrust* t, const HistoryItem* asked) {
+  LoginChallenge c;
+  if (!loginChallenge(workPath(kResponseName), &c)) return false;
+  bool wanted = ++t->rounds <= kTrustRoundsMax && answerChallenge(t, asked, c);
+  releaseLoginChallenge(&c);
+  // A login the server still refuses is not kept as one that got past.
+  if (!wanted) wipeLogin(t);
+  return wanted;
 }
 
 // After a TLS failure: true when the user trusts the key the fetch
@@ -368,6 +412,12 @@ bool trustWanted(FetchTrust* t) {
 
 }  // namespace
 
+// Forgets what the fetch was given, the secrets first.
+void endTrust(FetchTrust* t) {
+  releaseHistoryItem(t->retry);
+  memset(t, 0, sizeof *t);
+}
+
 Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   char body[kPathField];
   if (!takeUniquePath(body)) return message(kMessageNoWorkFile);
@@ -379,11 +429,12 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   t.pin = trusted ? keptPin(t.origin) : nullptr;
   FetchOutcome outcome;
   int status = -1;
+  const HistoryItem* asked = item;
   for (;;) {
     const char* scheme = t.login[0] ? t.scheme : nullptr;
-    if (!writeFetchOrder(item, flags, body, orderPath, t.pin, scheme)) {
+    if (!writeFetchOrder(asked, flags, body, orderPath, t.pin, scheme)) {
       removeFetchFiles(orderPath);
-      memset(&t, 0, sizeof t);
+      endTrust(&t);
       return message(kMessageNoWorkFile);
     }
     // The program writes these only on a failure: old ones must not stand
@@ -391,19 +442,20 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
     hostDelete(workPath(kFetchReasonName));
     hostDelete(workPath(kCertificateName));
     outcome = runFetch(orderPath, t.login[0] ? t.login : nullptr, &status);
-    if (outcome == kFetchResponse && trusted && loginWanted(&t)) continue;
+    bool again = outcome == kFetchResponse && trusted && loginWanted(&t, asked);
+    if (t.retry) asked = t.retry;  // also when the user said no: its 401 is the page
+    if (again) continue;
     if (outcome == kFetchFailed && status == kNetgrabTlsFailure && trusted && trustWanted(&t))
       continue;
     break;
   }
   // A login that got past the challenge is kept for its realm this run.
   if (t.login[0] && outcome == kFetchResponse) keepLogin(t.origin, t.realm, t.login);
-  memset(&t, 0, sizeof t);
   Document* doc = nullptr;
   if (outcome != kFetchFailed) {
     char response[kPathField];
     boundedCopy(response, sizeof response, workPath(kResponseName));
-    doc = readCopiedResponse(item->url, body, response);
+    doc = readCopiedResponse(asked->url, body, response);
     if (doc == nullptr) doc = message(kMessageNoMemory);
     if (outcome == kFetchBodyCut) markBodyCut(doc);
     keepResponse(doc, response);
@@ -411,8 +463,9 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
     hostDelete(body);
     char reason[kReasonField];
     readFetchReason(reason, sizeof reason);
-    doc = fetchFailureDocument(status, item->url, reason);
+    doc = fetchFailureDocument(status, asked->url, reason);
   }
+  endTrust(&t);
   removeFetchFiles(orderPath);
   return doc;
 }

@@ -221,7 +221,8 @@ def logins_certificates_and_refresh(t, web, tls_port, pin):
     # each login costs one request. The login is kept for the realm, so a
     # second page of it asks nothing.
     go(t, web.url("/private"))
-    step(t, "user name prompt", [], "Club \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")
+    asks = "127.0.0.1:%d\u300c%s\u300d\u306e\u30e6\u30fc\u30b6\u30fc\u540d>"
+    step(t, "user name prompt", [], asks % (web.port, "Club"))
     t.send_literal("taro")
     t.send("Enter")
     step(t, "password prompt", [], "\u30d1\u30b9\u30ef\u30fc\u30c9>")
@@ -229,7 +230,7 @@ def logins_certificates_and_refresh(t, web, tls_port, pin):
     t.send("Enter")
     step(t, "a refused login is told", [],
          "\u30ed\u30b0\u30a4\u30f3\u3067\u304d\u307e\u305b\u3093\u3067\u3057\u305f\u3002"
-         "Club \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")
+         + asks % (web.port, "Club"))
     t.send_literal("taro")
     t.send("Enter")
     step(t, "password asked again", [], "\u30d1\u30b9\u30ef\u30fc\u30c9>")
@@ -247,7 +248,7 @@ def logins_certificates_and_refresh(t, web, tls_port, pin):
           "the kept login answers at once: %r" % logins_for("/private2"))
     # Another realm asks again; ESC shows the server's 401 page.
     go(t, web.url("/other"))
-    step(t, "other realm asks", [], "Other \u306e\u30e6\u30fc\u30b6\u30fc\u540d>")
+    step(t, "other realm asks", [], asks % (web.port, "Other"))
     t.send("Escape")
     step(t, "ESC shows the 401 page", [], "PLEASE LOG IN")
 

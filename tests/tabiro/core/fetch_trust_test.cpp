@@ -15,7 +15,10 @@ TEST(FetchTrust, OriginsOfUrls) {
       {"http://Example.COM:8080/a?b#c", "http://example.com:8080"},
       {"https://h/", "https://h"},
       {"https://h?q", "https://h"},
-      {"file:///tmp/a", "file://"},
+      // Kept under the host that gets them, as the fetch program decides it.
+      {"http://user:pw@H:80/", "http://h"},
+      {"http://www.bank.example@127.0.0.1/", "http://127.0.0.1"},
+      {"file:///tmp/a", "-"},
       {"no-scheme", "-"},
   };
   for (const Case& c : cases) {
@@ -25,37 +28,44 @@ TEST(FetchTrust, OriginsOfUrls) {
   }
 }
 
+// The challenge, and the URL that answered it: the X-Real-URI the fetch
+// program writes after the redirects it followed.
 TEST(FetchTrust, LoginChallenges) {
   struct Case {
     const char* header;
     const char* realm;  // "-": no login asked for
     const char* scheme;
+    const char* url;    // "-": none named
   } cases[] = {
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic realm=\"Club\"\n", "Club", "Basic"},
-      {"HTTP/1.1 401 Unauthorized\nwww-authenticate: digest realm=\"a b\", nonce=\"x\"\n", "a b",
-       "Digest"},
+      {"HTTP/1.1 401 Unauthorized\nX-Real-URI: http://b:8080/vault\n"
+       "WWW-Authenticate: Basic realm=\"Bank of B\"\n", "Bank of B", "Basic", "http://b:8080/vault"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic realm=\"Club\"\n", "Club", "Basic", "-"},
+      {"HTTP/1.1 401 Unauthorized\nwww-authenticate: digest realm=\"a b\", nonce=\"x\"\n"
+       "x-real-uri: http://h/\nX-Real-URI: http://planted/\n", "a b", "Digest", "http://h/"},
       {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Bearer\nWWW-Authenticate: Basic realm=R\n", "R",
-       "Basic"},
+       "Basic", "-"},
       {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic realm=B\n"
        "WWW-Authenticate: Digest realm=D, nonce=n\nWWW-Authenticate: Basic realm=C\n",
-       "D", "Digest"},
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic\n", "", "Basic"},
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: BasicX realm=x\n", "-", "-"},
-      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Negotiate\n", "-", "-"},
-      {"HTTP/1.1 200 OK\nWWW-Authenticate: Basic realm=x\n", "-", "-"},
-      {"HTTP/1.1 401 Unauthorized\n", "-", "-"},
+       "D", "Digest", "-"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Basic\n", "", "Basic", "-"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: BasicX realm=x\n", "-", "-", "-"},
+      {"HTTP/1.1 401 Unauthorized\nWWW-Authenticate: Negotiate\n", "-", "-", "-"},
+      {"HTTP/1.1 200 OK\nX-Real-URI: http://h/\nWWW-Authenticate: Basic realm=x\n", "-", "-", "-"},
+      {"HTTP/1.1 401 Unauthorized\nX-Real-URI: http://h/\n", "-", "-", "-"},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
     dir.write("res", c.header);
-    char realm[kRealmField] = "?";
-    const char* scheme = "-";
-    bool asked = loginChallenge(dir.at("res").c_str(), realm, sizeof realm, &scheme);
-    EXPECT_EQ(asked ? std::string(realm) : "-", c.realm) << c.header;
-    EXPECT_STREQ(scheme, c.scheme) << c.header;
+    LoginChallenge got;
+    bool asked = loginChallenge(dir.at("res").c_str(), &got);
+    EXPECT_EQ(asked ? std::string(got.realm) : "-", c.realm) << c.header;
+    EXPECT_STREQ(got.scheme ? got.scheme : "-", c.scheme) << c.header;
+    EXPECT_STREQ(got.url ? got.url : "-", c.url) << c.header;
+    releaseLoginChallenge(&got);
   }
-  const char* scheme = nullptr;
-  EXPECT_FALSE(loginChallenge("/nonexistent/res", nullptr, 0, &scheme));
+  LoginChallenge none;
+  EXPECT_FALSE(loginChallenge("/nonexistent/res", &none));
+  EXPECT_EQ(none.url, nullptr);
 }
 
 // Logins are kept per origin and realm, keys per origin; a realm's login
