@@ -8,8 +8,8 @@
 #include "common/bytes.h"
 #include "common/pattern.h"
 #include "common/strings.h"
-#include "platform/cp932.h"
 #include "platform/memory.h"
+#include "platform/text_code.h"
 
 namespace {
 
@@ -83,7 +83,10 @@ char* cutName(char* text) {
   for (char* p = text;; ++p) {
     unsigned char b = (unsigned char)*p;
     if (b == ':' || b == '\0') return p;
-    if (cp932IsLead(b) && p[1]) { ++p; continue; }
+    if (size_t step = textStepLength(TextCode::kShiftJis, p); step > 1) {
+      p += step - 1;
+      continue;
+    }
     *p = asciiLower(*p);
   }
 }

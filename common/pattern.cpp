@@ -17,7 +17,7 @@
 
 #include "common/bytes.h"
 #include "common/sjis.h"
-#include "platform/cp932.h"
+#include "platform/text_code.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool isRepeat(uint32_t w) { return w == (kOp | '*') || w == (kOp | '+') || w == 
 // end, which a lead byte directly before the terminator also is.
 bool readChar(const unsigned char* p, uint32_t* code, size_t* size) {
   if (p[0] == 0) return false;
-  if (!cp932IsLead(p[0])) {
+  if (!textIsLead(TextCode::kShiftJis, p[0])) {
     *code = p[0];
     *size = 1;
     return true;
@@ -77,7 +77,7 @@ uint32_t readHex(Compiler& c, int n) {
 
 uint32_t shiftJisCode(uint32_t v) {
   unsigned char hi = (v >> 8) & 0xFF, lo = v & 0xFF;
-  return cp932IsLead(hi) ? sjisToJis(hi, lo) : v;
+  return textIsLead(TextCode::kShiftJis, hi) ? sjisToJis(hi, lo) : v;
 }
 
 // The letter escapes; every other escaped ASCII letter is its capital.

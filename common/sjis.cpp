@@ -4,18 +4,11 @@
 
 #include <cstring>
 
-// One step of the classifier's state machine over byte b.
-static int nextKind(int state, unsigned char b) {
-  if (state == kSjisFirst) return (b >= 0x40 && b <= 0xFC) ? kSjisSecond : kSjisSingle;
-  bool first = b >= 0x80 && b <= 0xFC && !(b >= 0xA0 && b <= 0xDF);
-  return first ? kSjisFirst : kSjisSingle;
-}
+#include "platform/text_code.h"
 
-int sjisByteKind(const char* s, size_t index) {
-  int state = kSjisSingle;
-  for (size_t i = 0; i <= index; ++i) state = nextKind(state, (unsigned char)s[i]);
-  return state;
-}
+static_assert(kSjisSingle == kTextSingle && kSjisFirst == kTextFirst && kSjisSecond == kTextSecond);
+
+int sjisByteKind(const char* s, size_t index) { return textByteKind(TextCode::kShiftJis, s, index); }
 
 
 uint16_t sjisToJis(unsigned char lead, unsigned char trail) {
@@ -34,10 +27,10 @@ uint16_t sjisToJis(unsigned char lead, unsigned char trail) {
 
 size_t sjisReplaceByte(char* s, char from, char to) {
   size_t changed = 0;
-  int state = kSjisSingle;
+  TextWalk walk{kTextSingle};
   for (char* p = s; *p; ++p) {
-    state = nextKind(state, (unsigned char)*p);
-    if (state == kSjisSingle && *p == from) {
+    textWalkByte(TextCode::kShiftJis, &walk, uint8_t(*p));
+    if (walk.kind == kSjisSingle && *p == from) {
       *p = to;
       ++changed;
     }

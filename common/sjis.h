@@ -1,7 +1,7 @@
-// Shift_JIS byte helpers. Two readings exist on purpose: the byte
-// classifier (and the path edits built on it) counts 0x80 as a first byte
-// and wants a second byte of 0x40-0xFC; the pattern matcher pairs a CP932
-// lead (cp932IsLead, platform/cp932.h) with whatever byte follows.
+// Shift_JIS byte helpers over the text code's byte classifier
+// (platform/text_code, its byte-range reading: 0x80 is a first byte, a
+// second byte is any of 0x40-0xFC); the pattern matcher reads the code's
+// characters instead and pairs a lead with whatever byte follows.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/bytes.h"
-#include "platform/cp932.h"
 #include "platform/memory.h"
+#include "platform/text_code.h"
 
 namespace {
 
@@ -14,24 +14,25 @@ constexpr size_t kEscapeLength = 3;  // %XX
 constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kTextEnd = 0x1A;  // end of a DOS text-mode file
 
-// A lead byte before anything else is a byte of its own, so a control
-// byte after it is still seen.
-bool isTrail(uint8_t c) { return c >= 0x40 && c != kDelete && c <= 0xFC; }
-
-// The bytes text[at] takes shown: 3 for a control byte, 2 for a whole
-// double-byte character, else 1.
-size_t shownLength(const char* text, size_t at) {
-  auto c = uint8_t(text[at]);
-  if (isControlByte(c)) return kEscapeLength;
-  return cp932IsLead(c) && isTrail(uint8_t(text[at + 1])) ? 2 : 1;
+// What the character at text[at] takes in the text and shown: a control
+// byte one and kEscapeLength, any other character its bytes both ways. A
+// lead byte before anything but its trail is a byte of its own, so a
+// control byte after it is still seen.
+struct Shown {
+  size_t taken, shown;
+};
+Shown shownAt(const char* text, size_t at) {
+  if (isControlByte(uint8_t(text[at]))) return {1, kEscapeLength};
+  size_t n = textCharLength(hostTextCode(), text + at);
+  return {n, n};
 }
 
 size_t visibleLength(const char* text) {
   size_t n = 0;
   for (size_t i = 0; text[i];) {
-    size_t shown = shownLength(text, i);
-    n += shown;
-    i += shown == kEscapeLength ? 1 : shown;
+    Shown c = shownAt(text, i);
+    n += c.shown;
+    i += c.taken;
   }
   return n;
 }
@@ -44,14 +45,14 @@ size_t visibleText(const char* text, char* out, size_t size) {
   if (size == 0) return 0;
   size_t n = 0;
   for (size_t i = 0; text && text[i];) {
-    size_t shown = shownLength(text, i);
-    if (n + shown >= size) break;
-    if (shown == kEscapeLength) {
+    Shown c = shownAt(text, i);
+    if (n + c.shown >= size) break;
+    if (isControlByte(uint8_t(text[i]))) {
       n += percentEscape(uint8_t(text[i++]), out + n);
     } else {
-      memcpy(out + n, text + i, shown);
-      n += shown;
-      i += shown;
+      memcpy(out + n, text + i, c.taken);
+      n += c.taken;
+      i += c.taken;
     }
   }
   out[n] = '\0';

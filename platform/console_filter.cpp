@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp932.h"
 #include "platform/env.h"
+#include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/utf8.h"
 
@@ -134,8 +134,10 @@ void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
     emit(f, pair, 2);
     return advance(f, 2);
   }
-  uint32_t cp = cp932DecodePair(lead, trail);
-  if (cp == kCp932None || (cp >= 0x80 && cp < 0xA0)) return putReplacement(f, 2);
+  const uint8_t pair[2] = {lead, trail};
+  uint32_t cp;
+  textDecodeChar(f->code, pair, 2, &cp);
+  if (cp == kTextNoChar || (cp >= 0x80 && cp < 0xA0)) return putReplacement(f, 2);
   emitUtf8(f, cp);
   if (!drawnWide(cp) && f->ambiguousWidth == 1) emitUtf8(f, padFor(cp));
   int target = f->column + 2;
@@ -148,12 +150,13 @@ void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
 
 void putSingle(ConsoleFilter* f, uint8_t b) {
   if (!f->utf8 || b < 0x80) {
-    if ((b >= 0x80 && b < 0xA1) || b >= 0xFD) return putReplacement(f, 1);  // 80h, A0h, FDh-FFh
+    if (!textIsSingle(f->code, b)) return putReplacement(f, 1);  // 80h, A0h, FDh-FFh
     emit(f, reinterpret_cast<const char*>(&b), 1);
     return advance(f, 1);
   }
-  uint32_t cp = cp932DecodeByte(b);
-  if (cp == kCp932None || cp < 0xA0 || (cp >= 0xE000 && cp < 0xF900)) return putReplacement(f, 1);
+  uint32_t cp;
+  textDecodeChar(f->code, &b, 1, &cp);
+  if (cp == kTextNoChar || cp < 0xA0 || (cp >= 0xE000 && cp < 0xF900)) return putReplacement(f, 1);
   emitUtf8(f, cp);
   advance(f, 1);
 }
@@ -337,11 +340,11 @@ void groundByte(ConsoleFilter* f, uint8_t b) {
   if (f->lead) {
     uint8_t lead = f->lead;
     f->lead = 0;
-    if (b >= 0x40 && b <= 0xFC && b != 0x7F) return putDouble(f, lead, b);
+    if (textIsTrail(f->code, b)) return putDouble(f, lead, b);
     putReplacement(f, 1);  // the lead alone; b is read on its own
   }
   if (b == 0x1B) f->state = kEsc;
-  else if (cp932IsLead(b)) f->lead = b;
+  else if (textIsLead(f->code, b)) f->lead = b;
   else if (b < 0x20 || b == 0x7F) putControl(f, b);
   else putSingle(f, b);
 }
@@ -373,6 +376,7 @@ void flushOut(ConsoleFilter* f) {
 void filterInit(ConsoleFilter* f, bool utf8, int ambiguousWidth, int rows, int columns,
                 FilterSink sink, void* sinkContext) {
   memset(f, 0, sizeof *f);
+  f->code = hostTextCode();
   f->utf8 = utf8;
   f->ambiguousWidth = ambiguousWidth == 2 ? 2 : 1;
   f->rows = rows > 0 ? rows : kScreenRowsDefault;

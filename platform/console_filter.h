@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/limits.h"  // kScreenColumns
+#include "platform/text_code.h"
 
 using FilterSink = void (*)(void* context, const char* bytes, size_t count);
 
@@ -18,6 +19,7 @@ enum : int { kFilterSeqMax = 40 };
 
 // One terminal's filter. A plain record so tests can own one.
 struct ConsoleFilter {
+  TextCode code;  // the code of what the programs write
   // How the terminal is: UTF-8 (else Shift_JIS passes as it is), the cells
   // it gives an East Asian ambiguous-width character (1 or 2), its size.
   bool utf8;

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp932.h"
 #include "platform/paths.h"
+#include "platform/text_code.h"
 #include "platform/utf8.h"
 
 const char* hostGetEnv(const char* name) { return name ? getenv(name) : nullptr; }
@@ -45,10 +45,10 @@ bool appendUtf8(const char* sjis, char* out, size_t size, size_t* used) {
   size_t n = strlen(sjis);
   for (size_t i = 0; i < n;) {
     uint32_t cp;
-    int take = cp932Decode(s + i, n - i, &cp);
+    size_t take = textDecodeChar(hostTextCode(), s + i, n - i, &cp);
     char bytes[4];
-    int length = cp == kCp932None ? 1 : utf8Encode(cp, bytes);
-    if (cp == kCp932None) bytes[0] = char(s[i]);
+    int length = cp == kTextNoChar ? 1 : utf8Encode(cp, bytes);
+    if (cp == kTextNoChar) bytes[0] = char(s[i]);
     if (*used + size_t(length) >= size) return false;
     memcpy(out + *used, bytes, size_t(length));
     *used += size_t(length);

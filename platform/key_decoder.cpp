@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/cp932.h"
+#include "platform/text_code.h"
 #include "platform/machine_calls.h"
 
 namespace {
@@ -135,8 +135,8 @@ void pushKey(KeyDecoder* d, Key k, uint8_t shift) {
 // A character typed (or pasted) that has no key: Shift_JIS, one event per
 // character, a pair in one word.
 void pushText(KeyDecoder* d, uint32_t cp) {
-  uint8_t b[2];
-  int n = cp932Encode(cp, b);
+  uint8_t b[kTextCharMax];
+  size_t n = textEncodeChar(hostTextCode(), cp, b);
   if (n == 0) push(d, kTextScan, '?', 0);
   else push(d, kTextScan, n == 2 ? uint16_t(b[0] << 8 | b[1]) : b[0], 0);
 }
@@ -266,9 +266,9 @@ void feedUtf8(KeyDecoder* d, uint8_t b) {
 void feedSjis(KeyDecoder* d, uint8_t b) {
   if (d->utf8Left) {
     d->utf8Left = 0;
-    if (b >= 0x40 && b <= 0xFC && b != 0x7F) return push(d, kTextScan, uint16_t(d->seq[0] << 8 | b), 0);
+    if (textIsTrail(TextCode::kShiftJis, b)) return push(d, kTextScan, uint16_t(d->seq[0] << 8 | b), 0);
   }
-  if (cp932IsLead(b)) {
+  if (textIsLead(TextCode::kShiftJis, b)) {
     d->seq[0] = b;
     d->utf8Left = 1;
   } else if (b >= 0x80) {

@@ -2,8 +2,8 @@
 #include "platform/paths.h"
 
 #include "platform/bounded.h"
-#include "platform/cp932.h"
 #include "platform/program_search.h"
+#include "platform/text_code.h"
 
 #include <climits>
 #include <cstdlib>
@@ -13,9 +13,9 @@
 
 namespace {
 
-// Bytes the character at p takes: 2 for a lead byte with a trail byte.
+// Bytes the character at p takes: a lead byte takes the byte after it.
 size_t charLength(const char* p, const char* end) {
-  return cp932IsLead(uint8_t(*p)) && p + 1 < end && p[1] ? 2 : 1;
+  return textStepLength(hostTextCode(), p, size_t(end - p));
 }
 
 // A bounded writer: keeps at most size - 1 bytes and notes when it cut.
