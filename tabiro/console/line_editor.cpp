@@ -14,9 +14,8 @@
 
 #include <cstring>
 
-#include "common/sjis.h"
-#include "platform/cp932.h"
 #include "platform/limits.h"
+#include "platform/text_code.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
 
@@ -57,17 +56,21 @@ void step(int w, int* column, int* row) {
   }
 }
 
+// The bytes and columns of the character at i, read as the console draws
+// it: a lead byte takes the byte after it whatever that is.
+int bytesAt(const EditField& f, int i) { return int(textLeadLength(hostTextCode(), uint8_t(f.buffer[i]))); }
+int widthAt(const EditField& f, int i) { return textCharWidth(hostTextCode(), f.buffer + i, size_t(bytesAt(f, i))); }
+
 void fieldPositionOf(const EditField& f, int position, int* column, int* row) {
-  const uint8_t* text = reinterpret_cast<const uint8_t*>(f.buffer);
   *column = f.startColumn;
   *row = f.startRow;
   for (int i = 0; i < position;) {
-    int w = cp932IsLead(text[i]) ? 2 : 1;
-    if (i + w > position) break;
-    step(w, column, row);
-    i += w;
+    int n = bytesAt(f, i);
+    if (i + n > position) break;
+    step(widthAt(f, i), column, row);
+    i += n;
   }
-  if (*column == screenColumns() - 1 && cp932IsLead(text[position])) {
+  if (*column == screenColumns() - 1 && widthAt(f, position) == 2) {
     *column = 0;
     ++*row;
   }
@@ -90,20 +93,15 @@ void keepOnScreen(EditField& f) {
   }
 }
 
-// The size of the character at position: 2 for a lead byte with its trail.
+// The size of the character at position (0 at the end), by the byte
+// classifier walked from the start, as cursor moves and deletion read it.
 int charSize(const EditField& f, int position) {
-  const char* text = f.buffer;
-  if (!text[position]) return 0;
-  bool pair = sjisByteKind(text, size_t(position)) == kSjisFirst && text[position + 1] &&
-              sjisByteKind(text, size_t(position) + 1) == kSjisSecond;
-  return pair ? 2 : 1;
+  return int(textNextChar(hostTextCode(), f.buffer, size_t(position))) - position;
 }
 
 void moveLeft(EditField& f) {
   if (f.point == 0) return;
-  f.point--;
-  if (f.point > 0 && sjisByteKind(f.buffer, size_t(f.point)) == kSjisSecond)
-    f.point--;
+  f.point = int(textPrevChar(hostTextCode(), f.buffer, size_t(f.point)));
   moveCursorTo(f, f.point);
 }
 
@@ -156,8 +154,9 @@ void insertCode(EditField& f, uint16_t c) {
 
 // A character key: a lone lead byte waits for the trail of its pair.
 void insertKey(EditField& f, uint8_t lead, uint16_t c) {
-  if (lead && c >= 0x40 && c <= 0xFC && c != 0x7F) return insertCode(f, uint16_t(lead << 8 | c));
-  if (c < 0x100 && cp932IsLead(uint8_t(c))) return void(f.lead = uint8_t(c));
+  const TextCode code = hostTextCode();
+  if (lead && c < 0x100 && textIsTrail(code, uint8_t(c))) return insertCode(f, uint16_t(lead << 8 | c));
+  if (c < 0x100 && textIsLead(code, uint8_t(c))) return void(f.lead = uint8_t(c));
   insertCode(f, c);
 }
 
@@ -194,6 +193,7 @@ bool actOn(EditField& f, const KeyEvent& e) {
 // The hidden edit: nothing is drawn, so a password never reaches the
 // screen; BS and CLR still work on what was typed.
 int runSecretEdit(char* buffer, int capacity) {
+  const TextCode code = hostTextCode();
   buffer[0] = '\0';
   int length = 0;
   uint8_t lead = 0;
@@ -205,13 +205,14 @@ int runSecretEdit(char* buffer, int capacity) {
     }
     if (e.key == kKeyReturn || e.key == kKeyTReturn) return kEditTaken;
     if (e.key == kKeyBs && length > 0) {
-      length -= length > 1 && sjisByteKind(buffer, size_t(length - 1)) == kSjisSecond ? 2 : 1;
+      length = int(textPrevChar(code, buffer, size_t(length)));
     } else if (e.key == kKeyClr) {
       length = 0;
-    } else if (lead && e.ch >= 0x40 && e.ch <= 0xFC && length + 2 < capacity) {
+    } else if (lead && e.ch < 0x100 && textIsTrail(code, uint8_t(e.ch), ByteReading::kByteRange) &&
+               length + 2 < capacity) {
       buffer[length++] = char(lead);
       buffer[length++] = char(e.ch);
-    } else if (e.ch < 0x100 && cp932IsLead(uint8_t(e.ch))) {
+    } else if (e.ch < 0x100 && textIsLead(code, uint8_t(e.ch))) {
       lead = uint8_t(e.ch);
       continue;
     } else if (e.ch >= 0x20 && e.ch < 0x100 && e.key != kKeyBs && length + 1 < capacity) {
