@@ -6,19 +6,16 @@
 #include <cstring>
 
 #include "common/url_forms.h"
-#include "platform/cp932.h"
 #include "platform/memory.h"
+#include "platform/text_code.h"
 
 namespace {
-
-// The bytes of the character at p: a lead byte with its partner is two.
-size_t charBytes(const char* p) { return cp932IsLead(uint8_t(p[0])) && p[1] ? 2 : 1; }
 
 // Where the last part of text no wider than room starts.
 const char* tailWithin(const char* text, int room) {
   auto width = int(strlen(text));
   const char* p = text;
-  while (*p && width - int(p - text) > room) p += charBytes(p);
+  while (*p && width - int(p - text) > room) p += textStepLength(hostTextCode(), p);
   return p;
 }
 

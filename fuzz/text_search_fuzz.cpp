@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "tabiro/viewer/text_buffer.h"
+#include "platform/text_code.h"
 #include "tabiro/viewer/text_search.h"
 
 namespace {
@@ -21,7 +21,7 @@ std::vector<bool> starts(const std::string& s) {
   std::vector<bool> at(s.size() + 1, false);
   for (size_t i = 0; i < s.size();) {
     at[i] = true;
-    i += rowLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    i += textIsLead(TextCode::kShiftJis, uint8_t(s[i]), ByteReading::kByteRange) && i + 1 < s.size() ? 2 : 1;
   }
   return at;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "common/url_display.h"
-#include "platform/cp932.h"
 #include "platform/limits.h"
+#include "platform/text_code.h"
 #include "tabiro/console/key_event.h"
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/line_editor.h"
@@ -18,18 +18,6 @@
 #include "tabiro/viewer/view_table.h"
 
 namespace {
-
-// The bytes of the character at p: a lead byte with its partner is two.
-size_t charBytes(const unsigned char* p) { return cp932IsLead(p[0]) && p[1] ? 2 : 1; }
-
-int textColumns(const unsigned char* p) {
-  int columns = 0;
-  for (size_t n; *p; p += n) {
-    n = charBytes(p);
-    columns += int(n);
-  }
-  return columns;
-}
 
 // The document view whose own text is on display, or null (a message, a
 // menu, or the display suspended).
@@ -76,7 +64,7 @@ void putPrompt(const char* prompt) {
 // The page whole again after an edit of at most capacity - 1 bytes: a text
 // that can reach past the row may have scrolled it.
 void endEdit(const char* prompt, int capacity) {
-  int promptColumns = textColumns(reinterpret_cast<const unsigned char*>(prompt));
+  int promptColumns = textWidth(hostTextCode(), prompt);
   if (promptColumns + capacity - 1 <= screenTextColumns()) {
     giveBottomLineBack();
   } else {

@@ -60,7 +60,10 @@ size_t showRow(const char* row, size_t length, char* out, RowMark* mark = nullpt
     if (columns + cell.columns > width && cell.kind != CellKind::kTab) break;
     switch (cell.kind) {
       case CellKind::kPlain: out[n++] = row[i]; break;
-      case CellKind::kPair: out[n++] = row[i]; out[n++] = row[i + 1]; break;
+      case CellKind::kPair:
+        memcpy(out + n, row + i, size_t(cell.bytes));
+        n += size_t(cell.bytes);
+        break;
       case CellKind::kLoneLead: out[n++] = ' '; break;
       case CellKind::kTab:
         for (int k = 0; k < cell.columns && columns + k < width; ++k) out[n++] = ' ';

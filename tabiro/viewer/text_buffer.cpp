@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/file_map.h"
 #include "platform/memory.h"
+#include "platform/text_code.h"
 #include "tabiro/console/screen.h"
 
 namespace {
@@ -125,23 +126,18 @@ void freeTextBlock(TextBuffer* t) {
 
 const TextBuffer& textBuffer() { return text(); }
 
-bool rowLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-namespace {
-
-bool rowTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-}  // namespace
-
 RowCell rowCell(const char* q, const char* end, int column) {
   unsigned char b = static_cast<unsigned char>(*q);
   if (b == '\t') return {CellKind::kTab, kTabStop - column % kTabStop, 1};
   if (b == '\r' && q + 1 < end && q[1] == '\n') return {CellKind::kLineEnd, 0, 1};
   if (b < 0x20 || b == 0x7F) return {CellKind::kControl, 2, 1};
-  if (!rowLeadByte(b)) return {CellKind::kPlain, 1, 1};
-  // A lead byte whose next byte is no trail (the LF, a control) stands
-  // alone, so that next byte is measured and shown on its own.
-  if (q + 1 < end && rowTrailByte(static_cast<unsigned char>(q[1]))) return {CellKind::kPair, 2, 2};
+  // Leads by their byte range, 0x80 too, as the text view always read
+  // them. A lead byte whose next byte is no trail (the LF, a control)
+  // stands alone, so that next byte is measured and shown on its own.
+  const TextCode code = hostTextCode();
+  if (!textIsLead(code, b, ByteReading::kByteRange)) return {CellKind::kPlain, 1, 1};
+  size_t n = textCharLength(code, q, size_t(end - q), ByteReading::kByteRange);
+  if (n > 1) return {CellKind::kPair, textCharWidth(code, q, n), int(n)};
   return {CellKind::kLoneLead, 1, 1};
 }
 

@@ -1,5 +1,5 @@
 // The text buffer: the one text block on display, and the row arithmetic
-// that turns it into display rows (Shift_JIS aware, at most 79 columns or
+// that turns it into display rows (by the text code, at most 79 columns or
 // one less than a narrower console, wrapped or one row per line; a TAB to
 // the next stop of 8, every other control byte two columns, as the pager
 // shows it: "^["). No line index is kept; rows are measured on demand from
@@ -48,7 +48,7 @@ constexpr int kTabStop = 8;
 // One unit of a row as it is shown: its columns and its bytes.
 enum class CellKind : uint8_t {
   kPlain,    // a single-byte character, one column
-  kPair,     // a lead byte and its trail, two columns
+  kPair,     // a lead byte and its trail: one character of its width
   kLoneLead, // a lead byte without a trail after it: one blank column
   kTab,      // blanks to the next tab stop
   kLineEnd,  // the CR of a CR LF: nothing
@@ -101,9 +101,6 @@ RowCursor rowNearOffset(size_t offset);
 RowCursor restorePosition(const SavedPosition* saved);
 
 // The row routines underneath.
-// The row routines' lead byte: 0x80-0x9F or 0xE0-0xFC. Unlike a CP932 lead
-// it takes 0x80 too, as the text view always has.
-bool rowLeadByte(unsigned char b);
 RowMeasure measureRow(const char* p);
 // Row n of the line starting at line; false when the line has fewer rows.
 bool rowStart(const char* line, int n, RowCursor* out);

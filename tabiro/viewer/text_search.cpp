@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
-#include "tabiro/viewer/text_buffer.h"  // rowLeadByte: the display's own lead test
+#include "platform/text_code.h"
 
 namespace {
 
@@ -22,15 +22,6 @@ bool matchesAt(const SearchPattern& p, const unsigned char* q) {
   return true;
 }
 
-// Whether p starts a character, given that sync does: the lead-range bytes
-// right before p pair up from the last byte that cannot lead (or from sync),
-// so p is a second byte when their count is odd.
-bool startsCharacter(const unsigned char* sync, const unsigned char* p) {
-  const unsigned char* q = p;
-  while (q > sync && rowLeadByte(q[-1])) --q;
-  return (p - q) % 2 == 0;
-}
-
 // Matches starting in [first, first + starts), in order; the first one, or
 // with wantLast the last one.
 const char* scan(const SearchPattern& p, SearchSpan s, size_t first, size_t starts, bool wantLast) {
@@ -43,7 +34,7 @@ const char* scan(const SearchPattern& p, SearchSpan s, size_t first, size_t star
   for (size_t i = first, stop = first + starts; i < stop;) {
     unsigned char c = base[i + m - 1];
     if ((c == last || c == lastOther) && matchesAt(p, base + i)) {
-      if (startsCharacter(sync, base + i)) {
+      if (textStartsChar(hostTextCode(), sync, base + i)) {  // as the display steps the text
         found = s.begin + i;
         if (!wantLast) return found;
         sync = base + i;
@@ -76,14 +67,14 @@ int compilePattern(const char* text, SearchPattern* p) {
   p->length = n;
   const auto* t = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; i < n; ++i) {
-    bool pair = rowLeadByte(t[i]) && i + 1 < n;
-    p->fold[i] = !pair && isAsciiLetter(t[i]);
+    size_t bytes = textStepLength(hostTextCode(), text + i, n - i, ByteReading::kByteRange);
+    p->fold[i] = bytes == 1 && isAsciiLetter(t[i]);
     p->bytes[i] = p->fold[i] ? lowered(t[i]) : t[i];
-    if (pair) {
-      p->fold[i + 1] = false;
-      p->bytes[i + 1] = t[i + 1];
-      ++i;
+    for (size_t k = 1; k < bytes; ++k) {  // a character of more bytes matches only whole
+      p->fold[i + k] = false;
+      p->bytes[i + k] = t[i + k];
     }
+    i += bytes - 1;
   }
   for (size_t& s : p->shift) s = n;
   for (size_t i = 0; i + 1 < n; ++i) {

@@ -12,6 +12,7 @@
 
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/text_code.h"
 #include "support/fresh_memory.h"
 #include "tabiro/viewer/viewer_fixture.h"
 #include "tests/tabiro/fresh_browser.h"
@@ -162,10 +163,12 @@ TEST_F(TextBufferTest, LineSearchesLookAt1024Bytes) {
 }
 
 // The reference: each line cut into characters first (a pair is a lead
-// and a trail of 40h-FCh but 7Fh; a CR before the LF takes no column, a
+// by the byte range, 80h included, and a trail of 40h-FCh but 7Fh; a CR before the LF takes no column, a
 // TAB runs to the next stop of 8 within the row, any other control takes
 // two), then filled into rows of 79 columns, a full row always starting a
 // new one.
+constexpr TextCode kSjis = TextCode::kShiftJis;
+
 Rows referenceRows(const std::string& text, bool noWrap) {
   Rows rows;
   size_t start = 0;
@@ -182,7 +185,7 @@ Rows referenceRows(const std::string& text, bool noWrap) {
     for (size_t i = 0; i < line.size();) {
       unsigned char b = line[i];
       unsigned char t = i + 1 < line.size() ? line[i + 1] : 0;
-      bool pair = rowLeadByte(b) && t >= 0x40 && t <= 0xFC && t != 0x7F;
+      bool pair = textIsLead(kSjis, b, ByteReading::kByteRange) && textIsTrail(kSjis, t);
       bool lineEnd = b == '\r' && i + 1 == line.size();
       int width = b == '\t' ? std::min(8 - columns % 8, 79 - columns)
                   : lineEnd ? 0 : (b < 0x20 || b == 0x7F || pair) ? 2 : 1;
