@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/field_list.h"
-#include "platform/cp932.h"
 #include "platform/memory.h"
+#include "platform/text_code.h"
 
 static void check(bool ok) {
   if (!ok) abort();
@@ -19,7 +19,7 @@ static bool white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 static void checkName(const char* name) {
   for (const char* p = name; *p; ++p) {
-    if (cp932IsLead((unsigned char)*p) && p[1]) { ++p; continue; }
+    if (textStepLength(TextCode::kShiftJis, p) == 2) { ++p; continue; }
     check(!(*p >= 'A' && *p <= 'Z') && *p != ':');
   }
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/pattern.h"
-#include "platform/cp932.h"
+#include "platform/text_code.h"
 
 static void check(bool ok) {
   if (!ok) abort();
@@ -20,7 +20,7 @@ static int charsIn(const char* s, size_t n) {
   int count = 0;
   size_t i = 0;
   while (i < n && s[i]) {
-    if (cp932IsLead((unsigned char)s[i])) {
+    if (textIsLead(TextCode::kShiftJis, (unsigned char)s[i])) {
       if (!s[i + 1]) break;
       i += 2;
     } else {

@@ -11,6 +11,7 @@
 #include "common/bytes.h"
 #include "companions/moji/recode.h"
 #include "platform/cp932.h"
+#include "platform/text_code.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -234,16 +235,17 @@ Tally tallyUtf8(const unsigned char* s, size_t n) {
   return t;
 }
 
-bool sjisTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
 Tally tallyCp932(const unsigned char* s, size_t n) {
   Tally t;
   for (size_t i = 0; i < n;) {
-    unsigned char b = s[i];
-    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) { ++i; continue; }
-    if (cp932IsLead(b) && i + 1 < n && sjisTrail(s[i + 1])) { ++t.chars; i += 2; continue; }
-    ++t.errors;
-    ++i;
+    size_t l = textValidLength(TextCode::kShiftJis, s + i, n - i);
+    if (l == 0) {
+      ++t.errors;
+      ++i;
+      continue;
+    }
+    if (l > 1) ++t.chars;
+    i += l;
   }
   return t;
 }

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "companions/moji/textcode.h"
-#include "platform/cp932.h"
 
 void Lines::add(std::string line) {
   if (blankOwed) lines.emplace_back();
@@ -37,8 +36,8 @@ void fill(std::bitset<65536>& set, const char* utf8) {
   for (size_t i = 0, n = std::char_traits<char>::length(utf8); i < n;) {
     uint32_t cp;
     i += readUtf8(utf8 + i, n - i, &cp);
-    uint8_t b[2];
-    int k = cp932Encode(cp, b);
+    uint8_t b[kTextCharMax];
+    size_t k = textEncodeChar(kMojiTextCode, cp, b);
     if (k == 2) set.set(b[0] << 8 | b[1]);
     else if (k == 1) set.set(b[0]);
   }
@@ -81,7 +80,7 @@ CharClass classify(const char* s, size_t n) {
         return CharClass::NarrowNoEnd;
       default: break;
     }
-    if (b < 0xA1 || b > 0xDF) return CharClass::Narrow;
+    if (!textIsKana(kMojiTextCode, b)) return CharClass::Narrow;
     // Half-width katakana behave like the wide ones.
     return classes().noStart.test(b) ? CharClass::NoStart : classes().noEnd.test(b) ? CharClass::NoEnd : CharClass::Wide;
   }
@@ -171,7 +170,7 @@ void Flow::flushSpace(CharClass next) {
 
 void Flow::put(const char* s, size_t n) {
   for (size_t i = 0; i < n;) {
-    size_t len = cp932IsLead(static_cast<unsigned char>(s[i])) && i + 1 < n ? 2 : 1;
+    size_t len = textStepLength(kMojiTextCode, s + i, n - i);
     CharClass c = classify(s + i, len);
     flushSpace(c);
     if (!started) startLine();

@@ -8,7 +8,6 @@
 
 #include "companions/moji/render.h"
 #include "companions/moji/textcode.h"
-#include "platform/cp932.h"
 
 namespace {
 
@@ -460,7 +459,7 @@ void fitLine(std::string* l, size_t width) {
   if (l->size() <= width) return;
   size_t cut = 0;
   for (size_t i = 0; i < l->size();) {
-    size_t len = cp932IsLead(static_cast<unsigned char>((*l)[i])) ? 2 : 1;
+    size_t len = textLeadLength(kMojiTextCode, uint8_t((*l)[i]));
     if (i + len > width) break;
     cut = i += len;
   }

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_code.h"
+
+// The code of the rendering moji writes; its layout measures and cuts by it.
+constexpr TextCode kMojiTextCode = TextCode::kShiftJis;
+
 // Appends the CP932 form of cp to out.
 void appendCp932(std::string* out, uint32_t cp);
 
@@ -15,10 +20,6 @@ size_t readUtf8(const char* s, size_t n, uint32_t* cp);
 
 // UTF-8 text as CP932 (for attribute texts: alt, value, title).
 std::string toCp932(const std::string& utf8);
-
-// Columns of CP932 text: every byte is one column (a double-byte
-// character is two).
-inline size_t columns(const std::string& s) { return s.size(); }
 
 // The geta mark, for characters CP932 cannot show.
 extern const char kGeta[3];

@@ -3,8 +3,8 @@
 // at once in nearly every case, and the second in the rest.
 #include "tabiro/core/text_sniff.h"
 
-#include "platform/cp932.h"
 #include "platform/file.h"
+#include "platform/text_code.h"
 
 namespace {
 
@@ -31,14 +31,13 @@ bool validUtf8(const unsigned char* s, size_t n) {
   return true;
 }
 
+// A lead byte the end cuts from its trail counts as clean.
 bool validCp932(const unsigned char* s, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char b = s[i];
-    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
-    if (!cp932IsLead(b)) return false;
-    if (i + 1 == n) return true;
-    unsigned char t = s[++i];
-    if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+  constexpr TextCode kSjis = TextCode::kShiftJis;
+  for (size_t i = 0; i < n;) {
+    size_t l = textValidLength(kSjis, s + i, n - i);
+    if (l == 0) return i + 1 == n && textIsLead(kSjis, s[i]);
+    i += l;
   }
   return true;
 }

@@ -12,8 +12,8 @@
 #include <map>
 
 #include "platform/console_filter.h"
-#include "platform/cp932.h"
 #include "platform/machine_calls.h"
+#include "platform/text_code.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -237,10 +237,11 @@ void scriptKey(uint8_t scan, uint16_t ch, uint8_t shift) { gM->keys.push_back({s
 void scriptText(const char* sjis) {
   bool family0 = machineFamily() == kFamilyPc88va;
   for (const uint8_t* p = reinterpret_cast<const uint8_t*>(sjis); *p; ++p) {
-    if (cp932IsLead(*p) && p[1] && family0) {
+    bool pair = textStepLength(TextCode::kShiftJis, reinterpret_cast<const char*>(p)) == 2;
+    if (pair && family0) {
       scriptKey(0xFF, uint16_t(p[0] << 8 | p[1]), 0);
       ++p;
-    } else if (cp932IsLead(*p) && p[1]) {
+    } else if (pair) {
       scriptKey(0xFF, p[0], 0);
       scriptKey(0xFF, p[1], 0);
       ++p;

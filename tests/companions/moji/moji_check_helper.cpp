@@ -8,6 +8,7 @@
 
 #include "common/bytes.h"
 #include "companions/moji/moji.h"
+#include "companions/moji/textcode.h"
 #include "platform/cp932.h"
 #include "platform/utf8.h"
 
@@ -76,7 +77,7 @@ std::vector<Found> marksInText(const std::string& t) {
   size_t line = 0;
   for (size_t i = 0; i < t.size();) {
     unsigned char b = static_cast<unsigned char>(t[i]);
-    if (cp932IsLead(b)) { i += 2; continue; }
+    if (textLeadLength(kMojiTextCode, b) == 2) { i += 2; continue; }
     if (b == '\n') ++line;
     if (b == '#' || b == '[') {
       size_t j = i + 1;
