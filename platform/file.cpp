@@ -53,10 +53,16 @@ int hostOpen(const char* path, int access) {
   return fd;
 }
 
-int hostOpenRegular(const char* path) {
-  if (!path) return -1;
+namespace {
+
+// Opens without waiting (a FIFO, a device), then keeps the handle only for
+// a regular file, blocking again. -1 with errno: EISDIR for a directory,
+// EINVAL for any other kind, the open's own (ELOOP with O_NOFOLLOW for a
+// symbolic link) else.
+int openRegularWith(const char* path, int flags) {
+  if (!path || flags < 0) return -1;
   int fd;
-  do fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  do fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
   struct stat st;
@@ -65,12 +71,38 @@ int hostOpenRegular(const char* path) {
     error = errno;
   else if (!S_ISREG(st.st_mode))
     error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  else if (fcntl(fd, F_SETFL, 0) != 0)
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     error = errno;
   if (error == 0) return fd;
   close(fd);
   errno = error;
   return -1;
+}
+
+}  // namespace
+
+int hostOpenRegular(const char* path) { return openRegularWith(path, O_RDONLY); }
+
+int hostOpenOwnFile(const char* path, int access) {
+  int flags = openFlags(access);
+  return openRegularWith(path, flags < 0 ? flags : flags | O_NOFOLLOW);
+}
+
+int hostRegularFileId(const char* path, HostFileId* id) {
+  struct stat st;
+  if (!path || lstat(path, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  *id = HostFileId{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                   int64_t(st.st_ctim.tv_sec), int64_t(st.st_ctim.tv_nsec)};
+  return 0;
+}
+
+bool hostSameFileId(const HostFileId& a, const HostFileId& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.changedSeconds == b.changedSeconds && a.changedNanoseconds == b.changedNanoseconds;
 }
 
 bool hostIsReadableRegular(const char* path) {

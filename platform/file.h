@@ -46,6 +46,22 @@ bool hostWriteFailureFired();
 // handle (blocking again), or -1 with errno: EISDIR for a directory,
 // EINVAL for any other kind that is no regular file.
 int hostOpenRegular(const char* path);
+// One of the program's own files or the user's (a work file kept for
+// Back, a file of the data folder), opened with access as hostOpen takes
+// it: the same, and never through a symbolic link (ELOOP).
+int hostOpenOwnFile(const char* path, int access);
+// What tells a file from another put in its place: the same entry
+// (device and inode), its size and the time of its last change (content,
+// links or mode).
+struct HostFileId {
+  uint64_t device, inode;
+  int64_t size;
+  int64_t changedSeconds, changedNanoseconds;
+};
+// The id of the regular file at path itself, a symbolic link not
+// followed: 0, or -1 for anything else (missing, a link, a FIFO).
+int hostRegularFileId(const char* path, HostFileId* id);
+bool hostSameFileId(const HostFileId& a, const HostFileId& b);
 // True when path is a regular file that can be opened for reading.
 bool hostIsReadableRegular(const char* path);
 

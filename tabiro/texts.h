@@ -30,6 +30,14 @@ enum TabiroText : int {
   kNoAnchorText,         // %s: a fragment the page has no anchor for (bottom line)
   kBookmarkAddedText,    // the bottom line after AddBookmark
   kBookmarkFailedText,   // %s: why the bookmark was not added
+  kBookmarkNotShownText,  // %s: why the shipped bookmark page is shown in place of the user's
+  kDataFolderUnusableText,  // what is wrong with the data folder; %s its path last
+  kDataFolderNotDirectoryText,
+  kDataFolderSymlinkText,
+  kDataFolderNotOwnedText,
+  kDataFolderOpenText,      // %04o: its mode
+  kDataFileSymlinkText,     // %s the file's name, %s the folder
+  kDataFileNotRegularText,
   kSearchPromptText,      // searching the page, on the bottom line
   kSearchFromTopText,
   kSearchFromBottomText,

@@ -10,9 +10,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/private_folder.h"
+
 namespace {
 
-const mode_t kPrivateDirectory = 0700;
 const int kExpiryField = 4;  // domain, subdomains, path, secure, expiry, ...
 
 // A malloc'ed copy of the directory part of path ("." for a bare name).
@@ -27,34 +28,16 @@ char* directoryOf(const char* path) {
   return dir;
 }
 
-// Like mkdir -p, every directory made 0700 (the XDG data base included,
-// which is meant to be private too).
-bool makeDirectories(char* dir) {
-  for (char* p = dir + 1;; ++p) {
-    if (*p != '/' && *p != '\0') continue;
-    char saved = *p;
-    *p = '\0';
-    bool ok = mkdir(dir, kPrivateDirectory) == 0 || errno == EEXIST;
-    *p = saved;
-    if (!ok) return false;
-    if (!saved) return true;
-  }
-}
-
-bool directoryPrivate(const char* dir) {
-  struct stat st;
-  return stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
-         (st.st_mode & 077) == 0;
-}
-
+// The jar's folder is made 0700 when missing (the XDG data base included,
+// which is meant to be private too) and must pass the browser's own
+// private-folder check: a link, another's folder or one open to others is
+// refused.
 NetgrabMessage prepareDirectory(const char* path) {
   char* dir = directoryOf(path);
   if (!dir) return kMsgNoMemory;
-  struct stat st;
-  if (stat(dir, &st) != 0 && errno == ENOENT) makeDirectories(dir);
-  NetgrabMessage m = directoryPrivate(dir) ? kMsgTransfer : kMsgCookieDirectory;
+  bool usable = hostPreparePrivateFolder(dir, nullptr) == kFolderPrivate;
   free(dir);
-  return m;
+  return usable ? kMsgTransfer : kMsgCookieDirectory;
 }
 
 // A missing jar is an empty one; anything else must be read whole, or

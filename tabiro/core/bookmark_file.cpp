@@ -5,31 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/env.h"
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "tabiro/core/file_names.h"
 
 namespace {
 
-const char kBookmarkName[] = "BOOKMARK.HTM";
-const char kFolder[] = "tabiro";
 constexpr size_t kCopyBlock = 4096;
-
-// The user's data directory: XDG_DATA_HOME, else ~/.local/share.
-int dataFolder(char* out, size_t size) {
-  const char* data = hostGetEnv("XDG_DATA_HOME");
-  const char* home = hostGetEnv("HOME");
-  int n;
-  // A relative XDG_DATA_HOME is to be ignored.
-  if (data && data[0] == '/')
-    n = snprintf(out, size, "%s/%s", data, kFolder);
-  else if (home && *home)
-    n = snprintf(out, size, "%s/.local/share/%s", home, kFolder);
-  else
-    return -1;
-  return n > 0 && size_t(n) < size ? 0 : -1;
-}
 
 // Copies the shipped page into the new file fd; 0 or -1.
 int copyShippedPage(int fd) {
@@ -51,37 +33,49 @@ int copyShippedPage(int fd) {
 }
 
 // Makes the page at path from the shipped one; a half-made page goes.
-int makePage(const char* path, int* error) {
+int makePage(const char* path, DataProblem* why) {
   int fd = hostCreatePrivate(path);
   if (fd < 0) {
     if (hostLastError() == EEXIST) return 0;  // another run made it first
-    *error = hostLastError();
+    why->error = hostLastError();
     return -1;
   }
   int result = copyShippedPage(fd);
-  if (result != 0) *error = hostLastError();
+  if (result != 0) why->error = hostLastError();
   hostClose(fd);
   if (result != 0) hostDelete(path);
   return result;
+}
+
+int pathIn(const char* folder, char* out, size_t size) {
+  int n = snprintf(out, size, "%s/%s", folder, kBookmarkName);
+  return n > 0 && size_t(n) < size ? 0 : -1;
 }
 
 }  // namespace
 
 int userBookmarkPath(char* out, size_t size) {
   char folder[kHostPathField];
-  if (dataFolder(folder, sizeof folder) != 0) return -1;
-  int n = snprintf(out, size, "%s/%s", folder, kBookmarkName);
-  return n > 0 && size_t(n) < size ? 0 : -1;
+  if (dataFolderPath(folder, sizeof folder) != 0) return -1;
+  return pathIn(folder, out, size);
 }
 
-int prepareUserBookmarks(char* out, size_t size, int* error) {
-  char folder[kHostPathField];
-  *error = ENOENT;
-  if (dataFolder(folder, sizeof folder) != 0 || userBookmarkPath(out, size) != 0) return -1;
-  if (hostMakePrivateDirectory(folder) != 0) {
-    *error = hostLastError();
+int prepareUserBookmarks(char* out, size_t size, DataProblem* why) {
+  if (prepareDataFolder(why) != 0) return -1;
+  if (pathIn(why->folderPath, out, size) != 0) {
+    why->error = ENAMETOOLONG;
+    why->file = kBookmarkName;
     return -1;
   }
-  if (hostFileExists(out)) return 0;
-  return makePage(out, error);
+  // The page is looked at the way it is used: a link or a FIFO is refused
+  // here, before anything opens it by name.
+  int fd = openDataFile(out, kBookmarkName, kOpenRead, why);
+  if (fd >= 0) {
+    hostClose(fd);
+    return 0;
+  }
+  if (why->error != ENOENT || makePage(out, why) != 0) return -1;
+  why->error = 0;
+  why->file = nullptr;
+  return 0;
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/env.h"
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
@@ -68,10 +67,12 @@ char* bookmarkLine(const char* url, const char* title, size_t* length) {
   return line;
 }
 
-int addBookmark(Document* doc, int* error) {
+int addBookmark(Document* doc, DataProblem* why) {
   char path[kHostPathField];
-  if (prepareUserBookmarks(path, sizeof path, error) != 0) return -1;
-  return appendBookmark(path, doc, error);
+  if (prepareUserBookmarks(path, sizeof path, why) != 0) return -1;
+  if (appendBookmark(path, doc, &why->error) == 0) return 0;
+  why->file = kBookmarkName;
+  return -1;
 }
 
 // The line goes in one write at the end; when the write fails (a full
@@ -89,7 +90,8 @@ int appendBookmark(const char* path, Document* doc, int* error) {
     return -1;
   }
   int result = -1;
-  int fd = hostOpen(path, kOpenWrite);
+  // Not through a link, not a FIFO: checked on the handle that writes.
+  int fd = hostOpenOwnFile(path, kOpenWrite);
   int64_t end = fd >= 0 ? hostSeek(fd, 0, kSeekEnd) : -1;
   if (end >= 0 && hostWrite(fd, line, length) == long(length)) result = 0;
   if (result != 0) {

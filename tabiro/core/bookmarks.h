@@ -3,12 +3,15 @@
 #pragma once
 #include <cstddef>
 
+struct DataProblem;
 struct Document;
 
 // Appends the document's URL and title to the user's bookmark page. 0, or
-// -1 with the host's error number in *error; the file is as it was then.
-int addBookmark(Document* doc, int* error);
-// The same for the bookmark file at path, which must exist.
+// -1 with what stood in the way in *why; the file is as it was then.
+int addBookmark(Document* doc, DataProblem* why);
+// The same for the bookmark file at path, which must be a regular file
+// (never one a symbolic link points to). 0, or -1 with the host's error
+// number in *error.
 int appendBookmark(const char* path, Document* doc, int* error);
 
 // The bookmark line of url and title: "<A HREF=\"url\">title</A><BR>" and

@@ -42,12 +42,15 @@ const char* helpUrl() {
   return url;
 }
 
-// The user's page, made on first use; the shipped one when it cannot be.
 const char* bookmarkUrl() {
+  DataProblem why;
+  return bookmarkUrl(&why);
+}
+
+const char* bookmarkUrl(DataProblem* why) {
   static char url[sizeof "file://" + kHostPathField];
   char path[kHostPathField];
-  int error = 0;
-  if (prepareUserBookmarks(path, sizeof path, &error) == 0 &&
+  if (prepareUserBookmarks(path, sizeof path, why) == 0 &&
       fileUrlFromPath(path, url, sizeof url, kHostFlavour) == 0)
     return url;
   pageUrl("BOOKMARK.HTM", url);

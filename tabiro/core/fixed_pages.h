@@ -24,6 +24,10 @@ extern const char kMessageUrl[];    // "tabiro://message/"
 const char* homeUrl();
 const char* helpUrl();
 const char* bookmarkUrl();
+// The user's bookmark page, made on first use; the shipped one when it
+// cannot be used, with the reason in *why.
+struct DataProblem;
+const char* bookmarkUrl(DataProblem* why);
 
 // The fixed message documents of one browser record, made on first use.
 struct MessageDocuments {

@@ -24,6 +24,7 @@
 #include "tabiro/core/back_cache.h"
 #include "tabiro/core/bookmarks.h"
 #include "tabiro/core/cache_client.h"
+#include "tabiro/core/data_folder.h"
 #include "tabiro/core/bottom_prompts.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
@@ -252,18 +253,31 @@ void doShell(Screen*) {
 }
 void doPreviousPage(Screen* s) { goToEntry(s, historyBack, historyForward); }
 void doNextPage(Screen* s) { goToEntry(s, historyForward, historyBack); }
-void doAddBookmark(Screen* s) {
-  int error = 0;
-  if (addBookmark(s->document, &error) == 0) {
-    showBottomNote(tabiroText(kBookmarkAddedText));
-    return;
-  }
-  char note[kTextColumns * 2];
-  snprintf(note, sizeof note, tabiroText(kBookmarkFailedText), errorReasonText(error));
+// A note of text with what stands in the way of the user's data, cut to
+// the bottom line.
+void noteDataProblem(TabiroText text, const DataProblem& why) {
+  char reason[kTextColumns * 2];
+  dataProblemText(why, reason, sizeof reason);
+  char note[kTextColumns * 3];
+  snprintf(note, sizeof note, tabiroText(text), reason);
   note[cp932CutLength(note, size_t(screenTextColumns()))] = '\0';
   showBottomNote(note);
 }
-void doShowBookmark(Screen* s) { loadUrl(s, bookmarkUrl(), 0); }
+void doAddBookmark(Screen* s) {
+  DataProblem why;
+  if (addBookmark(s->document, &why) == 0) {
+    showBottomNote(tabiroText(kBookmarkAddedText));
+    return;
+  }
+  noteDataProblem(kBookmarkFailedText, why);
+}
+// The shipped page stands in for one that cannot be used, and says why.
+void doShowBookmark(Screen* s) {
+  DataProblem why;
+  const char* url = bookmarkUrl(&why);
+  loadUrl(s, url, 0);
+  if (why.folder != kFolderPrivate || why.file) noteDataProblem(kBookmarkNotShownText, why);
+}
 void doGoHome(Screen* s) { loadUrl(s, homeUrl(), 0); }
 void doJump(Screen* s) { promptForUrl(s); }
 void doReload(Screen* s) { reloadWith(s, BypassCache | NoHistory); }

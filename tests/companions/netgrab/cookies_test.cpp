@@ -23,6 +23,7 @@ TEST(LoadCookies, MakesPrivateDirectoriesAndRefusesWhatItCannotKeep) {
   mkdir(dir.path("private").c_str(), 0700);
   mkdir(dir.path("private/jar-is-dir").c_str(), 0700);
   mkfifo(dir.path("private/fifo").c_str(), 0600);
+  symlink(dir.path("private").c_str(), dir.path("linked").c_str());
   struct Case {
     std::string persistent, session;
     int result;
@@ -32,6 +33,7 @@ TEST(LoadCookies, MakesPrivateDirectoriesAndRefusesWhatItCannotKeep) {
   const Case cases[] = {
       {dir.path("new/deeper/cookies.txt"), dir.path("private/__COOKIE"), 0, kMsgTransfer, ""},
       {dir.path("open/cookies.txt"), "", -1, kMsgCookieDirectory, dir.path("open/cookies.txt")},
+      {dir.path("linked/cookies.txt"), "", -1, kMsgCookieDirectory, dir.path("linked/cookies.txt")},
       {dir.path("private/jar-is-dir"), "", -1, kMsgCookieJar, dir.path("private/jar-is-dir")},
       {dir.path("private/fifo"), "", -1, kMsgCookieJar, dir.path("private/fifo")},
       {dir.path("private/c.txt"), dir.path("open/__COOKIE"), -1, kMsgCookieDirectory,

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/cp932.h"
@@ -15,6 +17,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/bookmark_file.h"
 #include "tabiro/core/bookmarks.h"
+#include "tabiro/core/data_folder.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/file_names.h"
 #include "work_area_helper.h"
@@ -211,8 +214,8 @@ TEST(UserBookmarks, MadeFromTheShippedPageOnFirstUse) {
   programDirIs(dir.path);
   EnvVar data("XDG_DATA_HOME", dir.at("data/deep").c_str());
   char path[kHostPathField];
-  int error = 0;
-  ASSERT_EQ(prepareUserBookmarks(path, sizeof path, &error), 0);
+  DataProblem why;
+  ASSERT_EQ(prepareUserBookmarks(path, sizeof path, &why), 0);
   EXPECT_EQ(std::string(path), dir.at("data/deep/tabiro/BOOKMARK.HTM"));
   EXPECT_EQ(dir.read("data/deep/tabiro/BOOKMARK.HTM"), "<H1>shipped</H1>\r\n");
   struct stat st;
@@ -223,8 +226,95 @@ TEST(UserBookmarks, MadeFromTheShippedPageOnFirstUse) {
   EXPECT_EQ(std::string(bookmarkUrl()), std::string("file://") + path);
 
   dir.write("data/deep/tabiro/BOOKMARK.HTM", "mine");
-  ASSERT_EQ(prepareUserBookmarks(path, sizeof path, &error), 0);
+  ASSERT_EQ(prepareUserBookmarks(path, sizeof path, &why), 0);
   EXPECT_EQ(dir.read("data/deep/tabiro/BOOKMARK.HTM"), "mine");
+}
+
+// Layouts planted in the data folder: each is refused before anything is
+// opened through it, and the note names what is wrong and where.
+TEST(UserBookmarks, APlantedLayoutIsRefusedWithWhatIsWrong) {
+  FreshBrowser state;
+  ScratchDir dir;
+  programDirIs(dir.path);
+  const std::string folder = dir.at("data/tabiro");
+  auto privateFolder = [&] {
+    dir.makeDir("data");
+    dir.makeDir("data/tabiro");
+  };
+  auto page = folder + "/BOOKMARK.HTM";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string note;  // UTF-8, the folder's path added after it
+  } cases[] = {
+      {"a folder open to others",
+       [&] {
+         privateFolder();
+         chmod(folder.c_str(), 0777);
+       },
+       "データフォルダが他人にも開いています (0777): "},
+      {"a folder its group may enter",
+       [&] {
+         privateFolder();
+         chmod(folder.c_str(), 0710);
+       },
+       "データフォルダが他人にも開いています (0710): "},
+      {"a folder that is a link",
+       [&] {
+         dir.makeDir("data");
+         dir.makeDir("elsewhere");
+         symlink(dir.at("elsewhere").c_str(), folder.c_str());
+       },
+       "データフォルダがシンボリックリンクです: "},
+      {"a folder that is a file",
+       [&] {
+         dir.makeDir("data");
+         dir.write("data/tabiro", "x");
+       },
+       "データフォルダがディレクトリではありません: "},
+      {"a page that is a link",
+       [&] {
+         privateFolder();
+         dir.write("target", "T");
+         symlink(dir.at("target").c_str(), page.c_str());
+       },
+       "BOOKMARK.HTM がシンボリックリンクです: "},
+      {"a page that is a link to nothing",
+       [&] {
+         privateFolder();
+         symlink(dir.at("made-through-the-link").c_str(), page.c_str());
+       },
+       "BOOKMARK.HTM がシンボリックリンクです: "},
+      {"a page that is a FIFO",
+       [&] {
+         privateFolder();
+         mkfifo(page.c_str(), 0600);
+       },
+       "BOOKMARK.HTM が通常のファイルではありません: "},
+      {"a page that is a folder",
+       [&] {
+         privateFolder();
+         dir.makeDir("data/tabiro/BOOKMARK.HTM");
+       },
+       "BOOKMARK.HTM が通常のファイルではありません: "},
+  };
+  EnvVar data("XDG_DATA_HOME", dir.at("data").c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.at("data"));
+    std::filesystem::remove_all(dir.at("elsewhere"));
+    c.plant();
+    char path[kHostPathField];
+    DataProblem why;
+    EXPECT_EQ(prepareUserBookmarks(path, sizeof path, &why), -1);
+    char note[kHostPathField * 2];
+    dataProblemText(why, note, sizeof note);
+    EXPECT_EQ(std::string(note), sjis(c.note.c_str()) + folder);
+    EXPECT_EQ(addBookmark(messageDocument(kMessageEmpty), &why), -1);
+    EXPECT_EQ(std::string(bookmarkUrl()), "file://" + dir.at("BOOKMARK.HTM"));
+  }
+  EXPECT_EQ(dir.read("target"), "T");
+  EXPECT_FALSE(dir.exists("made-through-the-link"));
 }
 
 TEST(UserBookmarks, AFolderThatCannotBeMadeIsTheShippedPageToShowAndAFailureToAdd) {
@@ -233,9 +323,10 @@ TEST(UserBookmarks, AFolderThatCannotBeMadeIsTheShippedPageToShowAndAFailureToAd
   dir.write("file", "x");
   programDirIs(dir.path);
   EnvVar data("XDG_DATA_HOME", dir.at("file/below").c_str());
-  int error = 0;
-  EXPECT_EQ(addBookmark(messageDocument(kMessageEmpty), &error), -1);
-  EXPECT_EQ(error, ENOTDIR);
+  DataProblem why;
+  EXPECT_EQ(addBookmark(messageDocument(kMessageEmpty), &why), -1);
+  EXPECT_EQ(why.folder, kFolderUnusable);
+  EXPECT_EQ(why.error, ENOTDIR);
   EXPECT_EQ(std::string(bookmarkUrl()), "file://" + dir.at("BOOKMARK.HTM"));
 }
 
