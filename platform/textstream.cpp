@@ -133,6 +133,15 @@ TextStream* textOpen(const char* path, const char* mode) {
   return nullptr;
 }
 
+TextStream* textOpenOwnFile(const char* path) {
+  TextStream* s = newStream(-1, kFileStream, true);
+  if (!s) return nullptr;
+  s->fd = hostOpenOwnFile(path, kOpenRead);
+  if (s->fd >= 0) return s;
+  hostFree(s);
+  return nullptr;
+}
+
 TextStream* textOpenConsole(int fd) { return newStream(fd, kConsoleStream, false); }
 
 TextStream* textOpenMemory(const void* bytes, size_t size) {

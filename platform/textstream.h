@@ -12,6 +12,10 @@ struct TextStream;
 
 // mode: "r" read, "w" create or truncate, "a" append. Null on failure.
 TextStream* textOpen(const char* path, const char* mode);
+// A read stream over one of the program's own files, opened as
+// hostOpenOwnFile does (no link followed, no wait on a FIFO, regular
+// files only). Null on failure.
+TextStream* textOpenOwnFile(const char* path);
 int textClose(TextStream* s);  // 0, or -1 when a write failed
 // A read stream over size bytes in memory, read the way a file is (the
 // bytes must outlive the stream). Null when memory runs out.

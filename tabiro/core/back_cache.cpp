@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "common/dos_file.h"
 #include "common/url_forms.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -34,19 +33,28 @@ bool inHistory(const HistoryRing* history, const char* url) {
   return false;
 }
 
-uint64_t fileBytes(const char* path) {
-  int handle = hostOpen(path, 0);
-  if (handle < 0) return 0;
-  int64_t length = dosFileLength(handle);
-  hostClose(handle);
-  return length > 0 ? uint64_t(length) : 0;
+// The ids of the document's work files into e; false when one of them is
+// not a regular file of its own.
+bool noteFiles(const Document* doc, KeptDocument* e) {
+  const char* paths[kDocumentFilesMax];
+  e->fileCount = documentWorkFiles(doc, paths);
+  e->bytes = 0;
+  for (int i = 0; i < e->fileCount; ++i) {
+    if (hostRegularFileId(paths[i], &e->files[i]) != 0) return false;
+    e->bytes += uint64_t(e->files[i].size);
+  }
+  return true;
 }
 
-uint64_t documentBytes(const Document* doc) {
+// The kept files are still the ones noted, checked without opening any.
+bool filesAsKept(const KeptDocument& e) {
   const char* paths[kDocumentFilesMax];
-  uint64_t bytes = 0;
-  for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) bytes += fileBytes(paths[i]);
-  return bytes;
+  if (documentWorkFiles(e.document, paths) != e.fileCount) return false;
+  for (int i = 0; i < e.fileCount; ++i) {
+    HostFileId now;
+    if (hostRegularFileId(paths[i], &now) != 0 || !hostSameFileId(now, e.files[i])) return false;
+  }
+  return true;
 }
 
 // What Back can show again without a child: a page already prepared, or
@@ -109,22 +117,30 @@ void keepDocument(const HistoryRing* history, const HistoryItem* item, Document*
     return releaseDocument(doc);
   int same = findEntry(history, item->url);
   if (same >= 0) releaseDocument(removeEntry(same));
-  uint64_t bytes = documentBytes(doc);
-  char* url = hostStrndup(item->url, documentPartLength(item->url));
-  if (bytes > kBackCacheBytes || !url) {
-    hostFree(url);
-    return releaseDocument(doc);
-  }
-  makeRoom(bytes);
+  KeptDocument entry{};
+  char* url = noteFiles(doc, &entry) && entry.bytes <= kBackCacheBytes
+                  ? hostStrndup(item->url, documentPartLength(item->url))
+                  : nullptr;
+  if (!url) return releaseDocument(doc);
+  makeRoom(entry.bytes);
   BackCache& c = cache();
-  c.kept[c.count++] = KeptDocument{history, url, doc, bytes, ++c.clock};
-  c.bytes += bytes;
+  entry.history = history;
+  entry.url = url;
+  entry.document = doc;
+  entry.leftAt = ++c.clock;
+  c.kept[c.count++] = entry;
+  c.bytes += entry.bytes;
 }
 
 Document* takeKeptDocument(const HistoryRing* history, const char* url) {
   if (!history || !url) return nullptr;
   int i = findEntry(history, url);
-  return i < 0 ? nullptr : removeEntry(i);
+  if (i < 0) return nullptr;
+  bool intact = filesAsKept(cache().kept[i]);
+  Document* doc = removeEntry(i);
+  if (intact) return doc;
+  releaseDocument(doc);
+  return nullptr;
 }
 
 void dropForgottenDocuments(const HistoryRing* history) {

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/file.h"
 #include "platform/limits.h"
+#include "tabiro/core/document.h"
 
 struct Document;
 struct HistoryItem;
@@ -17,6 +19,10 @@ struct KeptDocument {
   Document* document;    // owned
   uint64_t bytes;        // its work files together
   uint64_t leftAt;       // larger: left more recently
+  // Its work files as they were when kept, in documentWorkFiles order: a
+  // file gone or put in place of one is never shown as the page.
+  HostFileId files[kDocumentFilesMax];
+  int fileCount;
 };
 
 // The browser record holds the one in use (browser.h).
@@ -40,7 +46,10 @@ void closeBackCache(BackCache* c);
 // released. Kept documents the screen's history no longer names go.
 void keepDocument(const HistoryRing* history, const HistoryItem* item, Document* doc);
 // The kept document of the screen's entry url (its fragment aside), taken
-// out of the cache and handed to the caller; null when none is kept.
+// out of the cache and handed to the caller; null when none is kept, or
+// when one of its work files is no longer the regular file that was kept
+// (gone, replaced, a link or a FIFO now): that one is released, so the
+// page is fetched again.
 Document* takeKeptDocument(const HistoryRing* history, const char* url);
 // Releases what the screen kept for entries its history no longer holds
 // (after a load cut off the entries ahead).

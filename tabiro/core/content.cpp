@@ -57,7 +57,7 @@ const char* titleIn(const char* line) {
 
 // Looks through the first lines of the rendering; true with title filled.
 bool findTitle(const char* path, char* title) {
-  TextStream* in = (path && *path) ? textOpen(path, "r") : nullptr;
+  TextStream* in = (path && *path) ? textOpenOwnFile(path) : nullptr;
   if (in == nullptr) return false;
   bool found = false;
   for (int n = 0; n < kTitleLines && !found; ++n) {

@@ -212,7 +212,7 @@ FormSet* readFormSetFrom(TextStream* in) {
 }
 
 FormSet* readFormSet(const char* path) {
-  TextStream* in = path && *path ? textOpen(path, "r") : nullptr;
+  TextStream* in = path && *path ? textOpenOwnFile(path) : nullptr;
   if (!in) return nullptr;
   FormSet* set = readFormSetFrom(in);
   textClose(in);

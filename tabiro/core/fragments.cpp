@@ -10,7 +10,7 @@
 
 namespace {
 
-TextStream* openList(const char* path) { return path[0] ? textOpen(path, "r") : nullptr; }
+TextStream* openList(const char* path) { return path[0] ? textOpenOwnFile(path) : nullptr; }
 
 }  // namespace
 

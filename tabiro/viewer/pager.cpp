@@ -120,7 +120,7 @@ void showOwnText(DocumentView* v) {
   const char* text = page.textPath;
   if (v->header.type == kHtmlView) {
     const char* links = page.linkListPath;
-    v->linkStream = links && links[0] ? textOpen(links, "r") : nullptr;
+    v->linkStream = links && links[0] ? textOpenOwnFile(links) : nullptr;
     loadText(text ? text : "", true);
   } else {
     loadText(text ? text : "", false);

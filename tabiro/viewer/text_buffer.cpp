@@ -290,10 +290,12 @@ int loadText(const char* path, bool noWrap) {
   TextBuffer& t = text();
   releaseText();
   int result = 1;
-  int handle = dosOpen(path, 0);
+  // Always a work file of the browser's own, kept maybe a while for Back:
+  // never read through a link or waited on as a FIFO.
+  int handle = hostOpenOwnFile(path, kOpenRead);
   if (handle >= 0) {
     result = loadOpenFile(handle);
-    dosClose(handle);
+    hostClose(handle);
   }
   if (!t.block) useEmptyText();
   showFunctionKeyLine(false);

@@ -61,7 +61,7 @@ int readLinkLine(TextStream* s) {
 void rewindLinks(DocumentView* v) {
   textClose(v->linkStream);
   const char* path = v->header.page.linkListPath;
-  v->linkStream = path && path[0] ? textOpen(path, "r") : nullptr;
+  v->linkStream = path && path[0] ? textOpenOwnFile(path) : nullptr;
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include "tabiro/core/back_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,48 @@ TEST_F(BackCacheTest, KeepsWhatCanBeShownAgainAndReleasesTheRest) {
   EXPECT_EQ(takeKeptDocument(s->history, "http://h/b"), nullptr);  // taken: the caller's now
   releaseDocument(taken);
   EXPECT_EQ(currentBackCache().count, 1);
+}
+
+// A kept file gone or put in place of one (a link, a FIFO, another file)
+// makes the page fetched again: the document is released, never handed
+// back to be shown.
+TEST_F(BackCacheTest, AKeptFileGoneOrReplacedIsReleasedNotShown) {
+  auto replaceWith = [&](const std::string& path, const std::string& other) {
+    WorkArea::write(other, "y");
+    ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void(Document*)> change;  // null: left as kept
+  } cases[] = {
+      {"left alone", nullptr},
+      {"the text deleted", [](Document* d) { unlink(d->textRenderingPath); }},
+      {"the text a FIFO",
+       [](Document* d) {
+         unlink(d->textRenderingPath);
+         mkfifo(d->textRenderingPath, 0600);
+       }},
+      {"the text a link to another file",
+       [&](Document* d) {
+         unlink(d->textRenderingPath);
+         symlink(area.files().c_str(), d->textRenderingPath);
+       }},
+      {"the link list another file", [&](Document* d) { replaceWith(d->linkListPath, area.work() + "o"); }},
+      {"the body grown", [](Document* d) { WorkArea::write(d->bodyPath, "longer than it was"); }},
+  };
+  Screen* s = screenWith({"http://h/a"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document* doc = document("a", kHtmlDocument);
+    keep(s, "http://h/a", doc);
+    if (c.change) c.change(doc);
+    Document* taken = takeKeptDocument(s->history, "http://h/a");
+    EXPECT_EQ(taken, c.change ? nullptr : doc);
+    EXPECT_EQ(currentBackCache().count, 0);
+    EXPECT_EQ(currentBackCache().bytes, 0u);
+    releaseDocument(taken);
+    EXPECT_EQ(area.workFiles(), std::set<std::string>());
+  }
 }
 
 TEST_F(BackCacheTest, PageBoundDropsTheLeastRecentlyLeftWithItsFiles) {
