@@ -145,12 +145,10 @@ int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, Chi
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &saved);
-  // A SIGTERM that comes before the pid is noted would leave the child
+  // A signal that ends us before the pid is noted would leave the child
   // running, and it may run before the parent returns from fork.
   sigset_t ending, before;
-  sigemptyset(&ending);
-  sigaddset(&ending, SIGTERM);
-  sigaddset(&ending, SIGHUP);
+  hostEndingSignals(&ending);
   sigprocmask(SIG_BLOCK, &ending, &before);
   pid_t pid = fork();
   if (pid == 0) execChild(path, argv, env, p->error[1], p->input[0]);

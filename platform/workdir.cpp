@@ -31,8 +31,10 @@ const int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, 
                         SIGFPE,  SIGILL,  SIGUSR1, SIGUSR2, SIGALRM,   SIGPIPE, SIGTRAP,
                         SIGSYS,  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 // A child that outlives the browser would go on writing into the removed
-// directory or hold the terminal: SIGTERM and SIGHUP go on to it, and it
-// gets this long to end before it is killed.
+// directory or hold the terminal: every signal that ends the browser ends
+// it too (SIGTERM and SIGHUP passed on as they came, the rest as SIGTERM,
+// which ends a child cleanly where a fault's signal would dump its core),
+// and it gets this long to end before it is killed.
 const int kChildGraceMs = 2000;
 const int kChildPollMs = 20;
 
@@ -114,7 +116,7 @@ void pause(int ms) {
 void endRunningChild(int sig) {
   pid_t pid = gRunningChild;
   if (pid <= 0 || getpid() != gOwner) return;
-  kill(pid, sig);
+  kill(pid, sig == SIGHUP ? SIGHUP : SIGTERM);
   for (int waited = 0; waited < kChildGraceMs; waited += kChildPollMs) {
     int status;
     if (waitpid(pid, &status, WNOHANG) != 0) return;
@@ -126,7 +128,7 @@ void endRunningChild(int sig) {
 
 void onSignal(int sig) {
   int saved = errno;
-  if (sig == SIGTERM || sig == SIGHUP) endRunningChild(sig);
+  endRunningChild(sig);
   runCleanups();
   signal(sig, SIG_DFL);
   sigset_t set;
@@ -224,6 +226,11 @@ int addExitCleanup(ExitCleanupFn fn) {
 }
 
 void hostNoteRunningChild(int pid) { gRunningChild = pid; }
+
+void hostEndingSignals(sigset_t* set) {
+  sigemptyset(set);
+  for (int sig : kSignals) sigaddset(set, sig);
+}
 
 void installExitHandlers() {
   gOwner = getpid();

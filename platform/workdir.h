@@ -3,6 +3,7 @@
 // base that holds every work file and is removed with its contents at exit
 // and on every signal that ends the process.
 #pragma once
+#include <csignal>
 #include <cstddef>
 
 #include "platform/limits.h"
@@ -41,6 +42,10 @@ int addExitCleanup(ExitCleanupFn fn);
 // Installs the handlers and the exit hook (idempotent; a signal the
 // process inherited as ignored stays ignored).
 void installExitHandlers();
-// The child the process waits for (0: none). SIGTERM or SIGHUP is passed
-// on to it and it is waited for briefly, then killed, before the clean-up.
+// The child the process waits for (0: none). Every signal above ends it
+// too (SIGHUP passed on, the others as SIGTERM): it is waited for briefly,
+// then killed, before the clean-up.
 void hostNoteRunningChild(int pid);
+// Those signals, for a caller that holds them off while it starts a child
+// and notes it.
+void hostEndingSignals(sigset_t* set);

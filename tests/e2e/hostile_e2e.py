@@ -9,8 +9,9 @@ and the tests' own HTTP servers on 127.0.0.1:
 - a converter that is missing gives a page naming the step, not a blank one;
 - a body cut at netgrab's size limit shows the part that came, with a note
   on the bottom line;
-- SIGTERM while a slow fetch runs: the fetch program ends too, the
-  terminal is restored and the work directory is gone.
+- every signal that ends the browser (SIGTERM, SIGHUP and the fault
+  signals sent by kill) while a slow fetch runs: the fetch program ends
+  too, the terminal is restored and the work directory is gone.
 """
 import os
 import re
@@ -175,7 +176,12 @@ def no_regular_file():
         shutil.rmtree(root, ignore_errors=True)
 
 
-def sigterm_during_a_slow_fetch(servers):
+# The signals that end the browser, each sent while a fetch runs.
+FATAL_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGSEGV, signal.SIGABRT,
+                 signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
+
+
+def fatal_signal_during_a_slow_fetch(servers):
     stop = threading.Event()
 
     def slow(handler):
@@ -189,23 +195,34 @@ def sigterm_during_a_slow_fetch(servers):
             time.sleep(0.1)
 
     web = servers.python_http({"/slow": slow})
+    try:
+        for sig in FATAL_SIGNALS:
+            one_signal_during_a_fetch(web, sig)
+    finally:
+        stop.set()
+
+
+def one_signal_during_a_fetch(web, sig):
+    name = signal.Signals(sig).name
     run = Run(web.url("/slow"))
     try:
         run.tmux.start("sh -c %s" % shellquote(run.line),
                        {"PATH": BIN + ":/usr/bin:/bin", "COMSPEC": os.path.join(BIN, "tbcmd"),
                         "TMP": run.work, "HOME": run.root, "XDG_RUNTIME_DIR": run.root})
         fetching = lambda: processes("netgrab.exe", run.work)  # noqa: E731
-        if check(wait_until(fetching), "the slow fetch never started"):
-            browsers = processes("tabiro", run.work)
-            check(len(browsers) == 1, "one browser: %r" % browsers)
-            for pid in browsers:
-                os.kill(pid, signal.SIGTERM)
-            screen = run.tmux.wait_for("END", 15)
-            check("EXIT=143" in screen, "the browser ended by SIGTERM:\n" + screen)
-            check(wait_until(lambda: not fetching(), 5), "netgrab still runs after the browser ended")
-            run.restored("SIGTERM during a fetch", screen)
+        if not check(wait_until(fetching), "%s: the slow fetch never started" % name):
+            return
+        fetchers = fetching()
+        browsers = processes("tabiro", run.work)
+        check(len(browsers) == 1, "%s: one browser: %r" % (name, browsers))
+        for pid in browsers:
+            os.kill(pid, sig)
+        screen = run.tmux.wait_for("END", 15)
+        check("EXIT=%d" % (128 + sig) in screen, "%s ended the browser:\n%s" % (name, screen))
+        gone = lambda: not any(os.path.exists("/proc/%d" % p) for p in fetchers)  # noqa: E731
+        check(wait_until(gone, 5), "%s: netgrab %r still runs after the browser ended" % (name, fetchers))
+        run.restored("%s during a fetch" % name, screen)
     finally:
-        stop.set()
         for pid in processes("netgrab.exe", run.work):
             os.kill(pid, signal.SIGKILL)
         run.close()
@@ -241,5 +258,5 @@ with Servers() as servers:
     converter_missing(servers)
     body_cut_at_the_limit(servers)
     no_regular_file()
-    sigterm_during_a_slow_fetch(servers)
+    fatal_signal_during_a_slow_fetch(servers)
 finish("hostile end to end")

@@ -220,17 +220,32 @@ TEST(WorkDirectory, RemovedAtExitAndOnSignals) {
   }
 }
 
-// SIGTERM or SIGHUP while a child runs: the child is told too and ended
-// (a child that ignores it is killed after the grace), so no fetch goes on
-// writing once the browser is gone.
+// Every signal that ends us while a child runs ends the child too (a
+// child that ignores it is killed after the grace), so no fetch goes on
+// writing once the browser is gone. SIGHUP is passed on; the others reach
+// the child as SIGTERM, never as a fault's signal that would dump its core.
 TEST(WorkDirectory, SignalWhileAChildRunsEndsTheChild) {
+  const char* sleeper = "echo $$ > pid; exec sleep 30";
+  const char* telling = "trap 'echo TERM > got; exit 0' TERM; trap 'echo HUP > got; exit 0' HUP; "
+                        "echo $$ > pid; while :; do sleep 0.05; done";
   struct Case {
     int signal;
     const char* script;  // the child; it writes its pid first
+    const char* got;     // what a telling child says it was sent
   } cases[] = {
-      {SIGTERM, "echo $$ > pid; exec sleep 30"},
-      {SIGHUP, "echo $$ > pid; exec sleep 30"},
-      {SIGTERM, "trap '' TERM; echo $$ > pid; while :; do sleep 0.05; done"},
+      {SIGTERM, sleeper, ""},
+      {SIGHUP, sleeper, ""},
+      {SIGTERM, "trap '' TERM; echo $$ > pid; while :; do sleep 0.05; done", ""},
+      {SIGHUP, telling, "HUP\n"},
+      {SIGTERM, telling, "TERM\n"},
+      {SIGQUIT, telling, "TERM\n"},
+      {SIGSEGV, telling, "TERM\n"},
+      {SIGABRT, telling, "TERM\n"},
+      {SIGBUS, telling, "TERM\n"},
+      {SIGFPE, telling, "TERM\n"},
+      {SIGILL, telling, "TERM\n"},
+      {SIGUSR1, sleeper, ""},
+      {SIGPIPE, sleeper, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -240,6 +255,8 @@ TEST(WorkDirectory, SignalWhileAChildRunsEndsTheChild) {
     chmod(script.c_str(), 0755);
     pid_t pid = fork();
     if (pid == 0) {
+      struct rlimit noCore = {0, 0};  // the fault signals leave no core file here
+      setrlimit(RLIMIT_CORE, &noCore);
       char prefix[80];
       if (hostInitWorkDirectory(base.path.c_str(), prefix, sizeof prefix) != 0) _exit(90);
       char* argv[] = {const_cast<char*>(script.c_str()), nullptr};
@@ -260,5 +277,6 @@ TEST(WorkDirectory, SignalWhileAChildRunsEndsTheChild) {
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_NE(kill(child, 0), 0) << "the child still runs";
     if (kill(child, 0) == 0) kill(child, SIGKILL);
+    EXPECT_EQ(base.read("got"), c.got);
   }
 }
