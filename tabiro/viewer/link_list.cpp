@@ -10,7 +10,7 @@
 char* linkFragment(const Page& page, long n) {
   const char* path = page.fragmentListPath;
   if (page.kind != kHtmlPage || n < 0 || !path || !path[0]) return nullptr;
-  TextStream* in = textOpen(path, "r");
+  TextStream* in = textOpenOwnFile(path);  // a work file, kept maybe for Back
   if (in == nullptr) return nullptr;
   char* found = nullptr;
   size_t length = 0;

@@ -12,12 +12,11 @@ and the tests' own HTTP server on 127.0.0.1:
 """
 import os
 import shutil
-import sys
 import tempfile
 
 from servers import Servers
 from tmuxlib import Tmux, shellquote
-from checks import check, failures, step  # noqa: E402
+from checks import check, finish, step  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 TABIRO = os.path.join(BIN, "tabiro")
@@ -234,6 +233,4 @@ def replaced_kept_files(servers):
 planted_data_folder()
 with Servers() as servers:
     replaced_kept_files(servers)
-if failures:
-    sys.exit(1)
-print("planted end to end: all checks passed")
+finish("planted end to end")
