@@ -4,6 +4,7 @@
 #include "companions/moji/render.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "common/bytes.h"
@@ -374,7 +375,9 @@ Control controlFor(const Walker& w, const GumboNode* n) {
 // "{N}" in front of a control, stuck to it.
 void controlNumber(Walker& w, const Control& c) {
   if (c.number < 0) return;
-  w.putText("{" + std::to_string(c.number) + "}");
+  char number[16];
+  snprintf(number, sizeof number, "{%d}", c.number);
+  w.putText(number);
   w.flow.glueNext();
 }
 

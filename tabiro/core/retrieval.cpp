@@ -117,18 +117,21 @@ char* expandedFetchOptions() {
   userDataDirectory(directory, sizeof directory);
   size_t count = 0;
   for (const char* p = strstr(options, "%D"); p; p = strstr(p + 2, "%D")) ++count;
-  size_t size = strlen(options) + count * strlen(directory) + 1;
-  char* out = static_cast<char*>(hostAlloc(size));
+  size_t directoryLength = strlen(directory);
+  char* out = static_cast<char*>(hostAlloc(strlen(options) + count * directoryLength + 1));
   if (!out) return nullptr;
-  out[0] = '\0';
-  for (const char* p = options; *p;) {
+  char* end = out;
+  for (const char* p = options;;) {
     const char* mark = strstr(p, "%D");
     size_t n = mark ? size_t(mark - p) : strlen(p);
-    strncat(out, p, n);
+    memcpy(end, p, n);
+    end += n;
     if (!mark) break;
-    strcat(out, directory);
+    memcpy(end, directory, directoryLength);
+    end += directoryLength;
     p = mark + 2;
   }
+  *end = '\0';
   return out;
 }
 

@@ -83,7 +83,10 @@ TEST(FieldList, ReadsHeaderStyleText) {
 TEST(FieldList, ThirtyThirdFieldIsRefused) {
   Reading r;
   std::vector<std::string> lines;
-  for (int i = 1; i <= 33; ++i) lines.push_back("F" + std::to_string(i) + ": " + std::to_string(i));
+  for (int i = 1; i <= 33; ++i) {
+    const std::string n = std::to_string(i);
+    lines.push_back("F" + n + ": " + n);
+  }
   lines.push_back("");
   r.feed(lines);
   std::vector<int> want(33, 0);

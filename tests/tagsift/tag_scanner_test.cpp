@@ -111,7 +111,8 @@ TEST(TagScanner, MarksNumberedInOrder) {
     bool img = i % 3 == 0;
     string tag = img ? "<img src=p" + std::to_string(i) + ">" : "<a href=p" + std::to_string(i) + ">";
     html += tag + "t";
-    page += (img ? "[" + std::to_string(i) + "]" : "#" + std::to_string(i) + "&gt;") + tag + "t";
+    const string n = std::to_string(i);
+    page += (img ? "[" + n + "]" : "#" + n + "&gt;") + tag + "t";
     links += "http //host/p" + std::to_string(i) + "\r\n";
   }
   ScanResult r = scanText(html);

@@ -23,7 +23,8 @@ std::string owners(const std::string& page) {
   for (std::string l; std::getline(in, l);) {
     if (l.rfind("control ", 0) != 0) continue;
     size_t at = l.find(" form=") + 6;
-    out += (out.empty() ? "" : " ") + l.substr(at, l.find(' ', at) - at);
+    if (!out.empty()) out += ' ';
+    out += l.substr(at, l.find(' ', at) - at);
   }
   return out;
 }

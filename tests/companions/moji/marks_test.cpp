@@ -35,7 +35,8 @@ std::string found(const std::string& page) {
   placeMarks(page, &rewritten, &marks);
   for (const MarkAt& m : marks) {
     if (!out.empty()) out += " ";
-    out += (m.kind == MarkKind::Link ? "L" : "I") + std::to_string(m.number);
+    out += m.kind == MarkKind::Link ? 'L' : 'I';
+    out += std::to_string(m.number);
     EXPECT_EQ(rewritten[m.tagOffset], '<') << page;
   }
   return out;

@@ -148,8 +148,8 @@ std::vector<std::string> renderingProblems(const std::string& page, const std::s
   // footnote); such a number may show more than once and in any place.
   std::map<uint32_t, int> literal;
   for (auto& [m, unused] : expected) {
-    for (const std::string& token : {"[" + std::to_string(m) + "]", "#" + std::to_string(m) + ">",
-                                     "#" + std::to_string(m) + "&gt;"})
+    const std::string n = std::to_string(m);
+    for (const std::string& token : {"[" + n + "]", "#" + n + ">", "#" + n + "&gt;"})
       for (size_t at = 0; (at = page.find(token, at)) != std::string::npos; at += token.size()) ++literal[m];
     --literal[m];
   }
@@ -190,7 +190,8 @@ std::string markLinks(const std::string& page) {
         tag.find(std::string("\n") + want + "=") == std::string::npos)
       continue;
     out.append(page, copied, lt - copied);
-    out += image ? "[" + std::to_string(number) + "]" : "#" + std::to_string(number) + "&gt;";
+    const std::string n = std::to_string(number);
+    out += image ? "[" + n + "]" : "#" + n + "&gt;";
     ++number;
     copied = lt;
   }

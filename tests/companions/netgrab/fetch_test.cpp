@@ -71,6 +71,13 @@ class FetchTest : public ::testing::Test {
     return runFetch(order_, options_, login_, false, &report_);
   }
 
+  // The fetches after this log in; the credentials live as long as the test.
+  void logIn(const char* user, const char* password) {
+    snprintf(credentials_.user, sizeof credentials_.user, "%s", user);
+    snprintf(credentials_.password, sizeof credentials_.password, "%s", password);
+    login_ = &credentials_;
+  }
+
   std::string firstRequest() {
     std::vector<std::string> all = server_.requests();
     return all.empty() ? std::string() : all[0];
@@ -82,6 +89,7 @@ class FetchTest : public ::testing::Test {
   Order order_;
   NetgrabOptions options_;
   FetchReport report_;
+  Credentials credentials_;
   const Credentials* login_ = nullptr;
 };
 
@@ -292,10 +300,7 @@ TEST_F(FetchTest, LoginIsSentToTheOrdersHostAndNoOtherOne) {
             std::string::npos);
   EXPECT_EQ(authorizations(server_.requests()), std::vector<std::string>{"-"});
 
-  Credentials login;
-  snprintf(login.user, sizeof login.user, "u");
-  snprintf(login.password, sizeof login.password, "p");
-  login_ = &login;
+  logIn("u", "p");
   MiniHttp other([this](const std::string& target) {
     return target == "/away" ? answer("302 Found",
                                       "Location: " + server_.base() + "/protected\r\n", "")
@@ -343,10 +348,7 @@ TEST_F(FetchTest, AnswersCurlRefusesAreTransferFailuresWithTheirReason) {
 }
 
 TEST_F(FetchTest, DigestChallengeIsAnswered) {
-  Credentials login;
-  snprintf(login.user, sizeof login.user, "u");
-  snprintf(login.password, sizeof login.password, "p");
-  login_ = &login;
+  logIn("u", "p");
   size_t seen = 0;
   for (LoginScheme scheme : {kLoginAny, kLoginDigest}) {
     order_.loginScheme = scheme;
@@ -365,10 +367,7 @@ TEST_F(FetchTest, DigestChallengeIsAnswered) {
 // The scheme the browser saw in the challenge decides: Basic goes with the
 // first request, so a login costs one request; without one curl asks first.
 TEST_F(FetchTest, LoginSchemeDecidesWhetherTheServerIsAskedFirst) {
-  Credentials login;
-  snprintf(login.user, sizeof login.user, "u");
-  snprintf(login.password, sizeof login.password, "p");
-  login_ = &login;
+  logIn("u", "p");
   struct Case {
     LoginScheme scheme;
     const char* target;

@@ -47,7 +47,7 @@ TEST(CacheDirName, TooLongIsRefusedBeforeAnythingIsMade) {
   ASSERT_LT(root.size() + 12, size_t(kCacheDirMax)) << "TMPDIR too long for these cases";
   scratch.makeDir("short");
   ASSERT_EQ(symlink((root + "/short").c_str(), (root + "/" + std::string(70, 'S')).c_str()), 0);
-  const std::string link = "/" + std::string(70, 'S');
+  const std::string link = std::string("/").append(70, 'S');
   // Fills the path of root + prefix out to exactly kCacheDirMax + extra,
   // in names of 200 characters (a host directory name holds 255).
   auto sized = [&](const std::string& prefix, int extra, char fill = 'L') {
@@ -61,7 +61,7 @@ TEST(CacheDirName, TooLongIsRefusedBeforeAnythingIsMade) {
     made.push_back(dir);
     return made;
   };
-  const std::string e150 = "/" + std::string(150, 'E');
+  const std::string e150 = std::string("/").append(150, 'E');
   // A name longer than the bound, still a host path, whose real path is short.
   std::string backAndForth = "/x/..";
   while (root.size() + backAndForth.size() + 2 <= size_t(kCacheDirMax)) backAndForth += "/y/..";

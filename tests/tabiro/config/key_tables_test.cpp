@@ -91,8 +91,10 @@ std::vector<Documented> readmeTable(const std::string& readme) {
     command.erase(std::remove(command.begin(), command.end(), '`'), command.end());
     // "(`\[,]`)" names the binding of the key before it; a lone "`K`" is [K].
     static const std::regex kItem(R"(\(`([^`\s]+)`\)|`([^`\s]+)`(?!\s*\(`))");
-    for (std::sregex_iterator m(keys.begin(), keys.end(), kItem), end; m != end; ++m)
-      out.push_back({(*m)[1].matched ? (*m)[1].str() : "[" + (*m)[2].str() + "]", command});
+    for (std::sregex_iterator m(keys.begin(), keys.end(), kItem), end; m != end; ++m) {
+      const std::string key = (*m)[2].str();
+      out.push_back({(*m)[1].matched ? (*m)[1].str() : "[" + key + "]", command});
+    }
   }
   return out;
 }

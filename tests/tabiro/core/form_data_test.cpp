@@ -27,9 +27,10 @@ struct Forms {
     FormPair p[32];
     int n = formPairs(set, f, submitter, p, 32);
     std::string out;
-    for (int i = 0; i < n && i < 32; ++i)
-      out += (i ? "&" : "") + std::string(p[i].name) + p[i].suffix + "=" + p[i].value +
-             (p[i].isFile ? "(file)" : "");
+    for (int i = 0; i < n && i < 32; ++i) {
+      if (i) out += '&';
+      out += std::string(p[i].name) + p[i].suffix + "=" + p[i].value + (p[i].isFile ? "(file)" : "");
+    }
     return out;
   }
 };
@@ -109,8 +110,10 @@ TEST(FormSet, FileControlIgnoresThePagesValue) {
     FormPair p[4];
     int n = formPairs(set, 0, nullptr, p, 4);
     std::string out;
-    for (int i = 0; i < n && i < 4; ++i)
-      out += (i ? "&" : "") + std::string(p[i].name) + "=" + p[i].value + (p[i].isFile ? "(file)" : "");
+    for (int i = 0; i < n && i < 4; ++i) {
+      if (i) out += '&';
+      out += std::string(p[i].name) + "=" + p[i].value + (p[i].isFile ? "(file)" : "");
+    }
     return out;
   };
   EXPECT_EQ(pairs(), "f=(file)&t=/etc/shadow") << "a text field keeps the page's value";
@@ -127,7 +130,10 @@ std::string urlencoded(std::initializer_list<FormPair> pairs, const char* charse
   FormBody body{};
   std::vector<FormPair> list(pairs);
   int rc = encodeUrlencoded(list.data(), int(list.size()), charset, &body);
-  if (rc != kFormEncoded) return "<" + std::to_string(rc) + ">";
+  if (rc != kFormEncoded) {
+    const std::string code = std::to_string(rc);
+    return "<" + code + ">";
+  }
   std::string out(body.bytes, body.length);
   releaseFormBody(&body);
   return out;

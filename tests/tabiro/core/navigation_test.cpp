@@ -129,7 +129,8 @@ TEST_F(NavigationTest, SixteenLoadsThenBackFourteenTimes) {
   command(s, "LEFT");
   EXPECT_EQ(fetched(), "");  // at the oldest: nothing loads
   EXPECT_STREQ(s->item->url, page(2).c_str());
-  EXPECT_EQ(history(s).substr(0, 12), "*" + page(2) + " ");  // back loads add nothing
+  const std::string second = page(2);
+  EXPECT_EQ(history(s).substr(0, 12), "*" + second + " ");  // back loads add nothing
 }
 
 TEST_F(NavigationTest, BackTwiceThenALoadCutsTheForwardEntries) {

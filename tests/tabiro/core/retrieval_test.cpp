@@ -15,6 +15,7 @@
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/file_names.h"
+#include "support/env_var.h"
 #include "support/sjis.h"
 #include "tabiro/texts.h"
 #include "work_area_helper.h"
@@ -72,6 +73,27 @@ TEST_F(RetrievalTest, FetchOptionsAndProxyLines) {
   std::string order = seen("order.seen");
   EXPECT_NE(order.find("\r\nProxy: proxy.local\r\nProxy-Port: 3128\r\n"), std::string::npos);
   releaseDocument(doc);
+}
+
+// Each %D of setting 315 is the user's data directory, so the shipped
+// file can name a cookie jar of each user's own.
+TEST_F(RetrievalTest, FetchOptionsNameTheDataDirectory) {
+  EnvVar data("XDG_DATA_HOME", "/d");
+  const struct {
+    const char* options;
+    const char* passed;
+  } cases[] = {
+      {"-j %D/cookies.txt", "-j /d/tabiro/cookies.txt"},
+      {"-q -j %D", "-q -j /d/tabiro"},
+      {"%D%D", "/d/tabiro/d/tabiro"},
+      {"%d % D -q", "%d % D -q"},
+  };
+  for (const auto& c : cases) {
+    setStringSetting(kFetchOptions, c.options);
+    reply("HTTP/1.0 200 OK\r\n", "x");
+    releaseDocument(retrieve("http://h/a.txt"));
+    EXPECT_EQ(seen("args"), std::string(c.passed) + "\n@" + area.work() + "__ORDER_\n") << c.options;
+  }
 }
 
 struct RequestCase {

@@ -14,6 +14,13 @@
 
 namespace {
 
+// The URL of document i: "u" and the number.
+std::string urlOf(int i) {
+  std::string url = "u";
+  url += std::to_string(i);
+  return url;
+}
+
 // Menu views of documents "u0" to "u15" fill the table; each draws its URL
 // on the first row, so the screen tells which one is on display.
 class ViewTableTest : public ViewerScreenTest {
@@ -27,7 +34,7 @@ class ViewTableTest : public ViewerScreenTest {
     ViewerScreenTest::TearDown();
   }
   View* make(int i) {
-    if (!docs[i]) docs[i] = makeDoc(kOtherDocument, "u" + std::to_string(i), "data");
+    if (!docs[i]) docs[i] = makeDoc(kOtherDocument, urlOf(i), "data");
     views[i] = makeView(docs[i]);
     return views[i];
   }
@@ -120,7 +127,7 @@ TEST_F(ViewTableTest, RotateGoesDownwardsAndWraps) {
   for (int& s : seen) {
     rotateScreen();
     s = viewTable().current;
-    EXPECT_EQ(row(0), "u" + std::to_string(s));
+    EXPECT_EQ(row(0), urlOf(s));
   }
   EXPECT_EQ(seen[0], 0);
   EXPECT_EQ(seen[1], 7);
