@@ -96,6 +96,8 @@ constexpr TextRow kTexts[] = {
     {kFileNotSentText, "送れません。%s: %s"},
     {kNotRegularFileText, "普通のファイルではありません"},
     {kRepostText, "フォームを再送信しますか? (y/N)"},
+    {kOpenLocalText, "ローカルのファイルを開きますか? (y/N) %s"},
+    {kLocalRefusedText, "ネットのページからはローカルのファイルを開けません"},
     {kUserPromptText, "%s のユーザー名>"},
     {kRealmPromptText, "%s「%s」のユーザー名>"},
     {kPasswordPromptText, "パスワード>"},

@@ -81,6 +81,8 @@ enum TabiroText : int {
   kFileNotSentText,      // %s why a file the user named cannot be sent, %s that file
   kNotRegularFileText,   // the why for a FIFO, a device or a socket
   kRepostText,
+  kOpenLocalText,  // %s: the URL; a link from a page of the network to this machine's files
+  kLocalRefusedText,  // a refresh or a form of such a page that names one
   kUserPromptText,   // %s: the host that asks for a login without naming a realm
   kRealmPromptText,  // %s %s: the host that asks for a login, and its realm
   kPasswordPromptText,

@@ -23,6 +23,7 @@
 #include "tabiro/core/form_data.h"
 #include "tabiro/core/form_encoding.h"
 #include "tabiro/core/history_item.h"
+#include "tabiro/core/local_reach.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/navigation.h"
 #include "tabiro/viewer/bottom_line.h"
@@ -129,9 +130,13 @@ char* getUrl(const char* action, const FormBody& body) {
 }
 
 // The submission's item, or null with *note set when a named file
-// cannot be sent.
+// cannot be sent or a page of the network aims it at a local file.
 HistoryItem* submissionItem(const Document* doc, const FormInfo& form, const FormPair* pairs,
                             int count, const char** note) {
+  if (localReach(doc->url, form.action, kReachByForm) == kReachRefused) {
+    *note = tabiroText(kLocalRefusedText);
+    return nullptr;
+  }
   const char* charset = formCharset(&form);
   bool post = strcmp(form.method, "post") == 0;
   bool multipart = post && strncmp(form.enctype, "multipart/form-data", 19) == 0;

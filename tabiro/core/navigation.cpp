@@ -15,6 +15,7 @@
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/console/key_event.h"
@@ -30,6 +31,7 @@
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/fragments.h"
 #include "tabiro/core/history_item.h"
+#include "tabiro/core/local_reach.h"
 #include "tabiro/core/retrieval.h"
 #include "tabiro/core/screens.h"
 #include "common/visible_text.h"
@@ -380,10 +382,28 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   if (!(flags & NoHistory)) followRefresh(screen);
 }
 
+// A link from a page of the network to a file of this machine is
+// followed only on a yes, asked over the page with the URL in view.
+bool reachAgreed(const HistoryItem* item) {
+  switch (localReach(item->referrer, item->url, kReachByLink)) {
+    case kReachFree: return true;
+    case kReachRefused: showBottomNote(tabiroText(kLocalRefusedText)); return false;
+    case kReachAsk: break;
+  }
+  const char* question = tabiroText(kOpenLocalText);
+  char readable[kUrlLineSize], cut[kUrlLineSize];
+  readableUrl(item->url, readable, sizeof readable);
+  int room = screenTextColumns() - 1 - (textWidth(hostTextCode(), question) - 2);  // less "%s"
+  fitToColumns(readable, room, cut, sizeof cut);
+  char asked[kUrlLineSize + kTextColumns * 2];
+  snprintf(asked, sizeof asked, question, cut);
+  return askYesNo(asked);
+}
+
 }  // namespace
 
 void loadItem(Screen* screen, const HistoryItem* item, unsigned flags) {
-  loadItemAt(screen, item, flags, nullptr);
+  if (item && reachAgreed(item)) loadItemAt(screen, item, flags, nullptr);
 }
 
 void loadUrl(Screen* screen, const char* url, unsigned flags) {
@@ -402,9 +422,9 @@ Screen* openScreenWithUrl(const char* url, unsigned flags) {
 }
 
 Screen* openScreenWithItem(const HistoryItem* item, unsigned flags) {
-  if (!item) return nullptr;
+  if (!item || !reachAgreed(item)) return nullptr;
   Screen* screen = openScreenOrSay();
-  loadItem(screen, item, flags);
+  loadItemAt(screen, item, flags, nullptr);
   return screen;
 }
 

@@ -14,7 +14,9 @@ struct Screen;
 void runCoreCommand(Screen* screen, const KeyEvent* event);
 // A followed link: into the given screen, or into a new screen (returns
 // it, or null when none could be opened). The item is the caller's; the
-// core copies what it keeps. The calling view may be gone on return.
+// core copies what it keeps. The calling view may be gone on return. A
+// link from a page of the network to a local file is asked about first
+// (local_reach.h); refused, nothing is loaded.
 void loadItem(Screen* screen, const HistoryItem* item, unsigned flags);
 Screen* openScreenWithItem(const HistoryItem* item, unsigned flags);
 // What the views hand on (view_requests.h): keys to runCoreCommand, links

@@ -12,8 +12,11 @@
 #include "tabiro/core/form_data.h"
 #include "tabiro/core/form_field.h"
 #include "tabiro/core/history_item.h"
+#include "tabiro/core/local_reach.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/navigation.h"
+#include "tabiro/texts.h"
+#include "tabiro/viewer/bottom_line.h"
 
 namespace {
 
@@ -54,6 +57,11 @@ char* refreshTarget(Screen* screen, int* delay) {
 void followRefresh(Screen* screen) {
   int delay = 0;
   char* url = refreshTarget(screen, &delay);
+  if (url && localReach(screen->document->url, url, kReachByRefresh) == kReachRefused) {
+    showBottomNote(tabiroText(kLocalRefusedText));
+    hostFree(url);
+    url = nullptr;
+  }
   if (!url) {
     screen->refreshChain = 0;
     return;

@@ -15,4 +15,5 @@ inline constexpr int kRefreshChainMax = 10;
 // string), or null.
 char* refreshTarget(Screen* screen, int* delay);
 // Waits out the delay and loads the target; the view is gone afterwards.
+// A page of the network that refreshes to a local file stays, with a note.
 void followRefresh(Screen* screen);

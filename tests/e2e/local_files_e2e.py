@@ -5,13 +5,19 @@ against a logging server of our own on 127.0.0.1:
   types is shown in the control, then sent; a directory, a FIFO,
   /dev/zero or a missing file gives a note at once (no hang), and a file
   that became a FIFO after it was named gives the note when the form is
-  sent, with nothing sent.
+  sent, with nothing sent;
+- local files from a page of the network: its refresh and its GET and
+  POST forms to file: or ngres: leave the page with a note and no local
+  file shown; a link it offers to file: asks first (RETURN is no, y
+  follows, also into a new screen); a typed file: URL and a link of a
+  local page open at once.
 """
 import os
 import shutil
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
@@ -121,6 +127,84 @@ def uploads(t, web, root):
         check(sent in body and SECRET not in body, "%s: the body sent:\n%r" % (what, body))
 
 
+LOCAL = "LOCAL SECRET TEXT"
+REFUSED = ("\u30cd\u30c3\u30c8\u306e\u30da\u30fc\u30b8\u304b\u3089\u306f\u30ed\u30fc\u30ab\u30eb"
+           "\u306e\u30d5\u30a1\u30a4\u30eb\u3092\u958b\u3051\u307e\u305b\u3093")
+ASK = "\u30ed\u30fc\u30ab\u30eb\u306e\u30d5\u30a1\u30a4\u30eb\u3092\u958b\u304d\u307e\u3059\u304b? (y/N) "
+
+
+def remote_pages(root):
+    """The pages of the network that aim at the planted local file."""
+    local = "file://" + os.path.join(root, "local.txt")
+    saved = "ngres://%s?%s" % (os.path.join(root, "local.txt"), os.path.join(root, "local.head"))
+    refresh = '<html><head><meta http-equiv=refresh content="0; url=%s"></head><body><p>%s</p></body></html>'
+    form = ('<html><body><p>%s</p><form action="%s" method=%s><input name=q value=x>'
+            '<input type=submit value=Go></form></body></html>')
+    return {
+        "/refresh-file.html": refresh % (local, "REFRESH TO FILE"),
+        "/refresh-dir.html": refresh % ("file://" + root + "/", "REFRESH TO DIR"),
+        "/refresh-saved.html": refresh % (saved, "REFRESH TO SAVED"),
+        "/get-form.html": form % ("GET FORM", local, "get"),
+        "/post-form.html": form % ("POST FORM", local, "post"),
+        "/link.html": '<html><body><p>LINK PAGE</p><a href="%s">local</a></body></html>' % local,
+    }
+
+
+def local_files_from_the_network(t, web, root):
+    with open(os.path.join(root, "local.txt"), "w") as f:
+        f.write(LOCAL + "\n")
+    with open(os.path.join(root, "local.head"), "wb") as f:
+        f.write(b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n")
+    with open(os.path.join(root, "links.htm"), "w") as f:
+        f.write('<html><body><p>LOCAL LINKS</p><a href="local.txt">local</a></body></html>')
+    # Each row: the page, its text, the keys that make the move, and what
+    # the local file (or the directory's listing) would show; the note
+    # stands after the move and the page stays.
+    refused = [
+        ("a refresh to a file", "/refresh-file.html", "REFRESH TO FILE", [], LOCAL),
+        ("a refresh to a directory", "/refresh-dir.html", "REFRESH TO DIR", [], "links.htm"),
+        ("a refresh to a saved response", "/refresh-saved.html", "REFRESH TO SAVED", [], LOCAL),
+        ("a GET form", "/get-form.html", "GET FORM", ["i", "1", "Enter"], LOCAL),
+        ("a POST form", "/post-form.html", "POST FORM", ["i", "1", "Enter"], LOCAL),
+    ]
+    for what, path, text, keys, local_text in refused:
+        go(t, web.url(path))
+        step(t, what + ": the page", [], text)
+        step(t, what + ": the note", keys, REFUSED)
+        time.sleep(0.5)  # a refresh of 0 seconds would have gone by now
+        screen = t.capture()
+        check(text in screen and local_text not in screen,
+              what + ": the page stays, nothing local shown:\n" + screen)
+    # A followed link asks; the default is no, y follows, into a new
+    # screen too (SHIFT+RETURN).
+    go(t, web.url("/link.html"))
+    step(t, "link page", [], "LINK PAGE")
+    screen = step(t, "a link to a file asks", ["0", "Enter", "Enter"], ASK)
+    bottom = [r for r in screen.split("\n") if ASK in r][0].rstrip()
+    check(bottom.endswith("/local.txt") and LOCAL not in screen,
+          "the file's name in view, nothing read before the answer:\n" + screen)
+    t.send("Enter")
+    time.sleep(0.5)
+    screen = t.capture()
+    check("LINK PAGE" in screen and LOCAL not in screen, "RETURN keeps the page:\n" + screen)
+    step(t, "asked again", ["0", "Enter", "Enter"], ASK)
+    step(t, "y follows", ["y"], LOCAL)
+    go(t, web.url("/link.html"))
+    step(t, "link page again", [], "LINK PAGE")
+    step(t, "a new screen asks too", ["0", "Enter", "S-Enter"], ASK)
+    step(t, "y opens it", ["y"], LOCAL)
+    t.send("c")  # that screen closes; the link page is back
+    step(t, "link page back", [], "LINK PAGE")
+    # The user's own moves and a local page's links are not asked about.
+    go(t, "file://" + os.path.join(root, "local.txt"))
+    screen = step(t, "a typed file: URL", [], LOCAL)
+    check(ASK not in screen, "a typed URL is not asked about:\n" + screen)
+    go(t, "file://" + os.path.join(root, "links.htm"))
+    step(t, "a local page", [], "LOCAL LINKS")
+    screen = step(t, "its link opens at once", ["0", "Enter", "Enter"], LOCAL)
+    check(ASK not in screen, "a local page's link is not asked about:\n" + screen)
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-local-e2e-")
     secret = os.path.join(root, "secret")
@@ -133,10 +217,14 @@ def main():
     os.mkdir(work)
     try:
         with Servers() as s, Tmux() as t:
-            web = s.python_http({"/upload.html": lambda h: answer(h, page), "/upload": upload})
+            routes = {"/upload.html": lambda h: answer(h, page), "/upload": upload}
+            for path, text in remote_pages(root).items():
+                routes[path] = lambda h, text=text: answer(h, text)
+            web = s.python_http(routes)
             t.start("%s %s; exec sleep 60" % (os.path.join(BIN, "tabiro"), web.url("/upload.html")),
                     {"PATH": BIN + ":/usr/bin:/bin", "TMP": work, "HOME": root})
             uploads(t, web, root)
+            local_files_from_the_network(t, web, root)
             t.send("q")
     finally:
         shutil.rmtree(root, ignore_errors=True)

@@ -197,8 +197,10 @@ class FollowTest : public PagerTest {
   Screen* page0 = nullptr;
 };
 
+// The page is of the network and the link goes to a local file: each
+// follow is asked about first, and y lets it go.
 TEST_F(FollowTest, SecondReturnFollowsIntoThisScreen) {
-  scriptText("0\r\r");
+  scriptText("0\r\ry");
   deliverQueued();
   EXPECT_EQ(screenCount(), 1);
   EXPECT_EQ(row(0), "b line 1");
@@ -207,9 +209,22 @@ TEST_F(FollowTest, SecondReturnFollowsIntoThisScreen) {
   EXPECT_STREQ(page0->item->referrer, kPageUrl);
 }
 
+// Any answer but y keeps the page, in this screen or a new one.
+TEST_F(FollowTest, ALocalFileFromTheNetworkStaysUnopenedWithoutAYes) {
+  scriptText("0\r\r\r");
+  scriptText("0\r");
+  key("RETURN", '\r', 0x01);
+  scriptText("n");
+  deliverQueued();
+  EXPECT_EQ(screenCount(), 1);
+  EXPECT_EQ(row(0), "line 01");
+  EXPECT_STREQ(page0->document->url, kPageUrl);
+}
+
 TEST_F(FollowTest, ShiftReturnOpensANewScreen) {
   scriptText("0\r");
   key("RETURN", '\r', 0x01);
+  scriptText("y");
   deliverQueued();
   EXPECT_EQ(screenCount(), 2);
   EXPECT_EQ(viewTable().current, 1);
@@ -220,6 +235,7 @@ TEST_F(FollowTest, ShiftReturnOpensANewScreen) {
 TEST_F(FollowTest, ShiftWithCtrlStaysInThisScreen) {
   scriptText("0\r");
   key("RETURN", '\r', 0x11);
+  scriptText("y");
   deliverQueued();
   EXPECT_EQ(screenCount(), 1);
   EXPECT_EQ(row(0), "b line 1");
