@@ -6,7 +6,9 @@
 
 #include "platform/text_code.h"
 
-static_assert(kSjisSingle == kTextSingle && kSjisFirst == kTextFirst && kSjisSecond == kTextSecond);
+// The byte kinds of the two enums are one numbering.
+static_assert(int(kSjisSingle) == int(kTextSingle) && int(kSjisFirst) == int(kTextFirst) &&
+              int(kSjisSecond) == int(kTextSecond));
 
 int sjisByteKind(const char* s, size_t index) { return textByteKind(TextCode::kShiftJis, s, index); }
 
