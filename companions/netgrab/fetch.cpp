@@ -10,6 +10,7 @@
 #include "companions/netgrab/login.h"
 #include "companions/netgrab/post.h"
 #include "companions/netgrab/progress.h"
+#include "companions/netgrab/proxy_bypass.h"
 #include "companions/netgrab/response_head.h"
 #include "companions/netgrab/url_send.h"
 #include "common/url_origin.h"
@@ -35,6 +36,7 @@ struct Transfer {
   LoginScheme loginScheme = kLoginAny;
   const char* pinnedKey = nullptr;
   const NetgrabOptions* options = nullptr;
+  char* directHosts = nullptr;  // the no-proxy list, malloc'ed
   int body = -1;
   int64_t written = 0;     // decoded bytes of this hop's body
   bool decoding = false;   // this hop's body has a Content-Encoding
@@ -114,23 +116,25 @@ NetgrabStatus fail(FetchReport* r, NetgrabStatus status, NetgrabMessage m,
 }
 
 // What every connection of the fetch shares, the certificate probe's too.
-void setConnectionOptions(CURL* c, const Order& order, const NetgrabOptions& o) {
+void setConnectionOptions(CURL* c, const Order& order, const NetgrabOptions& o,
+                          const char* directHosts) {
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-  // Exactly the order's proxy: "" keeps curl from taking one (or a
-  // no-proxy list) from the environment.
-  curl_easy_setopt(c, CURLOPT_PROXY, order.proxy ? order.proxy : "");
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+  // The order's proxy, else the one libcurl takes from http_proxy,
+  // https_proxy and all_proxy (nothing set here); either way the hosts of
+  // the direct list go straight.
   if (order.proxy) {
+    curl_easy_setopt(c, CURLOPT_PROXY, order.proxy);
     curl_easy_setopt(c, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
     curl_easy_setopt(c, CURLOPT_PROXYPORT, long(order.proxyPort));
   }
+  curl_easy_setopt(c, CURLOPT_NOPROXY, directHosts);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, o.connectTimeout);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
 }
 
 void setCommonOptions(Transfer* t, const Order& order, const NetgrabOptions& o) {
   CURL* c = t->curl;
-  setConnectionOptions(c, order, o);
+  setConnectionOptions(c, order, o, t->directHosts);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, t->headers);
@@ -237,7 +241,7 @@ void describeCertificate(Transfer* t, const Order& order, const char* url,
   if (r->status != kStatusTls || !order.certificatePath || !sameOrigin(url, t->origin)) return;
   CURL* probe = curl_easy_init();
   if (!probe) return;
-  setConnectionOptions(probe, order, *t->options);
+  setConnectionOptions(probe, order, *t->options, t->directHosts);
   reportCertificate(probe, url, order.certificatePath);
   curl_easy_cleanup(probe);
 }
@@ -332,9 +336,10 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   t.loginScheme = order.loginScheme;
   t.pinnedKey = order.pinnedKey;
   t.options = &options;
+  t.directHosts = directHostList(environmentNoProxy(), options.loopbackViaProxy);
   t.curl = curl_easy_init();
   NetgrabStatus status;
-  if (!url || !t.origin || !t.curl) {
+  if (!url || !t.origin || !t.directHosts || !t.curl) {
     status = fail(report, kStatusTransfer, kMsgNoMemory, nullptr);
   } else {
     t.progress.quiet = options.quiet;
@@ -356,6 +361,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   free(url);
   free(t.origin);
   free(t.referer);
+  free(t.directHosts);
   if (t.body >= 0) hostClose(t.body);
   if (t.curl) curl_easy_cleanup(t.curl);
   curl_slist_free_all(t.headers);

@@ -1,5 +1,5 @@
 // Option words: -t SEC, -c SEC, -w SEC, -T SEC, -m SIZE, -r N, -j FILE,
-// -u, -q, -h, -A AGENT...
+// -u, -q, -L, -h, -A AGENT...
 // -A takes the rest of the option text, because user agents hold blanks.
 #include "companions/netgrab/options.h"
 
@@ -122,6 +122,7 @@ const OptionRow kOptions[] = {
     {"-u", [](const char**, NetgrabOptions* o, char*, int) { o->credentialsOnStdin = true; return 0; }},
     {"-A", takeUserAgent},
     {"-q", [](const char**, NetgrabOptions* o, char*, int) { o->quiet = true; return 0; }},
+    {"-L", [](const char**, NetgrabOptions* o, char*, int) { o->loopbackViaProxy = true; return 0; }},
     {"-h", [](const char**, NetgrabOptions* o, char*, int) { o->help = true; return 0; }},
     {"--help", [](const char**, NetgrabOptions* o, char*, int) { o->help = true; return 0; }},
 };
@@ -160,9 +161,13 @@ const char* usageText() {
          "  -u       read \"user:password\" as one line from standard input and\n"
          "           answer a Basic or Digest login of the URL's own host\n"
          "  -q       no progress line\n"
+         "  -L       localhost, 127.0.0.1 and ::1 through a proxy too (without\n"
+         "           -L they are always reached straight)\n"
          "  -A UA    User-Agent; takes the rest of the options, so put it last\n"
          "  -h       this text\n"
          "The options may come as one argument, split on blanks.\n"
+         "Proxy: the order's, else http_proxy, https_proxy or all_proxy;\n"
+         "  the hosts of no_proxy (else NO_PROXY) go straight.\n"
          "Order file fields: URI, Response-Entity-Body, Response-Header,\n"
          "  Proxy, Proxy-Port (default 8080), Request-Header (its lines are\n"
          "  sent as they are; a Referer is cut at every hop as browsers cut it),\n"

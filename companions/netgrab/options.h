@@ -29,6 +29,7 @@ struct NetgrabOptions {
   char cookieJar[kJarPathSize] = "";  // -j; empty: no cookie kept
   bool credentialsOnStdin = false;    // -u: "user:password" on standard input
   bool quiet = false;        // no progress line
+  bool loopbackViaProxy = false;  // -L: this machine's servers through a proxy too
   bool help = false;
 };
 

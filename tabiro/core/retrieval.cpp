@@ -149,10 +149,23 @@ bool writeReferer(TextStream* out, const HistoryItem* item) {
   return sent;
 }
 
+// The definition file's proxy, or one the fetch program takes from the
+// environment (its own rules decide which hosts go straight).
+bool proxyMayServe() {
+  if (proxyHost() != nullptr) return true;
+  const char* const names[] = {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY",
+                               "ALL_PROXY"};
+  for (const char* name : names) {
+    const char* value = hostGetEnv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 // The request header lines; true when any was written.
 bool writeRequestHeaders(TextStream* out, const HistoryItem* item, unsigned flags) {
   bool any = writeReferer(out, item);
-  if (proxyHost() != nullptr && (flags & NoProxyCache)) {
+  if ((flags & NoProxyCache) && proxyMayServe()) {
     textPrintf(out, "Pragma: no-cache\n");
     any = true;
   }

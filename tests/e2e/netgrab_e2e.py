@@ -198,9 +198,10 @@ class NetgrabE2E(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="netgrab_e2e_", dir=self.servers.dir)
 
     def grab(self, url, options=" ", proxy=None, request_headers=None, order=None,
-             more=(), stdin=None):
+             more=(), stdin=None, environment=None):
         """Runs netgrab as the browser does; returns (status, stderr, head, body).
-        more holds extra order lines (bytes), stdin what netgrab reads."""
+        more holds extra order lines (bytes), stdin what netgrab reads,
+        environment the proxy variables it gets (none by default)."""
         body = os.path.join(self.work, "_TB_AA.AAA")
         head = os.path.join(self.work, "__RES___")
         path = os.path.join(self.work, "__ORDER_")
@@ -223,6 +224,7 @@ class NetgrabE2E(unittest.TestCase):
         for name in ("http_proxy", "https_proxy", "ftp_proxy", "all_proxy",
                      "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "no_proxy", "NO_PROXY"):
             env.pop(name, None)
+        env.update(environment or {})
         proc = subprocess.run([NETGRAB, options, "@" + path], capture_output=True,
                               env=env, timeout=120, input=stdin,
                               stdin=None if stdin is not None else subprocess.DEVNULL)
@@ -583,7 +585,7 @@ class NetgrabE2E(unittest.TestCase):
     # -- through proxies ------------------------------------------------
 
     def test_http_through_tinyproxy(self):
-        rc, err, head, body = self.grab(self.web.url("/index.html"), proxy=self.tinyproxy,
+        rc, err, head, body = self.grab(self.web.url("/index.html"), "-L", proxy=self.tinyproxy,
                                         request_headers=b"Pragma: no-cache\r\n")
         self.assertEqual(rc, 0, err)
         self.assertEqual(body, INDEX)
@@ -591,12 +593,40 @@ class NetgrabE2E(unittest.TestCase):
 
     def test_ftp_through_squid(self):
         url = self.ftp.url("/readme.txt", scheme="ftp")
-        rc, err, head, body = self.grab(url, proxy=self.squid)
+        rc, err, head, body = self.grab(url, "-L", proxy=self.squid)
         self.assertEqual(rc, 0, err + self.squid.log().encode())
         self.assertEqual(body, b"ftp file\r\nwith CR LF\r\n")
         self.assertTrue(head.startswith(b"HTTP/1.1 200 "), head)
         self.assertIn(b"\r\nX-Real-URI: " + url.encode() + b"\r\n", head)
         self.assertIn(url, self.squid.log())
+
+    def test_proxies_from_the_environment(self):
+        """The servers here are all on this machine, which goes straight
+        unless -L asks for the proxy: without it http_proxy is passed by."""
+        proxy = "http://127.0.0.1:%d" % self.tinyproxy.port
+        cases = [
+            ("http_proxy, no -L", " ", {"http_proxy": proxy}, False),
+            ("http_proxy, -L", "-L", {"http_proxy": proxy}, True),
+            ("all_proxy, -L", "-L", {"all_proxy": proxy}, True),
+            ("no_proxy naming the host", "-L", {"http_proxy": proxy, "no_proxy": "127.0.0.1"},
+             False),
+            ("no_proxy naming another", "-L", {"http_proxy": proxy, "no_proxy": "example.org"},
+             True),
+        ]
+        for i, (name, options, environment, via_proxy) in enumerate(cases):
+            with self.subTest(name):
+                url = self.web.url("/index.html?environment=%d" % i)
+                rc, err, head, body = self.grab(url, options, environment=environment)
+                self.assertEqual((rc, body), (0, INDEX), err)
+                self.assertEqual(("GET " + url) in self.tinyproxy.log(), via_proxy)
+
+    def test_no_proxy_applies_to_the_orders_proxy(self):
+        url = self.web.url("/index.html?order-proxy")
+        rc, err, head, body = self.grab(url, "-L", proxy=self.tinyproxy,
+                                        environment={"no_proxy": "127.0.0.1"})
+        self.assertEqual((rc, body), (0, INDEX), err)
+        self.assertNotIn(url, self.tinyproxy.log())
+        self.assertIn("GET /index.html?order-proxy ", self.web.log())
 
     def test_ftp_without_proxy_is_refused(self):
         rc, err, head, body = self.grab(self.ftp.url("/readme.txt", scheme="ftp"))

@@ -235,7 +235,7 @@ TEST_F(FetchTest, InjectedHeaderLineRefusesTheWholeFetch) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
-TEST_F(FetchTest, OrderProxyIsUsedAndTheEnvironmentsIsNot) {
+TEST_F(FetchTest, OrderProxyIsAskedForTheWholeUrl) {
   order_.proxy = "127.0.0.1";
   order_.proxyPort = unsigned(server_.port());
   EXPECT_EQ(fetch("http://far.invalid/via"), kStatusOk);
@@ -243,15 +243,65 @@ TEST_F(FetchTest, OrderProxyIsUsedAndTheEnvironmentsIsNot) {
   EXPECT_EQ(firstRequest().find("GET http://far.invalid/via HTTP/1.1\r\n"), 0u);
 }
 
-TEST_F(FetchTest, EnvironmentProxyIsIgnoredWithoutAnOrderProxy) {
-  // A proxy on a port where nothing listens would make the fetch fail.
-  setenv("http_proxy", "http://127.0.0.1:9", 1);
-  setenv("ALL_PROXY", "http://127.0.0.1:9", 1);
-  NetgrabStatus status = fetch(server_.base() + "/page");
-  unsetenv("http_proxy");
-  unsetenv("ALL_PROXY");
-  EXPECT_EQ(status, kStatusOk);
-  EXPECT_EQ(firstRequest().find("GET /page HTTP/1.1\r\n"), 0u);
+// Which way a fetch of this machine's server goes, told by the request
+// line the one server sees: a proxy gets the whole URL, the server the
+// path. The server stands in for the proxy too; port 9 is a dead one.
+struct ProxyCase {
+  const char* name;
+  const char* environment[3];  // NAME=VALUE; PROXY and DEAD become the two proxies
+  bool orderProxy, orderProxyDead;
+  bool loopbackViaProxy;       // -L
+  const char* host;
+  bool viaProxy;
+};
+
+const ProxyCase kProxyCases[] = {
+    {"http_proxy without -L: loopback goes straight", {"http_proxy=DEAD"}, false, false, false,
+     "127.0.0.1", false},
+    {"localhost likewise", {"http_proxy=DEAD"}, false, false, false, "localhost", false},
+    {"the order's proxy likewise", {}, true, true, false, "127.0.0.1", false},
+    {"http_proxy with -L", {"http_proxy=PROXY"}, false, false, true, "127.0.0.1", true},
+    {"all_proxy with -L", {"all_proxy=PROXY"}, false, false, true, "127.0.0.1", true},
+    {"no_proxy naming the host", {"http_proxy=PROXY", "no_proxy=127.0.0.1"}, false, false, true,
+     "127.0.0.1", false},
+    {"NO_PROXY when no_proxy is unset", {"http_proxy=PROXY", "NO_PROXY=127.0.0.1"}, false,
+     false, true, "127.0.0.1", false},
+    {"no_proxy naming other hosts", {"http_proxy=PROXY", "no_proxy=example.org,localhost"},
+     false, false, true, "127.0.0.1", true},
+    {"no_proxy *", {"http_proxy=PROXY", "no_proxy= * "}, false, false, true, "127.0.0.1", false},
+    {"no_proxy applies to the order's proxy", {"no_proxy=127.0.0.1"}, true, false, true,
+     "127.0.0.1", false},
+    {"the order's proxy before the environment's", {"http_proxy=DEAD", "all_proxy=DEAD"}, true,
+     false, true, "127.0.0.1", true},
+};
+
+const char* const kProxyVariables[] = {"http_proxy", "https_proxy", "all_proxy", "ALL_PROXY",
+                                       "HTTPS_PROXY", "no_proxy", "NO_PROXY"};
+
+TEST_F(FetchTest, ProxiesFromTheOrderAndTheEnvironment) {
+  const std::string proxy = server_.base(), dead = "http://127.0.0.1:9";
+  for (const ProxyCase& c : kProxyCases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : kProxyVariables) unsetenv(name);
+    for (const char* setting : c.environment) {
+      if (!setting) break;
+      std::string s = setting;
+      std::string name = s.substr(0, s.find('=')), value = s.substr(s.find('=') + 1);
+      setenv(name.c_str(), value == "PROXY" ? proxy.c_str() : value == "DEAD" ? dead.c_str()
+                                                                            : value.c_str(), 1);
+    }
+    order_.proxy = c.orderProxy ? "127.0.0.1" : nullptr;
+    order_.proxyPort = c.orderProxyDead ? 9u : unsigned(server_.port());
+    options_.loopbackViaProxy = c.loopbackViaProxy;
+    size_t before = server_.requests().size();
+    std::string url = "http://" + std::string(c.host) + ":" + std::to_string(server_.port()) + "/page";
+    fetch(url);
+    std::vector<std::string> seen = server_.requests();
+    ASSERT_EQ(seen.size(), before + 1) << report_.detail;
+    std::string line = c.viaProxy ? "GET " + url + " HTTP/1.1\r\n" : "GET /page HTTP/1.1\r\n";
+    EXPECT_EQ(seen.back().find(line), 0u) << seen.back();
+  }
+  for (const char* name : kProxyVariables) unsetenv(name);
 }
 
 TEST_F(FetchTest, SchemesOutsideTheRulesAreRefusedUnsent) {

@@ -17,6 +17,7 @@ struct Good {
   long ratio = 100;
   const char* jar = "";
   bool credentials = false;
+  bool loopback = false;
 };
 
 TEST(ParseOptions, AcceptsEveryOptionAndBlankRuns) {
@@ -34,6 +35,7 @@ TEST(ParseOptions, AcceptsEveryOptionAndBlankRuns) {
        true},
       {"-r 1000 -j /home/u/.local/share/tabiro/cookies.txt -u", 30, 30, 600, 64 * kMB,
        "TABIRO/0.4 netgrab", false, 1000, "/home/u/.local/share/tabiro/cookies.txt", true},
+      {"-L -q", 30, 30, 600, 64 * kMB, "TABIRO/0.4 netgrab", true, 100, "", false, true},
   };
   for (const Good& c : cases) {
     NetgrabOptions o;
@@ -48,6 +50,7 @@ TEST(ParseOptions, AcceptsEveryOptionAndBlankRuns) {
     EXPECT_EQ(o.maxRatio, c.ratio) << c.text;
     EXPECT_STREQ(o.cookieJar, c.jar) << c.text;
     EXPECT_EQ(o.credentialsOnStdin, c.credentials) << c.text;
+    EXPECT_EQ(o.loopbackViaProxy, c.loopback) << c.text;
   }
 }
 

@@ -102,6 +102,7 @@ struct RequestCase {
   bool proxy;
   unsigned flags;
   const char* request;  // null: no request header file named in the order
+  const char* environmentProxy = nullptr;  // https_proxy for this case
 };
 
 const RequestCase kRequests[] = {
@@ -121,12 +122,19 @@ const RequestCase kRequests[] = {
     {"proxy and the flag", nullptr, true, NoProxyCache, "Pragma: no-cache\r\n"},
     {"both lines in order", "http://h/", true, NoProxyCache,
      "Referer: http://h/\r\nPragma: no-cache\r\n"},
+    {"the environment's proxy and the flag", nullptr, false, NoProxyCache,
+     "Pragma: no-cache\r\n", "http://proxy.local:3128"},
+    {"an empty variable names no proxy", nullptr, false, NoProxyCache, nullptr, ""},
 };
 
 TEST_F(RetrievalTest, RequestHeaderFile) {
+  for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
+    unsetenv(name);
   for (const RequestCase& c : kRequests) {
     SCOPED_TRACE(c.name);
     setStringSetting(kProxyHost, c.proxy ? "proxy.local" : nullptr);
+    if (c.environmentProxy) setenv("https_proxy", c.environmentProxy, 1);
+    else unsetenv("https_proxy");
     unlink((area.root + "/request.seen").c_str());
     reply("HTTP/1.0 200 OK\r\n", "x");
     Document* doc = retrieve("http://h/a.txt", c.referrer, c.flags);
@@ -137,6 +145,7 @@ TEST_F(RetrievalTest, RequestHeaderFile) {
     EXPECT_EQ(area.workFiles(), filesOf(doc));
     releaseDocument(doc);
   }
+  unsetenv("https_proxy");
 }
 
 struct SchemeCase {
