@@ -4,12 +4,6 @@
 
 #include <cstring>
 
-#include "platform/text_code.h"
-
-// The byte kinds of the two enums are one numbering.
-static_assert(int(kSjisSingle) == int(kTextSingle) && int(kSjisFirst) == int(kTextFirst) &&
-              int(kSjisSecond) == int(kTextSecond));
-
 int sjisByteKind(const char* s, size_t index) { return textByteKind(TextCode::kShiftJis, s, index); }
 
 

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-enum { kSjisSingle = 0, kSjisFirst = 1, kSjisSecond = 2 };
+#include "platform/text_code.h"
+
+enum { kSjisSingle = kTextSingle, kSjisFirst = kTextFirst, kSjisSecond = kTextSecond };
 
 // What the byte at index is: single-byte character, first or second byte
 // of a double-byte character.

@@ -29,7 +29,7 @@ struct Out {
 
 void put(Out* o, const char* bytes, size_t n) {
   size_t room = o->size - 1 - o->used;
-  if (n > room) n = cp932CutLength(bytes, room);
+  if (n > room) n = textCutLength(hostTextCode(), bytes, room);
   memcpy(o->text + o->used, bytes, n);
   o->used += n;
   o->text[o->used] = '\0';
@@ -123,10 +123,10 @@ void cutToColumns(const char* text, int columns, const char* mark, char* out, si
   auto width = int(strlen(text));
   if (width <= columns) return put(&o, text);
   int room = columns - int(strlen(mark));
-  if (room < 0) return put(&o, text, cp932CutLength(text, columns > 0 ? size_t(columns) : 0));
+  if (room < 0) return put(&o, text, textCutLength(hostTextCode(), text, columns > 0 ? size_t(columns) : 0));
   int headRoom = room / 2;
   int tailRoom = room - headRoom;
-  size_t head = cp932CutLength(text, size_t(headRoom));
+  size_t head = textCutLength(hostTextCode(), text, size_t(headRoom));
   const char* tail = tailWithin(text + head, tailRoom);
   put(&o, text, head);
   put(&o, mark);

@@ -46,13 +46,3 @@ int cp932Encode(uint32_t cp, uint8_t out[2]) {
   out[1] = static_cast<uint8_t>(code & 0xFF);
   return 2;
 }
-
-size_t cp932CutLength(const char* text, size_t limit) {
-  size_t n = 0;
-  while (text[n] && n < limit) {
-    size_t step = cp932IsLead(uint8_t(text[n])) && text[n + 1] ? 2 : 1;
-    if (n + step > limit) break;
-    n += step;
-  }
-  return n;
-}

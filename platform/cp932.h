@@ -16,10 +16,6 @@ inline bool cp932IsLead(uint8_t b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// The bytes of text (NUL-terminated) that fit in limit without ending on
-// half a double-byte character: where to cut a Shift_JIS text.
-size_t cp932CutLength(const char* text, size_t limit);
-
 // The code point of the single byte b, or kCp932None (a lead byte, or a
 // byte CP932 leaves unassigned).
 uint32_t cp932DecodeByte(uint8_t b);

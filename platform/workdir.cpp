@@ -4,7 +4,7 @@
 // following a symbolic link out of the directory.
 #include "platform/workdir.h"
 #include "platform/bounded.h"
-#include "platform/cp932.h"
+#include "platform/text_code.h"
 
 #include <cerrno>
 #include <csignal>
@@ -156,7 +156,7 @@ void workDirectoryBase(const char* setting, const char* tmp, const char* temp, c
   out[0] = '\0';
   const char* base = firstSet(setting, tmp, temp);
   if (!base) return;
-  size_t n = cp932CutLength(base, kWorkBaseCopy);
+  size_t n = textCutLength(hostTextCode(), base, kWorkBaseCopy);
   memcpy(out, base, n);
   out[n] = '\0';
   if (!endsWithSeparator(out, flavour)) {

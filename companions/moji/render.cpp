@@ -9,7 +9,6 @@
 
 #include "common/bytes.h"
 #include "companions/moji/textcode.h"
-#include "platform/cp932.h"
 
 namespace {
 
@@ -622,7 +621,7 @@ std::string titleLine(RenderContext* ctx, const GumboNode* html) {
   w.finish();
   if (w.lines.lines.empty()) return "";
   std::string t = "TITLE : " + w.lines.lines[0];
-  t.resize(cp932CutLength(t.c_str(), ctx->options->width));
+  t.resize(textCutLength(kMojiTextCode, t.c_str(), ctx->options->width));
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }

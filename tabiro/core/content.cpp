@@ -9,11 +9,11 @@
 
 #include "common/strings.h"
 #include "common/visible_text.h"
-#include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
 #include "tabiro/config/settings.h"
@@ -64,7 +64,7 @@ bool findTitle(const char* path, char* title) {
     size_t length = 0;
     char* line = textReadLine(in, &length);
     if (line == nullptr) break;
-    if (length > kTitleLineMax) line[cp932CutLength(line, kTitleLineMax)] = '\0';
+    if (length > kTitleLineMax) line[textCutLength(hostTextCode(), line, kTitleLineMax)] = '\0';
     if (const char* rest = titleIn(line)) {
       snprintf(title, kTitleField, "%s", rest);
       found = true;

@@ -12,7 +12,7 @@
 #include "common/visible_text.h"
 #include "platform/bounded.h"
 #include "platform/limits.h"
-#include "platform/cp932.h"
+#include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
@@ -109,7 +109,7 @@ void addRow(TrustRows* rows, const char* text, size_t length) {
   if (rows->count >= kTrustRowsMax) return;
   char* row = rows->text[rows->count++];
   size_t limit = length < size_t(screenTextColumns()) ? length : size_t(screenTextColumns());
-  size_t n = cp932CutLength(text, limit < kPromptField ? limit : kPromptField - 1);
+  size_t n = textCutLength(hostTextCode(), text, limit < kPromptField ? limit : kPromptField - 1);
   memcpy(row, text, n);
   row[n] = '\0';
 }
@@ -121,7 +121,7 @@ void addReason(TrustRows* rows, const char* reason) {
     text += sizeof kProgramPrefix - 1;
   size_t columns = size_t(screenTextColumns());
   for (int i = 0; i < kReasonRows && *text; ++i) {
-    size_t fit = cp932CutLength(text, columns);
+    size_t fit = textCutLength(hostTextCode(), text, columns);
     size_t cut = fit;
     if (text[fit] && i + 1 < kReasonRows) {
       for (size_t j = fit; j > columns / 2; --j)
@@ -294,7 +294,7 @@ bool askLogin(const char* url, const char* realm, bool refused, char* line, size
     int realmRoom = room - int(strlen(shown)) - kRealmPromptColumns;
     char shownRealm[kRealmField];
     visibleText(realm, shownRealm, sizeof shownRealm);
-    shownRealm[cp932CutLength(shownRealm, size_t(realmRoom > 0 ? realmRoom : 0))] = '\0';
+    shownRealm[textCutLength(hostTextCode(), shownRealm, size_t(realmRoom > 0 ? realmRoom : 0))] = '\0';
     snprintf(prompt + used, sizeof prompt - used, tabiroText(kRealmPromptText), shown, shownRealm);
   }
   char user[kNameField] = "";

@@ -11,9 +11,9 @@
 #include <ctime>
 
 #include "platform/bounded.h"
-#include "platform/cp932.h"
 #include "platform/memory.h"
 #include "platform/text_builder.h"
+#include "platform/text_code.h"
 #include "platform/utf8.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
@@ -58,7 +58,7 @@ const char* fileNote(const char* utf8Path, int error) {
   const char* why = error == EINVAL ? tabiroText(kNotRegularFileText) : errorReasonText(error);
   snprintf(note, sizeof note, tabiroText(kFileNotSentText), why, path ? path : "");
   hostFree(path);
-  note[cp932CutLength(note, size_t(screenTextColumns()))] = '\0';
+  note[textCutLength(hostTextCode(), note, size_t(screenTextColumns()))] = '\0';
   return note;
 }
 
@@ -105,7 +105,7 @@ bool chooseFromMenu(FormSet* set, FormControl* c) {
     snprintf(mark, sizeof mark, "%s[%d] ", o.selected ? "*" : " ", i);
     putString(mark);
     char* label = formTextForConsole(o.label);
-    if (label) label[cp932CutLength(label, size_t(screenTextColumns() - 8))] = '\0';
+    if (label) label[textCutLength(hostTextCode(), label, size_t(screenTextColumns() - 8))] = '\0';
     putString(label ? label : "");
     hostFree(label);
   }
@@ -252,13 +252,13 @@ char* formTextForConsole(const char* utf8) {
     i += length ? length : utf8BadLength(s + i, n - i);
     if (cp == '\r') continue;
     if (cp == '\n') cp = kLineBreakMark;
-    uint8_t out[2];
-    int bytes = cp932Encode(cp, out);
+    uint8_t out[kTextCharMax];
+    size_t bytes = textEncodeChar(hostTextCode(), cp, out);
     if (bytes == 0) {
       out[0] = '?';
       bytes = 1;
     }
-    builderPut(&t, reinterpret_cast<const char*>(out), size_t(bytes));
+    builderPut(&t, reinterpret_cast<const char*>(out), bytes);
   }
   return builderTake(&t);
 }
@@ -269,8 +269,8 @@ char* formTextFromConsole(const char* sjis) {
   size_t n = strlen(reinterpret_cast<const char*>(s));
   for (size_t i = 0; i < n;) {
     uint32_t cp = 0;
-    i += size_t(cp932Decode(s + i, n - i, &cp));
-    if (cp == kCp932None) cp = '?';
+    i += textDecodeChar(hostTextCode(), s + i, n - i, &cp);
+    if (cp == kTextNoChar) cp = '?';
     if (cp == kLineBreakMark) cp = '\n';
     char out[4];
     builderPut(&t, out, size_t(utf8Encode(cp, out)));

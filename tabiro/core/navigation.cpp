@@ -9,7 +9,6 @@
 #include "common/bytes.h"
 #include "common/url_forms.h"
 #include "platform/bounded.h"
-#include "platform/cp932.h"
 #include "platform/env.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
@@ -96,7 +95,7 @@ void noteUnknownFragment(const char* fragment) {
   char name[kNoteFragmentMax * 3 + 1];
   boundedCopy(name, sizeof name, fragment);
   readableUrl(name, shown, sizeof shown);
-  shown[cp932CutLength(shown, kNoteFragmentMax)] = '\0';
+  shown[textCutLength(hostTextCode(), shown, kNoteFragmentMax)] = '\0';
   char note[kNoteFragmentMax + 64];
   snprintf(note, sizeof note, tabiroText(kNoAnchorText), shown);
   showBottomNote(note);
@@ -262,7 +261,7 @@ void noteDataProblem(TabiroText text, const DataProblem& why) {
   dataProblemText(why, reason, sizeof reason);
   char note[kTextColumns * 3];
   snprintf(note, sizeof note, tabiroText(text), reason);
-  note[cp932CutLength(note, size_t(screenTextColumns()))] = '\0';
+  note[textCutLength(hostTextCode(), note, size_t(screenTextColumns()))] = '\0';
   showBottomNote(note);
 }
 void doAddBookmark(Screen* s) {

@@ -10,13 +10,13 @@
 #include "common/url_origin.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
-#include "platform/cp932.h"
 #include "platform/env.h"
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
 #include "tabiro/config/media_types.h"
@@ -318,9 +318,9 @@ void readFetchReason(char* out, size_t size) {
   char line[kReasonField];
   if (textGets(line, sizeof line, in)) {
     line[strcspn(line, "\r\n")] = '\0';
-    line[cp932CutLength(line, sizeof line - 1)] = '\0';
+    line[textCutLength(hostTextCode(), line, sizeof line - 1)] = '\0';
     visibleText(line, out, size);
-    out[cp932CutLength(out, size - 1)] = '\0';
+    out[textCutLength(hostTextCode(), out, size - 1)] = '\0';
   }
   textClose(in);
 }

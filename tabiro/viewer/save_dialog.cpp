@@ -10,9 +10,9 @@
 #include "common/strings.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
-#include "platform/cp932.h"
 #include "platform/env.h"
 #include "platform/file.h"
+#include "platform/text_code.h"
 #include "tabiro/core/file_copy.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
@@ -148,12 +148,12 @@ void defaultFileName(const Document* doc, char* out, int size) {
   size_t keep = length < size_t(kDefaultNameMax) + 1 ? length : size_t(kDefaultNameMax) + 1;
   memcpy(name, source, keep);
   name[keep] = '\0';
-  name[cp932CutLength(name, kDefaultNameMax)] = '\0';
+  name[textCutLength(hostTextCode(), name, kDefaultNameMax)] = '\0';
   // The name is shown for editing and becomes a file: no control byte.
   char shown[kDefaultNameMax * 3 + 1];
   visibleText(name, shown, sizeof shown);
   size_t room = size_t(size) - 1 < size_t(kDefaultNameMax) ? size_t(size) - 1 : size_t(kDefaultNameMax);
-  size_t cut = cp932CutLength(shown, room);
+  size_t cut = textCutLength(hostTextCode(), shown, room);
   memcpy(out, shown, cut);
   out[cut] = '\0';
 }

@@ -175,24 +175,4 @@ TEST_F(Cp932AgainstIconv, EveryCodePointEncodesAsIconvSays) {
   RecordProperty("one_way_mappings", oneWay);
 }
 
-TEST(Cp932, CutLengthNeverSplitsAPair) {
-  const struct {
-    const char* text;
-    size_t limit, length;
-  } cases[] = {
-      {"abcdef", 4, 4},
-      {"ab", 4, 2},                  // shorter than the limit
-      {"ab\x82\xa0", 3, 2},          // the pair would end past the limit
-      {"ab\x82\xa0", 4, 4},          // the pair ends at the limit
-      {"\x82\xa0\x82\xa0", 3, 2},
-      {"a\x82", 4, 2},               // a lone lead at the end counts one
-      {"\x80\xa0", 1, 1},             // 0x80 and 0xA0 are single bytes
-      {"\xa0\xe0\x40", 2, 1},        // 0xE0 leads
-      {"\xfc\x40x", 1, 0},
-      {"\xfd\x40", 1, 1},             // 0xFD does not
-      {"", 5, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(cp932CutLength(c.text, c.limit), c.length) << c.text;
-}
-
 }  // namespace
