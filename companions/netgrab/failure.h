@@ -1,20 +1,9 @@
-// Exit statuses of netgrab and the one-line reasons that go with them.
-// The browser reads 0 and 1 as "a response came"; everything else means
-// no usable response.
+// The one-line reasons that go with netgrab's exit statuses (the statuses
+// themselves are the browser's too: protocol/netgrab_order.h).
 #pragma once
 #include <curl/curl.h>
 
-enum NetgrabStatus {
-  kStatusOk = 0,          // a 2xx response, body complete
-  kStatusOtherHttp = 1,   // any other status; the body is the server's page
-  kStatusBadOrder = 2,    // command line, order file or request header file
-  kStatusHostNotFound = 3,
-  kStatusRefused = 4,
-  kStatusTimeout = 5,
-  kStatusTls = 6,
-  kStatusTransfer = 7,    // any other failure of the transfer or the files
-  kStatusBodyCut = 8,     // the body was cut at a limit (size, ratio, time)
-};
+#include "protocol/netgrab_order.h"  // NetgrabStatus
 
 // The reasons shown on standard error; texts in messages.cpp.
 enum NetgrabMessage {

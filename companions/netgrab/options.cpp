@@ -10,6 +10,7 @@
 
 #include "common/scaled_count.h"
 #include "common/strings.h"
+#include "protocol/netgrab_order.h"
 
 namespace {
 
@@ -144,45 +145,84 @@ int parseOptions(const char* text, NetgrabOptions* options, char* error,
   }
 }
 
+namespace {
+
+constexpr char kOptionsText[] =
+    "usage: netgrab [OPTIONS] @ORDERFILE\n"
+    "  -t SEC   connect and stall timeout (default 30)\n"
+    "  -c SEC   connect timeout only\n"
+    "  -w SEC   stall timeout only: give up after SEC seconds without data\n"
+    "  -T SEC   limit for the whole transfer (default 600, 0 none); a body\n"
+    "           still coming then is cut and the exit status is 8\n"
+    "  -m SIZE  keep at most SIZE bytes of the decoded body (K, M, G\n"
+    "           allowed; default 64M, 0 none); a longer body is cut (8)\n"
+    "  -r N     cut a compressed body (8) that decodes to more than N\n"
+    "           bytes per byte received, once past 4M (default 100, 0 none)\n"
+    "  -j FILE  keep cookies in FILE (read first, written at the end, 0600;\n"
+    "           its directory is made 0700 when missing and must be 0700);\n"
+    "           without -j no cookie is kept\n"
+    "  -u       read \"user:password\" as one line from standard input and\n"
+    "           answer a Basic or Digest login of the URL's own host\n"
+    "  -q       no progress line\n"
+    "  -L       localhost, 127.0.0.1 and ::1 through a proxy too (without\n"
+    "           -L they are always reached straight)\n"
+    "  -A UA    User-Agent; takes the rest of the options, so put it last\n"
+    "  -h       this text\n"
+    "The options may come as one argument, split on blanks.\n"
+    "Proxy: the order's, else http_proxy, https_proxy or all_proxy;\n"
+    "  the hosts of no_proxy (else NO_PROXY) go straight.\n";
+
+// The order fields' names stand in a column this wide; their help after it.
+constexpr int kFieldColumn = 22;
+// Room for the options, every field's row and every status's.
+constexpr size_t kUsageSize = 4096;
+
+// Appends help with each of its lines after the name column.
+void putHelp(char* out, const char* help) {
+  char indent[kFieldColumn + 5];
+  snprintf(indent, sizeof indent, "\n%*s", kFieldColumn + 3, "");
+  for (const char* p = help;;) {
+    size_t n = strcspn(p, "\n");
+    char line[128];
+    snprintf(line, sizeof line, "%.*s", int(n), p);
+    boundedAppend(out, kUsageSize, line);
+    if (!p[n]) break;
+    boundedAppend(out, kUsageSize, indent);
+    p += n + 1;
+  }
+  boundedAppend(out, kUsageSize, "\n");
+}
+
+void putFields(char* out) {
+  boundedAppend(out, kUsageSize, "Order file fields (* required):\n");
+  for (const NetgrabFieldRow& row : kNetgrabFields) {
+    char name[40];
+    snprintf(name, sizeof name, "  %s%s", row.name, row.required ? "*" : "");
+    char padded[64];
+    snprintf(padded, sizeof padded, "%-*s ", kFieldColumn + 2, name);
+    boundedAppend(out, kUsageSize, padded);
+    putHelp(out, row.help);
+  }
+}
+
+void putStatuses(char* out) {
+  boundedAppend(out, kUsageSize, "Exit status:\n");
+  for (const NetgrabStatusRow& row : kNetgrabStatuses) {
+    char line[128];
+    snprintf(line, sizeof line, "  %d %s\n", int(row.status), row.help);
+    boundedAppend(out, kUsageSize, line);
+  }
+}
+
+}  // namespace
+
+// The options, then the order fields and the exit statuses from the rows
+// the browser writes and reads by.
 const char* usageText() {
-  return "usage: netgrab [OPTIONS] @ORDERFILE\n"
-         "  -t SEC   connect and stall timeout (default 30)\n"
-         "  -c SEC   connect timeout only\n"
-         "  -w SEC   stall timeout only: give up after SEC seconds without data\n"
-         "  -T SEC   limit for the whole transfer (default 600, 0 none); a body\n"
-         "           still coming then is cut and the exit status is 8\n"
-         "  -m SIZE  keep at most SIZE bytes of the decoded body (K, M, G\n"
-         "           allowed; default 64M, 0 none); a longer body is cut (8)\n"
-         "  -r N     cut a compressed body (8) that decodes to more than N\n"
-         "           bytes per byte received, once past 4M (default 100, 0 none)\n"
-         "  -j FILE  keep cookies in FILE (read first, written at the end, 0600;\n"
-         "           its directory is made 0700 when missing and must be 0700);\n"
-         "           without -j no cookie is kept\n"
-         "  -u       read \"user:password\" as one line from standard input and\n"
-         "           answer a Basic or Digest login of the URL's own host\n"
-         "  -q       no progress line\n"
-         "  -L       localhost, 127.0.0.1 and ::1 through a proxy too (without\n"
-         "           -L they are always reached straight)\n"
-         "  -A UA    User-Agent; takes the rest of the options, so put it last\n"
-         "  -h       this text\n"
-         "The options may come as one argument, split on blanks.\n"
-         "Proxy: the order's, else http_proxy, https_proxy or all_proxy;\n"
-         "  the hosts of no_proxy (else NO_PROXY) go straight.\n"
-         "Order file fields: URI, Response-Entity-Body, Response-Header,\n"
-         "  Proxy, Proxy-Port (default 8080), Request-Header (its lines are\n"
-         "  sent as they are; a Referer is cut at every hop as browsers cut it),\n"
-         "  Error-Output (the reason line of a status of 2 or more),\n"
-         "  Request-Method (GET or POST), Request-Body (the POST body file,\n"
-         "  sent as it is), Request-Content-Type (default\n"
-         "  application/x-www-form-urlencoded), Session-Cookie-Jar (with -j:\n"
-         "  session cookies are kept there instead of in FILE),\n"
-         "  Certificate-Output (on a certificate failure, the server's key\n"
-         "  pin and names), Pinned-Key (sha256//BASE64: trust that key only),\n"
-         "  Login-Scheme (with -u: Basic is sent with the first request,\n"
-         "  Digest answers a Digest challenge; without it the server's\n"
-         "  challenge chooses, one request more).\n"
-         "Exit status: 0 2xx response, 1 other status (body kept),\n"
-         "  2 bad command line or order file, 3 host not found,\n"
-         "  4 connection refused, 5 timeout, 6 TLS failure,\n"
-         "  7 other transfer failure, 8 body cut at the -m, -r or -T limit.\n";
+  static char text[kUsageSize];
+  if (text[0]) return text;
+  boundedCopy(text, sizeof text, kOptionsText);
+  putFields(text);
+  putStatuses(text);
+  return text;
 }

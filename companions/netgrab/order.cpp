@@ -27,72 +27,85 @@ bool feedLines(TextStream* s, FieldReader* reader) {
   return length != size_t(-1) && addFieldLine(reader, "") == kFieldEnd;
 }
 
-bool parsePort(const char* text, unsigned* port) {
+// The field list keeps names in lower case; the rows spell them as the
+// browser writes them.
+constexpr size_t kFieldNameMax = 32;
+
+// The value the order gives field, empty or not; null when it has none.
+const char* rawValue(const Order* order, NetgrabField field) {
+  char key[kFieldNameMax];
+  const char* name = netgrabFieldName(field);
+  size_t n = 0;
+  for (; name[n] && n + 1 < sizeof key; ++n) key[n] = asciiLower(name[n]);
+  key[n] = '\0';
+  return findField(&order->fields, key);
+}
+
+// An empty value is no value.
+const char* fieldValue(const Order* order, NetgrabField field) {
+  const char* v = rawValue(order, field);
+  return v && *v ? v : nullptr;
+}
+
+// Whether the row's check takes the value.
+bool passes(NetgrabField field, const char* text) { return kNetgrabFields[field].check(text); }
+
+bool readLoginScheme(const char* text, LoginScheme* scheme) {
   if (!text) return true;
-  char* end = nullptr;
-  long v = strtol(text, &end, 10);
-  if (end == text || *end || v < 1 || v > 65535) return false;
-  *port = unsigned(v);
+  if (!passes(kNetgrabLoginScheme, text)) return false;
+  *scheme = strcasecmp(text, kNetgrabBasic) == 0 ? kLoginBasic : kLoginDigest;
   return true;
 }
 
-const char* nonEmpty(const char* value) {
-  return value && *value ? value : nullptr;
-}
-
-bool headerValueOk(const char* value) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(value); *p; ++p)
-    if ((*p < 0x20 && *p != '\t') || *p == 0x7F) return false;
+bool readMethod(const char* text, RequestMethod* method) {
+  if (!text) return true;
+  if (!passes(kNetgrabRequestMethod, text)) return false;
+  *method = strcasecmp(text, kNetgrabPost) == 0 ? kMethodPost : kMethodGet;
   return true;
 }
 
-bool parseLoginScheme(const char* text, LoginScheme* scheme) {
+// A port is read only beside a proxy; there an empty one is wrong too.
+bool readPort(const char* text, unsigned* port) {
   if (!text) return true;
-  if (!strcasecmp(text, "Basic")) *scheme = kLoginBasic;
-  else if (!strcasecmp(text, "Digest")) *scheme = kLoginDigest;
-  else return false;
-  return true;
-}
-
-bool parseMethod(const char* text, RequestMethod* method) {
-  if (!text) return true;
-  if (!strcasecmp(text, "GET")) *method = kMethodGet;
-  else if (!strcasecmp(text, "POST")) *method = kMethodPost;
-  else return false;
+  if (!passes(kNetgrabProxyPort, text)) return false;
+  *port = unsigned(strtol(text, nullptr, 10));
   return true;
 }
 
 void takePaths(Order* order) {
-  FieldList* const* h = &order->fields;
-  order->uri = nonEmpty(findField(h, "uri"));
-  order->bodyPath = nonEmpty(findField(h, "response-entity-body"));
-  order->headerPath = nonEmpty(findField(h, "response-header"));
-  order->proxy = nonEmpty(findField(h, "proxy"));
-  order->requestHeaderPath = nonEmpty(findField(h, "request-header"));
-  order->requestBodyPath = nonEmpty(findField(h, "request-body"));
-  order->requestBodyType = nonEmpty(findField(h, "request-content-type"));
-  order->errorPath = nonEmpty(findField(h, "error-output"));
-  order->certificatePath = nonEmpty(findField(h, "certificate-output"));
-  order->pinnedKey = nonEmpty(findField(h, "pinned-key"));
-  order->sessionCookiePath = nonEmpty(findField(h, "session-cookie-jar"));
+  order->uri = fieldValue(order, kNetgrabUri);
+  order->bodyPath = fieldValue(order, kNetgrabResponseBody);
+  order->headerPath = fieldValue(order, kNetgrabResponseHeader);
+  order->proxy = fieldValue(order, kNetgrabProxy);
+  order->requestHeaderPath = fieldValue(order, kNetgrabRequestHeader);
+  order->requestBodyPath = fieldValue(order, kNetgrabRequestBody);
+  order->requestBodyType = fieldValue(order, kNetgrabRequestContentType);
+  order->errorPath = fieldValue(order, kNetgrabErrorOutput);
+  order->certificatePath = fieldValue(order, kNetgrabCertificateOutput);
+  order->pinnedKey = fieldValue(order, kNetgrabPinnedKey);
+  order->sessionCookiePath = fieldValue(order, kNetgrabSessionCookieJar);
+}
+
+bool missesRequiredField(const Order* order) {
+  for (const NetgrabFieldRow& row : kNetgrabFields)
+    if (row.required && !fieldValue(order, row.field)) return true;
+  return false;
 }
 
 // The first rule the order breaks, or kMsgTransfer when it breaks none.
 NetgrabMessage orderFault(Order* order) {
-  FieldList* const* h = &order->fields;
-  if (!order->uri || !order->bodyPath || !order->headerPath) return kMsgOrderMissingField;
-  if (order->proxy && !parsePort(findField(h, "proxy-port"), &order->proxyPort))
+  if (missesRequiredField(order)) return kMsgOrderMissingField;
+  if (order->proxy && !readPort(rawValue(order, kNetgrabProxyPort), &order->proxyPort))
     return kMsgBadProxyPort;
-  if (!parseMethod(nonEmpty(findField(h, "request-method")), &order->method))
-    return kMsgBadMethod;
+  if (!readMethod(fieldValue(order, kNetgrabRequestMethod), &order->method)) return kMsgBadMethod;
   // A body on a GET would be dropped by most servers: a mistake of the writer.
   if (order->method != kMethodPost && (order->requestBodyPath || order->requestBodyType))
     return kMsgBodyWithoutPost;
-  if (order->pinnedKey && !pinnedKeyOk(order->pinnedKey)) return kMsgBadPinnedKey;
-  if (!parseLoginScheme(nonEmpty(findField(h, "login-scheme")), &order->loginScheme))
+  if (order->pinnedKey && !passes(kNetgrabPinnedKey, order->pinnedKey)) return kMsgBadPinnedKey;
+  if (!readLoginScheme(fieldValue(order, kNetgrabLoginScheme), &order->loginScheme))
     return kMsgBadLoginScheme;
   // The type becomes a header line: the same rule as the request header file.
-  if (order->requestBodyType && !headerValueOk(order->requestBodyType))
+  if (order->requestBodyType && !passes(kNetgrabRequestContentType, order->requestBodyType))
     return kMsgBadRequestHeaderLine;
   return kMsgTransfer;
 }
@@ -105,27 +118,12 @@ int takeFields(Order* order, NetgrabMessage* why) {
   return -1;
 }
 
-bool isBase64Char(char c) {
-  return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '/';
-}
-
 // RFC 9110 token characters.
 bool isTokenChar(unsigned char c) {
   return c > 0x20 && c < 0x7F && !strchr("\"(),/:;<=>?@[\\]{}", c);
 }
 
 }  // namespace
-
-bool pinnedKeyOk(const char* value) {
-  static const char kPrefix[] = "sha256//";
-  // 32 bytes in base64: 43 characters and one "=".
-  const size_t kDigits = 43;
-  if (strncmp(value, kPrefix, sizeof kPrefix - 1)) return false;
-  const char* p = value + sizeof kPrefix - 1;
-  for (size_t i = 0; i < kDigits; ++i)
-    if (!isBase64Char(p[i])) return false;
-  return strcmp(p + kDigits, "=") == 0;
-}
 
 int readOrder(const char* path, Order* order, NetgrabMessage* why) {
   *order = Order{};

@@ -1,12 +1,12 @@
-// The order file the browser writes for netgrab, and the request header
-// file it names. Values point into the field list, which the Order owns.
+// Reading the order file the browser writes (its fields:
+// protocol/netgrab_order.h), and the request header file it names. Values
+// point into the field list, which the Order owns.
 #pragma once
 #include <curl/curl.h>
 
 #include "common/field_list.h"
 #include "companions/netgrab/failure.h"
-
-constexpr unsigned kDefaultProxyPort = 8080;
+#include "protocol/netgrab_order.h"
 
 enum RequestMethod { kMethodGet, kMethodPost };
 
@@ -15,17 +15,13 @@ enum RequestMethod { kMethodGet, kMethodPost };
 // request; Digest answers a Digest challenge only.
 enum LoginScheme { kLoginAny, kLoginBasic, kLoginDigest };
 
-// What a POST body is sent as when the order names no type: the type a
-// form has when it names none.
-constexpr const char* kDefaultBodyType = "application/x-www-form-urlencoded";
-
 struct Order {
   FieldList* fields = nullptr;
   const char* uri = nullptr;                // required
   const char* bodyPath = nullptr;           // Response-Entity-Body, required
   const char* headerPath = nullptr;         // Response-Header, required
   const char* proxy = nullptr;              // null: no proxy at all
-  unsigned proxyPort = kDefaultProxyPort;
+  unsigned proxyPort = kNetgrabDefaultProxyPort;
   const char* requestHeaderPath = nullptr;  // null: nothing extra to send
   RequestMethod method = kMethodGet;        // Request-Method
   const char* requestBodyPath = nullptr;    // Request-Body; POST only
@@ -36,9 +32,6 @@ struct Order {
   const char* sessionCookiePath = nullptr;  // Session-Cookie-Jar
   LoginScheme loginScheme = kLoginAny;      // Login-Scheme: Basic or Digest
 };
-
-// True for "sha256//" and the base64 form of 32 bytes.
-bool pinnedKeyOk(const char* value);
 
 // 0, or -1 with the reason in *why. A refused order keeps only its
 // errorPath (when it was read whole and has one); freeOrder it either way.

@@ -71,7 +71,7 @@ int openPostBody(const Order& order, const curl_slist* base, PostBody* post,
       return -1;
     }
   }
-  const char* type = order.requestBodyType ? order.requestBodyType : kDefaultBodyType;
+  const char* type = order.requestBodyType ? order.requestBodyType : kNetgrabDefaultBodyType;
   if (makeHeaders(base, type, &post->headers)) return 0;
   closePostBody(post);
   *why = kMsgNoMemory;

@@ -9,6 +9,7 @@
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
+#include "protocol/netgrab_order.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/bookmark_file.h"
 #include "tabiro/core/document_record.h"
@@ -95,8 +96,9 @@ struct StatusText {
   TabiroText text;
 };
 constexpr StatusText kFetchStatusTexts[] = {
-    {3, kFetchHostNotFoundText}, {4, kFetchRefusedText}, {5, kFetchTimeoutText},
-    {6, kFetchTlsText},          {7, kFetchTransferText},
+    {kStatusHostNotFound, kFetchHostNotFoundText}, {kStatusRefused, kFetchRefusedText},
+    {kStatusTimeout, kFetchTimeoutText},           {kStatusTls, kFetchTlsText},
+    {kStatusTransfer, kFetchTransferText},
 };
 
 const char* fetchStatusText(int status) {

@@ -2,23 +2,17 @@
 // fetch program, a local copy, a saved response), and the cache store.
 #include "tabiro/core/retrieval.h"
 
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include "common/strings.h"
-#include "common/url_origin.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
-#include "platform/env.h"
 #include "platform/file.h"
 #include "platform/limits.h"
-#include "platform/memory.h"
-#include "platform/process.h"
-#include "platform/terminal.h"
-#include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
+#include "protocol/netgrab_order.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/cache_client.h"
@@ -30,10 +24,11 @@
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/local_names.h"
+#include "tabiro/core/netgrab_order.h"
 
 namespace {
 
-constexpr int kSchemeMax = 9;         // longer: not a scheme we know
+constexpr int kSchemeMax = 9;  // longer: not a scheme we know
 
 Document* message(int n) { return messageDocument(n); }
 
@@ -44,10 +39,6 @@ bool takeUniquePath(char* out) {
   boundedCopy(out, kPathField, path);
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Reads a response around a body copy; the copy goes when no document
 // comes of it.
@@ -96,199 +87,6 @@ void storeInCache(const Document* doc) {
 
 namespace {
 
-// The user's data directory for %D: $XDG_DATA_HOME/tabiro, else
-// ~/.local/share/tabiro (netgrab makes it 0700 when it writes there).
-void userDataDirectory(char* out, size_t size) {
-  const char* xdg = hostGetEnv("XDG_DATA_HOME");
-  const char* home = hostGetEnv("HOME");
-  if (xdg && *xdg == '/')
-    snprintf(out, size, "%s/tabiro", xdg);
-  else
-    snprintf(out, size, "%s/.local/share/tabiro", home && *home ? home : "");
-}
-
-// Setting 315 with each %D replaced by the user's data directory, so the
-// shipped definition file can name a per-user cookie jar. A host string,
-// or null without memory.
-char* expandedFetchOptions() {
-  const char* options = fetchOptions();
-  if (!options) options = " ";
-  char directory[kHostPathField];
-  userDataDirectory(directory, sizeof directory);
-  size_t count = 0;
-  for (const char* p = strstr(options, "%D"); p; p = strstr(p + 2, "%D")) ++count;
-  size_t directoryLength = strlen(directory);
-  char* out = static_cast<char*>(hostAlloc(strlen(options) + count * directoryLength + 1));
-  if (!out) return nullptr;
-  char* end = out;
-  for (const char* p = options;;) {
-    const char* mark = strstr(p, "%D");
-    size_t n = mark ? size_t(mark - p) : strlen(p);
-    memcpy(end, p, n);
-    end += n;
-    if (!mark) break;
-    memcpy(end, directory, directoryLength);
-    end += directoryLength;
-    p = mark + 2;
-  }
-  *end = '\0';
-  return out;
-}
-
-// The Referer for the item, as browsers send it by default: never the
-// login or the fragment of the page, only its origin to another one,
-// nothing from https to http. False when none goes.
-bool writeReferer(TextStream* out, const HistoryItem* item) {
-  if (item->referrer == nullptr || !isOneLineValue(item->referrer)) return false;
-  // The origin and its "/" are never longer than the URL they come from.
-  size_t size = strlen(item->referrer) + 2;
-  char* referer = static_cast<char*>(hostAlloc(size));
-  bool sent = referer && refererFor(item->referrer, item->url, referer, size);
-  if (sent) textPrintf(out, "Referer: %s\n", referer);
-  hostFree(referer);
-  return sent;
-}
-
-// The definition file's proxy, or one the fetch program takes from the
-// environment (its own rules decide which hosts go straight).
-bool proxyMayServe() {
-  if (proxyHost() != nullptr) return true;
-  const char* const names[] = {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY",
-                               "ALL_PROXY"};
-  for (const char* name : names) {
-    const char* value = hostGetEnv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
-// The request header lines; true when any was written.
-bool writeRequestHeaders(TextStream* out, const HistoryItem* item, unsigned flags) {
-  bool any = writeReferer(out, item);
-  if ((flags & NoProxyCache) && proxyMayServe()) {
-    textPrintf(out, "Pragma: no-cache\n");
-    any = true;
-  }
-  return any;
-}
-
-// Writes the request header file and, when it is not empty, its line in
-// the order. A file that cannot be made is gone without.
-void addRequestHeaders(TextStream* order, const HistoryItem* item, unsigned flags) {
-  char path[kPathField];
-  boundedCopy(path, sizeof path, workPath(kRequestName));
-  TextStream* out = textOpen(path, "w");
-  if (out == nullptr) return;
-  bool any = writeRequestHeaders(out, item, flags);
-  if (textClose(out) == 0 && any) textPrintf(order, "Request-Header: %s\n", path);
-}
-
-// Each value of the order is one line: one with a line break would add
-// a field of its own (a body path, a proxy) to the fetch.
-bool orderValuesFit(const HistoryItem* item, const char* body) {
-  return isOneLineValue(item->url) && isOneLineValue(body) &&
-         isOneLineValue(workPath(kResponseName)) && isOneLineValue(workPath(kFetchReasonName)) &&
-         isOneLineValue(proxyHost());
-}
-
-// A POST body goes to the fetch program in a file of its own, byte for byte.
-bool writePostBody(const PostBody* post, const char* path) {
-  int handle = hostCreate(path);
-  if (handle < 0) return false;
-  bool whole = post->length == 0 || hostWrite(handle, post->bytes, post->length) == long(post->length);
-  hostClose(handle);
-  return whole;
-}
-
-bool addPostFields(TextStream* order, const PostBody* post, const char* bodyPath) {
-  if (!writePostBody(post, bodyPath)) return false;
-  textPrintf(order, "Request-Method: POST\n");
-  textPrintf(order, "Request-Body: %s\n", bodyPath);
-  if (post->type && *post->type) textPrintf(order, "Request-Content-Type: %s\n", post->type);
-  return true;
-}
-
-// The fetch program keeps cookies only when its options name a jar; its
-// session cookies then live in the work directory, gone with the run.
-bool keepsCookies() {
-  const char* options = fetchOptions();
-  for (const char* p = options ? options : ""; *p;) {
-    p += strspn(p, " \t");
-    size_t n = strcspn(p, " \t");
-    if (n == 2 && strncmp(p, "-j", 2) == 0) return true;
-    p += n;
-  }
-  return false;
-}
-
-// The order file; false when it cannot be created or written whole.
-bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
-                     const char* orderPath, const char* pin, const char* loginScheme) {
-  if (!orderValuesFit(item, body)) return false;
-  TextStream* order = textOpen(orderPath, "w");
-  if (order == nullptr) return false;
-  textPrintf(order, "URI: %s\n", item->url);
-  if (item->post && !addPostFields(order, item->post, workPath(kPostBodyName))) {
-    textClose(order);
-    return false;
-  }
-  textPrintf(order, "Response-Entity-Body: %s\n", body);
-  textPrintf(order, "Response-Header: %s\n", workPath(kResponseName));
-  textPrintf(order, "Error-Output: %s\n", workPath(kFetchReasonName));
-  textPrintf(order, "Certificate-Output: %s\n", workPath(kCertificateName));
-  if (pin) textPrintf(order, "Pinned-Key: %s\n", pin);
-  // The challenge's scheme: a Basic login goes with the first request.
-  if (loginScheme) textPrintf(order, "Login-Scheme: %s\n", loginScheme);
-  if (proxyHost() != nullptr) {
-    textPrintf(order, "Proxy: %s\n", proxyHost());
-    textPrintf(order, "Proxy-Port: %u\n", static_cast<unsigned>(proxyPort()));
-  }
-  if (keepsCookies()) textPrintf(order, "Session-Cookie-Jar: %s\n", workPath(kSessionCookiesName));
-  addRequestHeaders(order, item, flags);
-  return textClose(order) == 0;
-}
-
-enum FetchOutcome { kFetchFailed, kFetchResponse, kFetchBodyCut };
-
-// The fetch program's status 8: a limit (size, ratio, time) stopped the
-// body, and the part that came is kept with the response's header. The
-// one place that knows it.
-constexpr int kNetgrabBodyCut = 8;
-
-// Exit status 0 (2xx) and 1 (any other status, with the server's page)
-// both mean a response was had; 8 a response whose body was cut.
-FetchOutcome fetchOutcome(const ChildResult& result) {
-  if (result.termination != kChildNormal) return kFetchFailed;
-  if (result.status == 0 || result.status == 1) return kFetchResponse;
-  return result.status == kNetgrabBodyCut ? kFetchBodyCut : kFetchFailed;
-}
-
-// *status gets the fetch program's exit status (-1 when it did not start
-// or did not end by itself). A login goes on its standard input, with -u
-// first among the options (-A takes the rest of them).
-FetchOutcome runFetch(const char* orderPath, const char* login, int* status) {
-  char program[] = "netgrab.exe";
-  char* options = expandedFetchOptions();
-  char order[kPathField + 1] = "@";
-  boundedAppend(order, sizeof order, orderPath);
-  char withLogin[kHostPathField];
-  snprintf(withLogin, sizeof withLogin, "-u %s", options ? options : "");
-  char* argv[] = {program, login ? withLogin : options && *options ? options : const_cast<char*>(" "),
-                  order, nullptr};
-  ChildResult result{};
-  *status = -1;
-  char line[kLoginLineField + 1];
-  snprintf(line, sizeof line, "%s\n", login ? login : "");
-  ChildInput input{line, strlen(line)};
-  int rc = hostRunChildWithInput("netgrab", argv, login ? &input : nullptr, &result);
-  terminalDropTypedKeys();
-  memset(line, 0, sizeof line);
-  hostFree(options);
-  if (rc != 0) return kFetchFailed;
-  if (result.termination == kChildNormal) *status = result.status;
-  return fetchOutcome(result);
-}
-
 // The response file stays with a page the cache may take, under a name of
 // its own (the fixed one is the next fetch's).
 void keepResponse(Document* doc, const char* response) {
@@ -306,40 +104,9 @@ void markBodyCut(Document* doc) {
   doc->storable = false;
 }
 
-// A reason line is kept to what two console lines hold.
-constexpr int kReasonField = 2 * kScreenColumns;
-
-// The fetch program's reason line (Shift_JIS, text mode), "" for none;
-// cut on a character boundary, control bytes made visible.
-void readFetchReason(char* out, size_t size) {
-  out[0] = '\0';
-  TextStream* in = textOpen(workPath(kFetchReasonName), "r");
-  if (in == nullptr) return;
-  char line[kReasonField];
-  if (textGets(line, sizeof line, in)) {
-    line[strcspn(line, "\r\n")] = '\0';
-    line[textCutLength(hostTextCode(), line, sizeof line - 1)] = '\0';
-    visibleText(line, out, size);
-    out[textCutLength(hostTextCode(), out, size - 1)] = '\0';
-  }
-  textClose(in);
-}
-
-void removeFetchFiles(const char* orderPath) {
-  hostDelete(orderPath);
-  hostDelete(workPath(kFetchReasonName));
-  hostDelete(workPath(kCertificateName));
-  hostDelete(workPath(kPostBodyName));
-  hostDelete(workPath(kRequestName));
-  hostDelete(workPath(kResponseName));
-}
-
 }  // namespace
 
 namespace {
-
-// The fetch program's status 6: the TLS handshake or the certificate failed.
-constexpr int kNetgrabTlsFailure = 6;
 
 // A fetch asks again after each login or key the user gives; a login kept
 // for the run is sent without asking, so two servers that send each other
@@ -453,15 +220,12 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
       endTrust(&t);
       return message(kMessageNoWorkFile);
     }
-    // The program writes these only on a failure: old ones must not stand
-    // for this fetch.
-    hostDelete(workPath(kFetchReasonName));
-    hostDelete(workPath(kCertificateName));
+    clearFetchReports();
     outcome = runFetch(orderPath, t.login[0] ? t.login : nullptr, &status);
     bool again = outcome == kFetchResponse && trusted && loginWanted(&t, asked);
     if (t.retry) asked = t.retry;  // also when the user said no: its 401 is the page
     if (again) continue;
-    if (outcome == kFetchFailed && status == kNetgrabTlsFailure && trusted && trustWanted(&t))
+    if (outcome == kFetchFailed && status == kStatusTls && trusted && trustWanted(&t))
       continue;
     break;
   }
