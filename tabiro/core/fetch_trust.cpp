@@ -12,28 +12,15 @@
 #include "common/visible_text.h"
 #include "platform/bounded.h"
 #include "platform/limits.h"
-#include "platform/text_code.h"
 #include "platform/textstream.h"
-#include "tabiro/console/line_editor.h"
-#include "tabiro/console/screen.h"
-#include "tabiro/core/bottom_prompts.h"
-#include "tabiro/viewer/bottom_line.h"
 #include "tabiro/texts.h"
+#include "tabiro/viewer/dialogs.h"
 
 namespace {
 
 TrustStore& store() { return currentTrustStore(); }
 
-constexpr int kNameField = 256;  // a user name or a password typed on the bottom line
-constexpr int kPromptField = 2 * kScreenColumns;
 constexpr int kStatusUnauthorized = 401;
-// The user-name prompt's own words (" のユーザー名>" after a host, and
-// "「」のユーザー名>" around a realm), the columns the prompt leaves for
-// the name typed after it, and the mark a host cut at its start begins with.
-constexpr int kUserPromptColumns = 14;
-constexpr int kRealmPromptColumns = 17;
-constexpr int kNameRoom = 16;
-constexpr int kEllipsisColumns = 2;
 
 void wipe(void* p, size_t n) {
   // volatile, so the compiler keeps a write nothing reads afterwards.
@@ -92,72 +79,35 @@ bool pinMatches(const KeptPin& e, const char* origin, const char*) {
   return e.key[0] && strcmp(e.origin, origin) == 0;
 }
 
-// The rows of the trust question above its bottom line: the reason, who
-// the certificate names and for when, and the key that would be trusted.
-constexpr int kTrustRowsMax = 8;
-constexpr int kReasonRows = 2;  // netgrab's reason is one line of libcurl's, seldom over two rows
 const char kProgramPrefix[] = "netgrab: ";  // the fetch program's name before its reason
 const char kPinLabel[] = "Pinned-Key: ";
+constexpr int kReportLineField = 2 * kScreenColumns;  // a line is shown on one row
 
-struct TrustRows {
-  char text[kTrustRowsMax][kPromptField];
-  int count = 0;
+// The certificate report as the question shows it: its names and dates
+// with control bytes spelled, and its key.
+struct TrustReport {
+  char lines[kTrustRowsMax][kReportLineField];
+  char pin[kPinField] = "";
 };
 
-// text (already visible) cut to the row.
-void addRow(TrustRows* rows, const char* text, size_t length) {
-  if (rows->count >= kTrustRowsMax) return;
-  char* row = rows->text[rows->count++];
-  size_t limit = length < size_t(screenTextColumns()) ? length : size_t(screenTextColumns());
-  size_t n = textCutLength(hostTextCode(), text, limit < kPromptField ? limit : kPromptField - 1);
-  memcpy(row, text, n);
-  row[n] = '\0';
-}
-
-// The reason over at most two rows, broken at a blank where one fits.
-void addReason(TrustRows* rows, const char* reason) {
-  const char* text = reason && *reason ? reason : tabiroText(kCertificateText);
-  if (strncmp(text, kProgramPrefix, sizeof kProgramPrefix - 1) == 0)
-    text += sizeof kProgramPrefix - 1;
-  size_t columns = size_t(screenTextColumns());
-  for (int i = 0; i < kReasonRows && *text; ++i) {
-    size_t fit = textCutLength(hostTextCode(), text, columns);
-    size_t cut = fit;
-    if (text[fit] && i + 1 < kReasonRows) {
-      for (size_t j = fit; j > columns / 2; --j)
-        if (text[j] == ' ') {
-          cut = j;
-          break;
-        }
-    }
-    addRow(rows, text, cut);
-    text += cut;
-    while (*text == ' ') ++text;
-  }
-}
-
-// The report's names and dates as they stand, then its key: the label
-// goes when the row cannot hold both, as a cut key is no key.
-void addReport(TrustRows* rows, const char* reportPath) {
-  char pin[kPinField] = "";
+void readReport(const char* reportPath, TrustReport* report, TrustQuestion* q) {
   TextStream* in = textOpen(reportPath, "r");
   size_t length = 0;
   char* line;
   while (in && (line = textReadLine(in, &length)) != nullptr) {
-    char shown[kPromptField];
+    char shown[kReportLineField];
     visibleText(line, shown, sizeof shown);
     free(line);
     if (strncmp(shown, kPinLabel, sizeof kPinLabel - 1) == 0) {
-      boundedCopy(pin, sizeof pin, shown + sizeof kPinLabel - 1);
-    } else {
-      addRow(rows, shown, strlen(shown));
+      boundedCopy(report->pin, sizeof report->pin, shown + sizeof kPinLabel - 1);
+    } else if (q->lineCount < kTrustRowsMax) {
+      char* kept = report->lines[q->lineCount];
+      boundedCopy(kept, kReportLineField, shown);
+      q->lines[q->lineCount++] = kept;
     }
   }
   if (in) textClose(in);
-  if (!pin[0]) return;
-  char row[kPromptField];
-  snprintf(row, sizeof row, "%s%s", kPinLabel, pin);
-  addRow(rows, strlen(row) <= size_t(screenTextColumns()) ? row : pin, kPromptField);
+  q->pin = report->pin;
 }
 
 }  // namespace
@@ -271,59 +221,23 @@ bool reportedPin(const char* reportPath, char* key, size_t size) {
 }
 
 bool askLogin(const char* url, const char* realm, bool refused, char* line, size_t size) {
-  char prompt[kPromptField] = "";
-  if (refused) boundedCopy(prompt, sizeof prompt, tabiroText(kLoginRefusedText));
-  size_t used = strlen(prompt);
-  int room = screenTextColumns() - int(used) - kNameRoom;
-  // The host first and whole where it fits; a longer one keeps its end,
-  // which names the domain it belongs to.
   char host[kTrustOriginField];
   if (!shownHost(url, host, sizeof host)) boundedCopy(host, sizeof host, "?");
-  int hostRoom = room - (realm[0] ? kRealmPromptColumns : kUserPromptColumns);
-  const char* shown = host;
-  char cut[kTrustOriginField];
-  if (int(strlen(host)) > hostRoom && hostRoom > kEllipsisColumns) {
-    snprintf(cut, sizeof cut, "%s%s", tabiroText(kEllipsisText),
-             host + strlen(host) - size_t(hostRoom - kEllipsisColumns));
-    shown = cut;
-  }
-  if (!realm[0]) {
-    snprintf(prompt + used, sizeof prompt - used, tabiroText(kUserPromptText), shown);
-  } else {
-    // The realm takes what the row leaves beside the host, the words and the typed name.
-    int realmRoom = room - int(strlen(shown)) - kRealmPromptColumns;
-    char shownRealm[kRealmField];
-    visibleText(realm, shownRealm, sizeof shownRealm);
-    shownRealm[textCutLength(hostTextCode(), shownRealm, size_t(realmRoom > 0 ? realmRoom : 0))] = '\0';
-    snprintf(prompt + used, sizeof prompt - used, tabiroText(kRealmPromptText), shown, shownRealm);
-  }
-  char user[kNameField] = "";
-  char password[kNameField] = "";
-  bool given = askBottomLine(prompt, user, sizeof user) == kEditTaken && user[0] &&
-               askBottomSecret(tabiroText(kPasswordPromptText), password, sizeof password) ==
-                   kEditTaken;
+  LoginAnswer answer;
+  bool given = askUserAndPassword(LoginQuestion{host, realm, refused}, &answer);
   // A colon ends the user name for the fetch program: one cannot be part of it.
-  if (given && strchr(user, ':')) given = false;
-  if (given) snprintf(line, size, "%s:%s", user, password);
-  wipe(password, sizeof password);
-  cursorToBottomRow(screenLines());
-  eraseToEndOfLine();
+  if (given && strchr(answer.user, ':')) given = false;
+  if (given) snprintf(line, size, "%s:%s", answer.user, answer.password);
+  wipe(&answer, sizeof answer);
   return given;
 }
 
 bool offerTrust(const char* reason, const char* reportPath) {
-  TrustRows rows;
-  addReason(&rows, reason);
-  addReport(&rows, reportPath);
-  clearForQuestion();  // what the fetch program printed goes
-  int first = screenLines() - 1 - rows.count;  // the question takes the last row
-  for (int i = 0; i < rows.count; ++i) {
-    if (first + i < 0) continue;
-    setCursor(0, first + i);
-    eraseToEndOfLine();
-    putString(rows.text[i]);
-  }
-  bool yes = askYesNo(tabiroText(kTrustCertificateText));
-  clearForQuestion();
-  return yes;
+  const char* text = reason && *reason ? reason : tabiroText(kCertificateText);
+  if (strncmp(text, kProgramPrefix, sizeof kProgramPrefix - 1) == 0)
+    text += sizeof kProgramPrefix - 1;
+  TrustQuestion q{text, {}, 0, nullptr};
+  TrustReport report;
+  readReport(reportPath, &report, &q);
+  return askTrust(q);
 }

@@ -74,14 +74,14 @@ void keepPin(const char* origin, const char* key);
 // file is missing or names no key (nothing to trust).
 bool reportedPin(const char* reportPath, char* key, size_t size);
 
-// The dialogs on the bottom line. askLogin: the user name, then the
-// password (not shown), into line as "user:password"; false when either
-// is left with ESC. The user-name prompt names the server that asked
-// (host, and port when it is not the default) before its realm, so a
-// realm cannot pass for another host; refused: the server turned the
-// last login down, which the prompt says first. offerTrust: over the page, the reason
-// (at most two rows), the certificate's subject, issuer and dates and the
-// key that would be trusted, each cut to the screen's width, then the
-// question; true only for y.
+// The questions, handed to the viewer's dialogs (tabiro/viewer/dialogs.h).
+// askLogin: the user name, then the password, into line as
+// "user:password"; false when either is left with ESC or the name holds a
+// colon. The user-name prompt names the server that asked (host, and port
+// when it is not the default) before its realm, so a realm cannot pass
+// for another host; refused: the server turned the last login down.
+// offerTrust: the reason (the fetch program's name taken off), the
+// certificate's subject, issuer and dates and the key that would be
+// trusted, from the report; true only for y.
 bool askLogin(const char* url, const char* realm, bool refused, char* line, size_t size);
 bool offerTrust(const char* reason, const char* reportPath);

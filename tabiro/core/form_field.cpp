@@ -17,7 +17,6 @@
 #include "platform/utf8.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/core/bottom_prompts.h"
 #include "tabiro/core/content.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/form_data.h"
@@ -26,27 +25,19 @@
 #include "tabiro/core/local_reach.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/navigation.h"
-#include "tabiro/viewer/bottom_line.h"
-#include "tabiro/viewer/view_table.h"
 #include "tabiro/texts.h"
+#include "tabiro/viewer/bottom_line.h"
+#include "tabiro/viewer/dialogs.h"
+#include "tabiro/viewer/view_table.h"
 
 namespace {
 
 // The field's text on the bottom line; it scrolls on when longer.
 constexpr int kFieldCapacity = 4096;
-constexpr int kNumberCapacity = 8;  // a control's or an option's number, 7 digits
 constexpr int kPromptMax = 80;      // a prompt stands on the bottom row
 // A text area's line break on the one-line editor: a pilcrow (CP932 81F7).
 constexpr uint32_t kLineBreakMark = 0x00B6;
 constexpr int kMaxPairs = 1024;  // more controls in one form than any page has
-
-int askNumber(const char* prompt) {
-  char number[kNumberCapacity] = "";
-  if (askBottomLine(prompt, number, sizeof number) != kEditTaken || !number[0]) return -1;
-  char* end = nullptr;
-  long n = strtol(number, &end, 10);
-  return *end || n < 0 ? -1 : int(n);
-}
 
 bool is(const FormControl* c, const char* type) { return strcmp(c->type, type) == 0; }
 
@@ -74,12 +65,12 @@ int editText(FormSet* set, FormControl* c, const char** note) {
   static char field[kFieldCapacity];
   int result;
   if (is(c, "password")) {
-    result = askBottomSecret(prompt, field, sizeof field);
+    result = askSecretOnBottomLine(prompt, field, sizeof field);
   } else {
     char* shown = formTextForConsole(c->value);
     boundedCopy(field, sizeof field, shown ? shown : "");
     hostFree(shown);
-    result = askBottomLine(prompt, field, sizeof field);
+    result = askOnBottomLine(prompt, field, sizeof field, nullptr);
   }
   if (result != kEditTaken) return result;
   char* value = formTextFromConsole(field);
@@ -92,24 +83,19 @@ int editText(FormSet* set, FormControl* c, const char** note) {
   return result;
 }
 
-// The options over the lower rows of the page, the prompt under them; the
+// The options handed to the list dialog, their labels in Shift_JIS; the
 // page is drawn whole again afterwards. False for a number with no option.
 bool chooseFromMenu(FormSet* set, FormControl* c) {
-  int rows = screenLines();
-  int shown = c->optionCount < rows - 1 ? c->optionCount : rows - 1;
-  for (int i = 0; i < shown; ++i) {
-    setCursor(0, rows - 1 - shown + i);
-    eraseToEndOfLine();
+  int count = c->optionCount > 0 ? c->optionCount : 0;
+  auto* rows = static_cast<ListRow*>(hostAlloc(sizeof(ListRow) * size_t(count ? count : 1)));
+  if (!rows) return true;  // nothing chosen, as when the user leaves the list
+  for (int i = 0; i < count; ++i) {
     const FormOption& o = set->options[c->firstOption + i];
-    char mark[16];
-    snprintf(mark, sizeof mark, "%s[%d] ", o.selected ? "*" : " ", i);
-    putString(mark);
-    char* label = formTextForConsole(o.label);
-    if (label) label[textCutLength(hostTextCode(), label, size_t(screenTextColumns() - 8))] = '\0';
-    putString(label ? label : "");
-    hostFree(label);
+    rows[i] = ListRow{formTextForConsole(o.label), o.selected};
   }
-  int index = askNumber(tabiroText(kOptionPromptText));
+  int index = chooseFromList(rows, count, tabiroText(kOptionPromptText));
+  for (int i = 0; i < count; ++i) hostFree(const_cast<char*>(rows[i].label));
+  hostFree(rows);
   return index < 0 || chooseOption(set, c, index) == 0;
 }
 

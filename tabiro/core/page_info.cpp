@@ -11,14 +11,11 @@
 #include "platform/bounded.h"
 #include "platform/limits.h"
 #include "tabiro/config/media_types.h"
-#include "tabiro/console/key_event.h"
-#include "tabiro/console/keyboard.h"
-#include "tabiro/console/screen.h"
 #include "tabiro/core/content_type.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/viewer/view_table.h"
+#include "tabiro/viewer/dialogs.h"
 #include "tabiro/texts.h"
 
 namespace {
@@ -121,9 +118,5 @@ void showPageInfo(Screen* screen) {
   if (screenNumber(screen, &f.screen, &f.screens) != 0) f.screen = f.screens = 0;
   static char text[kPageInfoField];
   pageInfoText(f, text, sizeof text);
-  suspendDisplay();
-  putString(text);
-  KeyEvent key;
-  waitKeyEvent(&key);  // any key, ESC included, returns; so does a lost keyboard
-  resumeDisplay();
+  showSheet(text);
 }

@@ -1,5 +1,5 @@
-// The save dialogs: the format question, the file name with its default,
-// the document's own save.
+// The save dialog: the format question, the file name with its default,
+// the overwrite question. It returns what the user chose; the core copies.
 #pragma once
 
 #include "platform/limits.h"
@@ -10,24 +10,31 @@
 constexpr int kAnswerField = kScreenColumns;
 constexpr int kAnswerCapacity = kAnswerField - 1;
 constexpr int kNameCapacity = kHostPathField - 1;
-constexpr int kDefaultNameMax = kHostNameMax;
 
-struct Document;
-struct Screen;
+// What the core asks to save.
+struct SaveQuestion {
+  // Format names in menu order, ended by a null entry; the first is the
+  // default. Null or empty: the page cannot be saved.
+  const char* const* formats;
+  int format;               // the one to save in; -1: asked when two or more
+  bool bodyCut;             // a fetch limit stopped the body: said first
+  const char* defaultName;  // offered for editing ("" for none)
+};
+struct SaveAnswer {
+  int format;
+  char path[kHostPathField];  // the host path of the name typed
+};
 
-// The save dialog for the screen's document (command SaveSrc): format
-// question when it offers two or more formats, then the file name.
-void saveDialog(Screen* screen);
-// SaveText: the document in its text form (the text rendering for HTML,
-// else the document itself) through the same dialog, without the format
-// question.
-void saveTextDialog(Screen* screen);
+// With the display suspended: "[SAVE]", the cut note, the format question,
+// the file name, and for a file that is there already the question whether
+// to replace it. True with the answer when there is a file to write; false
+// when the user left a question, typed no name or said no, or when the
+// name cannot be a file (then why is told, as tellNotSaved does). A page
+// that cannot be saved is told so, RETURN awaited.
+bool askSave(const SaveQuestion& q, SaveAnswer* a);
+// A save that did not happen, with its reason; RETURN awaited.
+void tellNotSaved(const char* reason);
 
-// The name Content-Disposition offered, else the last path segment of the
-// document's URL (before '?', without the fragment), "index.html" for a
-// path ending in '/'; at most kDefaultNameMax bytes, cut on a character
-// boundary, control bytes spelled %XX. "" when the URL has no path.
-void defaultFileName(const Document* doc, char* out, int size);
 // The decimal number at the start of an answer, as a format choice among
 // count entries: out of range or no digits give 0.
 int formatChoice(const char* answer, int count);

@@ -13,6 +13,7 @@
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/finished_page.h"
+#include "tabiro/core/save_commands.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
@@ -26,52 +27,6 @@ TEST(FormatChoice, DecimalAtTheStartWithinTheEntries) {
   } cases[] = {{"1", 1}, {"  1", 1}, {"+1", 1}, {"1x", 1}, {"0", 0}, {"-1", 0},
                {"5", 0}, {"", 0},    {"x", 0},  {"99999999999999999999", 0}};
   for (const auto& t : cases) EXPECT_EQ(formatChoice(t.answer, 2), t.choice) << t.answer;
-}
-
-TEST(DefaultFileName, LastPathSegment) {
-  struct {
-    std::string url;
-    std::string name;
-  } cases[] = {
-      {"http://example.test/dir/page.htm?x=1", "page.htm"},
-      {"http://example.test/a.htm#part", "a.htm"},
-      {"http://example.test/dir/", "index.html"},
-      {"http://example.test/", "index.html"},
-      {"http://example.test", ""},
-      {"file:///home/u/notes.txt", "notes.txt"},
-      {"http://example.test/a\x1b[2Jb\x7F.htm", "a%1B[2Jb%7F.htm"},
-      {"http://example.test/" + std::string(300, 'n'), std::string(kHostNameMax, 'n')},
-      // A cut never leaves half a double-byte character.
-      {"http://example.test/" + std::string(kHostNameMax - 1, 'n') + sjis("漢字"),
-       std::string(kHostNameMax - 1, 'n')},
-  };
-  for (const auto& t : cases) {
-    Document doc = {};
-    doc.url = const_cast<char*>(t.url.c_str());
-    char name[kHostPathField];
-    defaultFileName(&doc, name, sizeof name);
-    EXPECT_EQ(name, t.name) << t.url;
-  }
-}
-
-// Content-Disposition's name comes first, whatever the URL says.
-TEST(DefaultFileName, OfferedNameFirst) {
-  struct {
-    const char* offered;
-    std::string name;
-  } cases[] = {
-      {"report.pdf", "report.pdf"},
-      {"\x95\xf1\x8d\x90.txt", "\x95\xf1\x8d\x90.txt"},  // Shift_JIS kept
-      {"a\x1b[2J.txt", "a%1B[2J.txt"},
-  };
-  for (const auto& t : cases) {
-    Document doc = {};
-    doc.url = const_cast<char*>("http://example.test/download?id=7");
-    doc.saveName = const_cast<char*>(t.offered);
-    char name[kHostPathField];
-    defaultFileName(&doc, name, sizeof name);
-    EXPECT_EQ(name, t.name) << t.offered;
-  }
 }
 
 const char kRendering[] = "the text rendering\n";

@@ -1,0 +1,183 @@
+// The core's dialogs, drawn. Everything shown is cut to the screen's
+// width, so no row wraps and scrolls the page out of step.
+#include "tabiro/viewer/dialogs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/visible_text.h"
+#include "platform/bounded.h"
+#include "platform/memory.h"
+#include "platform/text_code.h"
+#include "tabiro/console/key_event.h"
+#include "tabiro/console/keyboard.h"
+#include "tabiro/console/line_editor.h"
+#include "tabiro/console/screen.h"
+#include "tabiro/texts.h"
+#include "tabiro/viewer/bottom_line.h"
+#include "tabiro/viewer/view_table.h"
+
+namespace {
+
+constexpr int kNumberCapacity = 8;  // a control's or an option's number, 7 digits
+constexpr int kRowField = 2 * kScreenColumns;  // one row of double-byte characters
+// The columns a list entry's mark takes ("*[nnn] ") and a little more.
+constexpr int kListMarkColumns = 8;
+// The user-name prompt's own words (" のユーザー名>" after a host, and
+// "「」のユーザー名>" around a realm), the columns the prompt leaves for
+// the name typed after it, and the mark a host cut at its start begins with.
+constexpr int kUserPromptColumns = 14;
+constexpr int kRealmPromptColumns = 17;
+constexpr int kNameRoom = 16;
+constexpr int kEllipsisColumns = 2;
+
+const char kPinLabel[] = "Pinned-Key: ";
+
+struct TrustRows {
+  char text[kTrustRowsMax][kRowField];
+  int count = 0;
+};
+
+// text cut to the row; nothing when the rows are full.
+void addRow(TrustRows* rows, const char* text, size_t length) {
+  if (rows->count >= kTrustRowsMax) return;
+  char* row = rows->text[rows->count++];
+  size_t limit = length < size_t(screenTextColumns()) ? length : size_t(screenTextColumns());
+  size_t n = textCutLength(hostTextCode(), text, limit < kRowField ? limit : kRowField - 1);
+  memcpy(row, text, n);
+  row[n] = '\0';
+}
+
+// The reason over at most two rows, broken at a blank where one fits.
+void addReason(TrustRows* rows, const char* text) {
+  constexpr int kReasonRows = 2;  // netgrab's reason is one line of libcurl's, seldom over two rows
+  size_t columns = size_t(screenTextColumns());
+  for (int i = 0; i < kReasonRows && *text; ++i) {
+    size_t fit = textCutLength(hostTextCode(), text, columns);
+    size_t cut = fit;
+    if (text[fit] && i + 1 < kReasonRows) {
+      for (size_t j = fit; j > columns / 2; --j)
+        if (text[j] == ' ') {
+          cut = j;
+          break;
+        }
+    }
+    addRow(rows, text, cut);
+    text += cut;
+    while (*text == ' ') ++text;
+  }
+}
+
+// The key with its label, or alone when the row cannot hold both, as a
+// cut key is no key.
+void addPin(TrustRows* rows, const char* pin) {
+  char row[kRowField];
+  snprintf(row, sizeof row, "%s%s", kPinLabel, pin);
+  addRow(rows, strlen(row) <= size_t(screenTextColumns()) ? row : pin, kRowField);
+}
+
+// The rows above the bottom line, the last one just above it.
+void drawAboveQuestion(const TrustRows& rows) {
+  int first = screenLines() - 1 - rows.count;
+  for (int i = 0; i < rows.count; ++i) {
+    if (first + i < 0) continue;
+    setCursor(0, first + i);
+    eraseToEndOfLine();
+    putString(rows.text[i]);
+  }
+}
+
+}  // namespace
+
+bool askYesNo(const char* question) { return askYesNoOnBottomLine(question); }
+
+int askNumber(const char* prompt) {
+  char number[kNumberCapacity] = "";
+  if (askOnBottomLine(prompt, number, sizeof number, nullptr) != kEditTaken || !number[0]) return -1;
+  char* end = nullptr;
+  long n = strtol(number, &end, 10);
+  return *end || n < 0 ? -1 : int(n);
+}
+
+int chooseFromList(const ListRow* rows, int count, const char* prompt) {
+  int lines = screenLines();
+  int shown = count < lines - 1 ? count : lines - 1;
+  for (int i = 0; i < shown; ++i) {
+    setCursor(0, lines - 1 - shown + i);
+    eraseToEndOfLine();
+    char mark[16];
+    snprintf(mark, sizeof mark, "%s[%d] ", rows[i].marked ? "*" : " ", i);
+    putString(mark);
+    const char* label = rows[i].label ? rows[i].label : "";
+    char* cut = hostStrndup(label, textCutLength(hostTextCode(), label, size_t(screenTextColumns() - kListMarkColumns)));
+    putString(cut ? cut : "");
+    hostFree(cut);
+  }
+  return askNumber(prompt);
+}
+
+namespace {
+
+// The user-name prompt: the refusal, the host, the realm.
+void loginPrompt(const LoginQuestion& q, char* prompt, size_t size) {
+  prompt[0] = '\0';
+  if (q.refused) boundedCopy(prompt, size, tabiroText(kLoginRefusedText));
+  size_t used = strlen(prompt);
+  int room = screenTextColumns() - int(used) - kNameRoom;
+  const char* host = q.host ? q.host : "?";
+  const char* realm = q.realm ? q.realm : "";
+  int hostRoom = room - (realm[0] ? kRealmPromptColumns : kUserPromptColumns);
+  const char* shown = host;
+  char cut[kRowField];
+  if (int(strlen(host)) > hostRoom && hostRoom > kEllipsisColumns) {
+    snprintf(cut, sizeof cut, "%s%s", tabiroText(kEllipsisText),
+             host + strlen(host) - size_t(hostRoom - kEllipsisColumns));
+    shown = cut;
+  }
+  if (!realm[0]) {
+    snprintf(prompt + used, size - used, tabiroText(kUserPromptText), shown);
+    return;
+  }
+  // The realm takes what the row leaves beside the host, the words and the typed name.
+  int realmRoom = room - int(strlen(shown)) - kRealmPromptColumns;
+  char shownRealm[kRowField];
+  visibleText(realm, shownRealm, sizeof shownRealm);
+  shownRealm[textCutLength(hostTextCode(), shownRealm, size_t(realmRoom > 0 ? realmRoom : 0))] = '\0';
+  snprintf(prompt + used, size - used, tabiroText(kRealmPromptText), shown, shownRealm);
+}
+
+}  // namespace
+
+bool askUserAndPassword(const LoginQuestion& q, LoginAnswer* a) {
+  char prompt[kRowField];
+  loginPrompt(q, prompt, sizeof prompt);
+  a->user[0] = a->password[0] = '\0';
+  bool given = askOnBottomLine(prompt, a->user, sizeof a->user, nullptr) == kEditTaken &&
+               a->user[0] &&
+               askSecretOnBottomLine(tabiroText(kPasswordPromptText), a->password,
+                                     sizeof a->password) == kEditTaken;
+  cursorToBottomRow(screenLines());
+  eraseToEndOfLine();
+  return given;
+}
+
+bool askTrust(const TrustQuestion& q) {
+  TrustRows rows;
+  addReason(&rows, q.reason ? q.reason : "");
+  for (int i = 0; i < q.lineCount && i < kTrustRowsMax; ++i) addRow(&rows, q.lines[i], strlen(q.lines[i]));
+  if (q.pin && q.pin[0]) addPin(&rows, q.pin);
+  clearForQuestion();  // what the fetch program printed goes
+  drawAboveQuestion(rows);
+  bool yes = askYesNo(tabiroText(kTrustCertificateText));
+  clearForQuestion();
+  return yes;
+}
+
+void showSheet(const char* text) {
+  suspendDisplay();
+  putString(text);
+  KeyEvent key;
+  waitKeyEvent(&key);  // any key, ESC included, returns; so does a lost keyboard
+  resumeDisplay();
+}
