@@ -13,6 +13,9 @@
 
 namespace {
 
+// Longer than any field name an order of the programs' own is written with.
+constexpr size_t kOrderNameMax = 40;
+
 char* joinTexts(const char* a, const char* b) {
   size_t na = strlen(a), nb = strlen(b);
   char* p = static_cast<char*>(hostAlloc(na + nb + 1));
@@ -129,6 +132,17 @@ const char* findField(FieldList* const* holder, const char* name) {
   for (const FieldEntry& e : (*holder)->slots)
     if (e.name && strcmp(e.name, name) == 0) return e.value;
   return nullptr;
+}
+
+const char* findOrderField(FieldList* const* holder, const char* name) {
+  char key[kOrderNameMax + 1];
+  size_t n = 0;
+  for (; name[n]; ++n) {
+    if (n == kOrderNameMax) return nullptr;
+    key[n] = asciiLower(name[n]);
+  }
+  key[n] = '\0';
+  return findField(holder, key);
 }
 
 void freeFieldList(FieldList** holder) {

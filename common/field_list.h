@@ -40,6 +40,9 @@ int addFieldLine(FieldReader* reader, const char* line);
 FieldList** closeFieldReader(FieldReader* reader);
 // Value of the first field named name (give it in lower case), or null.
 const char* findField(FieldList* const* holder, const char* name);
+// The same for a field of an order by the ASCII name it is written with
+// ("Base-URI"); null also for a name longer than any order's.
+const char* findOrderField(FieldList* const* holder, const char* name);
 // Releases every string and the block; sets *holder to null.
 void freeFieldList(FieldList** holder);
 

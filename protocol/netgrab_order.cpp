@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/textstream.h"
+#include "protocol/order_lines.h"
 
 namespace {
 
@@ -100,9 +100,7 @@ constexpr NetgrabStatusRow kNetgrabStatuses[kNetgrabStatusCount] = {
 const char* netgrabFieldName(NetgrabField field) { return kNetgrabFields[field].name; }
 
 int writeNetgrabField(TextStream* order, NetgrabField field, const char* value) {
-  // A line break would start a field of its own; 1Ah ends a text-mode file.
-  if (strpbrk(value, "\r\n\x1A")) return -1;
-  return textPrintf(order, "%s: %s\n", netgrabFieldName(field), value) < 0 ? -1 : 0;
+  return writeOrderLine(order, netgrabFieldName(field), value);
 }
 
 bool netgrabGaveResponse(int status) {

@@ -56,8 +56,7 @@ bool netgrabPinnedKeyOk(const char* value);
 bool netgrabLoginSchemeOk(const char* value);
 bool netgrabHeaderValueOk(const char* value);
 
-// Writes "Name: value" and the line end; 0, or -1 (nothing written) for a
-// value that is not one line (CR, LF or 1Ah in it) or when the stream failed.
+// Writes the field's order line (protocol/order_lines.h); 0, or -1.
 int writeNetgrabField(TextStream* order, NetgrabField field, const char* value);
 
 // netgrab's exit status. 0 and 1 mean a response came (1: its status was

@@ -5,6 +5,7 @@
 
 #include "common/strings.h"
 #include "platform/textstream.h"
+#include "protocol/tagsift_order.h"
 #include "tagsift/messages.h"
 
 namespace {
@@ -95,7 +96,8 @@ void readOrderFile(const char* path, FieldList** holder) {
 RunSettings settingsFrom(const CommandLine& line, FieldList* const* order) {
   if (!line.orderPath) return RunSettings{line.target, line.baseUrl, "", nullptr};
   if (!order || !*order) return RunSettings{nullptr, nullptr, "", nullptr};
-  const char* prefix = findField(order, "output-path");
-  return RunSettings{findField(order, "target"), findField(order, "base-uri"),
-                     prefix ? prefix : "", findField(order, "fragment-output")};
+  const char* prefix = findOrderField(order, siftFieldName(kSiftOutputPath));
+  return RunSettings{findOrderField(order, siftFieldName(kSiftTarget)),
+                     findOrderField(order, siftFieldName(kSiftBaseUri)), prefix ? prefix : "",
+                     findOrderField(order, siftFieldName(kSiftFragmentOutput))};
 }

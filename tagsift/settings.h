@@ -1,6 +1,6 @@
 // The run settings and where they come from: the command line (a file and
-// a base URL) or an order file ("@path", a header-style text with the
-// fields Target, Base-URI, Output-Path and Fragment-Output).
+// a base URL) or an order file ("@path", its fields in
+// protocol/tagsift_order.h).
 #pragma once
 
 #include "common/field_list.h"

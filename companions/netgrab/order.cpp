@@ -8,7 +8,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "common/bytes.h"
 #include "common/strings.h"
 #include "platform/textstream.h"
 
@@ -27,18 +26,9 @@ bool feedLines(TextStream* s, FieldReader* reader) {
   return length != size_t(-1) && addFieldLine(reader, "") == kFieldEnd;
 }
 
-// The field list keeps names in lower case; the rows spell them as the
-// browser writes them.
-constexpr size_t kFieldNameMax = 32;
-
 // The value the order gives field, empty or not; null when it has none.
 const char* rawValue(const Order* order, NetgrabField field) {
-  char key[kFieldNameMax];
-  const char* name = netgrabFieldName(field);
-  size_t n = 0;
-  for (; name[n] && n + 1 < sizeof key; ++n) key[n] = asciiLower(name[n]);
-  key[n] = '\0';
-  return findField(&order->fields, key);
+  return findOrderField(&order->fields, netgrabFieldName(field));
 }
 
 // An empty value is no value.

@@ -16,6 +16,7 @@
 #include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
+#include "protocol/tagsift_order.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/file_names.h"
@@ -91,11 +92,11 @@ bool writeSiftOrder(const Document* doc, const char* orderPath) {
     return false;
   TextStream* out = textOpen(orderPath, "w");
   if (out == nullptr) return false;
-  textPrintf(out, "Target: %s\n", doc->bodyPath);
-  textPrintf(out, "Base-URI: %s\n", doc->url);
-  textPrintf(out, "Output-Path: %s\n", workPrefix());
-  textPrintf(out, "Fragment-Output: %s\n", workPath(kFragmentListName));
-  return textClose(out) == 0;
+  bool whole = writeSiftField(out, kSiftTarget, doc->bodyPath) == 0;
+  whole = writeSiftField(out, kSiftBaseUri, doc->url) == 0 && whole;
+  whole = writeSiftField(out, kSiftOutputPath, workPrefix()) == 0 && whole;
+  whole = writeSiftField(out, kSiftFragmentOutput, workPath(kFragmentListName)) == 0 && whole;
+  return textClose(out) == 0 && whole;
 }
 
 // How one step of the preparation went.

@@ -168,3 +168,14 @@ TEST(FieldList, InterleavedReadingsStayApart) {
 }
 
 }  // namespace
+
+// An order's field is found by the name it is written with, in any case.
+TEST(FieldList, OrderFieldsByTheirWrittenNames) {
+  Reading r;
+  r.feed({"Base-URI: http://h/", "OUTPUT-PATH: out/", ""});
+  EXPECT_STREQ(findOrderField(&r.list, "Base-URI"), "http://h/");
+  EXPECT_STREQ(findOrderField(&r.list, "base-uri"), "http://h/");
+  EXPECT_STREQ(findOrderField(&r.list, "Output-Path"), "out/");
+  EXPECT_EQ(findOrderField(&r.list, "Target"), nullptr);
+  EXPECT_EQ(findOrderField(&r.list, std::string(41, 'a').c_str()), nullptr);
+}
