@@ -90,9 +90,11 @@ constexpr bool rowsFollowIds() {
 }
 static_assert(rowsFollowIds(), "one named row per command id, in id order");
 
-// The old program's binding table held 40 entries; the bound lives here
-// alone, so lifting it is one line.
-enum { kMaxBindings = 40 };
+// The old program's binding table held 40 entries, which the shipped file
+// nearly filled before the newer commands came. 128 leaves room for every
+// command on a few keys each; a file written for the old bound loads as it
+// did. The bound lives here alone.
+enum { kMaxBindings = 128 };
 
 struct KeyBinding {
   uint8_t key;        // key number
@@ -118,7 +120,7 @@ int16_t commandIdForName(const char* name);
 
 // Special setting 1: "[\@^]*[KEY] Command". 0, or -1 on a bad line.
 int addBindingLine(const char* value);
-// Appends; a 41st and later binding is dropped.
+// Appends; a binding past kMaxBindings is dropped without a word.
 void addBinding(uint8_t key, uint8_t modifiers, int16_t command);
 // The command of the first binding for key whose modifiers equal
 // shift & 19h exactly, or -1.

@@ -5,6 +5,7 @@
 
 #include "platform/memory.h"
 #include "tabiro/console/key_event.h"
+#include "tabiro/console/key_names.h"
 #include "tests/tabiro/config/config_fixture.h"
 
 namespace {
@@ -177,6 +178,53 @@ TEST_F(ReadDefinitionTest, ReportLineOnStandardError) {
 
 TEST_F(ReadDefinitionTest, MessagesOfInternalCodesAreEmpty) {
   for (int code : {1, 2, 3, 13, -1}) EXPECT_STREQ(definitionErrorMessage(code), "") << code;
+}
+
+// Binding i of a file of many: the letters A to Z alone, then with SHIFT,
+// CTRL, GRPH and SHIFT+CTRL.
+struct NthBinding {
+  const char* prefix;
+  uint8_t modifiers;
+  char letter;
+};
+NthBinding nthBinding(int i) {
+  static const NthBinding kPrefixes[] = {
+      {"", 0, 0}, {"\\", kShiftBit, 0}, {"^", kCtrlBit, 0}, {"@", kGrphBit, 0},
+      {"\\^", kShiftBit | kCtrlBit, 0}};
+  NthBinding b = kPrefixes[i / 26];
+  b.letter = char('A' + i % 26);
+  return b;
+}
+
+// n binding lines, binding i to Top when i is even and to Bottom when odd.
+std::string bindingFile(int n) {
+  std::string file = "[general]\n";
+  for (int i = 0; i < n; ++i) {
+    NthBinding b = nthBinding(i);
+    file += std::string("1 ") + b.prefix + "[" + b.letter + "] " + (i % 2 ? "Bottom" : "Top") + "\n";
+  }
+  return file;
+}
+
+// The old bound of 40 is gone: a file of 60 bindings keeps every one; past
+// 128 a binding is dropped without a word, as one was past the old bound.
+TEST_F(ReadDefinitionTest, BindingsPastTheOldBoundAreKept) {
+  struct {
+    int lines, kept;
+  } cases[] = {{40, 40}, {60, 60}, {128, 128}, {130, 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    FreshConfiguration fresh;
+    int code;
+    EXPECT_EQ(read(bindingFile(c.lines), &code), 0);
+    EXPECT_EQ(bindingCount(), c.kept);
+    for (int i = 0; i < c.lines; ++i) {
+      NthBinding b = nthBinding(i);
+      const char name[] = {b.letter, '\0'};
+      int16_t expected = i >= c.kept ? kCmdNone : i % 2 ? kCmdBottom : kCmdTop;
+      EXPECT_EQ(commandForKey(keyNumberForName(name), b.modifiers), expected) << i;
+    }
+  }
 }
 
 TEST_F(ReadDefinitionTest, ShippedFileReadsWholeAndKeepsItsPromises) {

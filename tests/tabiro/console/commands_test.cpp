@@ -96,7 +96,7 @@ TEST_F(CommandsTest, EmptyTableGivesNothing) {
   for (int key = 0; key < 0x80; ++key) EXPECT_EQ(commandForKey(uint8_t(key), 0), kCmdNone);
 }
 
-TEST_F(CommandsTest, FirstBindingWinsAndTheTableHoldsForty) {
+TEST_F(CommandsTest, FirstBindingWinsAndTheTableHoldsItsBound) {
   addBindingLine("[Q] Quit");
   addBindingLine("[Q] Help");
   EXPECT_EQ(commandForKey(0x10, 0), kCmdQuit);
