@@ -35,6 +35,15 @@ constexpr long kLargestLinkNumber = 32767;
 
 int rows() { return textBuffer().rows; }
 
+// Setting 101: the rows a page move goes. 0 (which moved nothing) is the
+// screen's text rows less one, so a page move keeps one row of the page
+// before in view at any terminal height.
+int pageMoveRows() {
+  int amount = pageScrollAmount();
+  if (amount != 0) return amount;
+  return rows() > 1 ? rows() - 1 : 1;
+}
+
 // A row as the console gets it: tabs as blanks, the CR of a CR LF left
 // out, every other control byte as "^" and its letter ("^[" for ESC, "^?"
 // for DEL), so no byte of a document can drive the terminal; a lead byte
@@ -248,9 +257,9 @@ bool takeEntryKey(LinkEntry* e, unsigned c) {
 bool runOwnCommand(DocumentView* v, int16_t command) {
   switch (command) {
     case kCmdBack: scrollBackRow(); return true;
-    case kCmdBackFast: scrollBack(pageScrollAmount()); return true;
+    case kCmdBackFast: scrollBack(pageMoveRows()); return true;
     case kCmdForth: scrollForwardRow(); return true;
-    case kCmdForthFast: scrollForward(pageScrollAmount()); return true;
+    case kCmdForthFast: scrollForward(pageMoveRows()); return true;
     case kCmdTop: goTop(); return true;
     case kCmdBottom: goBottom(); return true;
     case kCmdExecExternalViewer: openMenu(v); return true;

@@ -243,6 +243,7 @@ TEST_F(ReadDefinitionTest, ShippedFileReadsWholeAndKeepsItsPromises) {
   for (uint8_t digit = 0x01; digit <= 0x0A; ++digit)
     EXPECT_EQ(commandForKey(digit, 0), kCmdNone) << int(digit);
   EXPECT_EQ(httpsViaFetch(), 1);
+  EXPECT_EQ(pageScrollAmount(), 0);  // a screenful at any height
   EXPECT_EQ(mediaTypeForExtension("htm"), findMediaType("text/html"));
   EXPECT_NE(findMediaType("image/png"), nullptr);
 }

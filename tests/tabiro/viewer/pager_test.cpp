@@ -5,6 +5,7 @@
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/viewer/view_table.h"
@@ -74,6 +75,38 @@ TEST_F(PagerTest, MovesShowTheRightRows) {
     EXPECT_EQ(rows(), page(t.firstLine));
   }
 }
+
+// Setting 101 at 0 moves a page by the screen's text rows less one at any
+// height, the last row of the page before staying in view at the top;
+// another value moves that many rows whatever the height.
+class ScreenfulTest : public PagerTest, public ::testing::WithParamInterface<int> {
+ protected:
+  ScreenfulTest() { machineRows = GetParam(); }
+  void setMove(uint8_t amount) { generalSettings().bytes[kPageScrollAmount - 100] = amount; }
+  static std::string line(int n) {
+    char text[16];
+    snprintf(text, sizeof text, "line %02d", n);
+    return text;
+  }
+};
+
+TEST_P(ScreenfulTest, ZeroMovesTheTextRowsLessOne) {
+  const int height = GetParam();
+  setMove(0);
+  showHtml(numberedLines(200));
+  keys({"ROLLUP"});
+  EXPECT_EQ(screenRow(0), line(height));  // the row that was last
+  EXPECT_EQ(screenRow(height - 1), line(2 * height - 1));
+  keys({"ROLLUP"});
+  EXPECT_EQ(screenRow(0), line(2 * height - 1));
+  keys({"ROLLDOWN"});
+  EXPECT_EQ(screenRow(0), line(height));
+  setMove(5);
+  keys({"ROLLUP"});
+  EXPECT_EQ(screenRow(0), line(height + 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ScreenfulTest, ::testing::Values(25, 40));
 
 TEST_F(PagerTest, OneRowMoveRedrawsOneRow) {
   showHtml(numberedLines(30));
