@@ -41,7 +41,7 @@ TEST(NetgrabOrder, EachNameOnceAndTheRequiredThree) {
     EXPECT_STRNE(a.help, "") << a.name;
     if (a.required) required += std::string(a.name) + " ";
     for (const NetgrabFieldRow& b : kNetgrabFields) {
-      if (&a != &b) EXPECT_NE(strcasecmp(a.name, b.name), 0) << a.name;
+      if (&a != &b) { EXPECT_NE(strcasecmp(a.name, b.name), 0) << a.name; }
     }
   }
   EXPECT_EQ(required, "URI Response-Entity-Body Response-Header ");
