@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/output_buffer.h"
 #include "tagsift/link_list.h"
-#include "tagsift/output_buffer.h"
 
 namespace {
 

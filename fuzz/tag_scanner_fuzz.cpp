@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/output_buffer.h"
 #include "tagsift/link_list.h"
-#include "tagsift/output_buffer.h"
 #include "tagsift/tag_scanner.h"
 
 namespace {

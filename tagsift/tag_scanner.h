@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/output_buffer.h"
 #include "tagsift/link_list.h"
-#include "tagsift/output_buffer.h"
 
 enum TagKind {
   kTagOther = 0,

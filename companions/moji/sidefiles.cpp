@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/bytes.h"
+#include "common/link_resolution.h"
 #include "companions/moji/marks.h"
 #include "companions/moji/recode.h"
 #include "companions/moji/textcode.h"
-#include "common/bytes.h"
 #include "platform/cp932.h"
-#include "tagsift/link_list.h"
 
 std::string percentEncode(const std::string& bytes) {
   std::string out;

@@ -1,5 +1,5 @@
 // Buffered output: pieces smaller and larger than the block, in order.
-#include "tagsift/output_buffer.h"
+#include "common/output_buffer.h"
 
 #include <gtest/gtest.h>
 

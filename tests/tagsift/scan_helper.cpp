@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "common/output_buffer.h"
 #include "tagsift/link_list.h"
-#include "tagsift/output_buffer.h"
 #include "tagsift/tag_scanner.h"
 
 ScanResult scanText(const std::string& html, const char* base) {

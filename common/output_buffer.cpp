@@ -1,5 +1,5 @@
 // Buffered byte output; see output_buffer.h.
-#include "tagsift/output_buffer.h"
+#include "common/output_buffer.h"
 
 #include <cstdlib>
 #include <cstring>
