@@ -16,6 +16,9 @@ inline constexpr char kPostBodyName[] = "__POST__";
 inline constexpr char kSessionCookiesName[] = "__COOK__";
 // The fetch program's one-line reason when it could not fetch.
 inline constexpr char kFetchReasonName[] = "__ERR___";
+// The fetch program's one-line note when it fetched without the cookie
+// jar, which it could not use.
+inline constexpr char kFetchNoteName[] = "__NOTE__";
 // The certificate the fetch program refused, described for the user.
 inline constexpr char kCertificateName[] = "__CERT__";
 // The fetch program's response: status line and headers.
@@ -51,7 +54,8 @@ constexpr bool isWorkName(const char* name) {
 }
 static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(kResponseName) &&
               isWorkName(kPostBodyName) && isWorkName(kSessionCookiesName) &&
-              isWorkName(kFetchReasonName) && isWorkName(kCertificateName) &&
+              isWorkName(kFetchReasonName) && isWorkName(kFetchNoteName) &&
+              isWorkName(kCertificateName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
               isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName) &&
               isWorkName(kPageCharsetName));

@@ -82,6 +82,9 @@ constexpr NetgrabFieldRow kNetgrabFields[kNetgrabFieldCount] = {
     {kNetgrabLoginScheme, "Login-Scheme", false, netgrabLoginSchemeOk,
      "with -u: Basic goes with the first request,\nDigest answers a Digest challenge; "
      "without it\nthe server's challenge chooses, one request more"},
+    {kNetgrabNoteOutput, "Note-Output", false, nullptr,
+     "with -j: the reason line when the jar could\nnot be read or written (the page fetched\n"
+     "without it, its status as ever)"},
 };
 static_assert(rowsInFieldOrder(kNetgrabFields), "row i describes field i");
 

@@ -22,6 +22,7 @@ enum NetgrabField {
   kNetgrabCertificateOutput,
   kNetgrabPinnedKey,
   kNetgrabLoginScheme,
+  kNetgrabNoteOutput,
   kNetgrabFieldCount
 };
 

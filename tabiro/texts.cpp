@@ -81,6 +81,7 @@ constexpr TextRow kTexts[] = {
     {kHowSignalText, "プログラムがシグナル %d で止められました。"},
     {kCacheNotLoadedNoteText, "[キャッシュプログラムをロードできません。キャッシュなしで続けます]"},
     {kCacheStuckNoteText, "[キャッシュが応答しません。この回はキャッシュなしで続けます]"},
+    {kCookieNoteText, "[クッキーを保存しません: %s]"},
     {kCutSaveText, "このページは取得の上限で途中までです。保存されるのは受け取った部分です。\r\n"},
     {kSaveFailedText, "保存できませんでした: %s\r\n"},
     {kOverwriteText, "%s は既にあります。\r\n上書きしますか? (Y/N)>"},

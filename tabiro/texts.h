@@ -59,6 +59,7 @@ enum TabiroText : int {
   kCutSaveText,          // the save dialog of such a page
   kCacheNotLoadedNoteText,  // the bottom line: the cache program did not load
   kCacheStuckNoteText,      // the bottom line: the cache stopped answering
+  kCookieNoteText,          // the bottom line: %s why the fetch program left the cookie jar out
   kPreparationFailedText,  // %s the step, %s how it ended: an HTML page that could not be laid out
   kStepSiftOrderText,      // the steps of the preparation; %s the program
   kStepSiftText,

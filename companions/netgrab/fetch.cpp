@@ -303,6 +303,12 @@ NetgrabStatus follow(Transfer* t, const Order& order, char** url, FetchReport* r
   }
 }
 
+void noteJar(FetchReport* r, NetgrabMessage why, const char* path) {
+  r->hasNote = true;
+  r->note = why;
+  r->noteDetail = path;
+}
+
 NetgrabStatus checkScheme(const Order& order, FetchReport* r) {
   if (schemeAllowed(order.uri, order.proxy != nullptr)) return kStatusOk;
   NetgrabMessage m =
@@ -350,13 +356,15 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
     jars.persistent = options.cookieJar[0] ? options.cookieJar : nullptr;
     jars.session = order.sessionCookiePath;
     const char* where = nullptr;
+    // A jar that cannot be used stops no page: it is fetched without
+    // cookies, and the caller is told why.
     if (loadCookies(t.curl, jars, &why, &where) != 0) {
-      status = fail(report, kStatusBadOrder, why, where);
-    } else {
-      status = follow(&t, order, &url, report);
-      progressEnd(&t.progress, t.lastNow, t.lastTotal, monotonicSeconds() - t.start);
-      if (saveCookies(t.curl, jars, &where) != 0) report->cookieSaveFailed = where;
+      noteJar(report, why, where);
+      jars = CookieJars{};
     }
+    status = follow(&t, order, &url, report);
+    progressEnd(&t.progress, t.lastNow, t.lastTotal, monotonicSeconds() - t.start);
+    if (saveCookies(t.curl, jars, &where) != 0) noteJar(report, kMsgCookieJar, where);
   }
   free(url);
   free(t.origin);

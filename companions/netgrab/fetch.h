@@ -17,9 +17,11 @@ constexpr int kMaxRedirects = 10;
 // The outcome, and what the program makes of the fetch besides.
 struct FetchReport : NetgrabOutcome {
   long httpCode = 0;
-  // The jar that could not be written back: a warning on standard error,
-  // since the page itself came and keeps its status.
-  const char* cookieSaveFailed = nullptr;
+  // A cookie jar that could not be read or written back: the page came
+  // without it and keeps its status; the note says why.
+  bool hasNote = false;
+  NetgrabMessage note = kMsgCookieJar;
+  const char* noteDetail = nullptr;  // the jar's path
 };
 
 // Runs the order; login (null: none) answers the URL's own host. The

@@ -54,7 +54,12 @@ void fetchOrder(const Order& order, const NetgrabOptions& options, NetgrabOutcom
   runFetch(order, options, options.credentialsOnStdin ? &login : nullptr, isatty(2) != 0,
            &report);
   wipeCredentials(&login);
-  if (report.cookieSaveFailed) reportMessage(kMsgCookieJar, report.cookieSaveFailed);
+  // The note goes where the order asks, so the browser can say it once;
+  // by hand, to standard error.
+  if (report.hasNote && order.notePath)
+    writeReasonFile(order.notePath, report.note, report.noteDetail);
+  else if (report.hasNote)
+    reportMessage(report.note, report.noteDetail);
   *o = report;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/scaled_count.h"
+#include "common/shell_word.h"
 #include "common/strings.h"
 #include "protocol/netgrab_order.h"
 
@@ -19,15 +20,16 @@ const char* skipBlanks(const char* p) {
   return p;
 }
 
-// Copies the word at p into word (bounded) and returns the text after it.
+// Copies the word at p into word (bounded, quoted as a shell quotes it,
+// so that a path with blanks can be one word) and returns the text after
+// it; *whole as takeShellWord says.
+const char* takeWord(const char* p, char* word, size_t size, bool* whole) {
+  return takeShellWord(p, word, size, whole);
+}
+
 const char* takeWord(const char* p, char* word, size_t size) {
-  size_t n = 0;
-  while (*p && !isBlank(*p)) {
-    if (n + 1 < size) word[n++] = *p;
-    ++p;
-  }
-  word[n] = '\0';
-  return p;
+  bool whole = true;
+  return takeWord(p, word, size, &whole);
 }
 
 int fail(char* error, int size, const char* what, const char* word) {
@@ -64,13 +66,14 @@ int takeUserAgent(const char** p, NetgrabOptions* options, char* error,
 
 int takeJar(const char** p, NetgrabOptions* options, char* error, int size) {
   const char* start = skipBlanks(*p);
-  *p = takeWord(start, options->cookieJar, sizeof options->cookieJar);
-  size_t n = size_t(*p - start);
+  bool whole = true;
+  *p = takeWord(start, options->cookieJar, sizeof options->cookieJar, &whole);
   // A dash is the next option: the file name was left out.
-  bool bad = n == 0 || n >= sizeof options->cookieJar || *start == '-';
+  bool bad = !whole || !options->cookieJar[0] || *start == '-';
   if (!bad) return 0;
   int rc = fail(error, size, "-j",
-                n == 0 ? "(none)" : *start == '-' ? options->cookieJar : "too long");
+                !whole ? "too long or an open quote"
+                : !options->cookieJar[0] ? "(none)" : options->cookieJar);
   options->cookieJar[0] = '\0';
   return rc;
 }
@@ -159,7 +162,8 @@ constexpr char kOptionsText[] =
     "  -r N     cut a compressed body (8) that decodes to more than N\n"
     "           bytes per byte received, once past 4M (default 100, 0 none)\n"
     "  -j FILE  keep cookies in FILE (read first, written at the end, 0600;\n"
-    "           its directory is made 0700 when missing and must be 0700);\n"
+    "           its directory is made 0700 when missing and must be 0700;\n"
+    "           a jar that cannot be used is left out, with a note);\n"
     "           without -j no cookie is kept\n"
     "  -u       read \"user:password\" as one line from standard input and\n"
     "           answer a Basic or Digest login of the URL's own host\n"
@@ -168,7 +172,8 @@ constexpr char kOptionsText[] =
     "           -L they are always reached straight)\n"
     "  -A UA    User-Agent; takes the rest of the options, so put it last\n"
     "  -h       this text\n"
-    "The options may come as one argument, split on blanks.\n"
+    "The options may come as one argument, split on blanks; a word may\n"
+    "  be quoted as a shell quotes it ('a b', a\\ b).\n"
     "Proxy: the order's, else http_proxy, https_proxy or all_proxy;\n"
     "  the hosts of no_proxy (else NO_PROXY) go straight.\n";
 

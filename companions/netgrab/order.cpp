@@ -74,6 +74,7 @@ void takePaths(Order* order) {
   order->certificatePath = fieldValue(order, kNetgrabCertificateOutput);
   order->pinnedKey = fieldValue(order, kNetgrabPinnedKey);
   order->sessionCookiePath = fieldValue(order, kNetgrabSessionCookieJar);
+  order->notePath = fieldValue(order, kNetgrabNoteOutput);
 }
 
 bool missesRequiredField(const Order* order) {

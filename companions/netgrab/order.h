@@ -30,6 +30,7 @@ struct Order {
   const char* certificatePath = nullptr;    // Certificate-Output
   const char* pinnedKey = nullptr;          // Pinned-Key: sha256//BASE64
   const char* sessionCookiePath = nullptr;  // Session-Cookie-Jar
+  const char* notePath = nullptr;           // Note-Output: what the fetch went without
   LoginScheme loginScheme = kLoginAny;      // Login-Scheme: Basic or Digest
 };
 

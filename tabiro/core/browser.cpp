@@ -41,5 +41,6 @@ FileNames& currentFileNames() { return browser().files; }
 CacheClient& currentCacheClient() { return browser().cache; }
 MessageDocuments& currentMessageDocuments() { return browser().messages; }
 TrustStore& currentTrustStore() { return browser().trust; }
+FetchNotes& currentFetchNotes() { return browser().fetchNotes; }
 
 Browser& browser() { return gCurrent.get(); }

@@ -11,6 +11,7 @@
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/fetch_trust.h"
 #include "tabiro/core/fixed_pages.h"
+#include "tabiro/core/retrieval.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/viewer/viewer_state.h"
 
@@ -24,6 +25,7 @@ struct Browser {
   CacheClient cache;           // the resident cache program, when loaded (core)
   MessageDocuments messages;   // the fixed message documents (core)
   TrustStore trust;            // logins and trusted keys of this run, never written (core)
+  FetchNotes fetchNotes;       // what the fetch program went without, told once (core)
 };
 
 // Defaults and built-in entries; nothing installed yet.

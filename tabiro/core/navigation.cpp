@@ -121,15 +121,17 @@ bool placeView(Screen* screen, const char* fragment, const ReadingPosition* at) 
 }
 
 // One note under a page just loaded: a cut body first, then a fragment
-// the page lacks, then what the cache has to say (which waits for a page
-// it can stand on).
+// the page lacks, then what the cache has to say, then what the fetch
+// program went without (both wait for a page they can stand on).
 void showLoadNote(const Document* doc, bool fragmentFound, const char* hash) {
   if (doc->bodyCut) {
     showBottomNote(tabiroText(kBodyCutText));
   } else if (!fragmentFound && doc->kind != kMessageDocument) {
     noteUnknownFragment(hash + 1);
   } else if (showsText(doc)) {
-    if (const char* cacheNote = takeCacheNotice()) showBottomNote(cacheNote);
+    const char* note = takeCacheNotice();
+    if (!note) note = takeFetchNotice();
+    if (note) showBottomNote(note);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/shell_word.h"
 #include "common/url_origin.h"
 #include "common/visible_text.h"
 #include "platform/bounded.h"
@@ -35,19 +36,39 @@ void userDataDirectory(char* out, size_t size) {
     snprintf(out, size, "%s/.local/share/tabiro", home && *home ? home : "");
 }
 
+// A quoted word takes at most four bytes for each of the text's, and two quotes.
+constexpr size_t kQuotedGrowth = 4;
+
+// The user's data directory as one quoted word, as %U and %F go into a
+// viewer command, so a blank or a tab in it does not split it (netgrab
+// reads the quotes). A host string, or null without memory.
+char* quotedDataDirectory() {
+  char directory[kHostPathField];
+  userDataDirectory(directory, sizeof directory);
+  size_t size = kQuotedGrowth * strlen(directory) + 3;
+  char* quoted = static_cast<char*>(hostAlloc(size));
+  if (!quoted) return nullptr;
+  quoted[0] = '\0';
+  appendShellWord(directory, quoted, size);
+  return quoted;
+}
+
 // Setting 315 with each %D replaced by the user's data directory, so the
 // shipped definition file can name a per-user cookie jar. A host string,
 // or null without memory.
 char* expandedFetchOptions() {
   const char* options = fetchOptions();
   if (!options) options = " ";
-  char directory[kHostPathField];
-  userDataDirectory(directory, sizeof directory);
+  char* directory = quotedDataDirectory();
+  if (!directory) return nullptr;
   size_t count = 0;
   for (const char* p = strstr(options, "%D"); p; p = strstr(p + 2, "%D")) ++count;
   size_t directoryLength = strlen(directory);
   char* out = static_cast<char*>(hostAlloc(strlen(options) + count * directoryLength + 1));
-  if (!out) return nullptr;
+  if (!out) {
+    hostFree(directory);
+    return nullptr;
+  }
   char* end = out;
   for (const char* p = options;;) {
     const char* mark = strstr(p, "%D");
@@ -60,6 +81,7 @@ char* expandedFetchOptions() {
     p = mark + 2;
   }
   *end = '\0';
+  hostFree(directory);
   return out;
 }
 
@@ -176,9 +198,12 @@ bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
     whole = writeNetgrabField(order, kNetgrabProxy, proxyHost()) == 0 && whole;
     whole = writeNetgrabField(order, kNetgrabProxyPort, port) == 0 && whole;
   }
-  if (keepsCookies())
+  if (keepsCookies()) {
     whole = writeNetgrabField(order, kNetgrabSessionCookieJar, workPath(kSessionCookiesName)) == 0 &&
             whole;
+    // Where netgrab says it went without a jar it could not use.
+    whole = writeNetgrabField(order, kNetgrabNoteOutput, workPath(kFetchNoteName)) == 0 && whole;
+  }
   addRequestHeaders(order, item, flags);
   return textClose(order) == 0 && whole;
 }
@@ -224,11 +249,15 @@ FetchOutcome runFetch(const char* orderPath, const char* login, int* status) {
 void clearFetchReports() {
   hostDelete(workPath(kFetchReasonName));
   hostDelete(workPath(kCertificateName));
+  hostDelete(workPath(kFetchNoteName));
 }
 
-void readFetchReason(char* out, size_t size) {
+namespace {
+
+// The first line of one of netgrab's report files, as readFetchReason says.
+void readReportLine(const char* name, char* out, size_t size) {
   out[0] = '\0';
-  TextStream* in = textOpen(workPath(kFetchReasonName), "r");
+  TextStream* in = textOpen(workPath(name), "r");
   if (in == nullptr) return;
   char line[kReasonField];
   if (textGets(line, sizeof line, in)) {
@@ -240,9 +269,23 @@ void readFetchReason(char* out, size_t size) {
   textClose(in);
 }
 
+// netgrab's name before its reasons and notes.
+constexpr char kNetgrabPrefix[] = "netgrab: ";
+
+}  // namespace
+
+void readFetchReason(char* out, size_t size) { readReportLine(kFetchReasonName, out, size); }
+
+void readFetchNote(char* out, size_t size) {
+  readReportLine(kFetchNoteName, out, size);
+  size_t prefix = sizeof kNetgrabPrefix - 1;
+  if (strncmp(out, kNetgrabPrefix, prefix) == 0) memmove(out, out + prefix, strlen(out + prefix) + 1);
+}
+
 void removeFetchFiles(const char* orderPath) {
   hostDelete(orderPath);
   hostDelete(workPath(kFetchReasonName));
+  hostDelete(workPath(kFetchNoteName));
   hostDelete(workPath(kCertificateName));
   hostDelete(workPath(kPostBodyName));
   hostDelete(workPath(kRequestName));

@@ -23,8 +23,9 @@ enum FetchOutcome { kFetchFailed, kFetchResponse, kFetchBodyCut };
 // not start or did not end by itself).
 FetchOutcome runFetch(const char* orderPath, const char* login, int* status);
 
-// The reports netgrab writes only on a failure, removed before a run so
-// that an old one cannot stand for it.
+// The reports netgrab writes only on a failure (or, for the note, when it
+// left the jar out), removed before a run so that an old one cannot stand
+// for it.
 void clearFetchReports();
 
 // A reason line is kept to what two console lines hold.
@@ -33,6 +34,10 @@ constexpr int kReasonField = 2 * kScreenColumns;
 // netgrab's reason line (Shift_JIS, text mode), "" for none; cut on a
 // character boundary, control bytes made visible.
 void readFetchReason(char* out, size_t size);
+
+// netgrab's note of a cookie jar it fetched without (its reason line, its
+// name before it left out), as readFetchReason reads; "" for none.
+void readFetchNote(char* out, size_t size);
 
 // Removes the order and every work file of the run but the body.
 void removeFetchFiles(const char* orderPath);

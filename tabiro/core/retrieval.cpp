@@ -2,6 +2,7 @@
 // fetch program, a local copy, a saved response), and the cache store.
 #include "tabiro/core/retrieval.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -10,6 +11,7 @@
 #include "common/visible_text.h"
 #include "platform/file.h"
 #include "platform/limits.h"
+#include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
 #include "protocol/netgrab_order.h"
@@ -25,6 +27,7 @@
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/local_names.h"
 #include "tabiro/core/netgrab_order.h"
+#include "tabiro/texts.h"
 
 namespace {
 
@@ -49,6 +52,29 @@ Document* readCopiedResponse(const char* url, const char* body, const char* head
 }
 
 }  // namespace
+
+namespace {
+
+// netgrab's note, kept for a page to show when none was shown this run:
+// the text row with the note's reason after it.
+void keepFetchNote() {
+  FetchNotes& notes = currentFetchNotes();
+  if (notes.said || notes.text[0]) return;
+  char reason[kReasonField];
+  readFetchNote(reason, sizeof reason);
+  if (!reason[0]) return;
+  snprintf(notes.text, sizeof notes.text, tabiroText(kCookieNoteText), reason);
+  notes.text[textCutLength(hostTextCode(), notes.text, sizeof notes.text - 1)] = '\0';
+}
+
+}  // namespace
+
+const char* takeFetchNotice() {
+  FetchNotes& notes = currentFetchNotes();
+  if (notes.said || !notes.text[0]) return nullptr;
+  notes.said = true;
+  return notes.text;
+}
 
 Document* lookUpCache(const char* url) {
   const char* header = nullptr;
@@ -231,6 +257,7 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   }
   // A login that got past the challenge is kept for its realm this run.
   if (t.login[0] && outcome == kFetchResponse) keepLogin(t.origin, t.realm, t.login);
+  keepFetchNote();
   Document* doc = nullptr;
   if (outcome != kFetchFailed) {
     char response[kPathField];

@@ -6,6 +6,17 @@
 struct Document;
 struct HistoryItem;
 
+// What the fetch program said it fetched without (a cookie jar it could
+// not use): every fetch says it again, the user is told once a run. The
+// browser record holds the one in use.
+struct FetchNotes {
+  char text[256];  // the note waiting for a page to stand on, "" for none
+  bool said;
+};
+FetchNotes& currentFetchNotes();
+// The note once, when one waits and none was shown before; null else.
+const char* takeFetchNotice();
+
 // Never null: a message document on any failure.
 Document* retrieveItem(const HistoryItem* item, unsigned flags);
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/shell_word.h"
 #include "platform/bounded.h"
 #include "tabiro/viewer/page.h"
 
@@ -32,26 +33,6 @@ bool expandSequence(const Page& page, char code, char* out, size_t size) {
 }
 
 }  // namespace
-
-bool appendShellWord(const char* text, char* out, size_t size) {
-  if (text == nullptr) text = "";
-  size_t used = strlen(out), need = 2;
-  for (const char* p = text; *p; ++p) need += *p == '\'' ? 4 : 1;
-  if (used + need >= size) return false;
-  char* w = out + used;
-  *w++ = '\'';
-  for (const char* p = text; *p; ++p) {
-    if (*p != '\'') {
-      *w++ = *p;
-      continue;
-    }
-    memcpy(w, "'\\''", 4);
-    w += 4;
-  }
-  *w++ = '\'';
-  *w = '\0';
-  return true;
-}
 
 char* expandCommand(const Page& page, const char* templ, char* out, size_t size) {
   if (size == 0) return out;

@@ -10,8 +10,5 @@ struct Page;
 // 1 characters. The three are single-quoted shell words, so the viewer
 // gets the exact URL or path and no byte of it is shell syntax; a word
 // that does not fit whole empties out, so no cut word ever runs. Returns
-// out.
+// out. Each word is made by appendShellWord (common/shell_word.h).
 char* expandCommand(const Page& page, const char* templ, char* out, size_t size);
-// One such word: text in single quotes, each "'" written as '\''. False,
-// with out as it was, when it does not fit.
-bool appendShellWord(const char* text, char* out, size_t size);

@@ -492,17 +492,42 @@ class NetgrabE2E(unittest.TestCase):
         self.assertEqual(self.cookie_run("/cookies"), [b"(none)"])
         self.assertFalse([n for n in os.listdir(self.work) if "ookie" in n])
 
-    def test_jar_in_a_directory_open_to_others_is_refused(self):
+    def test_a_jar_that_cannot_be_used_is_left_out_with_a_note(self):
+        """The page comes without cookies, its status as ever; the note says
+        why, in Note-Output when the order names one, else on standard error."""
         shared = os.path.join(self.work, "shared")
         os.mkdir(shared)
         os.chmod(shared, 0o755)
-        jar = os.path.join(shared, "cookies.txt")
-        rc, err, head, body = self.grab(self.slow.url("/set-cookies"), options="-q -j " + jar)
-        self.assertEqual(rc, 2)
-        self.assertIn(sjis("クッキーファイルのディレクトリ"), err)
-        self.assertIn(jar.encode(), err)
-        self.assertFalse(os.path.exists(jar))
-        self.assertIsNone(head)
+        private = os.path.join(self.work, "private")
+        os.mkdir(private, 0o700)
+        os.mkdir(os.path.join(private, "dir-jar"))
+        os.mkfifo(os.path.join(private, "fifo-jar"))
+        with open(os.path.join(self.work, "a-file"), "w") as f:
+            f.write("not a folder\n")
+        cases = [
+            ("folder open to others", os.path.join(shared, "cookies.txt"),
+             "クッキーファイルのディレクトリ"),
+            ("jar is a directory", os.path.join(private, "dir-jar"), "クッキーファイルを読み書き"),
+            ("jar is a FIFO", os.path.join(private, "fifo-jar"), "クッキーファイルを読み書き"),
+            ("folder is a file", os.path.join(self.work, "a-file", "cookies.txt"),
+             "クッキーファイルのディレクトリ"),
+        ]
+        note = os.path.join(self.work, "__NOTE__")
+        for what, jar, text in cases:
+            for named in (False, True):
+                with self.subTest(what=what, note_output=named):
+                    if os.path.exists(note):
+                        os.unlink(note)
+                    more = [b"Note-Output: " + note.encode()] if named else []
+                    rc, err, head, body = self.grab(self.slow.url("/cookies"),
+                                                    options="-q -j " + jar, more=more)
+                    self.assertEqual((rc, body), (0, b"(none)"), err)
+                    said = self.read(note) if named else err
+                    self.assertIn(sjis(text), said or b"")
+                    self.assertIn(jar.encode(), said or b"")
+                    if named:
+                        self.assertNotIn(sjis(text), err)
+        self.assertFalse(os.path.exists(os.path.join(shared, "cookies.txt")))
 
     # -- logins ---------------------------------------------------------
 

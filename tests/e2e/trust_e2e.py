@@ -3,15 +3,20 @@ the test's own on 127.0.0.1: a login asked for after a redirect to another
 host goes to the host that asked (named on the prompt) and never to the one
 that redirected; the Referer follows the policy browsers keep by default
 (never the login or the fragment, the origin only to another origin,
-nothing from https to http, judged again at each redirect)."""
+nothing from https to http, judged again at each redirect); the cookie jar
+of the shipped definition file works under a data folder with a blank or
+a tab in its name, and a jar netgrab cannot use (a planted layout) leaves
+every page loading, with one note."""
 import base64
 import http.server
 import os
 import shutil
 import ssl
+import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from servers import Servers  # noqa: E402
@@ -245,10 +250,124 @@ def referers(root):
             tls.shutdown()
 
 
+# -- the data folder and the cookie jar ------------------------------------
+
+COOKIE_NOTE = "[\u30af\u30c3\u30ad\u30fc\u3092\u4fdd\u5b58\u3057\u307e\u305b\u3093"
+
+
+def make_unwritable(folder):
+    """Makes folder refuse new files, even to root (immutable); False when
+    this machine cannot."""
+    os.chmod(folder, 0o500)
+    if os.geteuid() == 0:
+        subprocess.run(["chattr", "+i", folder], capture_output=True)
+    probe = os.path.join(folder, "probe")
+    try:
+        open(probe, "w").close()
+    except OSError:
+        return True
+    os.unlink(probe)
+    return False
+
+
+def undo_unwritable(folder):
+    if os.geteuid() == 0:
+        subprocess.run(["chattr", "-i", folder], capture_output=True)
+    os.chmod(folder, 0o700)
+
+
+def planted(kind):
+    """Lays out data/tabiro as kind says under the data folder given."""
+    def lay(data):
+        folder = os.path.join(data, "tabiro")
+        os.makedirs(data, exist_ok=True)
+        if kind == "file":
+            with open(folder, "w") as f:
+                f.write("not a folder\n")
+            return True
+        os.mkdir(folder, 0o755 if kind == "mode" else 0o700)
+        os.chmod(folder, 0o755 if kind == "mode" else 0o700)
+        jar = os.path.join(folder, "cookies.txt")
+        if kind == "dir":
+            os.mkdir(jar)
+        elif kind == "fifo":
+            os.mkfifo(jar)
+        elif kind == "unwritable":
+            return make_unwritable(folder)
+        return True
+    return lay
+
+
+def cookie_jars(root):
+    """Each row: the data folder's name, how it is laid out beforehand, and
+    whether the jar is used (cookies kept on disk, no note). Two pages in a
+    row: both load, the note (when one is due) stands under the first only."""
+    log = Log("Cookie")
+
+    def first(h):
+        log.add(h)
+        send(h, 200, "<p>PAGE ONE</p>", [("Set-Cookie", "keep=k1; Max-Age=3600; Path=/")])
+
+    rows = [
+        ("a blank in XDG_DATA_HOME", "my data", None, True),
+        ("a tab in XDG_DATA_HOME", "tab\there", None, True),
+        ("the data folder is a file", "data", planted("file"), False),
+        ("the data folder is open to others", "data", planted("mode"), False),
+        ("cookies.txt is a directory", "data", planted("dir"), False),
+        ("cookies.txt is a FIFO", "data", planted("fifo"), False),
+        ("the data folder takes no new file", "data", planted("unwritable"), False),
+    ]
+    with Servers() as s:
+        web = s.python_http({"/one": first, "/two": page(log, "<p>PAGE TWO</p>")})
+        for what, name, lay, kept in rows:
+            base = os.path.join(root, what.replace(" ", "_"))
+            data = os.path.join(base, name)
+            os.makedirs(base)
+            if lay and not lay(data):
+                print("skipped (this machine cannot make a folder unwritable):", what)
+                undo_unwritable(os.path.join(data, "tabiro"))
+                continue
+            mark = log.mark()
+            try:
+                with Tmux() as t:
+                    work = os.path.join(base, "tmp")
+                    os.makedirs(work)
+                    t.start("%s '%s'; exec sleep 60" % (os.path.join(BIN, "tabiro"), web.url("/one")),
+                            {"PATH": BIN + ":/usr/bin:/bin", "TMP": work, "HOME": base,
+                             "XDG_DATA_HOME": data})
+                    screen = step(t, what + ": the first page", [], "PAGE ONE")
+                    if not kept:
+                        screen = step(t, what + ": the note", [], COOKIE_NOTE)
+                    t.wait_idle()
+                    screen = t.capture()
+                    check((COOKIE_NOTE in screen) != kept,
+                          "%s: a note %s:\n%s" % (what, "never" if kept else "once", screen))
+                    screen = go(t, web.url("/two"), "PAGE TWO", what + ": the second page")
+                    t.wait_idle()
+                    screen = t.capture()
+                    check(COOKIE_NOTE not in screen, "%s: no second note:\n%s" % (what, screen))
+                    t.send("q")
+                    check(log.since(mark) == [("/one", None), ("/two", "keep=k1" if kept else None)],
+                          "%s: cookies sent %r" % (what, log.since(mark)))
+                jar = os.path.join(data, "tabiro", "cookies.txt")
+                if kept:
+                    for _ in range(100):
+                        if os.path.exists(jar):
+                            break
+                        time.sleep(0.05)
+                    check(os.path.isfile(jar) and "\tkeep\tk1" in open(jar).read(),
+                          "%s: the cookie kept in %s" % (what, jar))
+            finally:
+                if lay:
+                    folder = os.path.join(data, "tabiro")
+                    if os.path.isdir(folder):
+                        undo_unwritable(folder)
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-trust-e2e-")
     try:
-        for group in (logins, referers):
+        for group in (logins, referers, cookie_jars):
             shutil.rmtree(root, ignore_errors=True)
             os.makedirs(root)
             group(root)

@@ -36,6 +36,10 @@ TEST(ParseOptions, AcceptsEveryOptionAndBlankRuns) {
       {"-r 1000 -j /home/u/.local/share/tabiro/cookies.txt -u", 30, 30, 600, 64 * kMB,
        "TABIRO/0.4 netgrab", false, 1000, "/home/u/.local/share/tabiro/cookies.txt", true},
       {"-L -q", 30, 30, 600, 64 * kMB, "TABIRO/0.4 netgrab", true, 100, "", false, true},
+      // The browser writes the data folder as one quoted word, blanks and all.
+      {"-j '/home/my data\tx/it'\\''s/tabiro'/cookies.txt -q", 30, 30, 600, 64 * kMB,
+       "TABIRO/0.4 netgrab", true, 100, "/home/my data\tx/it's/tabiro/cookies.txt"},
+      {"-j /a\\ b/c.txt", 30, 30, 600, 64 * kMB, "TABIRO/0.4 netgrab", false, 100, "/a b/c.txt"},
   };
   for (const Good& c : cases) {
     NetgrabOptions o;
@@ -76,6 +80,8 @@ TEST(ParseOptions, RefusesBadWordsWithTheReason) {
       {"-r -1", "-r: -1"},
       {"-j", "-j: (none)"},
       {"-j -q", "-j: -q"},
+      {"-j ''", "-j: (none)"},
+      {"-j '/a b/c.txt", "-j: too long or an open quote"},
   };
   for (const Bad& c : cases) {
     NetgrabOptions o;

@@ -76,23 +76,49 @@ TEST_F(RetrievalTest, FetchOptionsAndProxyLines) {
 }
 
 // Each %D of setting 315 is the user's data directory, so the shipped
-// file can name a cookie jar of each user's own.
+// file can name a cookie jar of each user's own. It goes in as one quoted
+// word, whatever blanks, tabs or quotes the path holds (netgrab reads the
+// quotes).
 TEST_F(RetrievalTest, FetchOptionsNameTheDataDirectory) {
-  EnvVar data("XDG_DATA_HOME", "/d");
   const struct {
+    const char* xdg;
     const char* options;
     const char* passed;
   } cases[] = {
-      {"-j %D/cookies.txt", "-j /d/tabiro/cookies.txt"},
-      {"-q -j %D", "-q -j /d/tabiro"},
-      {"%D%D", "/d/tabiro/d/tabiro"},
-      {"%d % D -q", "%d % D -q"},
+      {"/d", "-j %D/cookies.txt", "-j '/d/tabiro'/cookies.txt"},
+      {"/d", "-q -j %D", "-q -j '/d/tabiro'"},
+      {"/d", "%D%D", "'/d/tabiro''/d/tabiro'"},
+      {"/d", "%d % D -q", "%d % D -q"},
+      {"/home/u/my data", "-j %D/cookies.txt -q", "-j '/home/u/my data/tabiro'/cookies.txt -q"},
+      {"/home/u/tab\there", "-j %D/cookies.txt", "-j '/home/u/tab\there/tabiro'/cookies.txt"},
+      {"/home/u/it's", "-j %D/cookies.txt", "-j '/home/u/it'\\''s/tabiro'/cookies.txt"},
+      {"relative", "-j %D/c", "-j '/home/a b/.local/share/tabiro'/c"},
   };
+  EnvVar home("HOME", "/home/a b");
   for (const auto& c : cases) {
+    EnvVar data("XDG_DATA_HOME", c.xdg);
     setStringSetting(kFetchOptions, c.options);
     reply("HTTP/1.0 200 OK\r\n", "x");
     releaseDocument(retrieve("http://h/a.txt"));
     EXPECT_EQ(seen("args"), std::string(c.passed) + "\n@" + area.work() + "__ORDER_\n") << c.options;
+  }
+}
+
+// A jar netgrab left out is told once a run, whatever the pages that follow.
+TEST_F(RetrievalTest, FetchNoteIsToldOnce) {
+  setStringSetting(kFetchOptions, "-j /nowhere/cookies.txt");
+  EXPECT_EQ(takeFetchNotice(), nullptr);
+  WorkArea::write(area.root + "/reply.note", sjis("netgrab: クッキーファイルを読み書きできません: /nowhere/cookies.txt\r\n"));
+  for (int page = 0; page < 2; ++page) {
+    reply("HTTP/1.0 200 OK\r\n", "x");
+    Document* doc = retrieve(page ? "http://h/b.txt" : "http://h/a.txt");
+    EXPECT_NE(seen("order.seen").find("\r\nNote-Output: " + area.work() + "__NOTE__\r\n"),
+              std::string::npos);
+    const char* note = takeFetchNotice();
+    EXPECT_EQ(note ? std::string(note) : "(none)",
+              page ? "(none)" : sjis("[クッキーを保存しません: クッキーファイルを読み書きできません: /nowhere/cookies.txt]"));
+    EXPECT_EQ(area.workFiles(), filesOf(doc));  // the note file goes with the fetch
+    releaseDocument(doc);
   }
 }
 

@@ -99,6 +99,7 @@ void WorkArea::fakeNetgrab() const {
          "[ -f \"$d/reply.head\" ] && cp \"$d/reply.head\" \"$(field Response-Header)\"\n"
          "[ -f \"$d/reply.body\" ] && cp \"$d/reply.body\" \"$(field Response-Entity-Body)\"\n"
          "[ -f \"$d/reply.reason\" ] && cp \"$d/reply.reason\" \"$(field Error-Output)\"\n"
+         "[ -f \"$d/reply.note\" ] && cp \"$d/reply.note\" \"$(field Note-Output)\"\n"
          "exit $(cat \"$d/reply.status\" 2>/dev/null || echo 0)");
 }
 
