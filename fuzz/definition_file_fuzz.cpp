@@ -1,9 +1,12 @@
-// Any bytes as a definition file, read in memory: no crash, no read
-// outside a buffer, and the result is 0 or the number of a line it has.
+// Any bytes as a definition file, read in memory as start-up reads a file
+// (converted first when they are UTF-8): no crash, no read outside a
+// buffer, and the result is 0 or the number of a line it has.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "tabiro/config/configuration.h"
+#include "tabiro/config/definition_code.h"
 #include "tabiro/config/definition_file.h"
 #include "tabiro/console/commands.h"
 
@@ -28,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   useConfiguration(&config);
   useKeyBindings(&bindings);
   int code = -99;
-  long result = readDefinitionText(reinterpret_cast<const char*>(data), size, kSpecials, &code);
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (definitionTextIsUtf8(text.data(), text.size()))
+    text.resize(definitionUtf8ToShiftJis(text.data(), text.size()));
+  if (text.size() > size) abort();
+  long result = readDefinitionText(text.data(), text.size(), kSpecials, &code);
   if (result < 0 || result > lineBound(data, size)) abort();
   if ((result == 0) != (code == kDefNormal)) abort();
   if (result > 0 && (code < kDefSyntax || code > kDefDuplicateInstance)) abort();

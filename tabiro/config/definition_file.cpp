@@ -1,7 +1,8 @@
 // The definition file reader. It allocates nothing for itself: one 40-byte
 // block buffer, one 160-byte line buffer, and each line is taken apart in
 // place. Memory is taken only for string values, media type entries and
-// extension rules, by the sections that keep them.
+// extension rules, by the sections that keep them, and for the whole of a
+// file written in UTF-8, which is read converted.
 #include "tabiro/config/definition_file.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/textstream.h"
+#include "tabiro/config/definition_code.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/texts.h"
@@ -226,6 +228,28 @@ long readLines(Reader* r, std::span<const SpecialSetting> specials, int* code) {
 
 }  // namespace
 
+namespace {
+
+// A file a UTF-8 editor saved, whole in memory as Shift_JIS: the one case
+// the reader takes memory of its own.
+long readConverted(int handle, std::span<const SpecialSetting> specials, int* code) {
+  int64_t size = hostSeek(handle, 0, kSeekEnd);
+  char* bytes = size >= 0 && hostSeek(handle, 0, kSeekSet) == 0
+                    ? static_cast<char*>(hostAlloc(size_t(size) + 1)) : nullptr;
+  if (!bytes) {
+    *code = size >= 0 ? kDefNoMemory : kDefCannotOpen;
+    return -1;
+  }
+  size_t have = 0;
+  for (long got; have < size_t(size) && (got = hostRead(handle, bytes + have, size_t(size) - have)) > 0;)
+    have += size_t(got);
+  long result = readDefinitionText(bytes, definitionUtf8ToShiftJis(bytes, have), specials, code);
+  hostFree(bytes);
+  return result;
+}
+
+}  // namespace
+
 long readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,
                         int* code) {
   Reader r{};
@@ -236,7 +260,15 @@ long readDefinitionFile(const char* path, std::span<const SpecialSetting> specia
     *code = kDefCannotOpen;
     return -1;
   }
-  long result = readLines(&r, specials, code);
+  long result;
+  if (definitionFileIsUtf8(r.handle)) {
+    result = readConverted(r.handle, specials, code);
+  } else if (hostSeek(r.handle, 0, kSeekSet) != 0) {
+    *code = kDefCannotOpen;
+    result = -1;
+  } else {
+    result = readLines(&r, specials, code);
+  }
   hostClose(r.handle);
   return result;
 }

@@ -21,6 +21,7 @@ struct SpecialSetting {
 // Reads the whole file once, routing special settings to specials. 0: read to the end; a positive number: the
 // 1-based line on which reading stopped; -1: the file could not be opened
 // (also when it is a directory or anything else than a regular file).
+// A file in UTF-8 (definition_code.h) is read as its Shift_JIS form.
 // *code gets the error code (kDefNormal on success). Settings made before a
 // faulty line stay in effect.
 long readDefinitionFile(const char* path, std::span<const SpecialSetting> specials,

@@ -154,17 +154,34 @@ int openMediaTypeSection(SectionContext* context) {
   return 0;
 }
 
-int addExtensionRule(const char* value) {
+namespace {
+
+// The rule of a code 11 line, linked in after the first `after` rules
+// (-1: at the end). 1 when it was kept, 0 when no memory was left for it
+// (the line is ignored), -1 when a word is missing.
+int insertExtensionRule(const char* value, int after) {
   ExtensionRule rule{};
   const char* rest = takeWord(value, rule.extension, kExtensionMax);
   if (!rule.extension[0]) return -1;
   takeWord(rest, rule.mediaType, kMediaTypeNameMax);
   if (!rule.mediaType[0]) return -1;
   auto* kept = static_cast<ExtensionRule*>(hostAlloc(sizeof(ExtensionRule)));
-  if (!kept) return 0;  // no memory: the line is ignored
+  if (!kept) return 0;
   *kept = rule;
   ExtensionRule** p = &table().rules;
-  while (*p) p = &(*p)->next;
+  for (int passed = 0; *p && passed != after; ++passed) p = &(*p)->next;
+  kept->next = *p;
   *p = kept;
-  return 0;
+  return 1;
+}
+
+}  // namespace
+
+int addExtensionRule(const char* value) { return insertExtensionRule(value, -1) < 0 ? -1 : 0; }
+
+int addUserExtensionRule(const char* value) {
+  MediaTable& t = table();
+  int rc = insertExtensionRule(value, t.userRules);
+  if (rc > 0) ++t.userRules;
+  return rc < 0 ? -1 : 0;
 }

@@ -42,7 +42,8 @@ struct ExtensionRule {
 struct MediaTable {
   MediaType* head;       // "tabiro/unknown", the other built-ins, then the file's entries
   MediaType defaults;    // the template "default", copied into every new entry
-  ExtensionRule* rules;  // code 11 lines in file order
+  ExtensionRule* rules;  // the user's code 11 lines, then the shipped file's, each in file order
+  int userRules;         // how many of the first rules are the user's
   uint16_t nextId;       // the id the next entry of the file gets
 };
 
@@ -80,3 +81,6 @@ MediaType* mediaTypeForExtension(const char* ext);
 int openMediaTypeSection(SectionContext* context);
 // Special setting 11: "EXT media/type". 0, or -1 when a word is missing.
 int addExtensionRule(const char* value);
+// The same line of the user's own file: the rule goes after the user's
+// earlier ones and before the shipped file's, so it wins over them.
+int addUserExtensionRule(const char* value);

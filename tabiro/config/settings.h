@@ -6,7 +6,7 @@
 struct SectionContext;
 
 // Setting numbers. Byte settings are 100-104, the word setting 200, the
-// string settings 300-315; the slot is the number modulo 100.
+// string settings 300-316; the slot is the number modulo 100.
 enum SettingCode : uint16_t {
   kCacheInterrupt = 100,
   kPageScrollAmount = 101,
@@ -21,11 +21,12 @@ enum SettingCode : uint16_t {
   kCacheProgram = 312,
   kCacheProgramOptions = 313,
   kFetchOptions = 315,
+  kHomePage = 316,  // ours: the home page's URL or path (WWW_HOME comes first)
 };
 
 // One slot per code of each class: the old 100-103 and our 104, 200, and
-// 300-315.
-enum : uint8_t { kByteSlots = 5, kWordSlots = 1, kStringSlots = 16 };
+// the old 300-315 and our 316.
+enum : uint8_t { kByteSlots = 5, kWordSlots = 1, kStringSlots = 17 };
 
 struct GeneralSettings {
   uint8_t bytes[kByteSlots];      // 100 + i
@@ -61,6 +62,7 @@ inline const char* converterOptions() { return stringSetting(kConverterOptions);
 inline const char* cacheProgram() { return stringSetting(kCacheProgram); }
 inline const char* cacheProgramOptions() { return stringSetting(kCacheProgramOptions); }
 inline const char* fetchOptions() { return stringSetting(kFetchOptions); }
+inline const char* homePageSetting() { return stringSetting(kHomePage); }
 
 // Replaces a string setting with a copy of text (null: unset). 0, or -1
 // when the copy cannot be made (the slot is then unset).

@@ -48,7 +48,14 @@ int16_t commandIdForName(const char* name) {
   return kCmdNone;
 }
 
-int addBindingLine(const char* value) {
+namespace {
+
+struct BindingLine {
+  uint8_t key, modifiers;
+  int16_t command;
+};
+
+int readBindingLine(const char* value, BindingLine* out) {
   const char* p = skipBlanks(value);
   uint8_t modifiers = 0;
   for (uint8_t m; (m = modifierFor(*p)) != 0; ++p) modifiers |= m;
@@ -64,7 +71,31 @@ int addBindingLine(const char* value) {
   copyRange(c, c + strcspn(c, " \t"), command, sizeof command);
   int16_t id = commandIdForName(command);
   if (id < 0) return -1;
-  addBinding(number, modifiers, id);
+  *out = BindingLine{number, modifiers, id};
+  return 0;
+}
+
+}  // namespace
+
+int addBindingLine(const char* value) {
+  BindingLine line;
+  if (readBindingLine(value, &line) != 0) return -1;
+  addBinding(line.key, line.modifiers, line.command);
+  return 0;
+}
+
+int rebindLine(const char* value) {
+  BindingLine line;
+  if (readBindingLine(value, &line) != 0) return -1;
+  KeyBindings& b = keyBindings();
+  for (int i = 0; i < b.count; ++i) {
+    KeyBinding& e = b.entries[i];
+    if (e.key == line.key && e.modifiers == line.modifiers) {
+      e.command = line.command;
+      return 0;
+    }
+  }
+  addBinding(line.key, line.modifiers, line.command);
   return 0;
 }
 

@@ -120,6 +120,9 @@ int16_t commandIdForName(const char* name);
 
 // Special setting 1: "[\@^]*[KEY] Command". 0, or -1 on a bad line.
 int addBindingLine(const char* value);
+// The same line of the user's own file: it replaces the key's binding
+// (the first one for it, the one that is found), else it is added.
+int rebindLine(const char* value);
 // Appends; a binding past kMaxBindings is dropped without a word.
 void addBinding(uint8_t key, uint8_t modifiers, int16_t command);
 // The command of the first binding for key whose modifiers equal

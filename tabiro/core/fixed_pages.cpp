@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/url_forms.h"
 #include "common/visible_text.h"
+#include "platform/env.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
 #include "protocol/netgrab_order.h"
 #include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
 #include "tabiro/core/bookmark_file.h"
 #include "tabiro/core/document_record.h"
 #include "tabiro/core/file_names.h"
@@ -31,10 +34,32 @@ void pageUrl(const char* name, char* out) {
 
 }  // namespace
 
+namespace {
+
+// Setting 316 is the definition file's Shift_JIS, as a typed line is; a
+// "~/" at its start is the home directory, as in a typed save name.
+char* homeFromSetting(const char* setting) {
+  if (setting[0] != '~' || setting[1] != '/') return typedUrlFrom(setting);
+  char path[kHostPathField];
+  return hostSaveName(setting, path, sizeof path) == 0 ? startUrlFrom(path) : nullptr;
+}
+
+}  // namespace
+
 const char* homeUrl() {
-  static char url[kPageUrlField];
-  pageUrl("MYHOME.HTM", url);
-  return url;
+  // Read as a start argument is: a URL, a local path, a bare host.
+  static char* chosen = nullptr;
+  const char* environment = hostGetEnv("WWW_HOME");
+  const char* setting = homePageSetting();
+  char* url = environment && *environment ? startUrlFrom(environment)
+              : setting && *setting       ? homeFromSetting(setting)
+                                          : nullptr;
+  hostFree(chosen);
+  chosen = url;
+  if (chosen) return chosen;
+  static char shipped[kPageUrlField];
+  pageUrl("MYHOME.HTM", shipped);
+  return shipped;
 }
 
 const char* helpUrl() {

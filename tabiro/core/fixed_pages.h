@@ -20,7 +20,8 @@ constexpr int kMessageCount = 8;
 extern const char kMessageUrl[];    // "tabiro://message/"
 
 // "file://" + the absolute host path of the file beside the program, in
-// a buffer of the page's own, filled anew on every call.
+// a buffer of the page's own, filled anew on every call. The home page is
+// WWW_HOME, else setting 316, else MYHOME.HTM beside the program.
 const char* homeUrl();
 const char* helpUrl();
 const char* bookmarkUrl();

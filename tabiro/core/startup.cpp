@@ -17,6 +17,7 @@
 #include "tabiro/config/definition_file.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
+#include "tabiro/config/user_definition.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/file_names.h"
@@ -31,6 +32,12 @@ namespace {
 constexpr SpecialSetting kSpecialSettings[] = {
     {1, addBindingLine},
     {11, addExtensionRule},
+};
+// In the user's own file a binding replaces the key's shipped one and a
+// rule comes before the shipped rules, so that each line has its effect.
+constexpr SpecialSetting kUserSpecialSettings[] = {
+    {1, rebindLine},
+    {11, addUserExtensionRule},
 };
 
 bool isOption(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
@@ -52,17 +59,29 @@ int definitionStatus(long result) {
   return status ? status : 255;
 }
 
+// One definition file; a fault is reported with its path and line.
+int readSettingsFile(const char* path, std::span<const SpecialSetting> specials, int* exitStatus) {
+  int code = kDefNormal;
+  long result = readDefinitionFile(path, specials, &code);
+  if (result == 0) return 0;
+  reportDefinitionError(path, result, code);
+  *exitStatus = definitionStatus(result);
+  return -1;
+}
+
+// The /C file alone, or the shipped file and then the user's own, when
+// there is one.
 int readSettings(const StartOptions* o, int* exitStatus) {
   char defaultPath[kPathField];
   programDirPath("TABIRO.DEF", defaultPath);
   const char* path = o->definitionFile ? o->definitionFile : defaultPath;
-  int code = kDefNormal;
-  long result = readDefinitionFile(path, kSpecialSettings, &code);
-  if (result != 0) reportDefinitionError(path, result, code);
+  int rc = readSettingsFile(path, kSpecialSettings, exitStatus);
+  char user[kHostPathField];
+  if (rc == 0 && !o->definitionFile && userDefinitionPath(user, sizeof user) == 0 &&
+      hostFileExists(user))
+    rc = readSettingsFile(user, kUserSpecialSettings, exitStatus);
   completeSettings();
-  if (result == 0) return 0;
-  *exitStatus = definitionStatus(result);
-  return -1;
+  return rc;
 }
 
 bool machineHasKeyboard() {

@@ -36,11 +36,12 @@ class Tmux:
 
     def start(self, command, env=None):
         """Starts the pane running command (a shell line)."""
-        # The user's data (bookmarks, the cookie jar) goes to this pane's own
-        # directory unless the test names one: a test never writes the
-        # real ~/.local/share.
+        # The user's data (bookmarks, the cookie jar) and own settings are
+        # this pane's own directories unless the test names others: a test
+        # never writes the real ~/.local/share nor reads ~/.config.
         environ = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "screen",
-                   "XDG_DATA_HOME": os.path.join(self.dir, "data")}
+                   "XDG_DATA_HOME": os.path.join(self.dir, "data"),
+                   "XDG_CONFIG_HOME": os.path.join(self.dir, "config")}
         environ.update(env or {})
         exports = " ".join("%s=%s" % (k, shellquote(v)) for k, v in environ.items())
         self.tmux("new-session", "-d", "-x", str(self.width), "-y", str(self.height),

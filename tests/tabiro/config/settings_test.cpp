@@ -50,8 +50,8 @@ TEST_F(SettingsTest, AccessorsOutsideTheirClassAnswerNothing) {
   EXPECT_EQ(byteSetting(105), 0);
   EXPECT_EQ(byteSetting(200), 0);
   EXPECT_EQ(wordSetting(201), 0);
-  EXPECT_EQ(stringSetting(316), nullptr);
-  EXPECT_EQ(setStringSetting(316, "x"), -1);
+  EXPECT_EQ(stringSetting(317), nullptr);
+  EXPECT_EQ(setStringSetting(317, "x"), -1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/scratch_dir.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
+#include "tabiro/config/settings.h"
 #include "tabiro/core/bookmark_file.h"
 #include "tabiro/core/bookmarks.h"
 #include "tabiro/core/data_folder.h"
@@ -67,6 +68,39 @@ TEST(PageUrls, FileUrlsOfTheFilesBesideTheProgram) {
     programDirPath(page.name, path);
     ASSERT_EQ(path[0], '/');
     EXPECT_EQ(std::string(page.url()), std::string("file://") + path);
+  }
+}
+
+// The home page: WWW_HOME, else setting 316, else MYHOME.HTM; each is
+// read as a start argument (a URL, a local path, a bare host).
+TEST(PageUrls, HomePageFromTheEnvironmentOrTheSetting) {
+  FreshBrowser state;
+  setProgramPath("core_test");
+  ScratchDir dir("home_page");
+  std::string page = dir.write("start.html", "<p>start</p>");
+  char shipped[kPathField];
+  programDirPath("MYHOME.HTM", shipped);
+  struct {
+    const char* environment;  // WWW_HOME, null: unset
+    const char* setting;      // 316, null: unset
+    std::string url;
+  } cases[] = {
+      {nullptr, nullptr, std::string("file://") + shipped},
+      {"", "", std::string("file://") + shipped},
+      {"http://example.org/a", nullptr, "http://example.org/a"},
+      {"example.org", nullptr, "http://example.org"},
+      {page.c_str(), nullptr, "file://" + page},
+      {nullptr, "http://set.example/", "http://set.example/"},
+      {"http://env.example/", "http://set.example/", "http://env.example/"},
+      {"", "http://set.example/", "http://set.example/"},
+      {nullptr, "~/start.html", "file://" + page},
+  };
+  EnvVar user("HOME", dir.path.c_str());
+  for (const auto& c : cases) {
+    EnvVar home("WWW_HOME", c.environment);
+    setStringSetting(kHomePage, c.setting);
+    EXPECT_EQ(std::string(homeUrl()), c.url)
+        << (c.environment ? c.environment : "-") << " " << (c.setting ? c.setting : "-");
   }
 }
 

@@ -225,6 +225,7 @@ class ProgramTest : public ::testing::Test {
     setenv("TMP", (dir_ + "/tmp").c_str(), 1);
     unsetenv("TEMP");
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);  // never the real user's file
     if (machine) setenv("TABIRO_MACHINE", machine, 1);
     else unsetenv("TABIRO_MACHINE");
     std::string bin = TABIRO_BIN_DIR "/tabiro";
@@ -330,7 +331,7 @@ TEST_F(ProgramTest, UsageForBadCommandLines) {
 struct DefinitionCase {
   std::vector<std::string> args;
   int status;
-  const char* report;
+  std::string report;
 };
 
 TEST_F(ProgramTest, DefinitionFileErrorsEndTheRun) {
@@ -363,6 +364,33 @@ TEST_F(ProgramTest, DefinitionFileErrorsEndTheRun) {
     EXPECT_EQ(r.status, c.status) << c.args[0];
   }
   EXPECT_TRUE(workBaseEmpty());  // no work directory was made
+}
+
+// The user's own file is read after the shipped one, and a fault in it
+// ends the run as one in the shipped file does, named by its path; a /C
+// file is the whole configuration, so the user's file is not read then.
+TEST_F(ProgramTest, TheUsersOwnFileAndItsFaults) {
+  mkdir((dir_ + "/config").c_str(), 0700);
+  mkdir((dir_ + "/config/tabiro").c_str(), 0700);
+  file("config/tabiro/TABIRO.DEF", "[general]\n101 3\n1 [Q] NoSuchCommand\n");
+  file("good.def", "[general]\n101 3\n");
+  std::string user = dir_ + "/config/tabiro/TABIRO.DEF";
+  const DefinitionCase cases[] = {
+      {{}, 3, "[" + user + " の 3 行目に誤りがあります。:文法エラー]\a\n"},
+      {{"http://h/"}, 3, "[" + user + " の 3 行目に誤りがあります。:文法エラー]\a\n"},
+      {{"/Cgood.def"}, 1, "[このマシンにはキーボードがありません。]\a\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun r = run(c.args);
+    EXPECT_EQ(toUtf8(r.err), c.report) << c.args.size();
+    EXPECT_EQ(r.status, c.status) << c.args.size();
+  }
+  // A place of that name that is no file is a fault too.
+  unlink(user.c_str());
+  mkdir(user.c_str(), 0700);
+  ProgramRun r = run({});
+  EXPECT_EQ(toUtf8(r.err), "[" + user + " の -1 行目に誤りがあります。:ファイルがオープンできません]\a\n");
+  EXPECT_EQ(r.status, 255);
 }
 
 // Start-up hands the reader the special settings: a binding and an
