@@ -40,8 +40,9 @@
 #include "tabiro/core/save_commands.h"
 #include "tabiro/core/finished_page.h"
 #include "tabiro/viewer/bottom_line.h"
-#include "tabiro/viewer/menu.h"
+#include "tabiro/viewer/child_failure.h"
 #include "tabiro/viewer/dialogs.h"
+#include "tabiro/viewer/document_view.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
 

@@ -1,5 +1,8 @@
 // The bottom line that the views lend for a moment: notes that stand until
-// the next key, prompts over the page, and texts cut to fit one row.
+// the next key, edits under a prompt, and texts cut to fit one row. The
+// page on display is the pager's (PagerState::pageShown); any other view
+// leaves the screen's last row. The core's questions there are asked
+// through the dialogs (dialogs.h).
 #pragma once
 #include <cstddef>
 
@@ -10,24 +13,23 @@ struct KeyEvent;
 // is always terminated.
 void fitToColumns(const char* text, int columns, char* out, size_t size);
 
+// A note on the bottom line of the page on display, gone at the next key;
+// cut with fitToColumns. Nothing over any other view.
+void showBottomNote(const char* text);
 // Takes a note away, giving the bottom line back to the page.
 void dismissBottomNote();
 
-// The bottom line over the view on display: the prompt and the line editor
-// there; the edit's result (0 for RETURN, -1 for ESC). The view is whole
-// again afterwards, also when a long text scrolled it.
-int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent);
-// The same for a hidden edit (a password), and a question that only y or
-// Y answers yes (any other key, RETURN included, is no).
-int askSecretOnBottomLine(const char* prompt, char* buffer, int capacity);
-bool askYesNoOnBottomLine(const char* question);
-// A clean screen for a question that draws rows of its own: the view on
-// display painted again, or an empty screen while the display is
-// suspended (between pages, where a child may have printed).
-void clearForQuestion();
-// Paints the screen again as it stands (command Redraw); a page keeps its
-// top row.
-void repaintDisplay();
-// A note on the bottom line of the text on display, gone at the next key;
-// cut with fitToColumns.
-void showBottomNote(const char* text);
+// The prompt, then the line editor there; the edit's result (0 for
+// RETURN, -1 for ESC). The page on display is whole again afterwards, also
+// when a long text scrolled it; *redraw is set when another view is on
+// display that such a text may have scrolled (the caller draws it again).
+int editOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent,
+                     bool* redraw);
+// The same for a hidden edit (a password), which draws nothing.
+int editSecretOnBottomLine(const char* prompt, char* buffer, int capacity);
+// The prompt alone, for a question answered by one key; then the line back.
+void putPrompt(const char* prompt);
+void giveBottomLineBack();
+// The page on display painted again at its top row, the note gone; false
+// (only the note gone) when no page is on display.
+bool repaintPage();

@@ -77,6 +77,14 @@ void addPin(TrustRows* rows, const char* pin) {
   addRow(rows, strlen(row) <= size_t(screenTextColumns()) ? row : pin, kRowField);
 }
 
+// A clean screen for the certificate's rows: the view on display painted
+// again, or an empty screen while the display is suspended (between
+// pages, where the fetch program may have printed).
+void clearForQuestion() {
+  if (viewTable().displayActive) return repaintDisplay();
+  clearScreen();
+}
+
 // The rows above the bottom line, the last one just above it.
 void drawAboveQuestion(const TrustRows& rows) {
   int first = screenLines() - 1 - rows.count;
@@ -90,7 +98,24 @@ void drawAboveQuestion(const TrustRows& rows) {
 
 }  // namespace
 
-bool askYesNo(const char* question) { return askYesNoOnBottomLine(question); }
+int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent) {
+  bool redraw = false;
+  int result = editOnBottomLine(prompt, buffer, capacity, finalEvent, &redraw);
+  if (redraw) redrawDisplay();
+  return result;
+}
+
+int askSecretOnBottomLine(const char* prompt, char* buffer, int capacity) {
+  return editSecretOnBottomLine(prompt, buffer, capacity);
+}
+
+bool askYesNo(const char* question) {
+  putPrompt(question);
+  KeyEvent event{};
+  bool yes = waitKeyEvent(&event) && (event.ch == 'y' || event.ch == 'Y');
+  giveBottomLineBack();
+  return yes;
+}
 
 int askNumber(const char* prompt) {
   char number[kNumberCapacity] = "";

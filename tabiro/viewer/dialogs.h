@@ -15,6 +15,15 @@ inline constexpr int kLoginNameField = 256;
 // with the page's top still in view.
 inline constexpr int kTrustRowsMax = 8;
 
+struct KeyEvent;
+
+// The prompt and the line editor on the bottom line over the view on
+// display; the edit's result (0 for RETURN, -1 for ESC), and in
+// finalEvent (when not null) the key that ended it. The view is whole
+// again afterwards, also when a long text scrolled it.
+int askOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent);
+// The same for a hidden edit (a password).
+int askSecretOnBottomLine(const char* prompt, char* buffer, int capacity);
 // True only for "y" or "Y"; any other key, RETURN included, is no.
 bool askYesNo(const char* question);
 // A number typed on the bottom line; -1 when it was left with ESC, empty,

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "common/url_display.h"
 #include "platform/env.h"
@@ -16,8 +17,9 @@
 #include "tabiro/console/keyboard.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/texts.h"
+#include "tabiro/viewer/child_failure.h"
 #include "tabiro/viewer/command_line.h"
-#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_record.h"
 #include "tabiro/viewer/view_requests.h"
 
 namespace {
@@ -31,18 +33,6 @@ void putUrl(const char* url) {
   fitUrlToColumns(orEmpty(url), kUrlLineSize - 1, tabiroText(kEllipsisText), shown, sizeof shown);
   putString(shown);
 }
-
-}  // namespace
-
-void tellChildFailure(int status) {
-  char line[kScreenColumns * 2];
-  snprintf(line, sizeof line, tabiroText(kCommandFailedText), status);
-  putString(line);
-  KeyEvent event;
-  waitKeyEvent(&event);
-}
-
-namespace {
 
 // One expanded template through COMSPEC /c; an empty line is not run. A
 // command that fails leaves its own words on the screen until a key.
@@ -61,6 +51,19 @@ void runCommand(const Page& page, const char* templ) {
 }
 
 }  // namespace
+
+View* createMenuView(const Page& page) {
+  View* v = new (std::nothrow) View{};
+  if (v) {
+    v->type = kMenuView;
+    v->page = page;
+  }
+  return v;
+}
+
+void destroyMenuView(View* menu) { delete menu; }
+
+void hideMenu(View* menu) { menu->flags &= uint8_t(~kViewShown); }
 
 int drawMenu(View* menu) {
   menu->flags |= kViewShown;
@@ -103,6 +106,6 @@ void menuKey(View* menu, const KeyEvent* event) {
   } else if (c >= '1' && c <= '9') {
     runViewer(menu, c - '1');
   } else {
-    passToCore(menu, event);
+    passKeyToCore(menu->screen, event);
   }
 }

@@ -1,12 +1,10 @@
-// The pager: full pages, single-row scrolling by the console's own scroll,
-// top and bottom, link-number entry on the borrowed bottom line, and the
-// show, hide and key behaviour of the HTML and text views.
+// The pager: the page on display drawn row by row, full pages,
+// single-row scrolling by the console's own scroll, top and bottom. It
+// knows the text buffer, not the views: a document view shows its text
+// through it (document_view.h).
 #pragma once
 
 #include "tabiro/viewer/text_buffer.h"
-#include "tabiro/viewer/view.h"
-
-struct KeyEvent;
 
 // A row is printed from a fixed buffer: at most this many bytes of it.
 constexpr int kRowBufferSize = 200;
@@ -17,6 +15,8 @@ struct PagerState {
   RowCursor bottom;  // last row drawn
   int bottomIndex;   // screen row of bottom, from 0
   bool noteShown;    // a note stands on the bottom line until the next key
+  bool pageShown;    // a document view's own text is on display (not a menu,
+                     // a message, or the display suspended)
 };
 
 // The pager state of the viewer state in use (kept by viewer_state.cpp).
@@ -33,10 +33,3 @@ void scrollForwardRow();
 void scrollBack(int n);
 void scrollForward(int n);
 void clearBottomLine();
-// Started by an HTML view with the digit typed; may hand a link to the
-// core, after which the view may be gone.
-void enterLinkNumber(DocumentView* view, char first);
-
-int showDocumentView(DocumentView* view);
-void hideDocumentView(DocumentView* view);
-void documentViewKey(DocumentView* view, const KeyEvent* event);

@@ -8,8 +8,8 @@
 #include "tabiro/console/commands.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
-#include "tabiro/viewer/bottom_line.h"
 #include "tabiro/texts.h"
+#include "tabiro/viewer/bottom_line.h"
 #include "tabiro/viewer/pager.h"
 #include "tabiro/viewer/text_buffer.h"
 
@@ -102,7 +102,9 @@ void search(bool forward) {
 bool askForText() {
   SearchState& s = state();
   char typed[kSearchField] = "";
-  if (askOnBottomLine(tabiroText(kSearchPromptText), typed, kSearchField, nullptr) != kEditTaken) return false;
+  bool redraw = false;  // never: a search runs over the page, which the edit draws again
+  if (editOnBottomLine(tabiroText(kSearchPromptText), typed, kSearchField, nullptr, &redraw) != kEditTaken)
+    return false;
   if (compilePattern(typed, &s.pattern) != 0) return false;
   boundedCopy(s.typed, sizeof s.typed, typed);
   s.ready = true;

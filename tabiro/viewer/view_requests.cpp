@@ -4,3 +4,7 @@
 void requestCore(Screen* screen, const ViewRequest& request) {
   if (ViewRequestHandler handler = currentRequestHandler()) handler(screen, request);
 }
+
+void passKeyToCore(Screen* screen, const KeyEvent* event) {
+  if (screen) requestCore(screen, ViewRequest{ViewRequestKind::kKey, event, nullptr, nullptr, false});
+}

@@ -32,3 +32,6 @@ ViewRequestHandler currentRequestHandler();
 // Hands the request to the core; dropped while none is registered. The
 // view that asked may be gone on return.
 void requestCore(Screen* screen, const ViewRequest& request);
+// A key event a view does not use, for the screen's commands; nothing for
+// a view without a screen.
+void passKeyToCore(Screen* screen, const KeyEvent* event);

@@ -2,6 +2,7 @@
 // the highest used slot on display, not the one opened before it.
 #include "tabiro/viewer/view_table.h"
 
+#include "tabiro/viewer/bottom_line.h"
 #include "tabiro/viewer/view.h"
 
 namespace {
@@ -99,4 +100,8 @@ void rotateScreen() {
 void redrawDisplay() {
   hideCurrentView();
   showCurrentView();
+}
+
+void repaintDisplay() {
+  if (!repaintPage()) redrawDisplay();
 }

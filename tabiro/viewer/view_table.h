@@ -45,3 +45,6 @@ void rotateScreen();
 // Draws the view on display again at the screen's current size. Nothing
 // while the display is suspended.
 void redrawDisplay();
+// Paints the screen again as it stands (command Redraw); a page keeps its
+// top row.
+void repaintDisplay();

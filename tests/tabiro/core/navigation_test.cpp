@@ -23,6 +23,8 @@
 #include "tabiro/core/page_info.h"
 #include "support/sjis.h"
 #include "tabiro/core/file_names.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
 #include "work_area_helper.h"
 
 namespace {

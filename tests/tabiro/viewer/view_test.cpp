@@ -10,6 +10,7 @@
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/finished_page.h"
+#include "tabiro/viewer/document_view.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
