@@ -3,11 +3,47 @@
 // them for every byte they show.
 #include "platform/text_code.h"
 
-int textWidth(TextCode code, const char* text) {
+#include "platform/utf8.h"
+
+namespace {
+
+enum WidthKind : uint8_t { kWidthZero, kWidthWide, kWidthAmbiguous };
+
+struct WidthRange {
+  uint32_t first, last;
+  WidthKind kind;
+};
+
+constexpr WidthRange kWidthRanges[] = {
+#include "platform/unicode_width/widths.inc"
+};
+
+}  // namespace
+
+int textCodePointWidth(uint32_t cp, bool ambiguousWide) {
+  // Below the first range (ASCII and the first of Latin-1) nothing is
+  // looked up: most of any page is there.
+  if (cp < kWidthRanges[0].first) return 1;
+  size_t lo = 0, hi = sizeof kWidthRanges / sizeof kWidthRanges[0];
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (kWidthRanges[mid].last < cp) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo == sizeof kWidthRanges / sizeof kWidthRanges[0] || kWidthRanges[lo].first > cp) return 1;
+  switch (kWidthRanges[lo].kind) {
+    case kWidthZero: return 0;
+    case kWidthWide: return 2;
+    case kWidthAmbiguous: return ambiguousWide ? 2 : 1;
+  }
+  return 1;
+}
+
+int textWidth(TextCode code, const char* text, bool ambiguousWide) {
   int columns = 0;
   for (size_t n; *text; text += n) {
     n = textStepLength(code, text);
-    columns += textCharWidth(code, text, n);
+    columns += textCharWidth(code, text, n, ambiguousWide);
   }
   return columns;
 }
@@ -30,6 +66,15 @@ void textWalkByte(TextCode code, TextWalk* w, uint8_t b) {
       else
         w->kind = textIsLead(code, b, ByteReading::kByteRange) ? kTextFirst : kTextSingle;
       return;
+    case TextCode::kUtf8:
+      if (w->left > 0 && textIsTrail(code, b)) {
+        --w->left;
+        w->kind = kTextSecond;
+        return;
+      }
+      w->left = textIsLead(code, b) ? int(textLeadLength(code, b)) - 1 : 0;
+      w->kind = w->left ? kTextFirst : kTextSingle;
+      return;
   }
 }
 
@@ -41,11 +86,19 @@ int textByteKind(TextCode code, const char* s, size_t index) {
 
 size_t textPrevChar(TextCode code, const char* s, size_t at) {
   if (at == 0) return 0;
+  if (code == TextCode::kUtf8) {
+    for (size_t q = at - 1, back = 0; back < kTextCharMax; --q, ++back) {
+      if (!textIsTrail(code, uint8_t(s[q]))) return q + textStepLength(code, s + q) == at ? q : at - 1;
+      if (q == 0) break;
+    }
+    return at - 1;
+  }
   return textByteKind(code, s, at - 1) == kTextSecond ? at - 2 : at - 1;
 }
 
 size_t textNextChar(TextCode code, const char* s, size_t at) {
   if (!s[at]) return at;
+  if (code == TextCode::kUtf8) return at + textStepLength(code, s + at);
   bool pair = textByteKind(code, s, at) == kTextFirst && s[at + 1] &&
               textIsTrail(code, uint8_t(s[at + 1]), ByteReading::kByteRange);
   return at + (pair ? 2 : 1);
@@ -58,6 +111,21 @@ bool textStartsChar(TextCode code, const unsigned char* sync, const unsigned cha
       while (q > sync && textIsLead(code, q[-1], ByteReading::kByteRange)) --q;
       return (p - q) % 2 == 0;
     }
+    case TextCode::kUtf8: {
+      if (!textIsTrail(code, *p)) return true;
+      // The lead that claims p, if one does, is at most three bytes back;
+      // it holds p when the bytes from it to p begin a well-formed
+      // character (the bytes after p are not read).
+      const unsigned char* q = p;
+      while (q > sync && p - q < ptrdiff_t(kTextCharMax) - 1 && textIsTrail(code, q[-1])) --q;
+      if (q == sync || !textIsLead(code, q[-1])) return true;
+      --q;
+      size_t need = textLeadLength(code, *q), have = size_t(p - q) + 1;
+      if (have > need) return true;
+      uint8_t lo = *q == 0xE0 ? 0xA0 : *q == 0xF0 ? 0x90 : 0x80;
+      uint8_t hi = *q == 0xED ? 0x9F : *q == 0xF4 ? 0x8F : 0xBF;
+      return q[1] < lo || q[1] > hi;
+    }
   }
   return true;
 }
@@ -69,6 +137,12 @@ size_t textDecodeChar(TextCode code, const uint8_t* s, size_t n, uint32_t* cp) {
       if (*cp == kCp932None) *cp = kTextNoChar;
       return size_t(taken);
     }
+    case TextCode::kUtf8: {
+      size_t taken = utf8Decode(s, n, cp);
+      if (taken) return taken;
+      *cp = kTextNoChar;
+      return 1;
+    }
   }
   *cp = kTextNoChar;
   return 1;
@@ -77,6 +151,9 @@ size_t textDecodeChar(TextCode code, const uint8_t* s, size_t n, uint32_t* cp) {
 size_t textEncodeChar(TextCode code, uint32_t cp, uint8_t out[kTextCharMax]) {
   switch (code) {
     case TextCode::kShiftJis: return size_t(cp932Encode(cp, out));
+    case TextCode::kUtf8:
+      if (cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
+      return size_t(utf8Encode(cp, reinterpret_cast<char*>(out)));
   }
   return 0;
 }

@@ -3,8 +3,9 @@
 // where the character before or after a place starts, or how a character
 // converts to and from Unicode for the terminal, asks here; nothing else
 // tests bytes by hand. Shift_JIS (CP932, platform/cp932 holds its tables)
-// is the one code today. A code is a kind word, and every operation
-// switches on it, so another code is a new case in each switch.
+// is the old console's code; UTF-8 that of every other terminal. A code is
+// a kind word, and every operation switches on it, so another code is a
+// new case in each switch.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,14 +14,15 @@
 
 enum class TextCode : uint8_t {
   kShiftJis,  // CP932: a lead 81h-9Fh or E0h-FCh with a trail 40h-FCh but 7Fh
+  kUtf8,      // a lead C2h-F4h with one to three trails 80h-BFh, shortest forms only
 };
 
 // The code the browser carries its text in, from the converter to the
 // screen: Shift_JIS, the old console's code.
 inline TextCode hostTextCode() { return TextCode::kShiftJis; }
 
-// The most bytes one character takes in any code.
-constexpr size_t kTextCharMax = 2;
+// The most bytes one character takes in any code (UTF-8's four).
+constexpr size_t kTextCharMax = 4;
 
 // What a character's decoding gives for bytes that are none.
 constexpr uint32_t kTextNoChar = 0xFFFFFFFFu;
@@ -36,6 +38,7 @@ enum class ByteReading : uint8_t { kCharacters, kByteRange };
 inline bool textIsLead(TextCode code, uint8_t b, ByteReading r = ByteReading::kCharacters) {
   switch (code) {
     case TextCode::kShiftJis: return cp932IsLead(b) || (r == ByteReading::kByteRange && b == 0x80);
+    case TextCode::kUtf8: return b >= 0xC2 && b <= 0xF4;
   }
   return false;
 }
@@ -45,6 +48,7 @@ inline bool textIsTrail(TextCode code, uint8_t b, ByteReading r = ByteReading::k
   switch (code) {
     case TextCode::kShiftJis:
       return b >= 0x40 && b <= 0xFC && (b != 0x7F || r == ByteReading::kByteRange);
+    case TextCode::kUtf8: return (b & 0xC0) == 0x80;
   }
   return false;
 }
@@ -54,6 +58,7 @@ inline bool textIsTrail(TextCode code, uint8_t b, ByteReading r = ByteReading::k
 inline bool textIsKana(TextCode code, uint8_t b) {
   switch (code) {
     case TextCode::kShiftJis: return b >= 0xA1 && b <= 0xDF;
+    case TextCode::kUtf8: return false;
   }
   return false;
 }
@@ -61,16 +66,41 @@ inline bool textIsKana(TextCode code, uint8_t b) {
 // A byte that is a whole character by itself: ASCII and half-width katakana.
 inline bool textIsSingle(TextCode code, uint8_t b) { return b < 0x80 || textIsKana(code, b); }
 
-// The bytes a character that starts with b takes: 2 for a lead, else 1.
+// The bytes a character that starts with b claims: in Shift_JIS 2 for a
+// lead, in UTF-8 2 to 4 by the lead; else 1.
 inline size_t textLeadLength(TextCode code, uint8_t b, ByteReading r = ByteReading::kCharacters) {
-  return textIsLead(code, b, r) ? 2 : 1;
+  if (!textIsLead(code, b, r)) return 1;
+  if (code == TextCode::kUtf8) return b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  return 2;
+}
+
+// The bytes of the well-formed UTF-8 sequence of more than one byte at s
+// (n >= 1 bytes there), 0 when s starts none: the trails all there, and
+// the second byte in the range the lead allows (no overlong form, no
+// surrogate, nothing past U+10FFFF).
+inline size_t textUtf8Length(const char* s, size_t n) {
+  auto b = uint8_t(s[0]);
+  size_t need = textLeadLength(TextCode::kUtf8, b);
+  if (need == 1 || n < need) return 0;
+  auto c = uint8_t(s[1]);
+  uint8_t lo = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+  uint8_t hi = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+  if (c < lo || c > hi) return 0;
+  for (size_t i = 2; i < need; ++i)
+    if ((uint8_t(s[i]) & 0xC0) != 0x80) return 0;
+  return need;
 }
 
 // The character at s (n >= 1 bytes there): a lead (as leads reads it) and
 // a trail of the code after it are one character; any other byte, a lead
 // without its trail included, stands alone.
+// In UTF-8 a well-formed sequence is one character, any other byte one.
 inline size_t textCharLength(TextCode code, const char* s, size_t n,
                              ByteReading leads = ByteReading::kCharacters) {
+  if (code == TextCode::kUtf8) {
+    size_t k = textUtf8Length(s, n);
+    return k ? k : 1;
+  }
   auto b = uint8_t(s[0]);
   if (!textIsLead(code, b, leads)) return 1;
   return n > 1 && textIsTrail(code, uint8_t(s[1])) ? textLeadLength(code, b, leads) : 1;
@@ -80,9 +110,12 @@ inline size_t textCharLength(TextCode code, const char* s) { return textCharLeng
 
 // One step over the character at s (n >= 1 bytes there), the way text the
 // programs made is walked: a lead takes the bytes after it whatever they
-// are, unless the bytes end first or the NUL that ends a text comes.
+// are, unless the bytes end first or the NUL that ends a text comes. A
+// UTF-8 text is walked by its well-formed characters, each other byte
+// alone: a broken sequence never swallows the text after it.
 inline size_t textStepLength(TextCode code, const char* s, size_t n,
                              ByteReading r = ByteReading::kCharacters) {
+  if (code == TextCode::kUtf8) return textCharLength(code, s, n);
   size_t claimed = textLeadLength(code, uint8_t(s[0]), r);
   if (claimed > n) return 1;
   for (size_t i = 1; i < claimed; ++i)
@@ -99,22 +132,42 @@ inline size_t textStepLength(TextCode code, const char* s, ByteReading r = ByteR
 // lead without its trail, one the end cuts short, a byte no character is).
 inline size_t textValidLength(TextCode code, const uint8_t* s, size_t n) {
   if (textIsSingle(code, s[0])) return 1;
+  if (code == TextCode::kUtf8) return textUtf8Length(reinterpret_cast<const char*>(s), n);
   if (!textIsLead(code, s[0]) || n < 2 || !textIsTrail(code, s[1])) return 0;
   return 2;
 }
 
+// The columns a Unicode character takes on a terminal (the ranges come
+// from the Unicode data, platform/unicode_width): East Asian Wide and
+// Fullwidth characters and emoji that present as emoji two; non-spacing
+// and enclosing marks, format characters (ZWJ, ZWNJ, ZWSP, the soft
+// hyphen, directional marks) and conjoining Hangul vowels and finals
+// none; East Asian Ambiguous characters two when the terminal draws them
+// wide, else one, as every other character (controls included: the
+// screen shows them visibly in a cell).
+int textCodePointWidth(uint32_t cp, bool ambiguousWide = false);
+
 // The columns the character of length bytes at s takes on the console:
-// one a byte in Shift_JIS, so a double-byte character is two.
-inline int textCharWidth(TextCode code, const char* s, size_t length) {
-  (void)s;
+// one a byte in Shift_JIS, so a double-byte character is two; in UTF-8
+// the code point's width, and one for a byte that is no character.
+inline int textCharWidth(TextCode code, const char* s, size_t length, bool ambiguousWide = false) {
   switch (code) {
     case TextCode::kShiftJis: return int(length);
+    case TextCode::kUtf8: {
+      auto b = uint8_t(s[0]);
+      if (length == 1) return 1;
+      uint32_t cp = length == 2   ? uint32_t(b & 0x1F) << 6
+                    : length == 3 ? uint32_t(b & 0x0F) << 12
+                                  : uint32_t(b & 0x07) << 18;
+      for (size_t i = 1; i < length; ++i) cp |= uint32_t(uint8_t(s[i]) & 0x3F) << (6 * (length - 1 - i));
+      return textCodePointWidth(cp, ambiguousWide);
+    }
   }
   return 1;
 }
 
 // The columns of the NUL-terminated text, stepped as textStepLength steps.
-int textWidth(TextCode code, const char* text);
+int textWidth(TextCode code, const char* text, bool ambiguousWide = false);
 
 // The bytes of text (NUL-terminated) that fit in limit without ending
 // inside a character: where to cut a text.
@@ -126,12 +179,14 @@ enum : int { kTextSingle = 0, kTextFirst = 1, kTextSecond = 2 };
 
 // Where a walk over a text stands: what the last byte was.
 struct TextWalk {
-  int kind;  // kTextSingle, kTextFirst, kTextSecond
+  int kind;      // kTextSingle, kTextFirst, kTextSecond
+  int left = 0;  // UTF-8: the trails the last lead still claims
 };
 
 // The walk over one more byte, b. After a lead (by the byte range) a trail
 // (by the byte range) is its second byte; any other byte breaks the pair
-// and is read afresh as a character of its own.
+// and is read afresh as a character of its own. In UTF-8 a lead is
+// kTextFirst and each trail it claims kTextSecond (its later bytes too).
 void textWalkByte(TextCode code, TextWalk* w, uint8_t b);
 
 // What the byte at index is, walked from s: kTextSingle, kTextFirst or
@@ -140,14 +195,17 @@ int textByteKind(TextCode code, const char* s, size_t index);
 
 // The start of the character before position at (0 stays 0), and the
 // position after the character at at (the NUL's own position stays), in a
-// NUL-terminated text walked from its start.
+// NUL-terminated text walked from its start (UTF-8 needs no walk: its
+// characters are known from their own bytes).
 size_t textPrevChar(TextCode code, const char* s, size_t at);
 size_t textNextChar(TextCode code, const char* s, size_t at);
 
 // Whether p starts a character, given that sync (at or before p) does, as
 // a text is stepped from sync with leads read by their byte range, each
 // taking the byte after it: the leads right before p pair up from the last
-// byte that cannot lead, so p is a second byte when they are odd.
+// byte that cannot lead, so p is a second byte when they are odd. In
+// UTF-8, p is inside a character when a well-formed one starts before it
+// (not before sync) and reaches past it.
 bool textStartsChar(TextCode code, const unsigned char* sync, const unsigned char* p);
 
 // --- Conversion ----------------------------------------------------------

@@ -213,4 +213,200 @@ TEST(TextCode, ConvertsCharactersBothWays) {
   EXPECT_EQ(textEncodeChar(kSjis, 0x1F600, out), 0u);  // an emoji has no Shift_JIS form
 }
 
+// ---- UTF-8 ------------------------------------------------------------------
+
+constexpr TextCode kUtf8 = TextCode::kUtf8;
+
+// Lengths at the edges of well-formed UTF-8: the shortest forms only, no
+// surrogate, nothing past U+10FFFF; a byte of a broken sequence is one.
+TEST(TextCodeUtf8, CharacterLengthsAtTheEdgesOfWellFormed) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t length;  // textCharLength and textStepLength
+    size_t valid;   // textValidLength
+  } cases[] = {
+      {"ASCII", "A", 1, 1},
+      {"two bytes, é", "\xc3\xa9x", 2, 2},
+      {"three bytes, あ", "\xe3\x81\x82", 3, 3},
+      {"four bytes, 😀", "\xf0\x9f\x98\x80", 4, 4},
+      {"last code point", "\xf4\x8f\xbf\xbf", 4, 4},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", 1, 0},
+      {"overlong two bytes", "\xc0\xaf", 1, 0},
+      {"overlong three bytes", "\xe0\x9f\xbf", 1, 0},
+      {"overlong four bytes", "\xf0\x8f\xbf\xbf", 1, 0},
+      {"surrogate", "\xed\xa0\x80", 1, 0},
+      {"last before the surrogates", "\xed\x9f\xbf", 3, 3},
+      {"stray trail", "\x80", 1, 0},
+      {"lead before ASCII: the ASCII is not taken", "\xe3\x81" "a", 1, 0},
+      {"cut by the end of the bytes", std::string("\xe3\x81\x82", 2), 1, 0},
+      {"F5h never leads", "\xf5\x80\x80\x80", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* s = c.bytes.data();
+    EXPECT_EQ(textCharLength(kUtf8, s, c.bytes.size()), c.length);
+    EXPECT_EQ(textStepLength(kUtf8, s, c.bytes.size()), c.length);
+    EXPECT_EQ(textValidLength(kUtf8, reinterpret_cast<const uint8_t*>(s), c.bytes.size()), c.valid);
+  }
+  EXPECT_EQ(textCharLength(kUtf8, "\xe3\x81"), 1u);  // the NUL ends the text, not the character
+  EXPECT_EQ(textStepLength(kUtf8, "\xe3\x81\x82"), 3u);
+}
+
+// The display width of one character, as a terminal draws it.
+TEST(TextCodeUtf8, WidthsFollowTheUnicodeData) {
+  const struct {
+    const char* what;
+    const char* utf8;
+    int narrow, wide;  // ambiguous characters narrow, wide
+  } cases[] = {
+      {"ASCII letter", "a", 1, 1},
+      {"control stays one cell", "\x01", 1, 1},
+      {"Latin letter with accent", "é", 1, 2},  // Latin-1 letters are ambiguous
+      {"German sharp s", "ß", 1, 2},
+      {"Cyrillic", "Р", 1, 2},         // ambiguous: wide only when asked
+      {"Greek", "λ", 1, 2},
+      {"Greek with tonos", "ά", 1, 1},  // outside the ambiguous set
+      {"copyright", "©", 1, 1},
+      {"left double quote", "“", 1, 2},
+      {"plus-minus", "±", 1, 2},
+      {"degree", "°", 1, 2},
+      {"hiragana", "あ", 2, 2},
+      {"kanji", "漢", 2, 2},
+      {"simplified Chinese", "简", 2, 2},
+      {"Hangul syllable", "한", 2, 2},
+      {"fullwidth A", "Ａ", 2, 2},
+      {"ideographic space", "　", 2, 2},
+      {"half-width katakana", "ｱ", 1, 1},
+      {"emoji", "😀", 2, 2},
+      {"emoji in the BMP with emoji presentation", "⌚", 2, 2},
+      {"text-presentation pictograph", "☺", 1, 1},
+      {"unassigned code point of a CJK block", "\xf0\xaf\xbf\xbd", 2, 2},  // U+2FFFD
+      {"Thai letter", "ก", 1, 1},
+      {"Arabic letter", "ع", 1, 1},
+      {"combining acute", "\xcc\x81", 0, 0},
+      {"enclosing circle", "\xe2\x83\x9d", 0, 0},
+      {"Thai vowel above", "\xe0\xb8\xb4", 0, 0},
+      {"zero width space", "\xe2\x80\x8b", 0, 0},
+      {"zero width joiner", "\xe2\x80\x8d", 0, 0},
+      {"zero width non-joiner", "\xe2\x80\x8c", 0, 0},
+      {"variation selector 16", "\xef\xb8\x8f", 0, 0},
+      {"soft hyphen", "\xc2\xad", 0, 0},
+      {"Hangul medial vowel", "\xe1\x85\xa1", 0, 0},
+      {"Arabic number sign, drawn", "\xd8\x80", 1, 1},
+      {"private use, ambiguous", "\xee\x80\x80", 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t n = strlen(c.utf8);
+    ASSERT_EQ(textCharLength(kUtf8, c.utf8, n), n);
+    EXPECT_EQ(textCharWidth(kUtf8, c.utf8, n), c.narrow);
+    EXPECT_EQ(textCharWidth(kUtf8, c.utf8, n, true), c.wide);
+  }
+  EXPECT_EQ(textCharWidth(kUtf8, "\xff", 1), 1);  // a byte that is no character
+}
+
+TEST(TextCodeUtf8, TextWidthsAndCuts) {
+  const struct {
+    const char* text;
+    int narrow, wide;
+  } widths[] = {
+      {"café", 4, 5},
+      {"Straße", 6, 7},
+      {"한국어", 6, 6},
+      {"Русский", 7, 14},
+      {"e\xcc\x81", 1, 1},        // e and a combining acute: one column
+      {"\xe3\x81\x82\x80z", 4, 4},  // a stray trail is one column
+  };
+  for (const auto& c : widths) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(textWidth(kUtf8, c.text), c.narrow);
+    EXPECT_EQ(textWidth(kUtf8, c.text, true), c.wide);
+  }
+  // Cuts are in bytes and fall between whole characters.
+  EXPECT_EQ(textCutLength(kUtf8, "a한b", 3), 1u);
+  EXPECT_EQ(textCutLength(kUtf8, "a한b", 4), 4u);
+  EXPECT_EQ(textCutLength(kUtf8, "😀", 3), 0u);
+}
+
+std::vector<size_t> utf8StartsBackward(const char* s) {
+  std::vector<size_t> at;
+  for (size_t p = strlen(s); p > 0;) at.insert(at.begin(), p = textPrevChar(kUtf8, s, p));
+  return at;
+}
+std::vector<size_t> utf8StartsForward(const char* s) {
+  std::vector<size_t> at;
+  for (size_t p = 0; s[p]; p = textNextChar(kUtf8, s, p)) at.push_back(p);
+  return at;
+}
+
+// Stepping back, forward, and asking whether a byte starts a character
+// all agree on where the characters of a UTF-8 text start.
+TEST(TextCodeUtf8, StepsAgreeOnTheCharacterStarts) {
+  const struct {
+    const char* what;
+    const char* text;
+    std::vector<size_t> starts;
+    // textStartsChar reads no byte after p, so a trail whose sequence
+    // breaks only after it counts as claimed.
+    bool askedAgrees = true;
+  } cases[] = {
+      {"ASCII", "ab", {0, 1}},
+      {"mixed lengths", "aé한😀", {0, 1, 3, 6}},
+      {"stray trails stand alone", "\x80\x80" "a", {0, 1, 2}},
+      {"a lead cut short by ASCII", "\xe3\x81" "a", {0, 1, 2}, false},
+      {"five trails after a lead of two", "\xc3\xa9\xa9\xa9", {0, 2, 3}},
+      {"a surrogate's bytes, one by one", "\xed\xa0\x80", {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(utf8StartsBackward(c.text), c.starts);
+    EXPECT_EQ(utf8StartsForward(c.text), c.starts);
+    if (!c.askedAgrees) continue;
+    const auto* t = reinterpret_cast<const unsigned char*>(c.text);
+    std::vector<size_t> asked;
+    for (size_t i = 0; c.text[i]; ++i)
+      if (textStartsChar(kUtf8, t, t + i)) asked.push_back(i);
+    EXPECT_EQ(asked, c.starts);
+  }
+  // A known start inside a character's trails is taken at its word.
+  const auto* t = reinterpret_cast<const unsigned char*>("\xf0\x9f\x98\x80");
+  EXPECT_TRUE(textStartsChar(kUtf8, t + 2, t + 2));
+  EXPECT_FALSE(textStartsChar(kUtf8, t, t + 2));
+}
+
+TEST(TextCodeUtf8, WalkMarksLeadsAndTheirTrails) {
+  const char* s = "a\xe3\x81\x82\x80";
+  const int kinds[] = {kTextSingle, kTextFirst, kTextSecond, kTextSecond, kTextSingle};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(textByteKind(kUtf8, s, i), kinds[i]) << i;
+}
+
+TEST(TextCodeUtf8, ConvertsCharactersBothWays) {
+  const struct {
+    std::string bytes;
+    uint32_t cp;
+    size_t taken;
+  } cases[] = {
+      {"A", 'A', 1},
+      {"\xc3\xa9", 0xE9, 2},
+      {"\xed\x95\x9c", 0xD55C, 3},
+      {"\xf0\x9f\x98\x80", 0x1F600, 4},
+      {"\xed\xa0\x80", kTextNoChar, 1},
+      {"\xc3", kTextNoChar, 1},
+  };
+  for (const auto& c : cases) {
+    uint32_t cp = 0;
+    EXPECT_EQ(textDecodeChar(kUtf8, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &cp),
+              c.taken);
+    EXPECT_EQ(cp, c.cp);
+    if (cp == kTextNoChar) continue;
+    uint8_t out[kTextCharMax];
+    ASSERT_EQ(textEncodeChar(kUtf8, cp, out), c.taken);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), c.taken), c.bytes);
+  }
+  uint8_t out[kTextCharMax];
+  EXPECT_EQ(textEncodeChar(kUtf8, 0xD800, out), 0u);
+  EXPECT_EQ(textEncodeChar(kUtf8, 0x110000, out), 0u);
+}
+
 }  // namespace
