@@ -40,9 +40,9 @@ inline constexpr char kFormsName[] = "__FORM__";
 inline constexpr char kPageCharsetName[] = "__CSET__";
 // The converter's plain-text mode writes a text that is not Shift_JIS,
 // converted, beside it; a text that is Shift_JIS already is paged as it
-// is, and the converter says so by this exit status, writing nothing.
+// is, and the converter says so by its exit status (kTextIsShiftJis,
+// protocol/moji_options.h), writing nothing.
 inline constexpr char kTextRenderingName[] = "__TEXT__.TXT";
-inline constexpr int kTextIsShiftJis = 3;
 
 // They are DOS 8.3 names, and the work prefix leaves room for one in a
 // path field, so a work path is never cut short.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/bytes.h"
+#include "protocol/moji_options.h"
 
 namespace {
 
@@ -33,38 +34,74 @@ bool number(const std::string& w, long lo, long hi, long* v) {
   return true;
 }
 
-// The last word is the page unless it reads as an option (a page path
-// such as /tmp/x.htm starts with a slash too).
-bool looksLikeOption(const std::string& w) {
-  if (w.size() < 2) return false;
-  char l = asciiUpper(w[1]);
-  if (w.size() == 2) return w[1] == '?' || l == 'H' || l == 'A' || l == 'F' || l == 'T';
-  if (l != 'O' && l != 'G' && l != 'Q' && l != 'W') return false;
+const MojiOptionRow* rowOf(const std::string& w) {
+  return w.size() < 2 ? nullptr : mojiOptionFor(asciiUpper(w[1]));
+}
+
+bool allDigits(const std::string& w) {
   for (size_t i = 2; i < w.size(); ++i)
-    if (w[i] < '0' || w[i] > '9') return false;
+    if (!isAsciiDigit(w[i])) return false;
   return true;
 }
 
-int option(const std::string& w, MojiOptions* o, std::string* error) {
+// The last word is the page unless it reads as an option (a page path
+// such as /tmp/x.htm starts with a slash too): a bare option, or one
+// that takes a number and has one.
+bool looksLikeOption(const std::string& w) {
+  const MojiOptionRow* row = rowOf(w);
+  if (!row) return false;
+  if (w.size() == 2) return row->value == kMojiBare;
+  return row->value == kMojiNumber && allDigits(w);
+}
+
+// The option's value has the form its row says; a number is checked
+// against its range when it is taken.
+bool formOk(const MojiOptionRow& row, const std::string& w) {
+  return row.value == kMojiBare ? w.size() == 2 : row.value == kMojiNumber || w.size() > 2;
+}
+
+bool take(MojiOption option, const std::string& w, MojiOptions* o) {
   long v = 0;
-  char letter = w.size() < 2 ? 0 : asciiUpper(w[1]);
-  bool ok = false;
-  switch (letter) {
-    case 'O': ok = number(w, 0, 2, &v); if (ok) o->output = static_cast<OutputCode>(v); break;
-    case 'G': ok = number(w, 0, 3, &v) && (v == 0 || v == 3); if (ok) o->ruling = static_cast<int>(v); break;
-    case 'Q': ok = number(w, 0, 1, &v); if (ok) o->quiet = v == 1; break;
-    case 'W': ok = number(w, kMinWidth, kMaxWidth, &v); if (ok) o->width = static_cast<size_t>(v); break;
-    case 'A': ok = w.size() == 2; o->anchors = ok; break;
-    case 'F': ok = w.size() == 2; o->forms = ok; break;
-    case 'T': ok = w.size() == 2; o->text = ok; break;
-    case 'C': ok = w.size() > 2; if (ok) o->declared = w.substr(2); break;
-    case 'B': ok = w.size() > 2; if (ok) o->base = w.substr(2); break;
-    case 'V': ok = w.size() > 2; if (ok) o->edits = w.substr(2); break;
-    case '?': case 'H': ok = w.size() == 2; o->help = ok; break;
-    default: break;
+  switch (option) {
+    case kMojiOutputCode:
+      if (!number(w, 0, 2, &v)) return false;
+      o->output = static_cast<OutputCode>(v);
+      return true;
+    case kMojiRuling:
+      if (!number(w, 0, 3, &v) || (v != 0 && v != 3)) return false;
+      o->ruling = static_cast<int>(v);
+      return true;
+    case kMojiQuiet:
+      if (!number(w, 0, 1, &v)) return false;
+      o->quiet = v == 1;
+      return true;
+    case kMojiWidth:
+      if (!number(w, kMinWidth, kMaxWidth, &v)) return false;
+      o->width = static_cast<size_t>(v);
+      return true;
+    case kMojiAnchors: o->anchors = true; return true;
+    case kMojiForms: o->forms = true; return true;
+    case kMojiText: o->text = true; return true;
+    case kMojiHelp: o->help = true; return true;
+    case kMojiDeclared: o->declared = w.substr(2); return true;
+    case kMojiBase: o->base = w.substr(2); return true;
+    case kMojiEdits: o->edits = w.substr(2); return true;
+    case kMojiOptionCount: break;
   }
+  return false;
+}
+
+int option(const std::string& w, MojiOptions* o, std::string* error) {
+  const MojiOptionRow* row = rowOf(w);
+  bool ok = row && formOk(*row, w) && take(row->option, w, o);
   if (!ok) *error = "bad option " + w + " (moji /? lists the options)";
   return ok ? 0 : -1;
+}
+
+// An option that takes the rest of its argument, blanks and all.
+bool takesWholeArgument(const std::string& a) {
+  const MojiOptionRow* row = a[0] == '/' ? rowOf(a) : nullptr;
+  return row && row->value == kMojiRest && a.size() > 2;
 }
 
 }  // namespace
@@ -74,7 +111,7 @@ int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::st
   std::vector<std::string> words;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool whole = i + 1 < args.size() && a.size() > 2 && a[0] == '/' && (asciiUpper(a[1]) == 'B' || asciiUpper(a[1]) == 'V');
+    bool whole = i + 1 < args.size() && takesWholeArgument(a);
     if (whole) { words.push_back(a); continue; }
     for (std::string& w : splitBlanks(a)) words.push_back(std::move(w));
   }

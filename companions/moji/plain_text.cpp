@@ -15,6 +15,7 @@
 #include "companions/moji/recode.h"
 #include "companions/moji/textcode.h"
 #include "platform/work_names.h"
+#include "protocol/moji_options.h"
 
 namespace {
 

@@ -12,13 +12,14 @@
 #include "companions/moji/recode.h"
 #include "companions/moji/textcode.h"
 #include "platform/cp932.h"
+#include "protocol/moji_side_files.h"
 
 std::string percentEncode(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
     unsigned char b = static_cast<unsigned char>(ch);
-    if (b > 0x20 && b < 0x7F && b != '%') {
+    if (sideFieldByteKept(b)) {
       out.push_back(ch);
       continue;
     }
@@ -138,24 +139,30 @@ struct Fields {
   void flag(const char* key, bool on) { add(key, on ? "1" : "0"); }
 };
 
-std::string numberOrDash(int n) { return n < 0 ? "-" : std::to_string(n); }
+std::string numberOrDash(int n) { return n < 0 ? kFormsNoNumber : std::to_string(n); }
+
+// The first words of a line: its kind and its number.
+std::string lineStart(const char* kind, const std::string& number) {
+  return std::string(kind) + " " + number;
+}
 
 std::string controlLines(const Control& c) {
-  Fields f{"control " + numberOrDash(c.number)};
-  f.line += " form=" + numberOrDash(c.form);
-  f.add("type", c.type);
-  f.add("name", withoutMarks(c.name));
-  f.add("value", withoutMarks(c.value));
-  f.flag("checked", c.checked);
-  f.flag("disabled", c.disabled);
-  f.flag("readonly", c.readonly);
-  f.flag("multiple", c.multiple);
+  Fields f{lineStart(kFormsControlLine, numberOrDash(c.number))};
+  f.line += std::string(" ") + kFormsFormKey + "=" + numberOrDash(c.form);
+  f.add(kFormsTypeKey, c.type);
+  f.add(kFormsNameKey, withoutMarks(c.name));
+  f.add(kFormsValueKey, withoutMarks(c.value));
+  f.flag(kFormsCheckedKey, c.checked);
+  f.flag(kFormsDisabledKey, c.disabled);
+  f.flag(kFormsReadonlyKey, c.readonly);
+  f.flag(kFormsMultipleKey, c.multiple);
   std::string out = f.line + "\n";
   for (size_t i = 0; i < c.options.size(); ++i) {
-    Fields o{"option " + numberOrDash(c.number) + " index=" + std::to_string(i)};
-    o.add("value", withoutMarks(c.options[i].value));
-    o.add("label", withoutMarks(c.options[i].label));
-    o.flag("selected", c.options[i].selected);
+    Fields o{lineStart(kFormsOptionLine, numberOrDash(c.number))};
+    o.line += std::string(" ") + kFormsIndexKey + "=" + std::to_string(i);
+    o.add(kFormsValueKey, withoutMarks(c.options[i].value));
+    o.add(kFormsLabelKey, withoutMarks(c.options[i].label));
+    o.flag(kFormsSelectedKey, c.options[i].selected);
     out += o.line + "\n";
   }
   return out;
@@ -167,19 +174,20 @@ std::string formLines(const FormModel& model, const CharsetChoice& cs, const std
   std::string out;
   std::string base = pageBase(model, cs, url);
   if (model.refresh.meta) {
-    Fields f{"refresh " + std::to_string(model.refresh.seconds)};
-    f.add("url", resolveUrl(withoutMarks(model.refresh.url), cs, base));
+    Fields f{lineStart(kFormsRefreshLine, std::to_string(model.refresh.seconds))};
+    f.add(kFormsUrlKey, resolveUrl(withoutMarks(model.refresh.url), cs, base));
     out += f.line + "\n";
   }
   for (size_t i = 0; i < model.forms.size(); ++i) {
     const Form& form = model.forms[i];
-    Fields f{"form " + std::to_string(i)};
+    Fields f{lineStart(kFormsFormLine, std::to_string(i))};
     // An empty action is the page itself, not its base.
-    f.add("action", form.action.empty() ? url : resolveUrl(withoutMarks(form.action), cs, base));
-    f.add("method", form.method);
-    f.add("enctype", form.enctype);
-    f.add("accept-charset", withoutMarks(form.acceptCharset));
-    f.add("charset", cs.name);
+    f.add(kFormsActionKey,
+          form.action.empty() ? url : resolveUrl(withoutMarks(form.action), cs, base));
+    f.add(kFormsMethodKey, form.method);
+    f.add(kFormsEnctypeKey, form.enctype);
+    f.add(kFormsAcceptCharsetKey, withoutMarks(form.acceptCharset));
+    f.add(kFormsCharsetKey, cs.name);
     out += f.line + "\n";
   }
   for (const Control& c : model.controls) out += controlLines(c);
@@ -237,17 +245,17 @@ bool readEdit(const std::string& line, FormEdit* e) {
   if (eq == std::string::npos) return false;
   std::string key = field.substr(0, eq), value;
   if (!percentDecode(field.substr(eq + 1), &value)) return false;
-  if (key == "value") {
+  if (key == kEditValueKey) {
     e->kind = FormEdit::Value;
     e->value = value;
     return true;
   }
-  if (key == "checked" && (value == "0" || value == "1")) {
+  if (key == kEditCheckedKey && (value == "0" || value == "1")) {
     e->kind = FormEdit::Checked;
     e->checked = value == "1";
     return true;
   }
-  if (key == "selected") {
+  if (key == kEditSelectedKey) {
     e->kind = FormEdit::Selected;
     return readIndexes(value, &e->selected);
   }

@@ -1,52 +1,6 @@
-// The files moji writes beside the rendering when asked, and their line
-// formats. Every file is plain ASCII with LF line ends: each field is
-// percent-encoded (every byte outside 21h-7Eh, and '%' itself, is %XX with
-// two upper-case hex digits), so any byte of a page survives one line and
-// no reader, Shift_JIS-aware or not, can split a character.
-//
-// Anchors (__ANCH__, option /A): one line per element id and per <a name>,
-// in page order:
-//     ROW NAME
-// ROW is the 0-based line of the rendering (line 0 is its first line, the
-// title line when there is one) where the element's content starts; NAME
-// is the attribute's value in the page's own bytes, its character
-// references decoded as the link extractor decodes a link's fragment (a
-// character the page's set cannot hold is '?'). An element whose id and
-// name agree gives one line; when a name is given twice, the first line
-// is the one that counts.
-//
-// Forms (__FORM__, option /F): the page's refresh, forms and controls, in
-// page order. Names, values, labels and accept-charset are UTF-8, so the
-// browser re-encodes names and values for the form's accept-charset or
-// the page's charset. Each URL is in the page's own bytes, as the link
-// extractor writes the same href (references decoded, blanks trimmed,
-// control bytes percent-encoded), resolved against the page's <base href>,
-// else the page's URL given by /B, else the extractor's built-in base; an
-// empty or missing action is the page's URL itself.
-//     refresh S url=URL
-//     form F action=URL method=get|post|dialog enctype=TYPE accept-charset=TEXT charset=NAME
-//     control N form=F type=TYPE name=TEXT value=TEXT checked=0|1 disabled=0|1 readonly=0|1 multiple=0|1
-//     option N index=I value=TEXT label=TEXT selected=0|1
-// The refresh line, first, is there when a <meta http-equiv=refresh>
-// names a URL: S is its delay in seconds. F counts forms from 0; a control
-// outside every form has form=-. N is the control's number, shown as {N}
-// in front of it; a hidden field has N of -. charset is the page's
-// character set (an iconv name). Each option line follows its select's
-// control line. The values are those the page gives (the defaults), also
-// when edits were applied.
-//
-// Charset (__CSET__, with /A or /F): one line, the character set the page
-// was read in (an iconv name, as the forms file's charset), whether the
-// page declared it, began with a byte order mark or was recognised by its
-// bytes. The browser has no other way to learn it when the server's
-// Content-Type named none.
-//
-// Edits (the file of /V): what the user changed, one control a line, the
-// last line for a control counting:
-//     N value=TEXT        text, password and textarea controls (UTF-8)
-//     N checked=0|1       checkbox and radio (a radio's group is the writer's care)
-//     N selected=I,J,...  select: the chosen options' indexes, none for no option
-// Blank lines and CR before LF are allowed.
+// The files moji writes beside the rendering when asked, and the edits
+// file it reads: their line formats are in protocol/moji_side_files.h,
+// which the browser reads and writes them by.
 #pragma once
 #include <string>
 #include <vector>

@@ -16,6 +16,7 @@
 #include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
+#include "protocol/moji_options.h"
 #include "protocol/tagsift_order.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/console/screen.h"
@@ -136,13 +137,17 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
   size_t baseSize = strlen(doc->url) + 3;
   char* base = static_cast<char*>(hostAlloc(baseSize));
   if (!base) return StepOutcome{false, {}};
-  snprintf(base, baseSize, "/B%s", doc->url);
-  char values[kPathField + 2] = "/V";
-  boundedAppend(values, sizeof values, edits ? edits : "");
-  char anchors[] = "/A";
-  char describe[] = "/F";
-  char width[16];
-  snprintf(width, sizeof width, "/W%d", columns);
+  char values[kPathField + 2], anchors[4], describe[4], width[16], number[8];
+  snprintf(number, sizeof number, "%d", columns);
+  bool fit = mojiOptionWord(kMojiBase, doc->url, base, baseSize) >= 0 &&
+             mojiOptionWord(kMojiEdits, edits, values, sizeof values) >= 0 &&
+             mojiOptionWord(kMojiAnchors, nullptr, anchors, sizeof anchors) >= 0 &&
+             mojiOptionWord(kMojiForms, nullptr, describe, sizeof describe) >= 0 &&
+             mojiOptionWord(kMojiWidth, number, width, sizeof width) >= 0;
+  if (!fit) {
+    hostFree(base);
+    return StepOutcome{false, {}};
+  }
   char* argv[8];
   int n = 0;
   argv[n++] = const_cast<char*>(name);
@@ -258,10 +263,12 @@ namespace {
 bool convertText(const Document* doc) {
   char charset[kCharsetField];
   contentCharset(doc->contentType, charset, sizeof charset);
-  char options[kCharsetField + 8] = "/T";
-  if (charset[0]) {
-    boundedAppend(options, sizeof options, " /C");
-    boundedAppend(options, sizeof options, charset);
+  // One argument: the text option, then the declared set when there is one.
+  char options[kCharsetField + 8], declared[kCharsetField + 4];
+  mojiOptionWord(kMojiText, nullptr, options, sizeof options);
+  if (charset[0] && mojiOptionWord(kMojiDeclared, charset, declared, sizeof declared) >= 0) {
+    boundedAppend(options, sizeof options, " ");
+    boundedAppend(options, sizeof options, declared);
   }
   char body[kPathField];
   boundedCopy(body, sizeof body, doc->bodyPath);

@@ -12,6 +12,7 @@
 #include "platform/bounded.h"
 #include "platform/memory.h"
 #include "platform/textstream.h"
+#include "protocol/moji_side_files.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool flagOf(const char* line, const char* key) {
 // The second word: a number, or -1 for "-".
 int numberAfterKeyword(const char* line) {
   const char* p = strchr(line, ' ');
-  if (!p || p[1] == '-') return -1;
+  if (!p || p[1] == kFormsNoNumber[0]) return -1;
   return atoi(p + 1);
 }
 
@@ -72,11 +73,11 @@ bool is(const FormControl* c, const char* type) { return strcmp(c->type, type) =
 bool readForm(FormSet* set, const char* line) {
   FormInfo* f = appendRecord(&set->forms, &set->formCount);
   if (!f) return false;
-  f->action = decodedField(line, "action");
-  copyField(line, "method", f->method, sizeof f->method);
-  f->enctype = decodedField(line, "enctype");
-  f->acceptCharset = decodedField(line, "accept-charset");
-  f->charset = decodedField(line, "charset");
+  f->action = decodedField(line, kFormsActionKey);
+  copyField(line, kFormsMethodKey, f->method, sizeof f->method);
+  f->enctype = decodedField(line, kFormsEnctypeKey);
+  f->acceptCharset = decodedField(line, kFormsAcceptCharsetKey);
+  f->charset = decodedField(line, kFormsCharsetKey);
   return f->action && f->enctype && f->acceptCharset && f->charset;
 }
 
@@ -85,19 +86,19 @@ bool readControl(FormSet* set, const char* line) {
   if (!c) return false;
   c->number = numberAfterKeyword(line);
   size_t length = 0;
-  const char* form = fieldOf(line, "form", &length);
-  c->form = form && *form != '-' ? atoi(form) : -1;
-  copyField(line, "type", c->type, sizeof c->type);
-  c->name = decodedField(line, "name");
+  const char* form = fieldOf(line, kFormsFormKey, &length);
+  c->form = form && *form != kFormsNoNumber[0] ? atoi(form) : -1;
+  copyField(line, kFormsTypeKey, c->type, sizeof c->type);
+  c->name = decodedField(line, kFormsNameKey);
   // A file control sends only what the user names: the page's value
   // would let it choose a file of his to upload.
   bool pageValue = !is(c, "file");
-  c->value = pageValue ? decodedField(line, "value") : decodeFormField("", 0);
-  c->defaultValue = pageValue ? decodedField(line, "value") : decodeFormField("", 0);
-  c->checked = c->defaultChecked = flagOf(line, "checked");
-  c->disabled = flagOf(line, "disabled");
-  c->readonly = flagOf(line, "readonly");
-  c->multiple = flagOf(line, "multiple");
+  c->value = pageValue ? decodedField(line, kFormsValueKey) : decodeFormField("", 0);
+  c->defaultValue = pageValue ? decodedField(line, kFormsValueKey) : decodeFormField("", 0);
+  c->checked = c->defaultChecked = flagOf(line, kFormsCheckedKey);
+  c->disabled = flagOf(line, kFormsDisabledKey);
+  c->readonly = flagOf(line, kFormsReadonlyKey);
+  c->multiple = flagOf(line, kFormsMultipleKey);
   c->firstOption = set->optionCount;
   return c->name && c->value && c->defaultValue;
 }
@@ -108,16 +109,16 @@ bool readOption(FormSet* set, const char* line) {
   FormOption* o = appendRecord(&set->options, &set->optionCount);
   if (!o) return false;
   set->controls[set->controlCount - 1].optionCount++;
-  o->value = decodedField(line, "value");
-  o->label = decodedField(line, "label");
-  o->selected = o->defaultSelected = flagOf(line, "selected");
+  o->value = decodedField(line, kFormsValueKey);
+  o->label = decodedField(line, kFormsLabelKey);
+  o->selected = o->defaultSelected = flagOf(line, kFormsSelectedKey);
   return o->value && o->label;
 }
 
 bool readRefresh(FormSet* set, const char* line) {
   set->refreshDelay = numberAfterKeyword(line);
   hostFree(set->refreshUrl);
-  set->refreshUrl = decodedField(line, "url");
+  set->refreshUrl = decodedField(line, kFormsUrlKey);
   return set->refreshUrl != nullptr;
 }
 
@@ -127,10 +128,10 @@ bool startsWith(const char* line, const char* word) {
 }
 
 bool readLine(FormSet* set, const char* line) {
-  if (startsWith(line, "form")) return readForm(set, line);
-  if (startsWith(line, "control")) return readControl(set, line);
-  if (startsWith(line, "option")) return readOption(set, line);
-  if (startsWith(line, "refresh")) return readRefresh(set, line);
+  if (startsWith(line, kFormsFormLine)) return readForm(set, line);
+  if (startsWith(line, kFormsControlLine)) return readControl(set, line);
+  if (startsWith(line, kFormsOptionLine)) return readOption(set, line);
+  if (startsWith(line, kFormsRefreshLine)) return readRefresh(set, line);
   return true;  // a line of a later kind
 }
 
@@ -153,7 +154,7 @@ bool replaceText(char** field, const char* text) {
 void writeEncoded(TextStream* out, const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
     char escape[3];
-    if (*p > 0x20 && *p < 0x7F && *p != '%')
+    if (sideFieldByteKept(*p))
       textPutc(*p, out);
     else
       textWrite(out, escape, percentEscape(*p, escape));
@@ -306,9 +307,9 @@ int writeFormEdits(const FormSet* set, const char* path) {
     const FormControl& c = set->controls[i];
     if (c.number < 0 || isButton(&c)) continue;
     if (is(&c, "checkbox") || is(&c, "radio")) {
-      textPrintf(out, "%d checked=%d\n", c.number, c.checked ? 1 : 0);
+      textPrintf(out, "%d %s=%d\n", c.number, kEditCheckedKey, c.checked ? 1 : 0);
     } else if (is(&c, "select")) {
-      textPrintf(out, "%d selected=", c.number);
+      textPrintf(out, "%d %s=", c.number, kEditSelectedKey);
       const char* comma = "";
       for (int k = 0; k < c.optionCount; ++k) {
         if (!set->options[c.firstOption + k].selected) continue;
@@ -317,7 +318,7 @@ int writeFormEdits(const FormSet* set, const char* path) {
       }
       textPuts("\n", out);
     } else {
-      textPrintf(out, "%d value=", c.number);
+      textPrintf(out, "%d %s=", c.number, kEditValueKey);
       writeEncoded(out, c.value);
       textPuts("\n", out);
     }

@@ -1,0 +1,52 @@
+// The conversation with moji on its command line, defined once for the
+// browser that writes the options and moji that reads them: each option
+// is "/" and a letter (read in any case), a value straight after it for
+// some. Options come as one argument or several, split on blanks; an
+// argument whose option takes the rest keeps its blanks. The last
+// argument is the page. The files moji writes beside the rendering:
+// protocol/moji_side_files.h.
+#pragma once
+#include <cstddef>
+
+enum MojiOption {
+  kMojiOutputCode,  // /On: 0 Shift_JIS, 1 EUC-JP, 2 UTF-8
+  kMojiRuling,      // /Gn: 3 JIS box drawing, 0 ASCII
+  kMojiQuiet,       // /Qn: 1 quiet, 0 the character set on standard error
+  kMojiWidth,       // /Wn: the line width
+  kMojiAnchors,     // /A: write the anchors file
+  kMojiForms,       // /F: write the forms file
+  kMojiBase,        // /BURL: the page's URL, the base of the form actions
+  kMojiEdits,       // /VFILE: the edits file, the user's values for the controls
+  kMojiText,        // /T: the page is a plain text
+  kMojiDeclared,    // /CLABEL: the text's declared character set
+  kMojiHelp,        // /? or /H
+  kMojiOptionCount
+};
+
+enum MojiOptionValue {
+  kMojiBare,    // the letter alone
+  kMojiNumber,  // decimal digits after the letter
+  kMojiWord,    // a word after the letter
+  kMojiRest,    // the rest of its argument, blanks and all (a URL, a path)
+};
+
+struct MojiOptionRow {
+  MojiOption option;
+  char letter;  // upper case
+  MojiOptionValue value;
+};
+
+extern const MojiOptionRow kMojiOptions[];
+extern const size_t kMojiOptionRows;
+
+// The row of the option letter (in upper case: the reader raises it), or
+// null.
+const MojiOptionRow* mojiOptionFor(char letter);
+
+// The option word ("/" letter value) into out (size bytes, terminated);
+// its length, or -1 when it does not fit.
+int mojiOptionWord(MojiOption option, const char* value, char* out, size_t size);
+
+// moji's exit status for a plain text that is Shift_JIS already: it is
+// paged as it is, and nothing is written.
+inline constexpr int kTextIsShiftJis = 3;
