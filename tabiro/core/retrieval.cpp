@@ -51,9 +51,6 @@ Document* readCopiedResponse(const char* url, const char* body, const char* head
   return doc;
 }
 
-}  // namespace
-
-namespace {
 
 // netgrab's note, kept for a page to show when none was shown this run:
 // the text row with the note's reason after it.
@@ -130,9 +127,6 @@ void markBodyCut(Document* doc) {
   doc->storable = false;
 }
 
-}  // namespace
-
-namespace {
 
 // A fetch asks again after each login or key the user gives; a login kept
 // for the run is sent without asking, so two servers that send each other
@@ -219,13 +213,13 @@ bool trustWanted(FetchTrust* t) {
   return t->pin != nullptr;
 }
 
-}  // namespace
-
 // Forgets what the fetch was given, the secrets first.
 void endTrust(FetchTrust* t) {
   releaseHistoryItem(t->retry);
   memset(t, 0, sizeof *t);
 }
+
+}  // namespace
 
 Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   char body[kPathField];
@@ -295,9 +289,6 @@ Document* readCopy(const char* url, const char* source, const char* header) {
   return doc ? doc : message(kMessageNoMemory);
 }
 
-}  // namespace
-
-namespace {
 
 // The URL of a directory's listing: without query, ending with "/", so
 // that its relative links resolve inside the directory.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "companions/netgrab/order.h"
+#include "platform/work_names.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/file_names.h"
 #include "tabiro/core/history_item.h"
@@ -64,6 +65,8 @@ TEST(NetgrabOrderRoundTrip, EveryFieldTheBrowserWritesNetgrabReads) {
   EXPECT_STREQ(o.pinnedKey, kPin);
   EXPECT_EQ(o.loginScheme, kLoginBasic);
   EXPECT_EQ(std::string(o.sessionCookiePath), w + "__COOK__");
+  ASSERT_NE(o.notePath, nullptr);
+  EXPECT_EQ(std::string(o.notePath), w + kFetchNoteName);
   ASSERT_NE(o.requestHeaderPath, nullptr);
   curl_slist* headers = nullptr;
   NetgrabMessage why = kMsgTransfer;
@@ -92,4 +95,5 @@ TEST(NetgrabOrderRoundTrip, PlainGet) {
   EXPECT_EQ(r.order.pinnedKey, nullptr);
   EXPECT_EQ(r.order.requestHeaderPath, nullptr);
   EXPECT_EQ(r.order.sessionCookiePath, nullptr);
+  EXPECT_EQ(r.order.notePath, nullptr);
 }
