@@ -22,8 +22,9 @@
 namespace {
 
 enum : uint8_t {
-  kKeyEsc = 0x00, kKeyBs = 0x0E, kKeyReturn = 0x1C, kKeyA = 0x1D, kKeyX = 0x2A, kKeyDel = 0x39,
-  kKeyLeft = 0x3B, kKeyRight = 0x3C, kKeyClr = 0x3E, kKeyTReturn = 0x79,
+  kKeyEsc = 0x00, kKeyBs = 0x0E, kKeyE = 0x12, kKeyReturn = 0x1C, kKeyA = 0x1D, kKeyX = 0x2A,
+  kKeyDel = 0x39, kKeyLeft = 0x3B, kKeyRight = 0x3C, kKeyClr = 0x3E, kKeyHelp = 0x3F,
+  kKeyTReturn = 0x79,
 };
 
 struct EditField {
@@ -121,6 +122,11 @@ void deleteHere(EditField& f) {
   moveCursorTo(f, f.point);
 }
 
+void moveTo(EditField& f, int position) {
+  f.point = position;
+  moveCursorTo(f, position);
+}
+
 void clearField(EditField& f) {
   int endColumn, endRow;
   fieldPositionOf(f, textLength(f), &endColumn, &endRow);
@@ -161,8 +167,12 @@ void insertKey(EditField& f, uint8_t lead, uint16_t c) {
 }
 
 // Acts on one key; true when it ends the edit (RETURN, TRETURN or ESC).
+// The console's HOME/CLR key goes to the start as Home does on every
+// terminal, and clears with SHIFT (the console's CLR); HELP, the
+// terminal's End, goes to the end.
 bool actOn(EditField& f, const KeyEvent& e) {
   bool ctrl = (e.shift & kCtrlBit) != 0;
+  bool shift = (e.shift & kShiftBit) != 0;
   uint8_t lead = f.lead;  // any key but its trail drops a waiting lead
   f.lead = 0;
   switch (e.key) {
@@ -176,12 +186,14 @@ bool actOn(EditField& f, const KeyEvent& e) {
     case kKeyDel: deleteHere(f); return false;
     case kKeyLeft: moveLeft(f); return false;
     case kKeyRight: moveRight(f); return false;
-    case kKeyClr: clearField(f); return false;
+    case kKeyClr: shift ? clearField(f) : moveTo(f, 0); return false;
+    case kKeyHelp: moveTo(f, textLength(f)); return false;
     default: break;
   }
   if (ctrl && e.key == kKeyA) {
-    f.point = 0;
-    moveCursorTo(f, 0);
+    moveTo(f, 0);
+  } else if (ctrl && e.key == kKeyE) {
+    moveTo(f, textLength(f));
   } else if (ctrl && e.key == kKeyX) {
     clearField(f);
   } else {

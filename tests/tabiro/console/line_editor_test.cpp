@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/scripted_machine.h"
 #include "tabiro/console/screen.h"
@@ -143,6 +144,41 @@ TEST_F(LineEditorTest, CtrlAGoesToTheStartAndPlainAInserts) {
   int column, row;
   cursor(&column, &row);
   EXPECT_EQ(column, 2);
+}
+
+// HOME and CTRL+A go to the start, HELP (the terminal's End) and CTRL+E to
+// the end, as in the line editors of every shell; SHIFT+HOME, the
+// console's CLR, clears.
+TEST_F(LineEditorTest, HomeAndEndGoToEitherEnd) {
+  const uint8_t kHelp = 0x3F, kKeyE = 0x12;
+  struct Key {
+    uint8_t key, shift;
+  };
+  const Key home{kClr, 0}, ctrlA{kKeyA, 0x10}, end{kHelp, 0}, ctrlE{kKeyE, 0x10}, left{kLeft, 0};
+  struct {
+    const char* what;
+    std::vector<Key> keys;
+    const char* text;
+    int column;  // of the cursor after the typed "_"
+  } cases[] = {
+      {"HOME", {home}, "_bcd", 1},
+      {"CTRL+A", {ctrlA}, "_bcd", 1},
+      {"End after HOME", {home, end}, "bcd_", 4},
+      {"CTRL+E after HOME", {home, ctrlE}, "bcd_", 4},
+      {"End from the middle", {left, left, end}, "bcd_", 4},
+      {"SHIFT+HOME clears", {{kClr, 0x01}}, "_", 1},
+  };
+  int line = 0;  // a row of the screen each
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Key& k : c.keys) scriptKey(k.key, 0, k.shift);
+    scriptText("_");
+    EXPECT_EQ(edit(0, ++line, "bcd"), c.text);
+    EXPECT_EQ(screenRow(line), c.text);
+    int column, row;
+    cursor(&column, &row);
+    EXPECT_EQ(column, c.column);
+  }
 }
 
 TEST_F(LineEditorTest, ClearingBlanksBothRowsAndReturnsToTheStart) {
