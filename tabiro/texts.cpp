@@ -17,7 +17,7 @@ constexpr TextRow kTexts[] = {
      "         file:///d:/path/name               (ローカルファイル)\n\n"
      "       オプション\n"
      "         /C設定ファイル名  設定ファイルを指定\n\n"
-     "       起動後[HELP]または[?]キーで操作方法を表示\n"
+     "       起動後[F1]または[?]キーで操作方法を表示\n"
      "       TABIRO と同じディレクトリに TABIRO.DEF/TBHELP.TXT/MYHOME.HTMが必要。\n\n"},
     {kCacheLoadFailedText, "[キャッシュプログラムをロードできません。]\a\n"},
     {kNoWorkDirectoryText, "[作業ディレクトリを作れません。]\a\n"},

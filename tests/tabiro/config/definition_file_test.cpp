@@ -239,7 +239,8 @@ TEST_F(ReadDefinitionTest, ShippedFileReadsWholeAndKeepsItsPromises) {
   for (std::string line; std::getline(file, line);) bindingLines += line.rfind("1 ", 0) == 0;
   EXPECT_GT(bindingLines, 0);
   EXPECT_EQ(bindingCount(), bindingLines);
-  EXPECT_EQ(commandForKey(0x3F, 0), kCmdHelp);  // HELP
+  EXPECT_EQ(commandForKey(0x3F, 0), kCmdBottom);  // HELP, the terminal's End
+  EXPECT_EQ(commandForKey(0x62, 0), kCmdHelp);  // F1
   EXPECT_EQ(commandForKey(0x32, kShiftBit), kCmdHelp);  // ? is SHIFT + /
   EXPECT_EQ(commandForKey(0x2A, 0), kCmdExecExternalViewer);  // [X], as the menu says
   for (uint8_t digit = 0x01; digit <= 0x0A; ++digit)

@@ -313,7 +313,7 @@ const char kUsage[] =
     "         file:///d:/path/name               (ローカルファイル)\n\n"
     "       オプション\n"
     "         /C設定ファイル名  設定ファイルを指定\n\n"
-    "       起動後[HELP]または[?]キーで操作方法を表示\n"
+    "       起動後[F1]または[?]キーで操作方法を表示\n"
     "       TABIRO と同じディレクトリに TABIRO.DEF/TBHELP.TXT/MYHOME.HTMが必要。\n\n";
 
 TEST_F(ProgramTest, UsageForBadCommandLines) {
