@@ -144,7 +144,7 @@ def scenario(t, web, progdir, marker, work, root):
     screen = step(t, "save: format question", ["s"], "ファイル形式>")
     check("[0] HTMLファイル (デフォルト)" in screen, "save formats:\n" + screen)
     screen = step(t, "save: file name", ["Enter"], "ファイル名>page2.html")
-    t.send("Home")
+    t.send("C-x")  # clears the prompt
     t.send_literal(saved)
     step(t, "save: back to the page", ["Enter"], "PAGE TWO BODY")
     try:
@@ -171,7 +171,7 @@ def scenario(t, web, progdir, marker, work, root):
 
     # The URL prompt starts with the page's URL.
     screen = step(t, "URL prompt", ["g"], "URL>" + web.url("/page2.html"))
-    t.send("Home")
+    t.send("C-x")  # clears the prompt
     t.send_literal(web.url("/page3.html"))
     step(t, "URL prompt goes there", ["Enter"], "PAGE THREE BODY")
     step(t, "history after the prompt", ["Left"], "PAGE TWO BODY")
@@ -179,7 +179,7 @@ def scenario(t, web, progdir, marker, work, root):
     # A 404 page is shown like any page.
     t.send("g")
     t.wait_for("URL>")
-    t.send("Home")
+    t.send("C-x")  # clears the prompt
     t.send_literal(web.url("/missing.html"))
     step(t, "404 page", ["Enter"], "404 Not Found")
 
@@ -187,7 +187,7 @@ def scenario(t, web, progdir, marker, work, root):
     step(t, "home of the test", ["Left"], "PAGE TWO BODY")
     t.send("g")
     t.wait_for("URL>")
-    t.send("Home")
+    t.send("C-x")  # clears the prompt
     t.send_literal(index)
     step(t, "index again", ["Enter"], "E2E INDEX")
     screen = step(t, "menu of the unknown type", ["2", "Enter", "Enter"], "COPY VIEWER")

@@ -100,7 +100,7 @@ def save_as(t, name, then, what):
     """SaveSrc with the default format, the name typed over the default."""
     step(t, what + ": format", ["s"], "ファイル形式>")
     step(t, what + ": name", ["Enter"], "ファイル名>page.html")
-    t.send("Home")
+    t.send("C-x")  # clears the prompt
     t.send_literal(name)
     return step(t, what, ["Enter"], then)
 

@@ -352,7 +352,7 @@ TEST_F(NavigationTest, UrlPrompt) {
     Screen* s = openScreenWithUrl("http://h/first", 0);
     fetched();
     if (c.typed) {
-      scriptKey(key("CLR"), 0);
+      scriptKey(key("X"), 0x18, 0x10);  // CTRL+X clears the prompt
       scriptText(c.typed);
     }
     if (c.shift & kEsc) {
@@ -559,7 +559,7 @@ TEST_F(NavigationTest, EventStepClosesEveryScreenWhenTheKeyboardIsLost) {
 TEST_F(NavigationTest, SaveTextKeyOpensTheSaveDialog) {
   Screen* s = openScreenWithUrl("http://h/notes.txt", 0);
   std::string target = area.files() + "saved.txt";
-  scriptKey(key("CLR"), 0);
+  scriptKey(key("X"), 0x18, 0x10);  // CTRL+X clears the prompt
   scriptText(target.c_str());
   scriptKey(key("RETURN"), 0x0D);
   command(s, "S");
