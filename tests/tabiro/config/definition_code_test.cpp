@@ -81,7 +81,8 @@ TEST_F(DefinitionCodeFileTest, LinesOfAUtfEightFileKeepTheirNumbers) {
   int code;
   EXPECT_EQ(read("\xEF\xBB\xBF; 日本語\n[general]\n\n300 '代理\n101 x\n", &code), 5);
   EXPECT_EQ(code, kDefSyntax);
-  EXPECT_EQ(probe("s300"), "'" + sjis("代理") + "'");
+  const std::string proxy = sjis("代理");
+  EXPECT_EQ(probe("s300"), "'" + proxy + "'");
 }
 
 }  // namespace

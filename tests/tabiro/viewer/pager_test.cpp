@@ -84,7 +84,7 @@ class ScreenfulTest : public PagerTest, public ::testing::WithParamInterface<int
   ScreenfulTest() { machineRows = GetParam(); }
   void setMove(uint8_t amount) { generalSettings().bytes[kPageScrollAmount - 100] = amount; }
   static std::string line(int n) {
-    char text[16];
+    char text[32];  // room for any int
     snprintf(text, sizeof text, "line %02d", n);
     return text;
   }
