@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/textstream.h"
 #include "protocol/moji_side_files.h"
+#include "tabiro/core/document_record.h"
 
 namespace {
 
@@ -393,4 +394,10 @@ bool submitsImplicitly(const FormSet* set, const FormControl* field) {
     if (isTextLike(&c)) ++fields;
   }
   return fields == 1;
+}
+
+FormSet* documentForms(Document* doc) {
+  if (!doc || doc->kind != kHtmlDocument || !doc->formsPath[0]) return nullptr;
+  if (!doc->forms) doc->forms = readFormSet(doc->formsPath);
+  return doc->forms;
 }

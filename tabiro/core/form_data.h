@@ -52,6 +52,12 @@ FormSet* readFormSet(const char* path);
 FormSet* readFormSetFrom(TextStream* in);
 void releaseFormSet(FormSet* set);  // null is fine
 
+struct Document;
+// The page's forms with the user's values, read from the converter's
+// description on first use and kept with the document; null for a page
+// without forms or a refresh.
+FormSet* documentForms(Document* doc);
+
 // The control shown as {number}, or null.
 FormControl* formControl(FormSet* set, int number);
 

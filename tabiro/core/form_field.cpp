@@ -24,7 +24,7 @@
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/local_reach.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/navigation.h"
+#include "tabiro/core/loading.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/bottom_line.h"
 #include "tabiro/viewer/dialogs.h"
@@ -221,12 +221,6 @@ void showOutcome(Document* doc, const Act& act) {
 }
 
 }  // namespace
-
-FormSet* documentForms(Document* doc) {
-  if (!doc || doc->kind != kHtmlDocument || !doc->formsPath[0]) return nullptr;
-  if (!doc->forms) doc->forms = readFormSet(doc->formsPath);
-  return doc->forms;
-}
 
 char* formTextForConsole(const char* utf8) {
   TextBuilder t;

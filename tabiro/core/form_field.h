@@ -4,14 +4,9 @@
 // values, at the same place; a submission loads its answer.
 #pragma once
 
-struct Document;
-struct FormSet;
 struct Screen;
 
 void formFieldCommand(Screen* screen);
-// The page's forms with the user's values, read from the converter's
-// description on first use; null for a page without forms or a refresh.
-FormSet* documentForms(Document* doc);
 
 // Bytes between the console (Shift_JIS) and the forms (UTF-8). A line
 // break of a text area is shown as the kLineBreakMark character, which

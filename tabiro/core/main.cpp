@@ -4,6 +4,7 @@
 #include "platform/terminal.h"
 #include "tabiro/core/browser.h"
 #include "tabiro/core/finished_page.h"
+#include "tabiro/core/loading.h"
 #include "tabiro/core/navigation.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/startup.h"

@@ -10,11 +10,9 @@
 #include "tabiro/console/keyboard.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/form_data.h"
-#include "tabiro/core/form_field.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/local_reach.h"
 #include "tabiro/core/screens.h"
-#include "tabiro/core/navigation.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/bottom_line.h"
 
@@ -54,25 +52,17 @@ char* refreshTarget(Screen* screen, int* delay) {
   return hostStrdup(set->refreshUrl);
 }
 
-void followRefresh(Screen* screen) {
+char* refreshToFollow(Screen* screen) {
   int delay = 0;
   char* url = refreshTarget(screen, &delay);
   if (url && localReach(screen->document->url, url, kReachByRefresh) == kReachRefused) {
     showBottomNote(tabiroText(kLocalRefusedText));
     hostFree(url);
-    url = nullptr;
+    return nullptr;
   }
-  if (!url) {
-    screen->refreshChain = 0;
-    return;
+  if (url && (screen->refreshChain >= kRefreshChainMax || !waitedOut(delay))) {
+    hostFree(url);
+    return nullptr;
   }
-  // The screen outlives the view and the document the load replaces.
-  if (screen->refreshChain < kRefreshChainMax && waitedOut(delay)) {
-    HistoryItem* item = makeHistoryItem(url, screen->document->url);
-    ++screen->refreshChain;
-    if (item) loadItem(screen, item, 0);
-    releaseHistoryItem(item);
-  }
-  screen->refreshChain = 0;
-  hostFree(url);
+  return url;
 }

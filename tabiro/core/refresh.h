@@ -14,6 +14,9 @@ inline constexpr int kRefreshChainMax = 10;
 // The refresh URL to follow for the screen's page now (in a hostAlloc
 // string), or null.
 char* refreshTarget(Screen* screen, int* delay);
-// Waits out the delay and loads the target; the view is gone afterwards.
-// A page of the network that refreshes to a local file stays, with a note.
-void followRefresh(Screen* screen);
+// The refresh target to load now (a hostAlloc string), once its delay
+// passed with no key; null when there is none, when the chain of
+// refreshes is long enough already, or when a page of the network
+// refreshes to a local file (it stays, with a note). The loader counts the
+// chain (Screen::refreshChain).
+char* refreshToFollow(Screen* screen);

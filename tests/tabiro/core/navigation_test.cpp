@@ -18,6 +18,7 @@
 #include "tabiro/core/document.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/history_item.h"
+#include "tabiro/core/loading.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/core/content_type.h"
 #include "tabiro/core/page_info.h"

@@ -1,0 +1,31 @@
+// Loading pages into screens. A load fetches (or takes the page Back and
+// Forward kept), hands the screen's view the finished page, places it and
+// notes what the user should know under it; a move inside the page on
+// display only moves the view. The calling view may be gone on return.
+#pragma once
+
+struct HistoryItem;
+struct ReadingPosition;
+struct Screen;
+
+// A followed link: into the given screen, or into a new screen (returns
+// it, or null when none could be opened). The item is the caller's; the
+// core copies what it keeps. A link from a page of the network to a local
+// file is asked about first (local_reach.h); refused, nothing is loaded.
+void loadItem(Screen* screen, const HistoryItem* item, unsigned flags);
+Screen* openScreenWithItem(const HistoryItem* item, unsigned flags);
+// Makes an item of url without referrer and loads it; nothing for null.
+void loadUrl(Screen* screen, const char* url, unsigned flags);
+// A new screen with its first page; null (nothing opened) when no slot or
+// memory is free.
+Screen* openScreenWithUrl(const char* url, unsigned flags);
+
+// loadItem without the question, the page placed at a kept position
+// (null: its fragment's anchor, else the top), for Back, Forward and
+// Reload.
+void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at);
+// Where the reader is in the screen's page, as the history keeps it;
+// false when its view keeps none.
+bool readingPosition(const Screen* screen, ReadingPosition* out);
+// The page being left keeps where the reader was, for Back and Forward.
+void keepReadingPosition(Screen* screen);
