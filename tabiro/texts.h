@@ -18,6 +18,8 @@ enum TabiroText : int {
   kTextFileFormatText,
   kAnyFileFormatText,
   kWrongNumberText,       // the pager's and the menu's lines and prompts
+  kNoLinksText,           // a link number typed on a page without links
+  kLinksUpToText,         // %ld: the last link number of the page
   kBackToPageText,
   kSaveToDiskText,
   kChooseNumberText,

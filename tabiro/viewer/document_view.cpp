@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/url_display.h"
+#include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/textstream.h"
 #include "tabiro/config/settings.h"
@@ -176,17 +177,34 @@ const char* shownLink(const char* url, int columns) {
   return shown;
 }
 
+// A number past the largest ends the entry, but leading zeros do not: BS
+// draws again this many digits at most.
+constexpr int kDigitsKept = 16;
+
 // One link-number entry in progress.
 struct LinkEntry {
   DocumentView* view;
   long number;  // wide enough that the bound is tested before a wrap
   int typed;    // digits on the bottom line
+  char digits[kDigitsKept + 1];  // the first of them, for BS to draw again
   bool lookedUp;
   const char* found;
 };
 
-// A digit; false when the number has grown past the largest link number.
-bool takeDigit(LinkEntry* e, char c) {
+// How the entry takes a key: it goes on, it ends there (a link followed
+// or nothing), or it ends and the key does its own command.
+enum class EntryStep { kGoesOn, kEnds, kHandsOn };
+
+// The number typed so far, alone on the bottom line.
+void redrawNumber(const LinkEntry* e) {
+  cursorToBottomRow(rows());
+  eraseToEndOfLine();
+  putString(e->digits);
+}
+
+// A digit; the entry ends when the number has grown past the largest link
+// number.
+EntryStep takeDigit(LinkEntry* e, char c) {
   if (e->lookedUp) {  // a digit after a look-up starts a new number
     e->number = 0;
     e->typed = 0;
@@ -195,14 +213,39 @@ bool takeDigit(LinkEntry* e, char c) {
     e->lookedUp = false;
   }
   putChar(c);
+  if (e->typed < kDigitsKept) {
+    e->digits[e->typed] = c;
+    e->digits[e->typed + 1] = '\0';
+  }
   ++e->typed;
   e->number = e->number * 10 + (c - '0');
-  return e->number <= kLargestLinkNumber;
+  return e->number <= kLargestLinkNumber ? EntryStep::kGoesOn : EntryStep::kEnds;
 }
 
-// RETURN shows the link's URL; a second one ends the entry (false).
-bool takeReturn(LinkEntry* e) {
-  if (e->lookedUp) return false;
+// Link numbers run from 0 to one less than the complete lines of the list.
+long linkCount(DocumentView* v) {
+  rewindLinks(v);
+  long count = 0;
+  while (v->linkStream && readLinkLine(v->linkStream) >= 0) ++count;
+  return count;
+}
+
+// Why a number finds no link: the page has none, or its last number.
+void sayNoSuchLink(LinkEntry* e) {
+  long count = linkCount(e->view);
+  char why[96];
+  if (count > 0)
+    snprintf(why, sizeof why, tabiroText(kLinksUpToText), count - 1);
+  else
+    snprintf(why, sizeof why, "%s", tabiroText(kNoLinksText));
+  char shown[2 * kTextColumns + 1];
+  fitToColumns(why, textBuffer().columns - e->typed, shown, sizeof shown);
+  putString(shown);
+}
+
+// RETURN shows the link's URL; a second one ends the entry.
+EntryStep takeReturn(LinkEntry* e) {
+  if (e->lookedUp) return EntryStep::kEnds;
   e->found = findLink(&e->view->header, e->number);
   if (e->found) {
     char* fragment = linkFragment(e->view->header.page, e->number);
@@ -212,18 +255,37 @@ bool takeReturn(LinkEntry* e) {
     putString(shownLink(full ? full : e->found, textBuffer().columns - e->typed - 1));
     hostFree(full);
   } else {
-    putString(tabiroText(kWrongNumberText));
+    sayNoSuchLink(e);
   }
   e->lookedUp = true;
-  return true;
+  return EntryStep::kGoesOn;
 }
 
-// True while the entry goes on; any other character cancels it.
-bool takeEntryKey(LinkEntry* e, unsigned c) {
+// BS takes back the URL shown, else the last digit; with none left the
+// entry ends.
+EntryStep takeBackspace(LinkEntry* e) {
+  if (e->lookedUp) {
+    e->lookedUp = false;
+  } else {
+    if (--e->typed <= 0) return EntryStep::kEnds;
+    if (e->typed < kDigitsKept) e->digits[e->typed] = '\0';
+    e->number /= 10;
+  }
+  redrawNumber(e);
+  return EntryStep::kGoesOn;
+}
+
+constexpr uint16_t kBsChar = 0x08, kEscChar = 0x1B;
+
+// Digits, RETURN and BS belong to the entry and ESC ends it; any other
+// key ends it and then does what it does on the page.
+EntryStep takeEntryKey(LinkEntry* e, const KeyEvent& key) {
+  unsigned c = key.ch;
   if (c >= '0' && c <= '9') return takeDigit(e, char(c));
   if (c == '\r') return takeReturn(e);
+  if (c == kBsChar) return takeBackspace(e);
   e->lookedUp = false;
-  return false;
+  return c == kEscChar ? EntryStep::kEnds : EntryStep::kHandsOn;
 }
 
 // True when the command is one the document views carry out themselves.
@@ -243,12 +305,14 @@ bool runOwnCommand(DocumentView* v, int16_t command) {
 }  // namespace
 
 void enterLinkNumber(DocumentView* view, char first) {
-  LinkEntry entry = {view, 0, 0, false, nullptr};
+  LinkEntry entry = {view, 0, 0, {}, false, nullptr};
   KeyEvent last = {1, 0, 0, uint16_t(uint8_t(first))};
   cursorToBottomRow(rows());
   eraseToEndOfLine();
-  while (takeEntryKey(&entry, last.ch)) waitForKey(&last);
+  EntryStep step;
+  while ((step = takeEntryKey(&entry, last)) == EntryStep::kGoesOn) waitForKey(&last);
   clearBottomLine();
+  if (step == EntryStep::kHandsOn) return documentViewKey(view, &last);
   if (entry.lookedUp && entry.found) follow(view, entry.found, entry.number, last.shift);
 }
 

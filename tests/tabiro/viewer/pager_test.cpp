@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
@@ -174,7 +177,14 @@ TEST_F(PagerTest, LinkNumberEntry) {
       {"lookup then cancel", "12\r\x1b",
        kBottomLine + std::string("12 http://example.test/p12") + restore},
       {"link 0 is the first line", "0\r\x1b", kBottomLine + std::string("0 http://example.test/p0") + restore},
-      {"wrong number, RETURN ends", "999\r\r", kBottomLine + std::string("999") + sjis("番号が違います") + restore},
+      {"a number past the last link says the last", "999\r\r",
+       kBottomLine + std::string("999") + sjis("番号が違います (リンクは 0 から 19 まで)") + restore},
+      {"BS takes back the last digit", "12\b\r\x1b",
+       kBottomLine + std::string("12") + kBottomLine + "1 http://example.test/p1" + restore},
+      {"BS after a look-up takes back the URL", "12\r\b3\r\x1b",
+       kBottomLine + std::string("12 http://example.test/p12") + kBottomLine + "123" +
+           sjis("番号が違います (リンクは 0 から 19 まで)") + restore},
+      {"BS on the only digit ends the entry", "1\b", kBottomLine + std::string("1") + restore},
       {"a digit after a lookup starts over", "12\r3\x1b",
        kBottomLine + std::string("12 http://example.test/p12") + kBottomLine + "3" + restore},
       {"above 32767 ends at once", "40000", kBottomLine + std::string("40000") + restore},
@@ -352,7 +362,36 @@ TEST_F(PagerTest, LinkEntryWithoutALinkList) {
   scriptText("0\r\r");
   clearOutputs();
   deliverQueued();
-  EXPECT_NE(consoleOutput().find(sjis("番号が違います")), std::string::npos);
+  EXPECT_NE(consoleOutput().find(sjis("0番号が違います (このページにはリンクがありません)")), std::string::npos);
+}
+
+// A key that is not a digit, RETURN, BS or ESC ends the entry and then
+// does its own command at once, whether the view or the core carries it
+// out; ESC only ends it.
+TEST_F(PagerTest, KeyAfterTheDigitsActs) {
+  addBindingLine("[G] CloseScreen");
+  struct {
+    const char* what;
+    std::vector<const char*> keys;  // after "12"
+    int firstLine;
+    int screens;
+  } cases[] = {
+      {"a move of the view", {"DOWN"}, 2, 1},
+      {"a move after a look-up", {"RETURN", "DOWN"}, 2, 1},
+      {"ESC only ends the entry", {"ESC"}, 1, 1},
+      {"a command of the core", {"G"}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    closeAllScreens();
+    showHtml(numberedLines(30), linkLines(20));
+    scriptText("12");
+    for (const char* name : c.keys)
+      key(name, strcmp(name, "RETURN") == 0 ? '\r' : strcmp(name, "ESC") == 0 ? 0x1B : 0);
+    deliverQueued();
+    EXPECT_EQ(screenCount(), c.screens);
+    if (c.screens) EXPECT_EQ(rows(), page(c.firstLine));
+  }
 }
 
 }  // namespace
