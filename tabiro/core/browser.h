@@ -18,7 +18,7 @@
 struct Browser {
   Configuration config;        // settings, media types and extension rules (config)
   KeyBindings bindings;        // the code 1 lines of the definition file (console)
-  ViewerState viewer;          // the view table, the text buffer and the pager (viewer)
+  ViewerState viewer;          // the view table, the text buffer, the pager, the request handler (viewer)
   ScreenTable screens;         // the open screens, each with its history (core)
   BackCache back;              // prepared pages kept for Back and Forward (core)
   FileNames files;             // the program directory and the work prefix (core)

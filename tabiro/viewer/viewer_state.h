@@ -1,6 +1,7 @@
 // The viewer's part of the browser record: the view table, the text on
-// display and the pager's place in it. The core's
-// browser record holds it and installs it; a test installs a fresh one.
+// display, the pager's place in it, the last search and the core's
+// handler for what the views hand on. The core's browser record holds it,
+// registers the handler and installs it; a test installs a fresh one.
 #pragma once
 
 #include "tabiro/viewer/pager.h"
