@@ -1,6 +1,8 @@
-// The console filter. Owns: the 80-column cursor model, the Shift_JIS to
-// UTF-8 step with the padding of characters a terminal draws narrow, the
-// allow-list of console escape sequences (everything else is dropped), the
+// The console filter. Owns: the cursor model (80 columns for Shift_JIS
+// text, the terminal's width for UTF-8), the Shift_JIS to UTF-8 step with
+// the padding of characters a terminal draws narrow, the Shift_JIS to
+// EUC-JP step, UTF-8 passed through at its display width, the allow-list
+// of console escape sequences (everything else is dropped), the
 // function-key line on the bottom row, and the host's filter instance that
 // the text streams call.
 #include "platform/console_filter.h"
@@ -16,6 +18,7 @@
 #include <cstring>
 
 #include "platform/env.h"
+#include "platform/euc_jp.h"
 #include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "platform/utf8.h"
@@ -52,8 +55,8 @@ int lastRow(const ConsoleFilter* f) {
 
 int clampInt(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
-// The model's width: 80 columns, or the terminal's when it is narrower.
-int width(const ConsoleFilter* f) { return clampInt(f->columns, kConsoleColumnsMin, kScreenColumns); }
+// The model's width: the terminal's, within the console's cap.
+int width(const ConsoleFilter* f) { return clampInt(f->columns, kConsoleColumnsMin, f->columnsCap); }
 
 void moveTo(ConsoleFilter* f, int column, int row) {
   f->placements++;
@@ -116,22 +119,33 @@ uint32_t padFor(uint32_t cp) {
 // A cell the filter cannot show as the text has it.
 void putReplacement(ConsoleFilter* f, int cells) {
   for (int i = 0; i < cells; ++i) {
-    if (f->utf8 && f->ambiguousWidth == 1) emitUtf8(f, 0xFFFD);
+    if (f->terminal == TerminalCode::kUtf8 && f->ambiguousWidth == 1) emitUtf8(f, 0xFFFD);
     else emitText(f, "?");
     advance(f, 1);
   }
 }
 
+// A wide character never starts in the last column.
+void wrapBeforeWide(ConsoleFilter* f) {
+  if (f->column != width(f) - 1) return;
+  emitText(f, "\r");
+  f->column = 0;
+  lineFeed(f);
+}
+
 // A double-byte character: always two cells of the model.
 void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
-  if (f->column == width(f) - 1) {  // it never starts in the last column
-    emitText(f, "\r");
-    f->column = 0;
-    lineFeed(f);
-  }
-  if (!f->utf8) {
+  wrapBeforeWide(f);
+  if (f->terminal == TerminalCode::kShiftJis) {
     char pair[2] = {char(lead), char(trail)};
     emit(f, pair, 2);
+    return advance(f, 2);
+  }
+  if (f->terminal == TerminalCode::kEucJp) {
+    const uint8_t pair[2] = {lead, trail};
+    uint8_t euc[2];
+    if (sjisToEucJp(pair, 2, euc) != 2) return putReplacement(f, 2);
+    emit(f, reinterpret_cast<const char*>(euc), 2);
     return advance(f, 2);
   }
   const uint8_t pair[2] = {lead, trail};
@@ -149,7 +163,12 @@ void putDouble(ConsoleFilter* f, uint8_t lead, uint8_t trail) {
 }
 
 void putSingle(ConsoleFilter* f, uint8_t b) {
-  if (!f->utf8 || b < 0x80) {
+  if (f->terminal == TerminalCode::kEucJp && textIsKana(f->code, b)) {
+    uint8_t euc[2];
+    emit(f, reinterpret_cast<const char*>(euc), sjisToEucJp(&b, 1, euc));
+    return advance(f, 1);
+  }
+  if (f->terminal != TerminalCode::kUtf8 || b < 0x80) {
     if (!textIsSingle(f->code, b)) return putReplacement(f, 1);  // 80h, A0h, FDh-FFh
     emit(f, reinterpret_cast<const char*>(&b), 1);
     return advance(f, 1);
@@ -336,16 +355,55 @@ void stringByte(ConsoleFilter* f, uint8_t b) {
   }
 }
 
-void groundByte(ConsoleFilter* f, uint8_t b) {
-  if (f->lead) {
-    uint8_t lead = f->lead;
-    f->lead = 0;
-    if (textIsTrail(f->code, b)) return putDouble(f, lead, b);
-    putReplacement(f, 1);  // the lead alone; b is read on its own
+// One UTF-8 character, well formed, as it came: the cells of its display
+// width. C1 controls would act on some terminals, so they show as a
+// replacement. A wide character the terminal may draw otherwise (an
+// emoji, unlike the CJK ranges every terminal agrees on) is followed by
+// the column set outright, so the model and the terminal stay in step.
+void putUtf8(ConsoleFilter* f, const uint8_t* bytes, size_t n) {
+  uint32_t cp;
+  textDecodeChar(TextCode::kUtf8, bytes, n, &cp);
+  if (cp == kTextNoChar || (cp >= 0x80 && cp < 0xA0)) return putReplacement(f, 1);
+  int cells = textCodePointWidth(cp, f->ambiguousWidth == 2);
+  if (cells == 2) wrapBeforeWide(f);
+  int target = f->column + cells;
+  emit(f, reinterpret_cast<const char*>(bytes), n);
+  if (cells == 2 && !drawnWide(cp) && target < width(f)) emitf(f, "\x1b[%dG", target + 1, 0);
+  if (cells) advance(f, cells);
+}
+
+// Another byte of the character held: it completes the character, or the
+// character breaks and its lead shows as one replacement, the bytes after
+// it read afresh (as the text view measures a broken sequence).
+void groundByte(ConsoleFilter* f, uint8_t b);
+void pendingByte(ConsoleFilter* f, uint8_t b) {
+  size_t need = textLeadLength(f->code, f->pending[0]);
+  if (textIsTrail(f->code, b) && f->pendingLength < int(need)) {
+    f->pending[f->pendingLength++] = b;
+    if (f->pendingLength < int(need)) return;
+    size_t n = size_t(f->pendingLength);
+    f->pendingLength = 0;
+    if (f->code != TextCode::kUtf8) return putDouble(f, f->pending[0], f->pending[1]);
+    if (textValidLength(f->code, f->pending, n) == n) return putUtf8(f, f->pending, n);
+    putReplacement(f, 1);
+    for (size_t i = 1; i < n; ++i) groundByte(f, f->pending[i]);
+    return;
   }
+  uint8_t held[kTextCharMax];
+  int count = f->pendingLength;
+  for (int i = 0; i < count; ++i) held[i] = f->pending[i];
+  f->pendingLength = 0;
+  putReplacement(f, 1);  // the lead alone
+  for (int i = 1; i < count; ++i) groundByte(f, held[i]);
+  groundByte(f, b);
+}
+
+void groundByte(ConsoleFilter* f, uint8_t b) {
+  if (f->pendingLength) return pendingByte(f, b);
   if (b == 0x1B) f->state = kEsc;
-  else if (textIsLead(f->code, b)) f->lead = b;
+  else if (textIsLead(f->code, b)) f->pending[f->pendingLength++] = b;
   else if (b < 0x20 || b == 0x7F) putControl(f, b);
+  else if (f->code == TextCode::kUtf8 && b >= 0x80) putReplacement(f, 1);  // no character starts so
   else putSingle(f, b);
 }
 
@@ -373,11 +431,13 @@ void flushOut(ConsoleFilter* f) {
 
 }  // namespace
 
-void filterInit(ConsoleFilter* f, bool utf8, int ambiguousWidth, int rows, int columns,
+void filterInit(ConsoleFilter* f, TerminalCode terminal, int ambiguousWidth, int rows, int columns,
                 FilterSink sink, void* sinkContext) {
   memset(f, 0, sizeof *f);
   f->code = hostTextCode();
-  f->utf8 = utf8;
+  // UTF-8 text only ever goes to a UTF-8 terminal.
+  f->terminal = f->code == TextCode::kUtf8 ? TerminalCode::kUtf8 : terminal;
+  f->columnsCap = f->code == TextCode::kUtf8 ? kScreenColumnsMax : kScreenColumns;
   f->ambiguousWidth = ambiguousWidth == 2 ? 2 : 1;
   f->rows = rows > 0 ? rows : kScreenRowsDefault;
   f->columns = columns > 0 ? columns : kScreenColumns;
@@ -412,9 +472,19 @@ int filterLastRow(const ConsoleFilter* f) { return lastRow(f); }
 
 int filterColumns(const ConsoleFilter* f) { return width(f); }
 
+void filterCapColumns(ConsoleFilter* f, int columns) {
+  int own = f->code == TextCode::kUtf8 ? kScreenColumnsMax : kScreenColumns;
+  f->columnsCap = columns > 0 ? clampInt(columns, kConsoleColumnsMin, own) : own;
+}
+
+void filterSetAmbiguousWidth(ConsoleFilter* f, int cells) {
+  f->ambiguousWidth = cells == 2 ? 2 : 1;
+  setHostAmbiguousWide(f->ambiguousWidth == 2);
+}
+
 void filterReset(ConsoleFilter* f) {
-  if (f->lead) {
-    f->lead = 0;
+  if (f->pendingLength) {
+    f->pendingLength = 0;
     putReplacement(f, 1);
   }
   f->state = kGround;
@@ -444,9 +514,6 @@ void hostFilter(int fd, const char* bytes, size_t count) {
   filterWrite(&gHost, bytes, count);
 }
 
-// UTF-8, and the plain C locale of most terminals today.
-bool terminalIsUtf8() { return !hostLocaleIsShiftJis(); }
-
 }  // namespace
 
 void installConsoleFilter() {
@@ -459,8 +526,9 @@ void installConsoleFilter() {
     ws.ws_col = kScreenColumns;
   }
   const char* aw = getenv("TABIRO_AMBIGUOUS_WIDTH");
-  filterInit(&gHost, terminalIsUtf8(), aw && strcmp(aw, "2") == 0 ? 2 : 1, ws.ws_row, ws.ws_col,
-             writeAll, reinterpret_cast<void*>(intptr_t(fd)));
+  filterInit(&gHost, terminalCodeFor(hostLocaleCode()), 1, ws.ws_row, ws.ws_col, writeAll,
+             reinterpret_cast<void*>(intptr_t(fd)));
+  filterSetAmbiguousWidth(&gHost, aw && strcmp(aw, "2") == 0 ? 2 : 1);
   gInstalled = true;
   setConsoleFilter(hostFilter);
 }

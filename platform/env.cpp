@@ -1,16 +1,13 @@
 // The environment; the host supplies the command processor DOS always had.
 #include "platform/env.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <strings.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/locale_code.h"
 #include "platform/paths.h"
 #include "platform/text_code.h"
 #include "platform/utf8.h"
@@ -25,16 +22,7 @@ const char* hostComspec() {
   return path;
 }
 
-bool hostLocaleIsShiftJis() {
-  locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
-  if (!loc) return false;
-  const char* set = nl_langinfo_l(CODESET, loc);
-  static const char* const kSjis[] = {"SHIFT_JIS", "SJIS", "CP932", "WINDOWS-31J", "SHIFT-JIS"};
-  bool sjis = false;
-  for (const char* name : kSjis) sjis = sjis || strcasecmp(set, name) == 0;
-  freelocale(loc);
-  return sjis;
-}
+bool hostLocaleIsShiftJis() { return hostLocaleCode() == LocaleCode::kShiftJis; }
 
 namespace {
 

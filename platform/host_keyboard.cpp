@@ -11,6 +11,7 @@
 
 #include "platform/console_filter.h"
 #include "platform/machine_calls.h"
+#include "platform/text_code.h"
 #include "platform/terminal.h"
 #include "platform/textstream.h"
 
@@ -20,7 +21,9 @@ namespace {
 struct KeyboardState {
   HostKey ahead;   // a key polled but not yet read (82h service 01h)
   bool haveAhead;
-  uint8_t trail;   // the second byte of a pair, for 18h's next read
+  // The bytes of a character after its first, for the next reads.
+  uint8_t rest[kTextCharMax - 1];
+  int restCount, restAt;
   uint8_t shift;   // shift state of the last key read
 };
 
@@ -43,18 +46,34 @@ bool nextKey(HostKey* key) {
   return terminalPollKey(key);
 }
 
+// A character of several bytes is read one byte a call, as a front-end
+// processor typed it: the first now, the rest kept. The PC-88VA's word
+// takes a Shift_JIS pair whole.
+void splitCharacter(HostKey* k, bool pairWhole) {
+  if (k->ch <= 0xFF || (pairWhole && k->ch <= 0xFFFF && hostTextCode() == TextCode::kShiftJis)) return;
+  uint8_t bytes[4];
+  int n = 0;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    if (n || (k->ch >> shift) & 0xFF) bytes[n++] = uint8_t(k->ch >> shift);
+  k->ch = bytes[0];
+  gKeyboard.restCount = n - 1;
+  gKeyboard.restAt = 0;
+  for (int i = 1; i < n; ++i) gKeyboard.rest[i - 1] = bytes[i];
+}
+
+bool restOfCharacter(HostKey* k) {
+  if (gKeyboard.restAt >= gKeyboard.restCount) return false;
+  *k = {kTextScan, 0, gKeyboard.rest[gKeyboard.restAt++]};
+  return true;
+}
+
 // 18h/05h: BH = 1 with AH = scan code and AL = character, or BH = 0.
 void pc98ReadKey(Regs* out) {
   HostKey k = {};
   out->setBh(0);
-  if (gKeyboard.trail) {
-    k = {kTextScan, 0, gKeyboard.trail};
-    gKeyboard.trail = 0;
-  } else if (!nextKey(&k)) {
-    return;
-  } else if (k.ch > 0xFF) {
-    gKeyboard.trail = uint8_t(k.ch & 0xFF);
-    k.ch = k.ch >> 8;
+  if (!restOfCharacter(&k)) {
+    if (!nextKey(&k)) return;
+    splitCharacter(&k, false);
   }
   out->setBh(1);
   out->setAh(k.scan);
@@ -79,12 +98,16 @@ void waitBriefly() {
 bool va88Keyboard(const Regs* in, Regs* out) {
   uint8_t service = in->ah();
   if (service == kVa88SenseKey) {
-    if (!gKeyboard.haveAhead) gKeyboard.haveAhead = nextKey(&gKeyboard.ahead);
-    out->carry = !gKeyboard.haveAhead;
+    bool rest = gKeyboard.restAt < gKeyboard.restCount;
+    if (!rest && !gKeyboard.haveAhead) gKeyboard.haveAhead = nextKey(&gKeyboard.ahead);
+    out->carry = !rest && !gKeyboard.haveAhead;
   } else if (service == kVa88ReadKey) {
     HostKey k;
-    while (!nextKey(&k)) waitBriefly();
-    out->ax = k.ch;
+    if (!restOfCharacter(&k)) {
+      while (!nextKey(&k)) waitBriefly();
+      splitCharacter(&k, true);
+    }
+    out->ax = uint16_t(k.ch);
     out->setBh(k.scan);
     gKeyboard.shift = k.shift;
   } else if (service == kVa88ReadShift) {

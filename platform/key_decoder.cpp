@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/euc_jp.h"
 #include "platform/text_code.h"
 #include "platform/machine_calls.h"
 
@@ -121,7 +122,7 @@ uint8_t biosScan(uint8_t key, uint8_t shift) {
   return key;
 }
 
-void push(KeyDecoder* d, uint8_t scan, uint16_t ch, uint8_t shift) {
+void push(KeyDecoder* d, uint8_t scan, uint32_t ch, uint8_t shift) {
   if (d->count == kDecoderQueue) return;  // a flood of keys: the newest go
   d->queue[(d->head + d->count) % kDecoderQueue] = {scan, shift, ch};
   d->count++;
@@ -137,8 +138,10 @@ void pushKey(KeyDecoder* d, Key k, uint8_t shift) {
 void pushText(KeyDecoder* d, uint32_t cp) {
   uint8_t b[kTextCharMax];
   size_t n = textEncodeChar(hostTextCode(), cp, b);
-  if (n == 0) push(d, kTextScan, '?', 0);
-  else push(d, kTextScan, n == 2 ? uint16_t(b[0] << 8 | b[1]) : b[0], 0);
+  if (n == 0) return push(d, kTextScan, '?', 0);
+  uint32_t ch = 0;
+  for (size_t i = 0; i < n; ++i) ch = ch << 8 | b[i];
+  push(d, kTextScan, ch, 0);
 }
 
 // A printable ASCII or control byte from the keyboard, with extra bits.
@@ -266,7 +269,7 @@ void feedUtf8(KeyDecoder* d, uint8_t b) {
 void feedSjis(KeyDecoder* d, uint8_t b) {
   if (d->utf8Left) {
     d->utf8Left = 0;
-    if (textIsTrail(TextCode::kShiftJis, b)) return push(d, kTextScan, uint16_t(d->seq[0] << 8 | b), 0);
+    if (textIsTrail(TextCode::kShiftJis, b)) return push(d, kTextScan, uint32_t(d->seq[0] << 8 | b), 0);
   }
   if (textIsLead(TextCode::kShiftJis, b)) {
     d->seq[0] = b;
@@ -276,9 +279,35 @@ void feedSjis(KeyDecoder* d, uint8_t b) {
   }
 }
 
+// EUC-JP from the terminal: the bytes of a character wait in seq, then
+// go to the program as its Shift_JIS; one Shift_JIS lacks is "?".
+void feedEucJp(KeyDecoder* d, uint8_t b) {
+  if (d->utf8Left && b >= 0xA1 && b <= 0xFE) {
+    d->seq[d->seqLength++] = b;
+    if (--d->utf8Left) return;
+    uint8_t sjis[2];
+    size_t taken;
+    size_t n = eucJpToSjis(d->seq, size_t(d->seqLength), sjis, &taken);
+    d->seqLength = 0;
+    if (n == 0) return push(d, kTextScan, '?', 0);
+    return push(d, kTextScan, n == 2 ? uint32_t(sjis[0] << 8 | sjis[1]) : sjis[0], 0);
+  }
+  if (d->utf8Left) push(d, kTextScan, '?', 0);  // a character cut short
+  d->utf8Left = 0;
+  d->seqLength = 0;
+  if (b < 0x80) return pushAscii(d, b, 0);
+  size_t claim = eucJpLength(b);
+  if (claim == 1) return push(d, kTextScan, '?', 0);  // a byte no EUC-JP text starts with
+  d->seq[d->seqLength++] = b;
+  d->utf8Left = int(claim) - 1;
+}
+
 void feedText(KeyDecoder* d, uint8_t b) {
-  if (d->utf8) feedUtf8(d, b);
-  else feedSjis(d, b);
+  switch (d->terminal) {
+    case TerminalCode::kUtf8: return feedUtf8(d, b);
+    case TerminalCode::kEucJp: return feedEucJp(d, b);
+    case TerminalCode::kShiftJis: return feedSjis(d, b);
+  }
 }
 
 void feedGround(KeyDecoder* d, uint8_t b) {
@@ -347,9 +376,9 @@ void feedByte(KeyDecoder* d, uint8_t b) {
 
 }  // namespace
 
-void keyDecoderInit(KeyDecoder* d, bool utf8) {
+void keyDecoderInit(KeyDecoder* d, TerminalCode terminal) {
   memset(d, 0, sizeof *d);
-  d->utf8 = utf8;
+  d->terminal = terminal;
   d->state = kGround;
 }
 

@@ -6,14 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/locale_code.h"
+
 // One key as the BIOS reports it. scan is the key number, or 80h and above
 // for shifted and controlled function and editing keys, or kTextScan for a
-// character without a key (an input method, a paste). ch may hold a
-// Shift_JIS pair (lead byte in the high half).
+// character without a key (an input method, a paste). ch holds such a
+// character in the host's text code, its first byte highest: a Shift_JIS
+// pair in the low word, a UTF-8 sequence in up to four bytes.
 struct HostKey {
   uint8_t scan;
   uint8_t shift;  // 01h SHIFT, 08h GRPH, 10h CTRL
-  uint16_t ch;
+  uint32_t ch;
 };
 
 enum : uint8_t { kTextScan = 0xFF };
@@ -23,7 +26,7 @@ enum : uint8_t { kTextScan = 0xFF };
 enum : int { kDecoderQueue = 512, kDecoderSeqMax = 64 };
 
 struct KeyDecoder {
-  bool utf8;  // the terminal sends UTF-8 (else Shift_JIS)
+  TerminalCode terminal;  // what the terminal sends
   int state;
   uint8_t seq[kDecoderSeqMax];
   int seqLength;
@@ -35,7 +38,7 @@ struct KeyDecoder {
   int head, count;
 };
 
-void keyDecoderInit(KeyDecoder* d, bool utf8);
+void keyDecoderInit(KeyDecoder* d, TerminalCode terminal);
 void keyDecoderFeed(KeyDecoder* d, const uint8_t* bytes, size_t count);
 // True while a sequence is held unfinished (a lone ESC among them).
 bool keyDecoderHolding(const KeyDecoder* d);

@@ -46,6 +46,9 @@ inline constexpr int kViewerCommandField = 4 * (1024 + 2 * kHostPathField);
 
 // The console is 80 columns wide; the cursor operations number them 0 to 79.
 inline constexpr int kScreenColumns = 80;
+// A UTF-8 console is as wide as its terminal, up to this: the machine's
+// work area keeps the cursor column in one byte.
+inline constexpr int kScreenColumnsMax = 255;
 // A terminal that does not tell its size is taken for the PC-98 console:
 // 25 rows of kScreenColumns.
 inline constexpr int kScreenRowsDefault = 25;

@@ -172,14 +172,14 @@ void takeCursorAnswer() {
 void measureAmbiguousWidth(ConsoleFilter* f) {
   const char* forced = getenv("TABIRO_AMBIGUOUS_WIDTH");
   if (forced && (strcmp(forced, "1") == 0 || strcmp(forced, "2") == 0)) {
-    f->ambiguousWidth = forced[0] - '0';
+    filterSetAmbiguousWidth(f, forced[0] - '0');
     return;
   }
-  if (!f->utf8) return;
+  if (f->terminal != TerminalCode::kUtf8) return;
   keyDecoderExpectCursorReport(&gDecoder);
   writeRaw("\r─\x1b[6n");  // the box line in UTF-8
   int column = 0, row = 0;
-  if (awaitCursorReport(&column, &row)) f->ambiguousWidth = column == 2 ? 2 : 1;
+  if (awaitCursorReport(&column, &row)) filterSetAmbiguousWidth(f, column == 2 ? 2 : 1);
   writeRaw("\r\x1b[2K");
   setenv("TABIRO_AMBIGUOUS_WIDTH", f->ambiguousWidth == 2 ? "2" : "1", 1);  // for children
 }
@@ -248,7 +248,7 @@ int terminalOpen() {
   if (!terminalHasKeyboard() || tcgetattr(0, &gSaved) != 0) return -1;
   installConsoleFilter();
   ConsoleFilter* f = hostConsoleFilter();
-  keyDecoderInit(&gDecoder, f ? f->utf8 : true);
+  keyDecoderInit(&gDecoder, f ? f->terminal : terminalCodeFor(hostLocaleCode()));
   installHooks();
   flushStreams();
   setRawMode();

@@ -3,6 +3,26 @@
 // them for every byte they show.
 #include "platform/text_code.h"
 
+TextCode gHostTextCode = TextCode::kShiftJis;
+bool gHostAmbiguousWide = false;
+
+void setHostTextCode(TextCode code) { gHostTextCode = code; }
+void setHostAmbiguousWide(bool wide) { gHostAmbiguousWide = wide; }
+
+size_t hostColumnsCut(const char* text, int columns) {
+  const TextCode code = hostTextCode();
+  size_t n = 0;
+  int used = 0;
+  while (text[n]) {
+    size_t step = textStepLength(code, text + n);
+    int w = hostCharWidth(text + n, step);
+    if (used + w > columns) break;
+    used += w;
+    n += step;
+  }
+  return n;
+}
+
 #include "platform/utf8.h"
 
 namespace {

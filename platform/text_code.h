@@ -17,9 +17,20 @@ enum class TextCode : uint8_t {
   kUtf8,      // a lead C2h-F4h with one to three trails 80h-BFh, shortest forms only
 };
 
-// The code the browser carries its text in, from the converter to the
-// screen: Shift_JIS, the old console's code.
-inline TextCode hostTextCode() { return TextCode::kShiftJis; }
+// The code a program carries its text in, from the converter to the
+// screen and in what it prints: the locale's (platform/locale_code picks
+// it at start: UTF-8 on a UTF-8 terminal), else Shift_JIS, the old
+// console's code, as on the tests' scripted machine. Read for every byte
+// the text view shows, so it is a plain variable.
+extern TextCode gHostTextCode;
+inline TextCode hostTextCode() { return gHostTextCode; }
+void setHostTextCode(TextCode code);
+
+// Whether the terminal draws East Asian Ambiguous characters two columns
+// wide (the console filter measures it; TABIRO_AMBIGUOUS_WIDTH=2 says so).
+extern bool gHostAmbiguousWide;
+inline bool hostAmbiguousWide() { return gHostAmbiguousWide; }
+void setHostAmbiguousWide(bool wide);
 
 // The most bytes one character takes in any code (UTF-8's four).
 constexpr size_t kTextCharMax = 4;
@@ -168,6 +179,17 @@ inline int textCharWidth(TextCode code, const char* s, size_t length, bool ambig
 
 // The columns of the NUL-terminated text, stepped as textStepLength steps.
 int textWidth(TextCode code, const char* text, bool ambiguousWide = false);
+
+// The same in the host's code, ambiguous characters as the terminal draws
+// them: what the screen gives a character or a text.
+inline int hostCharWidth(const char* s, size_t length) {
+  return textCharWidth(hostTextCode(), s, length, hostAmbiguousWide());
+}
+inline int hostTextWidth(const char* text) { return textWidth(hostTextCode(), text, hostAmbiguousWide()); }
+
+// The bytes of text (NUL-terminated) whose columns fit in columns, in the
+// host's code, cut only between characters.
+size_t hostColumnsCut(const char* text, int columns);
 
 // The bytes of text (NUL-terminated) that fit in limit without ending
 // inside a character: where to cut a text.

@@ -1,7 +1,8 @@
-// The conversion of the programs' text tables from UTF-8 to CP932.
+// The conversion of the programs' text tables from UTF-8 to the host's code.
 #include "platform/text_table.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/cp932.h"
 #include "platform/utf8.h"
@@ -41,11 +42,20 @@ size_t utf8ToCp932(const char* utf8, char* out, size_t size) {
   return n;
 }
 
+size_t utf8ToHostText(const char* utf8, char* out, size_t size) {
+  if (hostTextCode() != TextCode::kUtf8) return utf8ToCp932(utf8, out, size);
+  if (size == 0) return 0;
+  size_t n = textCutLength(TextCode::kUtf8, utf8, size - 1);
+  memcpy(out, utf8, n);
+  out[n] = '\0';
+  return n;
+}
+
 void encodeTextRows(const TextRow* rows, size_t count, char* bytes, const char** texts) {
   for (size_t i = 0; i < count; ++i) {
     size_t room = std::char_traits<char>::length(rows[i].utf8) + 1;
     texts[i] = bytes;
-    bytes += utf8ToCp932(rows[i].utf8, bytes, room) + 1;
+    bytes += utf8ToHostText(rows[i].utf8, bytes, room) + 1;
   }
 }
 

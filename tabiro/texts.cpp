@@ -159,22 +159,22 @@ constexpr TextRow kDefinitionErrors[] = {
 }  // namespace
 
 const char* tabiroText(TabiroText id) {
-  static const SjisTexts<kTexts> texts;
+  static const HostTexts<kTexts> texts;
   return texts(id);
 }
 
 const char* messageDocumentText(int number) {
-  static const SjisTexts<kMessageDocuments> texts;
+  static const HostTexts<kMessageDocuments> texts;
   return texts(number);
 }
 
 const char* errorReasonText(int error) {
-  static const SjisTexts<kErrorReasons> texts;
+  static const HostTexts<kErrorReasons> texts;
   const char* text = texts(error);
   return *text ? text : strerror(error);
 }
 
 const char* definitionErrorText(int code) {
-  static const SjisTexts<kDefinitionErrors> texts;
+  static const HostTexts<kDefinitionErrors> texts;
   return texts(code);
 }

@@ -1,11 +1,12 @@
 // tagsift: the link extractor. Writes the marked page and the link list of
 // one HTML file; see tagsift/run.h.
 #include "platform/console_filter.h"
+#include "platform/locale_code.h"
 #include "platform/textstream.h"
 #include "tagsift/run.h"
 
 int main(int argc, char** argv) {
-  // Messages are Shift_JIS: a terminal gets them in its own encoding.
+  useLocaleTextCode();  // its messages in the locale's code
   installConsoleFilter();
   int status = runTagsift(argc, argv);
   textFlush(textStdout());

@@ -24,6 +24,6 @@ constexpr TextRow kRows[] = {
 }  // namespace
 
 const char* tagsiftText(TagsiftText id) {
-  static const SjisTexts<kRows> texts;
+  static const HostTexts<kRows> texts;
   return texts(id);
 }

@@ -62,7 +62,7 @@ namespace {
 
 void writeMessage(TextStream* s, NetgrabMessage message, const char* detail) {
   char text[256];
-  utf8ToCp932(messageText(message), text, sizeof text);
+  utf8ToHostText(messageText(message), text, sizeof text);
   if (detail && *detail)
     textPrintf(s, "netgrab: %s: %s\n", text, detail);
   else

@@ -9,6 +9,7 @@
 #include "companions/tbcache/options.h"
 #include "companions/tbcache/resident.h"
 #include "platform/console_filter.h"
+#include "platform/locale_code.h"
 #include "platform/textstream.h"
 
 namespace {
@@ -48,6 +49,7 @@ int notResident(ResidentResult r, const TbcacheOptions& o, int error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useLocaleTextCode();  // its messages in the locale's code
   installConsoleFilter();
   static TbcacheOptions options;  // path buffers: off the stack
   char error[kOptionsErrorSize];

@@ -19,6 +19,6 @@ constexpr TextRow kRows[] = {
 }  // namespace
 
 const char* tbcacheText(TbcacheText id) {
-  static const SjisTexts<kRows> texts;
+  static const HostTexts<kRows> texts;
   return texts(id);
 }

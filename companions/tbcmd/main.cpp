@@ -11,6 +11,7 @@
 #include "companions/tbcmd/copy.h"
 #include "companions/tbcmd/messages.h"
 #include "platform/console_filter.h"
+#include "platform/locale_code.h"
 #include "platform/textstream.h"
 
 namespace {
@@ -64,6 +65,7 @@ int usage(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useLocaleTextCode();  // its messages in the locale's code
   installConsoleFilter();
   static Command command;  // large buffers: off the stack
   if (parseCommand(argc, argv, &command) != 0) return usage(tbcmdText(kSyntaxText));

@@ -17,6 +17,6 @@ constexpr TextRow kRows[] = {
 }  // namespace
 
 const char* tbcmdText(TbcmdText id) {
-  static const SjisTexts<kRows> texts;
+  static const HostTexts<kRows> texts;
   return texts(id);
 }

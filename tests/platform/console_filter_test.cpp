@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/host_code.h"
 #include "support/scripted_machine.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct Filtered {
   ConsoleFilter filter;
   std::string out;
   explicit Filtered(bool utf8 = true, int ambiguous = 1, int rows = 25) {
-    filterInit(&filter, utf8, ambiguous, rows, 80, collect, &out);
+    filterInit(&filter, utf8 ? TerminalCode::kUtf8 : TerminalCode::kShiftJis, ambiguous, rows, 80, collect, &out);
   }
   std::string write(const std::string& bytes) {
     out.clear();
@@ -138,7 +139,7 @@ TEST(ConsoleFilter, ConsoleSequencesPassOthersAreDropped) {
 TEST(ConsoleFilter, NarrowTerminalAtItsWidth) {
   std::string out;
   ConsoleFilter f;
-  filterInit(&f, true, 1, 25, 60, collect, &out);
+  filterInit(&f, TerminalCode::kUtf8, 1, 25, 60, collect, &out);
   EXPECT_EQ(filterColumns(&f), 60);
   auto write = [&](const std::string& bytes) {
     out.clear();
@@ -212,3 +213,101 @@ TEST(ConsoleFilter, ResetEndsADropAndShowsTheCursor) {
 }
 
 }  // namespace
+
+// UTF-8 text on a UTF-8 terminal passes as it came, the model counting
+// each character's display width; what could act on the terminal (a C1
+// control, a broken sequence read by another decoder) shows as U+FFFD,
+// one cell a byte, as the text view measures them.
+struct Utf8Filtered {
+  HostCodeScope code{TextCode::kUtf8};
+  Filtered f{true, 1, 25};
+  explicit Utf8Filtered(int columns = 80) { filterResize(&f.filter, 25, columns); }
+};
+
+TEST(ConsoleFilter, Utf8TextPassesAtItsWidth) {
+  const struct {
+    const char* name;
+    std::vector<std::string> writes;
+    std::string sent;
+  } cases[] = {
+      {"accents and symbols", {"café © “q” ±"}, "café © “q” ±"},
+      {"hangul, chinese, cyrillic", {"한국어 简体 Русский"}, "한국어 简体 Русский"},
+      {"combining mark", {"e\xcc\x81"}, "e\xcc\x81"},
+      {"character split across writes", {"\xed\x95", "\x9c!"}, "한!"},
+      {"C1 control", {"a\xc2\x9b" "5n"}, "a\xef\xbf\xbd" "5n"},
+      {"stray trail", {"\x80z"}, "\xef\xbf\xbdz"},
+      {"overlong form, a cell a byte", {"\xe0\x80\x80z"}, "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdz"},
+      {"lead cut by ASCII", {"\xe3\x81" "a"}, "\xef\xbf\xbd\xef\xbf\xbd" "a"},
+      {"emoji gets its column set", {"\xf0\x9f\x98\x80x"}, "\xf0\x9f\x98\x80\x1b[3Gx"},
+      {"escapes still filtered", {"\x1b]0;é\x07ü"}, "ü"},
+  };
+  for (const auto& c : cases) {
+    Utf8Filtered u;
+    u.f.filter.column = 0;
+    std::string last;
+    for (const std::string& w : c.writes) last = u.f.write(w);
+    EXPECT_EQ(last, c.sent) << c.name;
+  }
+}
+
+TEST(ConsoleFilter, Utf8ModelWrapsByDisplayWidth) {
+  Utf8Filtered u;
+  // 78 columns, then a wide character: it fits in 78-79 and wraps after.
+  std::string row78(78, 'a');
+  EXPECT_EQ(u.f.write(row78 + "한x"), row78 + "한\r\nx");
+  EXPECT_EQ(u.f.filter.column, 1);
+  // One column short: the wide character starts the next row.
+  u.f.write("\x1b[1;1H");
+  std::string row79(79, 'a');
+  EXPECT_EQ(u.f.write(row79 + "한"), row79 + "\r\n한");
+  EXPECT_EQ(u.f.filter.column, 2);
+  // Marks take no cell.
+  u.f.write("\x1b[1;1H");
+  u.f.write("e\xcc\x81\xcc\x81");
+  EXPECT_EQ(u.f.filter.column, 1);
+}
+
+// A UTF-8 console is the terminal's width, past 80, up to the user's cap;
+// a Shift_JIS one stays at 80 whatever the terminal.
+TEST(ConsoleFilter, Utf8ConsoleIsTheTerminalsWidth) {
+  {
+    Utf8Filtered u(120);
+    EXPECT_EQ(filterColumns(&u.f.filter), 120);
+    EXPECT_EQ(u.f.write("\x1b[1;200H"), "\x1b[1;120H");
+    filterCapColumns(&u.f.filter, 100);
+    EXPECT_EQ(filterColumns(&u.f.filter), 100);
+    filterCapColumns(&u.f.filter, 0);
+    EXPECT_EQ(filterColumns(&u.f.filter), 120);
+    filterResize(&u.f.filter, 25, 400);
+    EXPECT_EQ(filterColumns(&u.f.filter), kScreenColumnsMax);
+  }
+  Filtered sjis(true);
+  filterResize(&sjis.filter, 25, 120);
+  EXPECT_EQ(filterColumns(&sjis.filter), 80);
+  filterCapColumns(&sjis.filter, 200);
+  EXPECT_EQ(filterColumns(&sjis.filter), 80);
+}
+
+// An EUC-JP terminal gets the Shift_JIS text converted: JIS X 0208 by row
+// and cell, half-width katakana after SS2, CP932's own rows as "?" a cell.
+TEST(ConsoleFilter, EucJpTerminalGetsTheTextConverted) {
+  const struct {
+    const char* name;
+    std::string write, sent;
+  } cases[] = {
+      {"hiragana", "\x82\xa0", "\xa4\xa2"},
+      {"kanji", "\x8a\xbf\x8e\x9a", "\xb4\xc1\xbb\xfa"},
+      {"half-width katakana", "\xb1", "\x8e\xb1"},
+      {"ASCII", "abc", "abc"},
+      {"NEC circled digit", "\x87\x40", "??"},
+      {"IBM extension", "\xfa\x40", "??"},
+      {"lone lead", "\x82 ", "? "},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ConsoleFilter f;
+    filterInit(&f, TerminalCode::kEucJp, 1, 25, 80, collect, &out);
+    filterWrite(&f, c.write.data(), c.write.size());
+    EXPECT_EQ(out, c.sent) << c.name;
+  }
+}

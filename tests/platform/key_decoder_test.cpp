@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/host_code.h"
+
 namespace {
 
 // The keys decoded so far as "scan+shift:ch" words, blank-separated.
@@ -23,7 +25,7 @@ std::string drain(KeyDecoder* d) {
 // Feeds each part as one read; "~" alone stands for the short wait passing.
 std::string decode(const std::vector<std::string>& reads, bool utf8 = true) {
   KeyDecoder d;
-  keyDecoderInit(&d, utf8);
+  keyDecoderInit(&d, utf8 ? TerminalCode::kUtf8 : TerminalCode::kShiftJis);
   for (const std::string& r : reads) {
     if (r == "~") keyDecoderTimeout(&d);
     else keyDecoderFeed(&d, reinterpret_cast<const uint8_t*>(r.data()), r.size());
@@ -150,6 +152,37 @@ TEST(KeyDecoder, TextIsShiftJisWithoutAKey) {
       false);
 }
 
+// Under a UTF-8 host code a typed character stays the user's, every byte
+// of it in the word; an EUC-JP terminal's text becomes Shift_JIS.
+TEST(KeyDecoder, TextInTheHostsCode) {
+  {
+    HostCodeScope utf8(TextCode::kUtf8);
+    run({
+        {"accented letter", {"\xc3\xa9"}, "FF+00:C3A9"},
+        {"hangul", {"\xed\x95\x9c"}, "FF+00:ED959C"},
+        {"emoji", {"\xf0\x9f\x98\x80"}, "FF+00:F09F9880"},
+        {"CSI-u report of a letter beyond ASCII", {"\x1b[233u"}, "FF+00:C3A9"},
+    });
+  }
+  const struct {
+    const char* name;
+    std::vector<std::string> reads;
+    const char* keys;
+  } euc[] = {
+      {"hiragana", {"\xa4\xa2"}, "FF+00:82A0"},
+      {"kanji split across reads", {"\xb4", "\xc1"}, "FF+00:8ABF"},
+      {"half-width katakana", {"\x8e\xb1"}, "FF+00:B1"},
+      {"JIS X 0212 has no Shift_JIS form", {"\x8f\xb0\xa1" "a"}, "FF+00:3F 1D+00:61"},
+      {"a character cut by ASCII", {"\xa4" "a"}, "FF+00:3F 1D+00:61"},
+  };
+  for (const auto& c : euc) {
+    KeyDecoder d;
+    keyDecoderInit(&d, TerminalCode::kEucJp);
+    for (const std::string& r : c.reads) keyDecoderFeed(&d, reinterpret_cast<const uint8_t*>(r.data()), r.size());
+    EXPECT_EQ(drain(&d), c.keys) << c.name;
+  }
+}
+
 // Replies must never become keys: digits and CR of a cursor report would
 // otherwise type and follow a link.
 TEST(KeyDecoder, RepliesAreDropped) {
@@ -173,7 +206,7 @@ TEST(KeyDecoder, RepliesAreDropped) {
 
 TEST(KeyDecoder, AnExpectedCursorReportIsTaken) {
   KeyDecoder d;
-  keyDecoderInit(&d, true);
+  keyDecoderInit(&d, TerminalCode::kUtf8);
   keyDecoderExpectCursorReport(&d);
   const char bytes[] = "a\x1b[1;3Rb";
   keyDecoderFeed(&d, reinterpret_cast<const uint8_t*>(bytes), sizeof bytes - 1);

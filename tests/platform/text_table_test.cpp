@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "support/host_code.h"
 
 namespace {
 
@@ -44,13 +45,32 @@ constexpr TextRow kRows[] = {
     {40, "%s が読めません"},
 };
 
-TEST(SjisTexts, RowsByNumber) {
-  static const SjisTexts<kRows> texts;
+TEST(HostTexts, RowsByNumber) {
+  static const HostTexts<kRows> texts;
   EXPECT_EQ(std::string(texts(7)),
             "\x83\x81\x83\x82\x83\x8a\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42");
   EXPECT_EQ(std::string(texts(2)), "");
   EXPECT_EQ(std::string(texts(40)), "%s \x82\xaa\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1");
   EXPECT_STREQ(texts(3), "");  // no such row
+}
+
+// Under a UTF-8 host code the rows are handed out as written; the table
+// follows a change of the code.
+TEST(HostTexts, RowsInTheHostsCode) {
+  static const HostTexts<kRows> texts;
+  {
+    HostCodeScope utf8(TextCode::kUtf8);
+    EXPECT_EQ(std::string(texts(7)), "メモリが足りません。");
+    EXPECT_EQ(std::string(texts(40)), "%s が読めません");
+  }
+  EXPECT_EQ(std::string(texts(40)), "%s \x82\xaa\x93\xc7\x82\xdf\x82\xdc\x82\xb9\x82\xf1");
+}
+
+TEST(Utf8ToHostText, Utf8IsCutBetweenCharacters) {
+  HostCodeScope utf8(TextCode::kUtf8);
+  char out[5];
+  EXPECT_EQ(utf8ToHostText("aé한", out, sizeof out), 3u);
+  EXPECT_EQ(std::string(out), "aé");
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ void startScriptedMachine(uint8_t machineType, int rows) {
   gM->emptyPolls = 0;
   gM->reportedStuck = false;
   gM->lossScripted = false;
-  filterInit(&gM->filter, true, 1, rows, kScreenColumns, toTerminal, nullptr);
+  filterInit(&gM->filter, TerminalCode::kUtf8, 1, rows, kScreenColumns, toTerminal, nullptr);
   setMachineType(machineType);
   useMachine(&kScripted);
 }
