@@ -64,11 +64,13 @@ endfunction()
 # tabiro_discover_tests(TARGET): every case of a gtest binary is one ctest
 # test, named TARGET.Suite.Case so that -R TARGET picks the binary's
 # cases. They are listed when ctest runs, not at build time, so a build
-# costs nothing more.
+# costs nothing more. They run under the C locale, so the programs they
+# start keep the Shift_JIS of the old system whatever the developer's
+# locale; a case of another locale sets its own.
 function(tabiro_discover_tests target)
   include(GoogleTest)
   gtest_discover_tests(${target} TEST_PREFIX ${target}. DISCOVERY_MODE PRE_TEST
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LC_ALL=C")
 endfunction()
 
 # tabiro_layer_check(NAME): a small program holding every object of the

@@ -22,13 +22,14 @@ class TbcmdProgram : public ::testing::Test {
   bool exists(const std::string& name) { return access(path(name).c_str(), F_OK) == 0; }
 
   // Runs tbcmd with args in the test directory; stderr goes to "err".
-  int run(std::vector<std::string> args, const char* shell = nullptr) {
+  int run(std::vector<std::string> args, const char* shell = nullptr, const char* locale = nullptr) {
     pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.path.c_str()) != 0) _exit(120);
       int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(err, 2);
       if (shell) setenv("SHELL", shell, 1);
+      if (locale) setenv("LC_ALL", locale, 1);
       std::vector<char*> argv{const_cast<char*>(TABIRO_BIN_DIR "/tbcmd")};
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -55,6 +56,13 @@ TEST_F(TbcmdProgram, FailedCopySaysWhyInShiftJis) {
   // The reason in Shift_JIS, then the name and the host's reason.
   EXPECT_EQ(get("err"), sjis("tbcmd: コピー元を読めません: missing (No such file or directory)\n"));
   EXPECT_FALSE(exists("out"));
+}
+
+// Printed in the locale's code: Shift_JIS under C and a Shift_JIS
+// locale, as written under a UTF-8 one.
+TEST_F(TbcmdProgram, FailedCopySaysWhyInTheLocalesCode) {
+  EXPECT_EQ(run({"/c", "copy missing out"}, nullptr, "C.UTF-8"), 1);
+  EXPECT_EQ(get("err"), "tbcmd: コピー元を読めません: missing (No such file or directory)\n");
 }
 
 TEST_F(TbcmdProgram, BrokenCopyLineAndUnknownSwitchAreUsageErrors) {
