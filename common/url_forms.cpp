@@ -142,6 +142,17 @@ char* startUrlFrom(const char* text) {
   return builderTake(&b);
 }
 
+bool namesLocalEntry(const char* text) {
+  if (!text || !*text || urlSchemeLength(text) != 0) return false;
+  if (hostFileExists(text)) return true;
+  const char* hash = strchr(text, '#');
+  if (hash == nullptr || hash == text) return false;
+  char* path = hostStrndup(text, size_t(hash - text));
+  bool exists = path && hostFileExists(path);
+  hostFree(path);
+  return exists;
+}
+
 char* typedUrlFrom(const char* sjis) {
   char* utf8 = sjis ? utf8FromSjis(sjis) : nullptr;
   char* url = utf8 ? startUrlFrom(utf8) : nullptr;

@@ -19,6 +19,9 @@ bool hasUrlScheme(const char* text, const char* scheme);
 // Bytes of 80h and above and blanks are percent-encoded. A host string
 // (hostFree), or null when memory runs out.
 char* startUrlFrom(const char* text);
+// True when text names an existing local file or directory, perhaps with
+// a fragment after it: startUrlFrom opens it as a path.
+bool namesLocalEntry(const char* text);
 char* typedUrlFrom(const char* sjis);
 
 // Where the fragment of url starts (its "#"), or null when it has none.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@ const char* const kResidentVariable = "TABIRO_RESIDENT_FD";
 ChildTerminalHook gBefore = nullptr;
 ChildTerminalHook gAfter = nullptr;
 int gFailCountdown = 0;  // the tests' fault hook: the nth child start fails
+bool gUnattended = false;  // the children's standard streams are the null device
 
 bool injectedFailure() {
   if (gFailCountdown <= 0) return false;
@@ -58,6 +60,13 @@ char** childEnvironment(const char* residentEntry) {
 // In the child: default signal handling, then exec; errno to the parent.
 [[noreturn]] void execChild(const char* path, char* const argv[], char** env, int errorFd,
                             int inputFd) {
+  if (gUnattended) {
+    int null = open("/dev/null", O_RDWR);
+    if (null < 0) _exit(127);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+      if (dup2(null, fd) < 0) _exit(127);
+    if (null > STDERR_FILENO) close(null);
+  }
   if (inputFd >= 0 && dup2(inputFd, STDIN_FILENO) < 0) _exit(127);
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
@@ -218,6 +227,8 @@ void setChildTerminalHooks(ChildTerminalHook before, ChildTerminalHook after) {
   gBefore = before;
   gAfter = after;
 }
+
+void setChildrenUnattended(bool on) { gUnattended = on; }
 
 void hostFailChildStartAt(int n) { gFailCountdown = n > 0 ? n : 0; }
 

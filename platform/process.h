@@ -46,6 +46,12 @@ int hostRunChildWithInput(const char* name, char* const argv[], const ChildInput
 using ChildTerminalHook = void (*)();
 void setChildTerminalHooks(ChildTerminalHook before, ChildTerminalHook after);
 
+// A run nobody watches (the browser writing a page out): from now on every
+// child's standard input, output and error are the null device, so nothing
+// a child prints mixes with what the run writes and no child reads what was
+// piped to the run. Input given to hostRunChildWithInput still reaches it.
+void setChildrenUnattended(bool on);
+
 // Fault injection: the nth child start from now fails; 0 switches it off.
 void hostFailChildStartAt(int n);
 

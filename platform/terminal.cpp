@@ -242,6 +242,7 @@ void installHooks() {
 }  // namespace
 
 bool terminalHasKeyboard() { return isatty(0) == 1; }
+bool terminalHasScreen() { return isatty(1) == 1; }
 
 int terminalOpen() {
   if (gOpen) return 0;

@@ -8,6 +8,8 @@
 
 // True when standard input is a terminal the host can read keys from.
 bool terminalHasKeyboard();
+// True when standard output is a terminal the host can draw on.
+bool terminalHasScreen();
 // Takes the terminal: raw mode, key reports, alternate screen, the
 // ambiguous width measured. 0, or -1 with nothing changed when there is
 // no keyboard. Calling it again while open does nothing.

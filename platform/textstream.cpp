@@ -39,6 +39,7 @@ namespace {
 // The process's standard streams: they serve before main and are flushed
 // at exit, so they live here and not in a run's record.
 ConsoleFilterFn gFilter = nullptr;
+RedirectFilterFn gRedirect = nullptr;  // the locale's code for a file or a pipe
 TextStream gStdout = {1, kConsoleStream, false, false, false, -1, 0, 0, {}, nullptr, 0};
 TextStream gStderr = {2, kConsoleStream, false, false, false, -1, 0, 0, {}, nullptr, 0};
 bool gExitFlushInstalled = false;
@@ -64,12 +65,18 @@ TextStream* newStream(int fd, StreamKind kind, bool reading) {
   return s;
 }
 
-// Hands the buffered bytes to the terminal filter or the handle.
+// Hands the buffered bytes to the terminal filter, the redirect filter or
+// the handle.
 int drain(TextStream* s) {
   if (s->len == 0) return s->failed ? -1 : 0;
-  if (s->kind == kConsoleStream && s->tty < 0) s->tty = isatty(s->fd) ? 1 : 0;
-  if (s->kind == kConsoleStream && s->tty == 1 && gFilter) gFilter(s->fd, s->buffer, s->len);
-  else if (hostWrite(s->fd, s->buffer, s->len) != long(s->len)) s->failed = true;
+  bool console = s->kind == kConsoleStream;
+  if (console && s->tty < 0) s->tty = isatty(s->fd) ? 1 : 0;
+  if (console && s->tty == 1 && gFilter)
+    gFilter(s->fd, s->buffer, s->len);
+  else if (console && s->tty == 0 && gRedirect)
+    s->failed = !gRedirect(s->fd, s->buffer, s->len) || s->failed;
+  else if (hostWrite(s->fd, s->buffer, s->len) != long(s->len))
+    s->failed = true;
   s->len = 0;
   return s->failed ? -1 : 0;
 }
@@ -261,3 +268,4 @@ TextStream* textStdout() { return standardStream(&gStdout); }
 TextStream* textStderr() { return standardStream(&gStderr); }
 
 void setConsoleFilter(ConsoleFilterFn filter) { gFilter = filter; }
+void setRedirectFilter(RedirectFilterFn filter) { gRedirect = filter; }

@@ -44,6 +44,11 @@ TextStream* textStderr();
 // terminal goes through it. Null restores the plain pass-through.
 using ConsoleFilterFn = void (*)(int fd, const char* bytes, size_t count);
 void setConsoleFilter(ConsoleFilterFn filter);
+// The same for a standard stream that is a file or a pipe (the locale's
+// code, platform/locale_text.h): false when a write failed. Null: the
+// bytes go as they are.
+using RedirectFilterFn = bool (*)(int fd, const char* bytes, size_t count);
+void setRedirectFilter(RedirectFilterFn filter);
 
 // A stream that writes to fd the way the standard streams do (through the
 // console filter on a terminal, plain LF when redirected); textClose

@@ -11,17 +11,41 @@ namespace {
 constexpr TextRow kTexts[] = {
     {kUsageText,
      "TABIRO on KUMO v0.4j  for PC-98x1/PC-88VA\n\n"
-     "書式： TABIRO [option] url\n"
-     "       URL\n"
-     "         http://host.domain:port/path/name  \n"
-     "         file:///d:/path/name               (ローカルファイル)\n\n"
+     "書式： tabiro [オプション] [URL | パス | ホスト名]\n"
+     "       tabiro -dump [-cols 桁数] [-nolist] [-T 型] [URL | パス | -]\n"
+     "       tabiro -source [-T 型] [URL | パス | -]\n\n"
+     "       開くもの\n"
+     "         http://host.domain:port/path/name  URL (https:, ftp:, file: も)\n"
+     "         /home/user/page.html  ./page.html  ファイルまたはディレクトリ\n"
+     "         www.example.com                    ホスト名 (http:// で開く)\n"
+     "         -                                  標準入力 (-dump と -source)\n\n"
      "       オプション\n"
-     "         /C設定ファイル名  設定ファイルを指定\n\n"
+     "         -dump        表示するとおりのページとリンク一覧を標準出力に書く\n"
+     "         -source      受け取ったままの本文を標準出力に書く\n"
+     "         -cols 桁数   -dump の桁数 (21 から 80、既定 80)\n"
+     "         -nolist      -dump でリンク一覧を書かない\n"
+     "         -T 型        ファイルや標準入力のメディアタイプ (標準入力の既定は\n"
+     "                      text/html)\n"
+     "         /C設定ファイル名  設定ファイルを指定 (-C も同じ)\n"
+     "         /R応答ヘッダ名    URL のファイルを保存した応答として開く\n"
+     "         --           これより後はオプションでなく開くもの\n"
+     "         -h, --help   この説明    --version  版を表示\n"
+     "       / で始まっても、あるファイルやディレクトリの名前はパスとして開く。\n\n"
      "       起動後[F1]または[?]キーで操作方法を表示\n"
      "       TABIRO と同じディレクトリに TABIRO.DEF/TBHELP.TXT/MYHOME.HTMが必要。\n\n"},
     {kCacheLoadFailedText, "[キャッシュプログラムをロードできません。]\a\n"},
     {kNoWorkDirectoryText, "[作業ディレクトリを作れません。]\a\n"},
     {kNoKeyboardText, "[このマシンにはキーボードがありません。]\a\n"},
+    {kNoTerminalInputText, "[標準入力が端末ではありません。ページを書き出すには -dump を使ってください。]\n"},
+    {kNoTerminalOutputText, "[標準出力が端末ではありません。ページを書き出すには -dump を使ってください。]\n"},
+    {kUnknownOptionText, "tabiro: %s は知らないオプションです (tabiro --help で一覧を表示)\n"},
+    {kOptionValueMissingText, "tabiro: %s の後に値を指定してください\n"},
+    {kBadColumnsText, "tabiro: -cols には 21 から 80 の数を指定してください: %s\n"},
+    {kDumpFailedText, "tabiro: %s\n"},
+    {kCannotDumpText, "tabiro: %s のデータはテキストとして書き出せません (%s)。-source で本文を書き出せます。\n"},
+    {kStdinUnreadableText, "tabiro: 標準入力を読めません: %s\n"},
+    {kDumpWriteFailedText, "tabiro: 標準出力に書けません: %s\n"},
+    {kDumpLinksText, "リンク一覧\n"},
     {kDefinitionReportText, "[%s の %ld 行目に誤りがあります。:%s]\a\n"},
     {kUnknownTypeText, "不明"},
     {kMessageTypeText, "TABIROメッセージ"},

@@ -7,6 +7,16 @@ enum TabiroText : int {
   kCacheLoadFailedText,  // start-up failures, each a whole line with a bell
   kNoWorkDirectoryText,
   kNoKeyboardText,
+  kNoTerminalInputText,   // no -dump, and standard input or output is no terminal
+  kNoTerminalOutputText,
+  kUnknownOptionText,     // %s: the option; the command line's mistakes
+  kOptionValueMissingText,  // %s: the option that takes one
+  kBadColumnsText,          // %s: what -cols was given
+  kDumpFailedText,        // %s: why no page came (the message, one line a row)
+  kCannotDumpText,        // %s the URL, %s the media type: data that is no text
+  kStdinUnreadableText,   // %s: the host's reason
+  kDumpWriteFailedText,   // %s: the host's reason
+  kDumpLinksText,         // the heading of the link list after the page
   kDefinitionReportText,  // %s %ld %s: the file, the line, the error's message
   kUnknownTypeText,       // the built-in media types' display names
   kMessageTypeText,

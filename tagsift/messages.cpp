@@ -19,6 +19,7 @@ constexpr TextRow kRows[] = {
     {kCannotWriteText, "%s に書き込めません。"},
     {kProgressText, "[解析対象] %s\n[BaseURI] %s\n"},
     {kDoneText, "[完了]\n"},
+    {kUnknownOptionText, "%s は知らないオプションです。"},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum TagsiftText : int {
   kCannotWriteText,    // %s: the output file
   kProgressText,       // %s %s: the file to analyse, the base URL
   kDoneText,
+  kUnknownOptionText,  // %s: an option the command line does not take
   kTagsiftTextCount
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/dos_file.h"
+#include "common/program_info.h"
 #include "common/strings.h"
 #include "platform/limits.h"
 #include "platform/textstream.h"
@@ -161,7 +162,18 @@ int extract(const RunSettings& settings) {
 
 int runTagsift(int argc, char** argv) {
   CommandLine line;
-  if (parseCommandLine(argc, argv, &line) != 0) return usage();
+  if (parseCommandLine(argc, argv, &line) != 0) {
+    if (line.unknown) printMessage(tagsiftText(kUnknownOptionText), line.unknown);
+    return usage();
+  }
+  if (line.standard == kVersionOption) {
+    printVersion("tagsift");
+    return 0;
+  }
+  if (line.standard == kHelpOption) {
+    usage();
+    return 0;
+  }
   FieldList* order = nullptr;
   if (line.orderPath) readOrderFile(line.orderPath, &order);
   RunSettings settings = settingsFrom(line, &order);

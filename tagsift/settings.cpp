@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "common/program_info.h"
 #include "common/strings.h"
 #include "platform/textstream.h"
 #include "protocol/tagsift_order.h"
@@ -55,13 +56,18 @@ void readFields(TextStream* in, FieldReader* reader, const char* path) {
 }  // namespace
 
 int parseCommandLine(int argc, char** argv, CommandLine* line) {
-  *line = CommandLine{nullptr, nullptr, nullptr};
+  *line = CommandLine{nullptr, nullptr, nullptr, nullptr, kNoStandardOption};
   int plain = 0;
   bool usage = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    if (StandardOption asked = standardOption(arg)) {
+      line->standard = asked;
+      return 0;
+    }
     if (isOption(arg)) {
       usage = true;
+      if (!line->unknown) line->unknown = arg;
     } else if (arg[0] == '@') {
       line->orderPath = arg + 1;
     } else if (++plain == 1) {

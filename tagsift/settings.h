@@ -9,6 +9,8 @@ struct CommandLine {
   const char* target;     // first plain argument, or null
   const char* baseUrl;    // second plain argument, or null
   const char* orderPath;  // the last "@path", or null
+  const char* unknown;    // the first option that is not --help, -h or --version
+  int standard;           // a StandardOption (common/program_info.h) asked for
 };
 
 struct RunSettings {
@@ -19,7 +21,8 @@ struct RunSettings {
 };
 
 // 0, or -1 when the usage text is due (an option, a third plain argument,
-// or neither an order file nor a target).
+// or neither an order file nor a target). --help, -h and --version are 0
+// with line->standard set, whatever else the line holds.
 int parseCommandLine(int argc, char** argv, CommandLine* line);
 
 // Reads the order file into *holder (null when it could not be opened or

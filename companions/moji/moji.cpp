@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/program_info.h"
 #include "companions/moji/marks.h"
 #include "companions/moji/phases.h"
 #include "companions/moji/plain_text.h"
@@ -454,6 +455,10 @@ int runMoji(int argc, char** argv) {
   }
   if (o.help) {
     std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (o.version) {
+    printVersion("moji");
     return 0;
   }
   try {

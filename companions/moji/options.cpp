@@ -4,6 +4,7 @@
 
 #include "common/bytes.h"
 #include "protocol/moji_options.h"
+#include "common/program_info.h"
 
 namespace {
 
@@ -118,7 +119,13 @@ int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::st
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
     bool last = i + 1 == words.size();
-    if (w == "-h" || w == "--help") { o.help = true; continue; }
+    if (StandardOption asked = standardOption(w.c_str())) {
+      if (asked == kHelpOption) o.help = true;
+      else o.version = true;
+      continue;
+    }
+    // moji's own options start with "/": a "-" word is none of them.
+    if (w.size() > 1 && w[0] == '-') { *error = "unknown option " + w + " (moji /? lists the options)"; return -1; }
     if (w[0] == '/' && (!last || looksLikeOption(w))) {
       if (option(w, &o, error) != 0) return -1;
       continue;
@@ -126,7 +133,7 @@ int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::st
     if (!last) { *error = "unexpected argument " + w + " before the page"; return -1; }
     o.input = w;
   }
-  if (!o.help && o.input.empty()) { *error = "no page given (moji /? lists the options)"; return -1; }
+  if (!o.help && !o.version && o.input.empty()) { *error = "no page given (moji /? lists the options)"; return -1; }
   *out = o;
   return 0;
 }
@@ -149,5 +156,5 @@ const char* usageText() {
          "  /T   PAGE is a plain text: write it as Shift_JIS to __TEXT__.TXT;\n"
          "       a text that is Shift_JIS already is left as it is (status 3)\n"
          "  /CCHARSET  the text's declared character set (its Content-Type charset)\n"
-         "  /?   this text\n";
+         "  /?, -h, --help   this text      --version   moji's version\n";
 }

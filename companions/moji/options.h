@@ -24,6 +24,7 @@ struct MojiOptions {
   std::string declared;                      // /Clabel: the text's declared charset
   std::string input;                         // the marked page
   bool help = false;
+  bool version = false;                      // --version
 };
 
 constexpr size_t kMinWidth = 20;  // below 20 columns a table or a form field has no room

@@ -11,6 +11,7 @@
 #include "companions/netgrab/messages.h"
 #include "companions/netgrab/options.h"
 #include "companions/netgrab/order.h"
+#include "common/program_info.h"
 #include "common/strings.h"
 #include "platform/console_filter.h"
 #include "platform/textstream.h"
@@ -89,6 +90,10 @@ int main(int argc, char** argv) {
   const char* orderPath = nullptr;
   NetgrabOutcome outcome;
   bool argumentsOk = parseArguments(argc, argv, &options, &orderPath, &outcome);
+  if (argumentsOk && options.version) {
+    printVersion("netgrab");
+    return 0;
+  }
   if (argumentsOk && options.help) {
     textPuts(usageText(), textStdout());
     textFlush(textStdout());

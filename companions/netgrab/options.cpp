@@ -129,6 +129,7 @@ const OptionRow kOptions[] = {
     {"-L", [](const char**, NetgrabOptions* o, char*, int) { o->loopbackViaProxy = true; return 0; }},
     {"-h", [](const char**, NetgrabOptions* o, char*, int) { o->help = true; return 0; }},
     {"--help", [](const char**, NetgrabOptions* o, char*, int) { o->help = true; return 0; }},
+    {"--version", [](const char**, NetgrabOptions* o, char*, int) { o->version = true; return 0; }},
 };
 
 }  // namespace
@@ -171,7 +172,7 @@ constexpr char kOptionsText[] =
     "  -L       localhost, 127.0.0.1 and ::1 through a proxy too (without\n"
     "           -L they are always reached straight)\n"
     "  -A UA    User-Agent; takes the rest of the options, so put it last\n"
-    "  -h       this text\n"
+    "  -h, --help  this text     --version  netgrab's version\n"
     "The options may come as one argument, split on blanks; a word may\n"
     "  be quoted as a shell quotes it ('a b', a\\ b).\n"
     "Proxy: the order's, else http_proxy, https_proxy or all_proxy;\n"

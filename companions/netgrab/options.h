@@ -31,6 +31,7 @@ struct NetgrabOptions {
   bool quiet = false;        // no progress line
   bool loopbackViaProxy = false;  // -L: this machine's servers through a proxy too
   bool help = false;
+  bool version = false;
 };
 
 // Applies the options in text (blank-separated words) on top of *options.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/program_info.h"
 #include "companions/tbcache/messages.h"
 #include "companions/tbcache/options.h"
 #include "companions/tbcache/resident.h"
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
     textPuts(usageText(), textStderr());
     textFlush(textStderr());
     return kExitUsage;
+  }
+  if (options.version) {
+    printVersion("tbcache");
+    return kExitOk;
   }
   if (options.help) {
     textPuts(usageText(), textStdout());

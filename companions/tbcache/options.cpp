@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
+#include "common/program_info.h"
 #include "common/scaled_count.h"
 #include "common/strings.h"
 #include "platform/bounded.h"
@@ -127,13 +128,15 @@ int parseCommandLine(int argc, char* const argv[], TbcacheOptions* options, char
     if (parseInterrupt(word, &options->interruptNumber)) continue;
     if (!strcmp(word, "-d") || !strcmp(word, "-s") || !strcmp(word, "-a"))
       rc = takeValue(&w, word, options, error, errorSize);
-    else if (!strcmp(word, "-h") || !strcmp(word, "--help"))
+    else if (standardOption(word) == kHelpOption)
       options->help = true;
+    else if (standardOption(word) == kVersionOption)
+      options->version = true;
     else
       rc = fail(error, errorSize, "unknown option", word);
     if (rc) return rc;
   }
-  if (options->interruptNumber < 0 && !options->help)
+  if (options->interruptNumber < 0 && !options->help && !options->version)
     return fail(error, errorSize, "missing", "/Inn");
   return 0;
 }
@@ -160,7 +163,7 @@ const char* usageText() {
          "           the least recently used pages go first\n"
          "  -a AGE   seconds a page is served before it is fetched anew (m, h, d\n"
          "           allowed; default 1d)\n"
-         "  -h       this text\n"
+         "  -h, --help  this text     --version  tbcache's version\n"
          "The options may come as one argument, split on blanks.\n"
          "tbcache starts its resident part and exits 0; it exits 1 when that part\n"
          "cannot start (already resident for nn, cache directory not usable) and\n"

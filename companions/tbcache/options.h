@@ -20,6 +20,7 @@ struct TbcacheOptions {
   int64_t sizeBound = 64 << 20;  // bytes kept of headers and bodies together
   int64_t maxAge = 24 * 60 * 60;  // seconds a page is served before it is fetched anew
   bool help = false;
+  bool version = false;
 };
 
 // Reads argv[1..argc-1]. 0, or -1 with a one-line reason in error.

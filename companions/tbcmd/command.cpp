@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/program_info.h"
 #include "common/strings.h"
 
 namespace {
@@ -66,7 +67,12 @@ int parseCommand(int argc, char** argv, Command* command) {
     command->kind = kCommandShell;
     return 0;
   }
-  if (strcasecmp(argv[1], "/c") != 0) return 0;  // kCommandBad
+  if (strcasecmp(argv[1], "/c") != 0) {
+    StandardOption asked = standardOption(argv[1]);
+    if (asked != kNoStandardOption) command->kind = asked == kHelpOption ? kCommandHelp : kCommandVersion;
+    else if (argv[1][0] == '-' || argv[1][0] == '/') command->unknown = argv[1];
+    return 0;  // kCommandBad unless asked
+  }
   if (!joinArguments(2, argc, argv, command->line, sizeof command->line)) return -1;
   const char* rest = afterCopy(command->line);
   if (*skipBlanks(command->line) == '\0')

@@ -9,6 +9,8 @@ enum CommandKind {
   kCommandCopy,   // "copy SRC DST", done by tbcmd itself
   kCommandLine,   // any other line, for /bin/sh -c
   kCommandBad,    // a broken copy line, or an unknown switch
+  kCommandHelp,     // --help, -h: the usage on standard output
+  kCommandVersion,  // --version
 };
 
 constexpr size_t kCommandPathSize = 4096;  // a host path (PATH_MAX), NUL included
@@ -18,6 +20,7 @@ struct Command {
   char line[8192] = "";  // the line after /c, blanks joining the arguments
   char source[kCommandPathSize] = "";
   char destination[kCommandPathSize] = "";
+  const char* unknown = nullptr;  // kCommandBad: the switch we do not know, or null
 };
 
 // Reads argv (argv[0] is the program). 0, or -1 when the line is too long.

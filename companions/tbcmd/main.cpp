@@ -1,5 +1,6 @@
 // tbcmd: the command processor the browser reaches through COMSPEC.
 //   tbcmd                 the user's $SHELL, interactively
+//   tbcmd --help, -h      the usage; --version its version
 //   tbcmd /c copy SRC DST copied here, byte for byte; no shell sees the names
 //   tbcmd /c LINE         LINE through /bin/sh -c, whose status is ours
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "common/program_info.h"
 #include "companions/tbcmd/command.h"
 #include "companions/tbcmd/copy.h"
 #include "companions/tbcmd/messages.h"
@@ -55,10 +57,14 @@ int runShell(const char* line) {
   return kExitNoShell;
 }
 
-int usage(const char* what) {
-  say(what, nullptr, 0);
-  textPrintf(textStderr(), "%s: tbcmd [/c copy SRC DST | /c LINE]\n", tbcmdText(kUsageText));
-  textFlush(textStderr());
+void printUsage(TextStream* out) {
+  textPrintf(out, "%s: tbcmd [/c copy SRC DST | /c LINE | --help | --version]\n", tbcmdText(kUsageText));
+  textFlush(out);
+}
+
+int usage(const char* what, const char* detail = nullptr) {
+  say(what, detail, 0);
+  printUsage(textStderr());
   return kExitUsage;
 }
 
@@ -73,7 +79,10 @@ int main(int argc, char** argv) {
     case kCommandShell: return runShell(nullptr);
     case kCommandCopy: return runCopy(command);
     case kCommandLine: return runShell(command.line);
+    case kCommandHelp: printUsage(textStdout()); return kExitOk;
+    case kCommandVersion: printVersion("tbcmd"); return kExitOk;
     case kCommandBad: break;
   }
+  if (command.unknown) return usage(tbcmdText(kUnknownOptionText), command.unknown);
   return usage(tbcmdText(kSyntaxText));
 }

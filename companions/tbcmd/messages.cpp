@@ -12,6 +12,7 @@ constexpr TextRow kRows[] = {
     {kSyntaxText, "構文が違います"},
     {kNoShellText, "シェルを起動できません"},
     {kUsageText, "使い方"},
+    {kUnknownOptionText, "知らないオプションです"},
 };
 
 }  // namespace

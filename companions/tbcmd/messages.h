@@ -9,6 +9,7 @@ enum TbcmdText : int {
   kSyntaxText,
   kNoShellText,
   kUsageText,  // the word before the usage line
+  kUnknownOptionText,  // before the switch named
   kTbcmdTextCount
 };
 

@@ -35,7 +35,17 @@ int screenLines() {
   }
 }
 
-int screenColumns() { return hostConsoleColumns(); }
+namespace {
+
+// Set once at start-up by a run that writes its page out (the dump); a
+// console's own width is the host's and is never kept here.
+int gWrittenColumns = 0;
+
+}  // namespace
+
+void setWrittenColumns(int columns) { gWrittenColumns = columns > 0 ? columns : 0; }
+
+int screenColumns() { return gWrittenColumns ? gWrittenColumns : hostConsoleColumns(); }
 int screenTextColumns() { return screenColumns() - 1; }
 
 void putString(const char* text) {

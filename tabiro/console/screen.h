@@ -8,6 +8,9 @@ int screenLines();                 // text rows of the console
 // fills one less (the last column would wrap).
 int screenColumns();
 int screenTextColumns();
+// A run that writes its page out instead of showing it has no console:
+// its pages are laid out as on one of columns (0: the console's again).
+void setWrittenColumns(int columns);
 void putString(const char* text);  // a NUL-terminated Shift_JIS text
 void showFunctionKeyLine(bool on);
 void setCursor(int column, int row);    // 0-based

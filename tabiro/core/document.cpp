@@ -192,6 +192,20 @@ void typeLocalText(Document* doc) {
   doc->saveFormats = saveFormatsOf(kTextDocument);
 }
 
+bool retypeDocument(Document* doc, const char* contentType) {
+  if (doc == nullptr || doc->kind == kMessageDocument || contentType == nullptr) return true;
+  char* copy = visibleTextCopy(contentType);
+  if (copy == nullptr) return false;
+  const MediaType* type = mediaTypeFor(contentType);
+  if (type->id == kUnknownId && isTextualType(contentType)) type = mediaTypeFor("text/plain");
+  hostFree(doc->contentType);
+  doc->contentType = copy;
+  doc->mediaType = type;
+  doc->kind = kindOf(type);
+  doc->saveFormats = saveFormatsOf(doc->kind);
+  return true;
+}
+
 Document* readResponse(const char* url, const char* bodyPath,
                        const char* headerPath) {
   if (url == nullptr && headerPath == nullptr) return nullptr;

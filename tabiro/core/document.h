@@ -39,3 +39,9 @@ int saveDocument(Document* doc, const char* destination, int formatIndex);
 const MediaType* mediaTypeByExtension(const char* url);
 // A local file no rule names that reads as text becomes a text document.
 void typeLocalText(Document* doc);
+// The type the user gave (the dump's -T) replaces the one the document was
+// read with: its media type, kind and save formats, and the Content-Type
+// value a text's character set is read from. A type the table does not
+// know is text when it is text/* or a text format, else data. Message
+// documents stay. False when memory runs out (the document is unchanged).
+bool retypeDocument(Document* doc, const char* contentType);

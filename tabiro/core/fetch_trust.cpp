@@ -221,6 +221,7 @@ bool reportedPin(const char* reportPath, char* key, size_t size) {
 }
 
 bool askLogin(const char* url, const char* realm, bool refused, char* line, size_t size) {
+  if (currentTrustStore().unattended) return false;
   char host[kTrustOriginField];
   if (!shownHost(url, host, sizeof host)) boundedCopy(host, sizeof host, "?");
   LoginAnswer answer;
@@ -233,6 +234,7 @@ bool askLogin(const char* url, const char* realm, bool refused, char* line, size
 }
 
 bool offerTrust(const char* reason, const char* reportPath) {
+  if (currentTrustStore().unattended) return false;
   const char* text = reason && *reason ? reason : tabiroText(kCertificateText);
   if (strncmp(text, kProgramPrefix, sizeof kProgramPrefix - 1) == 0)
     text += sizeof kProgramPrefix - 1;

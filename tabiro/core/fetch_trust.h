@@ -32,6 +32,9 @@ struct TrustStore {
   KeptLogin logins[kLoginsMax];
   KeptPin pins[kPinsMax];
   int nextLogin, nextPin;  // the slot written next, oldest first
+  // No one to ask (a run that writes its page out): a login asked for is
+  // not given, so the 401 is the page, and a key that failed is not trusted.
+  bool unattended;
 };
 
 // The store of the browser record in use (kept by browser.cpp).
@@ -82,6 +85,7 @@ bool reportedPin(const char* reportPath, char* key, size_t size);
 // for another host; refused: the server turned the last login down.
 // offerTrust: the reason (the fetch program's name taken off), the
 // certificate's subject, issuer and dates and the key that would be
-// trusted, from the report; true only for y.
+// trusted, from the report; true only for y. Both answer no at once in an
+// unattended run.
 bool askLogin(const char* url, const char* realm, bool refused, char* line, size_t size);
 bool offerTrust(const char* reason, const char* reportPath);

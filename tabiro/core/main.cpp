@@ -1,8 +1,10 @@
 // tabiro: start-up, then the screens until none is left, then shutdown.
 #include "platform/console_filter.h"
+#include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
 #include "tabiro/core/browser.h"
+#include "tabiro/core/dump.h"
 #include "tabiro/core/finished_page.h"
 #include "tabiro/core/loading.h"
 #include "tabiro/core/navigation.h"
@@ -14,9 +16,12 @@ namespace {
 void redrawOnResize(int, int) { showAtNewWidth(); }
 
 int run(int argc, char** argv) {
-  char* startUrl = nullptr;
+  StartOptions options;
   int status = 0;
-  if (startUp(argc, argv, &startUrl, &status) != 0) return status;
+  if (takeCommandLine(argc, argv, &options, &status) != 0) return status;
+  if (options.mode == kStartDump || options.mode == kStartSource) return runDump(&options);
+  char* startUrl = nullptr;
+  if (startUp(&options, &startUrl, &status) != 0) return status;
   // Start-up has made sure there is a keyboard; the terminal is given back
   // at every exit, signals included.
   if (terminalOpen() != 0) {
@@ -37,6 +42,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   installConsoleFilter();
+  installLocaleOutput();
   Browser browser;
   openBrowser(&browser);
   useBrowser(&browser);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/program_info.h"
 #include "platform/limits.h"
 #include "platform/work_names.h"
 #include "support/long_path.h"
@@ -42,19 +43,47 @@ const string kPage = "<a href=\"x.html#n\">x</a><img src=../i.gif>";
 const string kMarked = "#0&gt;<a href=\"x.html#n\">x</a>[1]<img src=../i.gif>";
 
 TEST(TagsiftCommandLine, UsageOnStandardOutput) {
-  const std::vector<std::vector<string>> cases = {
-      {}, {"-h"}, {"page.htm", "-x"}, {"-"}, {"a.htm", "b", "c"}, {"@order", "-v"},
-      {"@order", "a", "b", "c"},
+  // What the line holds, and the option the message names ("" for none).
+  const struct {
+    std::vector<string> args;
+    string named;
+  } cases[] = {
+      {{}, ""}, {{"page.htm", "-x"}, "-x"}, {{"-"}, "-"}, {{"a.htm", "b", "c"}, ""},
+      {{"@order", "-v"}, "-v"}, {{"@order", "a", "b", "c"}, ""}, {{"-x", "--bogus"}, "-x"},
   };
-  for (const auto& args : cases) {
+  for (const auto& c : cases) {
     ScratchDir dir;
     dir.write("page.htm", kPage);
-    RunResult r = runTagsift(dir, args);
+    RunResult r = runTagsift(dir, c.args);
+    const auto& args = c.args;
     string shown = args.empty() ? "(none)" : args[0] + " ... (" + std::to_string(args.size()) + ")";
     EXPECT_EQ(r.status, 255) << shown;
     EXPECT_EQ(r.out, kUsage) << shown;
-    EXPECT_EQ(r.err, "") << shown;
+    EXPECT_EQ(r.err, c.named.empty() ? "" : message(c.named + sjis(" は知らないオプションです。")))
+        << shown;
     EXPECT_FALSE(dir.exists("__HTML__.HTM")) << shown;
+  }
+}
+
+// -h and --help ask for the usage, --version for the build's version:
+// status 0, nothing else done.
+TEST(TagsiftCommandLine, HelpAndVersion) {
+  const struct {
+    std::vector<string> args;
+    string out;
+  } cases[] = {
+      {{"-h"}, kUsage},
+      {{"page.htm", "--help"}, kUsage},
+      {{"--version", "page.htm"}, string("tagsift ") + kProgramVersion + "\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("page.htm", kPage);
+    RunResult r = runTagsift(dir, c.args);
+    EXPECT_EQ(r.status, 0) << c.args[0];
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(r.err, "") << c.args[0];
+    EXPECT_FALSE(dir.exists("__HTML__.HTM")) << c.args[0];
   }
 }
 

@@ -34,6 +34,7 @@ TEST(TagsiftTexts, BytesAsPrintedBefore) {
        "%s \x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1\x81" "B"},
       {kProgressText, "[\x89\xf0\x90\xcd\x91\xce\x8f\xdb] %s\n[BaseURI] %s\n"},
       {kDoneText, "[\x8a\xae\x97\xb9]\n"},
+      {kUnknownOptionText, "%s \x82\xcd\x92m\x82\xe7\x82\xc8\x82\xa2\x83I\x83v\x83V\x83\x87\x83\x93\x82\xc5\x82\xb7\x81" "B"},
   };
   ASSERT_EQ(std::size(records), size_t(kTagsiftTextCount));
   for (const auto& r : records) {

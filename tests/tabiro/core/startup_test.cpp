@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "common/program_info.h"
 #include "platform/machine.h"
 #include "platform/machine_calls.h"
 #include "platform/memory.h"
 #include "support/scratch_dir.h"
 #include "tabiro/core/startup.h"
+#include "tabiro/texts.h"
 
 namespace {
 
@@ -26,39 +28,96 @@ namespace {
 
 std::string describe(const StartOptions& o) {
   auto text = [](const char* s) { return s ? std::string(s) : std::string("-"); };
+  const char* modes[] = {"", " dump", " source", " help", " version"};
   return "C=" + text(o.definitionFile) + " R=" + text(o.responseHeader) +
-         " U=" + text(o.startUrl) + (o.dFlag ? " D" : "");
+         " U=" + text(o.startUrl) + (o.dFlag ? " D" : "") + modes[o.mode] +
+         (o.noList ? " nolist" : "") + (o.columns ? " cols=" + std::to_string(o.columns) : "") +
+         (o.mediaType ? std::string(" T=") + o.mediaType : "");
 }
 
 struct CommandLineCase {
-  std::vector<const char*> args;
+  std::vector<std::string> args;  // "@/" stands for the scratch directory
   int rc;
-  const char* options;
+  const char* options;  // what was taken; for a mistake, the argument it names
 };
 
+std::string expand(const std::string& arg, const std::string& dir) {
+  return arg.rfind("@/", 0) == 0 ? dir + arg.substr(1) : arg;
+}
+
 TEST(StartupTest, CommandLine) {
+  ScratchDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  dir.write("page.html", "<p>x");
   const CommandLineCase cases[] = {
       {{}, kCommandLineOk, "C=- R=- U=-"},
       {{"/Cx.def"}, kCommandLineOk, "C=x.def R=- U=-"},
       {{"-cx.def"}, kCommandLineOk, "C=x.def R=- U=-"},
+      {{"-c/etc/x"}, kCommandLineOk, "C=/etc/x R=- U=-"},
       {{"/C"}, kCommandLineOk, "C= R=- U=-"},
-      {{"/Ca", "-Cb"}, kCommandLineOk, "C=b R=- U=-"},
+      {{"-C"}, kCommandLineOk, "C= R=- U=-"},
+      {{"/Ca", "-Cb.def"}, kCommandLineOk, "C=b.def R=- U=-"},
       {{"http://h/", "/D", "/d"}, kCommandLineOk, "C=- R=- U=http://h/ D"},
       {{"/Rh.hed"}, kCommandLineOk, "C=- R=- U=-"},  // dropped without a URL
       {{"/rh.hed", "u", "/Rg.hed"}, kCommandLineOk, "C=- R=g.hed U=u"},
-      {{"u", "v"}, kCommandLineUsage, ""},
-      {{"/X"}, kCommandLineUsage, ""},
-      {{"-"}, kCommandLineUsage, ""},
-      {{"/"}, kCommandLineUsage, ""},
-      {{"u", "/Dx", "/Q"}, kCommandLineUsage, ""},
+      // A path that exists is what to open, whatever letter follows its "/".
+      {{"@/page.html"}, kCommandLineOk, "C=- R=- U=@/page.html"},
+      {{"@/"}, kCommandLineOk, "C=- R=- U=@/"},
+      {{"/"}, kCommandLineOk, "C=- R=- U=/"},
+      {{"/dev/null"}, kCommandLineOk, "C=- R=- U=/dev/null"},
+      {{"@/page.html#s2"}, kCommandLineOk, "C=- R=- U=@/page.html#s2"},
+      {{"/Rnone.hed", "@/page.html"}, kCommandLineOk, "C=- R=none.hed U=@/page.html"},
+      // The options by name; a name is never a letter and its value.
+      {{"-dump", "u"}, kCommandLineOk, "C=- R=- U=u dump"},
+      {{"--dump", "-nolist", "-cols", "40", "u"}, kCommandLineOk, "C=- R=- U=u dump nolist cols=40"},
+      {{"-source", "-cols=21", "u"}, kCommandLineOk, "C=- R=- U=u source cols=21"},
+      {{"-dump", "-source", "u"}, kCommandLineOk, "C=- R=- U=u source"},
+      {{"-dump", "-T", "text/html", "-"}, kCommandLineOk, "C=- R=- U=- dump T=text/html"},
+      {{"-cols", "80", "-dump", "-C", "x"}, kCommandLineOk, "C= R=- U=x dump cols=80"},
+      {{"-cfg"}, kCommandLineUnknown, "-cfg"},
+      {{"--cfg"}, kCommandLineUnknown, "--cfg"},
+      {{"-Cb"}, kCommandLineUnknown, "-Cb"},  // a word: /Cb, not -Cb, names the file b
+      {{"-dumpx", "u"}, kCommandLineUnknown, "-dumpx"},
+      {{"--dump=yes"}, kCommandLineUnknown, "--dump=yes"},
+      {{"-dump", "-cols"}, kCommandLineNoValue, "-cols"},
+      {{"-dump", "u", "-T"}, kCommandLineNoValue, "-T"},
+      {{"-cols", "20", "u"}, kCommandLineBadColumns, "20"},
+      {{"-cols", "81", "u"}, kCommandLineBadColumns, "81"},
+      {{"-cols=4x", "u"}, kCommandLineBadColumns, "-cols=4x"},
+      {{"-cols", "u"}, kCommandLineBadColumns, "u"},
+      // "--" ends the options.
+      {{"--", "-dump"}, kCommandLineOk, "C=- R=- U=-dump"},
+      {{"-dump", "--", "/Cx"}, kCommandLineOk, "C=- R=- U=/Cx dump"},
+      {{"--", "a", "b"}, kCommandLineUsage, "b"},
+      // Help and version win over whatever else the line holds.
+      {{"-h"}, kCommandLineOk, "C=- R=- U=- help"},
+      {{"--help", "-cfg"}, kCommandLineOk, "C=- R=- U=- help"},
+      {{"-help"}, kCommandLineOk, "C=- R=- U=- help"},
+      {{"u", "--version"}, kCommandLineOk, "C=- R=- U=u version"},
+      // The old mistakes keep their usage text.
+      {{"u", "v"}, kCommandLineUsage, "v"},
+      {{"/X"}, kCommandLineUsage, "/X"},
+      {{"-X"}, kCommandLineUsage, "-X"},
+      {{"/?"}, kCommandLineUsage, "/?"},
+      {{"-"}, kCommandLineUsage, "-"},  // standard input is a page only for -dump
+      {{"u", "/Dx", "/Q"}, kCommandLineUsage, "/Q"},
   };
   for (const auto& c : cases) {
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(expand(a, dir.path));
     std::vector<char*> argv{const_cast<char*>("tabiro")};
-    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    for (auto& a : args) argv.push_back(a.data());
+    std::string shown = args.empty() ? "(none)" : args[0];
     StartOptions o;
     int rc = parseCommandLine(int(argv.size()), argv.data(), &o);
-    EXPECT_EQ(rc, c.rc) << c.options;
-    if (rc == kCommandLineOk) { EXPECT_EQ(describe(o), c.options); }
+    EXPECT_EQ(rc, c.rc) << shown;
+    std::string expected = c.options;
+    for (size_t at; (at = expected.find("U=@/")) != std::string::npos;)
+      expected.replace(at + 2, 1, dir.path);
+    if (rc == kCommandLineOk)
+      EXPECT_EQ(describe(o), expected) << shown;
+    else if (rc != kCommandLineUsage || o.mistake)
+      EXPECT_EQ(std::string(o.mistake ? o.mistake : "(none)"), expected) << shown;
   }
 }
 
@@ -127,6 +186,9 @@ TEST(StartupTest, StartArgumentForms) {
   std::string absolute = dir.at("docs/page.html");
   o.startUrl = absolute.c_str();
   EXPECT_EQ(startUrl(o), root + "/docs/page.html");
+  // With /R a path is the body's file: URL too.
+  o.responseHeader = "h.hed";
+  EXPECT_EQ(startUrl(o), "ngres:///" + std::string(real + 1) + "/docs/page.html?h.hed");
   ASSERT_EQ(chdir(cwd), 0);
 }
 
@@ -236,8 +298,9 @@ class ProgramTest : public ::testing::Test {
     _exit(127);
   }
 
-  // Standard input from /dev/null, output and errors through pipes.
-  ProgramRun run(const std::vector<std::string>& args) {
+  // Standard input from /dev/null, output and errors through pipes, in
+  // the locale given (C: the Shift_JIS bytes as they are).
+  ProgramRun run(const std::vector<std::string>& args, const char* locale = "C") {
     int out[2], err[2];
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
@@ -249,6 +312,7 @@ class ProgramTest : public ::testing::Test {
       dup2(err[1], 2);
       close(out[0]);
       close(err[0]);
+      setenv("LC_ALL", locale, 1);
       exec(args, nullptr);
     }
     close(out[1]);
@@ -293,6 +357,32 @@ class ProgramTest : public ::testing::Test {
     return r;
   }
 
+  // Keys from a pseudo terminal, standard output into the file out.txt:
+  // what reached the terminal (standard error) lands in out.
+  ProgramRun runOutputToFile(const std::vector<std::string>& args) {
+    int master;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      int file = open((dir_ + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file < 0 || dup2(file, 1) < 0) _exit(126);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      exec(args, nullptr);
+    }
+    ProgramRun r;
+    char buf[4096];
+    for (pollfd p{master, POLLIN, 0}; poll(&p, 1, 10000) > 0;) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      r.out.append(buf, size_t(n));
+    }
+    kill(pid, SIGKILL);
+    int st;
+    waitpid(pid, &st, 0);
+    close(master);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+
   bool workBaseEmpty() {
     std::string listing;
     FILE* p = popen(("ls -A '" + dir_ + "/tmp'").c_str(), "r");
@@ -305,27 +395,77 @@ class ProgramTest : public ::testing::Test {
   std::string dir_;
 };
 
-const char kUsage[] =
-    "TABIRO on KUMO v0.4j  for PC-98x1/PC-88VA\n\n"
-    "書式： TABIRO [option] url\n"
-    "       URL\n"
-    "         http://host.domain:port/path/name  \n"
-    "         file:///d:/path/name               (ローカルファイル)\n\n"
-    "       オプション\n"
-    "         /C設定ファイル名  設定ファイルを指定\n\n"
-    "       起動後[F1]または[?]キーで操作方法を表示\n"
-    "       TABIRO と同じディレクトリに TABIRO.DEF/TBHELP.TXT/MYHOME.HTMが必要。\n\n";
-
 TEST_F(ProgramTest, UsageForBadCommandLines) {
   file("bad.def", "xx\n");
   const std::vector<std::vector<std::string>> cases = {
-      {"/X"}, {"-"}, {"/"}, {"a", "b"}, {"/Cbad.def", "/Q"}, {"/D", "u", "/Rh", "v"}};
+      {"/X"}, {"-X"}, {"/?"}, {"-"}, {"a", "b"}, {"/Cbad.def", "/Q"}, {"/D", "u", "/Rh", "v"}};
   for (const auto& args : cases) {
     ProgramRun r = run(args);
-    EXPECT_EQ(toUtf8(r.out), kUsage) << args[0];
+    EXPECT_EQ(r.out, tabiroText(kUsageText)) << args[0];
     EXPECT_EQ(r.err, "") << args[0];
     EXPECT_EQ(r.status, kUsageStatus) << args[0];
   }
+}
+
+// The usage asked for, and the version of the build, go to standard
+// output with status 0; a mistake is named on standard error.
+TEST_F(ProgramTest, HelpVersionAndMistakes) {
+  struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, 0, tabiroText(kUsageText), ""},
+      {{"-h", "/X"}, 0, tabiroText(kUsageText), ""},
+      {{"--version"}, 0, std::string("tabiro ") + kProgramVersion + "\n", ""},
+      {{"-cfg"}, 1, "", "tabiro: -cfg は知らないオプションです (tabiro --help で一覧を表示)\n"},
+      {{"--dump=1"}, 1, "", "tabiro: --dump=1 は知らないオプションです (tabiro --help で一覧を表示)\n"},
+      {{"-dump", "-cols", "200", "u"}, 1, "", "tabiro: -cols には 21 から 80 の数を指定してください: 200\n"},
+      {{"-dump", "-T"}, 1, "", "tabiro: -T の後に値を指定してください\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun r = run(c.args);
+    EXPECT_EQ(r.out, c.out) << c.args[0];
+    EXPECT_EQ(toUtf8(r.err), c.err) << c.args[0];
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+  }
+  EXPECT_TRUE(workBaseEmpty());
+}
+
+// What each start argument opens, through the whole program: on a
+// terminal the page it shows, without one what it writes or says.
+TEST_F(ProgramTest, StartArguments) {
+  mkdir((dir_ + "/docs").c_str(), 0700);
+  file("docs/page.html", "<title>One</title><p>PAGE ONE TEXT</p>");
+  file("docs/raw.html", "<p><b>RAW BODY</b></p>");
+  file("-dash.html", "<p>DASH PAGE</p>");
+  file("h.hed", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+  file("bad.def", "[general]\n\n\n100 zz\n");
+  std::string page = dir_ + "/docs/page.html";
+  struct {
+    std::vector<std::string> args;
+    bool onTerminal;
+    int status;
+    std::string seen;  // in what the terminal showed, else in standard output
+  } cases[] = {
+      {{page}, true, 0, "PAGE ONE TEXT"},
+      {{dir_ + "/docs/"}, true, 0, "raw.html"},
+      {{"/dev/"}, true, 0, "/dev/ の一覧"},  // not /D and "ev/"
+      {{"/Rh.hed", dir_ + "/docs/raw.html"}, true, 0, "<p><b>RAW BODY</b></p>"},  // the text as it is
+      {{"--", "-dash.html"}, true, 0, "DASH PAGE"},
+      {{"-dump", page}, false, 0, "PAGE ONE TEXT"},
+      {{"-dump", "--", "-dash.html"}, false, 0, "DASH PAGE"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun r = c.onTerminal ? runOnTerminal(c.args) : run(c.args, "C.UTF-8");
+    EXPECT_NE(r.out.find(c.seen), std::string::npos) << c.args[0] << "\n" << r.out;
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+  }
+  // /C with a file that exists nowhere as a path: the definition file.
+  ProgramRun r = run({"/Cbad.def", page});
+  EXPECT_EQ(toUtf8(r.err), "[bad.def の 4 行目に誤りがあります。:文法エラー]\a\n");
+  EXPECT_EQ(r.status, 4);
+  EXPECT_TRUE(workBaseEmpty());
 }
 
 struct DefinitionCase {
@@ -402,14 +542,22 @@ TEST_F(ProgramTest, SpecialSettingsReachTheirHandlers) {
   EXPECT_EQ(r.status, 4);
 }
 
-TEST_F(ProgramTest, NoKeyboardRefusesToStart) {
-  file("good.def", "[general]\n101 3\n");
-  for (const auto& args : std::vector<std::vector<std::string>>{{"/Cgood.def"},
-                                                                 {"/Cgood.def", "/Rh.hed"}}) {
-    ProgramRun r = run(args);
-    EXPECT_EQ(toUtf8(r.err), "[このマシンにはキーボードがありません。]\a\n");
-    EXPECT_EQ(r.status, 1);
-  }
+// Without -dump a run in a pipe is told of -dump, in the locale's code,
+// with no bell; a terminal whose machine has no keyboard still says so.
+TEST_F(ProgramTest, NoTerminalSaysUseDump) {
+  const std::string input = "[標準入力が端末ではありません。ページを書き出すには -dump を使ってください。]\n";
+  const std::string output = "[標準出力が端末ではありません。ページを書き出すには -dump を使ってください。]";
+  ProgramRun r = run({"http://127.0.0.1:1/"});
+  EXPECT_EQ(toUtf8(r.err), input);  // C: the Shift_JIS bytes
+  EXPECT_EQ(r.status, 1);
+  r = run({"http://127.0.0.1:1/"}, "C.UTF-8");
+  EXPECT_EQ(r.err, input);  // UTF-8 as it is
+  EXPECT_EQ(r.status, 1);
+  r = runOutputToFile({"http://127.0.0.1:1/"});
+  EXPECT_NE(r.out.find(output), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\a'), std::string::npos);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(workBaseEmpty());
 }
 
 TEST_F(ProgramTest, StartsOnATerminalWithTheShippedFile) {
@@ -429,6 +577,8 @@ TEST_F(ProgramTest, Setting102ForcesTheMachineType) {
   for (const auto& c : cases) {
     ProgramRun r = runOnTerminal({c.def}, c.machine);
     EXPECT_EQ(r.status, c.status) << c.def << " " << (c.machine ? c.machine : "");
+    bool refused = r.out.find("[このマシンにはキーボードがありません。]") != std::string::npos;
+    EXPECT_EQ(refused, c.status == 1) << c.def << "\n" << r.out;
   }
 }
 
