@@ -518,7 +518,8 @@ TEST_F(ProgramTest, TheUsersOwnFileAndItsFaults) {
   const DefinitionCase cases[] = {
       {{}, 3, "[" + user + " の 3 行目に誤りがあります。:文法エラー]\a\n"},
       {{"http://h/"}, 3, "[" + user + " の 3 行目に誤りがあります。:文法エラー]\a\n"},
-      {{"/Cgood.def"}, 1, "[このマシンにはキーボードがありません。]\a\n"},
+      // Read whole: start-up goes on to the terminal, which a pipe is not.
+      {{"/Cgood.def"}, 1, "[標準入力が端末ではありません。ページを書き出すには -dump を使ってください。]\n"},
   };
   for (const auto& c : cases) {
     ProgramRun r = run(c.args);
