@@ -137,6 +137,14 @@ constexpr TextRow kTexts[] = {
     {kFetchTlsText, "TLS の接続または証明書の確認に失敗しました。"},
     {kFetchTransferText, "転送に失敗しました。"},
     {kCommandFailedText, "\r\nコマンドが終了コード %d で終わりました。何かキーを押してください。"},
+    {kFetchStoppedText, "取得を中止しました"},
+    {kSchemeNotFetchedText, "%s: の URL は開けません"},
+    {kNoEarlierPageText, "これより前のページはありません"},
+    {kNoLaterPageText, "これより先のページはありません"},
+    {kNoSearchYetText, "まだ検索していません (/ で検索)"},
+    {kControlDisabledText, "この部品は使えません (disabled)"},
+    {kControlReadOnlyText, "この部品は書き換えられません (readonly)"},
+    {kScriptButtonText, "このボタンはスクリプト用で、何もしません"},
     {kFetchFailurePageText, "%s\r\n\r\n%s\r\n%s\r\n"},
 };
 

@@ -108,6 +108,14 @@ enum TabiroText : int {
   kFetchTlsText,
   kFetchTransferText,
   kFetchFailurePageText,   // %s the status's text, %s the URL, %s the program's reason
+  kFetchStoppedText,       // CTRL+C stopped a fetch: the note over the page kept
+  kSchemeNotFetchedText,   // %s: the scheme of a URL retrieval never reads (bottom line)
+  kNoEarlierPageText,      // the bottom line for a key that cannot act
+  kNoLaterPageText,
+  kNoSearchYetText,
+  kControlDisabledText,
+  kControlReadOnlyText,
+  kScriptButtonText,
   kCommandFailedText,      // %d: the status a viewer's or the shell's command ended with
   kTabiroTextCount
 };

@@ -100,16 +100,37 @@ void makeMessageDocuments(Document* docs) {
 
 }  // namespace
 
-Document* messageDocument(int n) {
-  if (n < 0 || n >= kMessageCount) return nullptr;
+namespace {
+
+MessageDocuments& madeMessageDocuments() {
   MessageDocuments& m = currentMessageDocuments();
   if (!m.made) {
     makeMessageDocuments(m.docs);
+    m.stopped = m.docs[kMessageFetchFailed];
+    m.stopped.messageText = tabiroText(kFetchStoppedText);
     m.made = true;
   }
+  return m;
+}
+
+}  // namespace
+
+Document* messageDocument(int n) {
+  if (n < 0 || n >= kMessageCount) return nullptr;
+  MessageDocuments& m = madeMessageDocuments();
   // Looked up on every use, as the entry may be renamed or gone.
   m.docs[n].mediaType = mediaTypeFor("tabiro/message");
   return &m.docs[n];
+}
+
+Document* fetchStoppedDocument() {
+  MessageDocuments& m = madeMessageDocuments();
+  m.stopped.mediaType = mediaTypeFor("tabiro/message");
+  return &m.stopped;
+}
+
+bool isFetchStopped(const Document* doc) {
+  return doc && doc == &currentMessageDocuments().stopped;
 }
 
 namespace {

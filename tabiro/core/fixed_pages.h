@@ -33,6 +33,7 @@ const char* bookmarkUrl(DataProblem* why);
 // The fixed message documents of one browser record, made on first use.
 struct MessageDocuments {
   Document docs[kMessageCount];
+  Document stopped;  // fetchStoppedDocument
   bool made;
 };
 // The documents of the browser record in use (kept by browser.cpp).
@@ -43,6 +44,12 @@ MessageDocuments& currentMessageDocuments();
 // the URL, and the program's reason line (Shift_JIS; null or "" for none).
 // Freed by releaseDocument; message 5 itself when memory runs out.
 Document* fetchFailureDocument(int status, const char* url, const char* reason);
+
+// What retrieval answers for a fetch the user stopped (CTRL+C): a fixed
+// message document, which a load shows only where no page can stay on
+// display.
+Document* fetchStoppedDocument();
+bool isFetchStopped(const Document* doc);
 
 // The fixed message document n (0 to 7), null otherwise. Never freed: it
 // lives as long as the browser record.

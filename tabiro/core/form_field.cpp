@@ -192,8 +192,9 @@ Act edited(Screen* screen, FormSet* set, FormControl* c) {
   return noted(kShowAgain, note);
 }
 
+// A control that cannot act says why on the bottom line.
 Act actOn(Screen* screen, FormSet* set, FormControl* c) {
-  if (c->disabled) return done(kNothing);
+  if (c->disabled) return noted(kNothing, tabiroText(kControlDisabledText));
   if (is(c, "checkbox") || is(c, "radio"))
     return done(toggleControl(set, c) == 0 ? kShowAgain : kNothing);
   if (is(c, "select"))
@@ -204,7 +205,8 @@ Act actOn(Screen* screen, FormSet* set, FormControl* c) {
     return done(kShowAgain);
   }
   if (is(c, "submit") || is(c, "image")) return submitted(screen, set, c);
-  if (is(c, "button") || c->readonly) return done(kNothing);
+  if (is(c, "button")) return noted(kNothing, tabiroText(kScriptButtonText));
+  if (c->readonly) return noted(kNothing, tabiroText(kControlReadOnlyText));
   return edited(screen, set, c);
 }
 

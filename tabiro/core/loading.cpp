@@ -20,6 +20,7 @@
 #include "tabiro/core/cache_client.h"
 #include "tabiro/core/document.h"
 #include "tabiro/core/finished_page.h"
+#include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/fragments.h"
 #include "tabiro/core/history_item.h"
 #include "tabiro/core/local_reach.h"
@@ -61,6 +62,40 @@ Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned
 
 // Fragment names are cut to what the bottom line holds beside the note.
 constexpr size_t kNoteFragmentMax = 40;
+// So is a scheme retrieval does not read.
+constexpr size_t kNoteSchemeMax = 24;
+
+// A URL retrieval never reads (mailto:, javascript:, ftp: without a
+// proxy...) leaves the page on display and says so, naming its scheme.
+void noteSchemeNotFetched(const char* url) {
+  size_t length = urlSchemeLength(url);
+  char scheme[kNoteSchemeMax * 3 + 1];
+  boundedCopy(scheme, length + 1 < sizeof scheme ? length + 1 : sizeof scheme, length ? url : "?");
+  for (char* c = scheme; *c; ++c) *c = asciiLower(*c);
+  char shown[kNoteSchemeMax * 4 + 1];
+  visibleText(scheme, shown, sizeof shown);
+  shown[textCutLength(hostTextCode(), shown, kNoteSchemeMax)] = '\0';
+  char note[sizeof shown + 64];
+  snprintf(note, sizeof note, tabiroText(kSchemeNotFetchedText), shown);
+  showBottomNote(note);
+}
+
+// Whether a load stops before anything changes: a scheme retrieval does
+// not read, with a page on display that can stay. With none open yet
+// (start-up) the message page stands in.
+bool refusedScheme(const char* url) {
+  if (retrievesScheme(url) || screenCount() == 0 || !currentView()) return false;
+  noteSchemeNotFetched(url);
+  return true;
+}
+
+// A new screen whose first page did not come (its fetch was stopped)
+// closes again: the screen on display stays.
+Screen* keptIfShown(Screen* screen) {
+  if (!screen || screen->document) return screen;
+  closeScreen(screen);
+  return nullptr;
+}
 
 void noteUnknownFragment(const char* fragment) {
   char shown[kNoteFragmentMax + 1];
@@ -220,6 +255,7 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   if (!copy) return;
   // Schemes are case-insensitive: one spelling for the programs and the cache.
   lowerScheme(copy->url);
+  if (screen->document && refusedScheme(copy->url)) return releaseHistoryItem(copy);
   const char* hash = urlFragment(copy->url);
   // A reload always fetches; a fragment or a kept row of the page on
   // display only moves the view.
@@ -232,11 +268,20 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   textPrintf(textStdout(), "\ngoto %s\n", shown ? shown : "");
   hostFree(shown);
   suspendDisplay();
+  Document* doc = documentFor(screen, fetched, flags);
+  releaseHistoryItem(fetched);
+  // A fetch the user stopped leaves the page as it was, without an entry;
+  // a new screen stays empty, for its opener to close.
+  if (isFetchStopped(doc) && (screen->document || screenCount() > 1)) {
+    releaseHistoryItem(copy);
+    resumeDisplay();
+    showBottomNote(tabiroText(kFetchStoppedText));
+    return;
+  }
   releaseViewAndDocument(screen);
   releaseHistoryItem(screen->item);
   screen->item = copy;
-  screen->document = documentFor(screen, fetched, flags);
-  releaseHistoryItem(fetched);
+  screen->document = doc;
   showDocument(screen, copy, flags);
   hash = urlFragment(copy->url);
   bool found = placeView(screen, hash ? hash + 1 : nullptr, at);
@@ -261,16 +306,16 @@ void loadUrl(Screen* screen, const char* url, unsigned flags) {
 
 // No URL would leave a screen without a page that no key could close.
 Screen* openScreenWithUrl(const char* url, unsigned flags) {
-  if (!url || !*url) return nullptr;
+  if (!url || !*url || refusedScheme(url)) return nullptr;
   Screen* screen = openScreenOrSay();
   loadUrl(screen, url, flags);
-  return screen;
+  return keptIfShown(screen);
 }
 
 Screen* openScreenWithItem(const HistoryItem* item, unsigned flags) {
-  if (!item || !reachAgreed(item)) return nullptr;
+  if (!item || refusedScheme(item->url) || !reachAgreed(item)) return nullptr;
   Screen* screen = openScreenOrSay();
   loadItemAt(screen, item, flags, nullptr);
-  return screen;
+  return keptIfShown(screen);
 }
 

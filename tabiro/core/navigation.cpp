@@ -56,11 +56,12 @@ void reloadWith(Screen* screen, unsigned flags) {
 
 // Back and Forward: the entry's page at the row it had when it was left.
 // A page reached by POST is asked for first; refused, the step is undone.
+// At either end the bottom line says there is nowhere to go.
 void goToEntry(Screen* screen, const char* (*step)(HistoryRing*),
-               const char* (*undo)(HistoryRing*)) {
+               const char* (*undo)(HistoryRing*), TabiroText atTheEnd) {
   keepReadingPosition(screen);
   const char* url = step(screen->history);
-  if (!url) return;
+  if (!url) return showBottomNote(tabiroText(atTheEnd));
   const PostBody* post = historyPost(screen->history);
   if (!repostAgreed(post)) {
     undo(screen->history);
@@ -100,8 +101,8 @@ void doShell(Screen*) {
   runShell();
   resumeDisplay();
 }
-void doPreviousPage(Screen* s) { goToEntry(s, historyBack, historyForward); }
-void doNextPage(Screen* s) { goToEntry(s, historyForward, historyBack); }
+void doPreviousPage(Screen* s) { goToEntry(s, historyBack, historyForward, kNoEarlierPageText); }
+void doNextPage(Screen* s) { goToEntry(s, historyForward, historyBack, kNoLaterPageText); }
 // A note of text with what stands in the way of the user's data, cut to
 // the bottom line.
 void noteDataProblem(TabiroText text, const DataProblem& why) {

@@ -214,6 +214,7 @@ namespace {
 // page); for a body cut at a limit, the part that came is kept with the
 // response's header.
 FetchOutcome fetchOutcome(const ChildResult& result) {
+  if (result.termination == kChildInterrupted) return kFetchStopped;
   if (result.termination != kChildNormal || !netgrabGaveResponse(result.status))
     return kFetchFailed;
   return result.status == kStatusBodyCut ? kFetchBodyCut : kFetchResponse;

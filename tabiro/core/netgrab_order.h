@@ -16,7 +16,8 @@ struct HistoryItem;
 bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
                      const char* orderPath, const char* pin, const char* loginScheme);
 
-enum FetchOutcome { kFetchFailed, kFetchResponse, kFetchBodyCut };
+// kFetchStopped: the user stopped it (CTRL+C ended netgrab).
+enum FetchOutcome { kFetchFailed, kFetchResponse, kFetchBodyCut, kFetchStopped };
 
 // Runs netgrab on the order; login ("user:password", or null) goes on its
 // standard input. *status gets the exit status (-1 when the program did

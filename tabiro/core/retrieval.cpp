@@ -253,7 +253,10 @@ Document* fetchByProgram(const HistoryItem* item, unsigned flags) {
   if (t.login[0] && outcome == kFetchResponse) keepLogin(t.origin, t.realm, t.login);
   keepFetchNote();
   Document* doc = nullptr;
-  if (outcome != kFetchFailed) {
+  if (outcome == kFetchStopped) {
+    hostDelete(body);
+    doc = fetchStoppedDocument();
+  } else if (outcome != kFetchFailed) {
     char response[kPathField];
     boundedCopy(response, sizeof response, workPath(kResponseName));
     doc = readCopiedResponse(asked->url, body, response);
@@ -370,6 +373,15 @@ const SchemeRule* schemeRuleFor(const UrlParts& parts) {
   }
   return nullptr;
 }
+
+}  // namespace
+
+bool retrievesScheme(const char* url) {
+  UrlParts parts;
+  return url && schemeRuleFor(*splitUrl(url, &parts)) != nullptr;
+}
+
+namespace {
 
 Document* retrieveByScheme(const HistoryItem* item, unsigned flags) {
   UrlParts parts;

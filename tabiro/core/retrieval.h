@@ -17,8 +17,13 @@ FetchNotes& currentFetchNotes();
 // The note once, when one waits and none was shown before; null else.
 const char* takeFetchNotice();
 
-// Never null: a message document on any failure.
+// Never null: a message document on any failure, fetchStoppedDocument
+// when the user stopped the fetch.
 Document* retrieveItem(const HistoryItem* item, unsigned flags);
+// Whether retrieval reads URLs of this one's scheme (http, file, ngres;
+// https and ftp as the settings allow). mailto:, javascript: and the
+// like are never fetched.
+bool retrievesScheme(const char* url);
 
 // The steps of retrieveItem. Each returns a document (possibly a message
 // document) or, for lookUpCache, null when the cache has nothing.

@@ -121,8 +121,11 @@ bool runSearchCommand(int16_t command) {
       return true;
     case kCmdSearchNext:
     case kCmdSearchPrevious:
-      // Nothing searched for yet: the prompt first.
-      if (state().ready || askForText()) search(command == kCmdSearchNext);
+      // Nothing searched for yet: the key says how to start.
+      if (state().ready)
+        search(command == kCmdSearchNext);
+      else
+        say(kNoSearchYetText);
       return true;
     default: return false;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,89 @@ TEST_F(NavigationTest, FixedPagesLoadTheirUrls) {
     EXPECT_STREQ(s->item->url, c.url());
     EXPECT_EQ(history(s).substr(history(s).rfind('*')), std::string("*") + c.url() + " ");
   }
+}
+
+// A URL of a scheme retrieval does not read, typed, followed or asked for
+// in a new screen, leaves the page, its history and the screens as they
+// were, and the bottom line names the scheme. With no page open yet (the
+// start page) the message page stands in.
+TEST_F(NavigationTest, SchemesNotFetchedLeaveThePageWithANote) {
+  struct {
+    const char* url;
+    const char* scheme;
+  } cases[] = {
+      {"mailto:someone@example.com", "mailto"}, {"javascript:alert(1)", "javascript"},
+      {"tel:+81-3-0000-0000", "tel"},            {"data:text/html,<p>x", "data"},
+      {"gopher://h/1", "gopher"},                {"ftp://h/file", "ftp"},  // no proxy
+      {"MailTo:x", "mailto"},
+  };
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  Document* page = s->document;
+  fetched();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string note = std::string(c.scheme) + ": の URL は開けません";
+    loadUrl(s, c.url, 0);
+    EXPECT_EQ(screenRow(24), note);
+    command(s, "L", kCtrlBit);  // the page painted again, without the note
+    EXPECT_EQ(screenRow(24), "");
+    HistoryItem* link = makeHistoryItem(c.url, "http://h/a");
+    openScreenWithItem(link, 0);
+    releaseHistoryItem(link);
+    EXPECT_EQ(screenRow(24), note);
+    EXPECT_EQ(fetched(), "");
+    EXPECT_EQ(s->document, page);
+    EXPECT_EQ(history(s), "*http://h/a ");
+    EXPECT_EQ(screenRow(0), "page text");
+    EXPECT_EQ(screenCount(), 1);
+  }
+  closeAllScreens();
+  Screen* start = openScreenWithUrl("mailto:x", 0);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->document, messageDocument(kMessageUnsupportedProtocol));
+}
+
+// CTRL+C ends the fetch program by SIGINT: the page on display stays,
+// with no history entry and no error page, and says the fetch was
+// stopped; a new screen whose first fetch was stopped is not kept. With
+// no page to stay (the start page) the stopped fetch has a page saying so.
+TEST_F(NavigationTest, StoppedFetchKeepsThePageWithANote) {
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  Document* page = s->document;
+  std::set<std::string> files = area.workFiles();
+  area.script("netgrab", "kill -INT $$");
+  for (const char* key : {"", "R", "SHIFT+RETURN"}) {
+    SCOPED_TRACE(key);
+    if (!*key)
+      loadUrl(s, "http://h/slow", 0);
+    else if (key[0] == 'R')
+      command(s, "R");
+    else
+      EXPECT_EQ(openScreenWithUrl("http://h/slow", 0), nullptr);
+    EXPECT_EQ(s->document, page);
+    EXPECT_STREQ(s->item->url, "http://h/a");
+    EXPECT_EQ(history(s), "*http://h/a ");
+    EXPECT_EQ(screenCount(), 1);
+    EXPECT_EQ(currentView(), s->view);
+    EXPECT_EQ(screenRow(0), "page text");
+    EXPECT_EQ(screenRow(24), "取得を中止しました");
+    EXPECT_EQ(area.workFiles(), files);  // the body that did not come is gone
+  }
+  closeAllScreens();
+  Screen* start = openScreenWithUrl("http://h/slow", 0);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->document, fetchStoppedDocument());
+  EXPECT_EQ(screenRow(0), "取得を中止しました");
+}
+
+// LEFT on the first entry and RIGHT on the last say why nothing moved.
+TEST_F(NavigationTest, HistoryEndsSayWhy) {
+  Screen* s = openScreenWithUrl("http://h/a", 0);
+  command(s, "LEFT");
+  EXPECT_EQ(screenRow(24), "これより前のページはありません");
+  command(s, "RIGHT");
+  EXPECT_EQ(screenRow(24), "これより先のページはありません");
+  EXPECT_EQ(screenRow(0), "page text");
 }
 
 TEST_F(NavigationTest, UnboundKeysAndOtherEventKindsDoNothing) {

@@ -102,13 +102,20 @@ TEST_F(SearchTest, NothingFoundAndPromptsLeft) {
   EXPECT_EQ(row(0), "line 02");
 }
 
-TEST_F(SearchTest, NextBeforeAnySearchAsksFirst) {
+// N and SHIFT+N before any search cannot act: the bottom line says how to
+// start one, the page stays, and the next key goes to the page.
+TEST_F(SearchTest, NextBeforeAnySearchSaysHowToStart) {
   show(needlePage());
-  key("N", 'n');
-  scriptText("needle");
-  key("RETURN", '\r');
+  for (uint8_t shift : {0, 1}) {
+    SCOPED_TRACE(shift);
+    key("N", shift ? 'N' : 'n', shift);
+    deliverQueued();
+    EXPECT_EQ(row(0), "line 01");
+    EXPECT_EQ(row(kScreenRows - 1), "まだ検索していません (/ で検索)");
+  }
+  key("DOWN");
   deliverQueued();
-  EXPECT_EQ(row(0), "line 20 a needle");
+  EXPECT_EQ(row(0), "line 02");
 }
 
 TEST_F(SearchTest, DoubleByteMatchesWhole) {
