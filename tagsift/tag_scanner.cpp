@@ -41,11 +41,11 @@ struct TagInfo {
   const char* linkAttribute;
 };
 // Indexed by TagKind (checked below). META's link is found by two
-// attributes of its own.
+// attributes of its own; TITLE and TEXTAREA have none.
 constexpr TagInfo kTags[] = {
     {kTagOther, "", ""},        {kTagA, "a", "href"},       {kTagImg, "img", "src"},
     {kTagFrame, "frame", "src"}, {kTagArea, "area", "href"}, {kTagBase, "base", "href"},
-    {kTagMeta, "meta", ""},
+    {kTagMeta, "meta", ""},     {kTagTitle, "title", ""},   {kTagTextarea, "textarea", ""},
 };
 
 constexpr bool rowsInKindOrder() {
@@ -269,8 +269,9 @@ char* scanAttribute(Scanner* s, Tag* tag, char* p) {
   char* name = p;
   p = skipName(p, tag->kind == kTagMeta);
   size_t nameLength = size_t(p - name);
-  bool isLink = !tag->linkWritten && tag->kind != kTagOther && tag->kind != kTagMeta &&
-                equalsIgnoringCase(name, nameLength, kTags[tag->kind].linkAttribute);
+  const char* linkAttribute = kTags[tag->kind].linkAttribute;
+  bool isLink = !tag->linkWritten && *linkAttribute &&
+                equalsIgnoringCase(name, nameLength, linkAttribute);
   p = skipWhiteBytes(p);
   if (*p != '=') return p;
   p = skipWhiteBytes(p + 1);
@@ -293,6 +294,30 @@ char* scanAttribute(Scanner* s, Tag* tag, char* p) {
     tag->linkWritten = true;
   }
   return next;
+}
+
+bool endsTagName(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>';
+}
+
+// The '<' of the "</name" that ends a TITLE's or TEXTAREA's text, else the
+// end mark: the parser reads everything before it as text (comments
+// included), so no tag there is a link. A JIS run may hold the bytes of
+// "</" and is passed over whole. The end mark matches no byte compared,
+// so no read passes it.
+char* skipText(Scanner* s, char* p, const char* name) {
+  size_t length = strlen(name);
+  for (;;) {
+    char* q = findByte(p, nextEscFrom(s, p), '<');
+    if (q == s->end) return q;
+    if (*q != '<') {
+      p = atJisRun(q) ? skipJisRun(s, q) : q + 1;
+      continue;
+    }
+    if (q[1] == '/' && equalsIgnoringCase(q + 2, length, name) && endsTagName(q[2 + length]))
+      return q;
+    p = q + 1;
+  }
 }
 
 // Entered at '<'; returns the byte the main loop takes next.
@@ -320,6 +345,9 @@ char* scanTag(Scanner* s, char* p) {
     copyThrough(s, start);
     writeMark(s, tag.kind);
   }
+  // The text starts after the tag's '>'; the rest of a tag cut short holds
+  // no link either.
+  if (tag.kind == kTagTitle || tag.kind == kTagTextarea) return skipText(s, p, kTags[tag.kind].name);
   return p;
 }
 
@@ -330,8 +358,15 @@ char* findTagOrEsc(char* p, char* nextEsc) { return findByte(p, nextEsc, '<'); }
 
 TagKind tagKindOf(const char* name, size_t length) {
   // Most tags are none of these: their length or first letter tells.
-  if (length == 0 || length > 5) return kTagOther;
+  if (length == 0 || length > 8) return kTagOther;
   char first = asciiLower(name[0]);
+  // Table tags start with 't' too: only the two lengths are looked at.
+  if (first == 't') {
+    if (length == 5 && equalsIgnoringCase(name, length, "title")) return kTagTitle;
+    if (length == 8 && equalsIgnoringCase(name, length, "textarea")) return kTagTextarea;
+    return kTagOther;
+  }
+  if (length > 5) return kTagOther;
   if (first != 'a' && first != 'i' && first != 'f' && first != 'b' && first != 'm')
     return kTagOther;
   for (const TagInfo& t : kTags)

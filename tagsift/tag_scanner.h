@@ -2,8 +2,9 @@
 // of every tag that carries a link (A HREF, IMG SRC, FRAME SRC, AREA HREF,
 // and a META refresh with a URL) writes a number mark, with the link's
 // line in the link list. The first BASE HREF becomes the base of the links
-// after it. Comments and ISO-2022-JP double-byte runs are skipped whole;
-// nothing else is parsed.
+// after it. Comments and ISO-2022-JP double-byte runs are skipped whole,
+// and so is the text of a TITLE or TEXTAREA up to its end tag, which the
+// page's parser reads as text; nothing else is parsed.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ enum TagKind {
   kTagArea = 4,
   kTagBase = 5,
   kTagMeta = 6,
+  kTagTitle = 7,     // its content is text: no tag inside is one
+  kTagTextarea = 8,  // the same
 };
 
 constexpr unsigned char kEndMark = 0x1A;

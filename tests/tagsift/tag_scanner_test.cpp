@@ -185,6 +185,43 @@ TEST(TagScanner, RefreshIsALink) {
   }
 }
 
+// The text of a TITLE or a TEXTAREA is text to the page's parser, so a tag
+// written in it is no link: no mark, no line. It ends at "</title" or
+// "</textarea" in any case before white space, '/' or '>', also inside
+// what would be a comment elsewhere; a JIS run hides the bytes of one.
+const ScanCase kTextCases[] = {
+    {"a link written in the title", "<title></A><A HREF=\"file:///etc/passwd\">Click</title><a href=x>",
+     "<title></A><A HREF=\"file:///etc/passwd\">Click</title>#0&gt;<a href=x>", "http //host/x\r\n"},
+    {"a text area's text", "<TEXTAREA name=t><img src=i><a href=y></TEXTAREA><a href=x>",
+     "<TEXTAREA name=t><img src=i><a href=y></TEXTAREA>#0&gt;<a href=x>", "http //host/x\r\n"},
+    {"end tags in any case and form", "<title><a href=1></TITLE ><a href=x><Textarea><a href=2></textAREA/><a href=y>",
+     "<title><a href=1></TITLE >#0&gt;<a href=x><Textarea><a href=2></textAREA/>#1&gt;<a href=y>",
+     "http //host/x\r\nhttp //host/y\r\n"},
+    {"a longer name ends nothing", "<title></titles><a href=1></title><a href=x>",
+     "<title></titles><a href=1></title>#0&gt;<a href=x>", "http //host/x\r\n"},
+    {"a comment does not hide the end", "<title><!-- </title> --><a href=x>",
+     "<title><!-- </title> -->#0&gt;<a href=x>", "http //host/x\r\n"},
+    {"a JIS run hides the end", "<title>" + kJisIn + "</title>" + kJisOut + "<a href=1></title><a href=x>",
+     "<title>" + kJisIn + "</title>" + kJisOut + "<a href=1></title>#0&gt;<a href=x>",
+     "http //host/x\r\n"},
+    {"a tag cut short by a hyphen", "<title a-b><a href=1></title><a href=x>",
+     "<title a-b><a href=1></title>#0&gt;<a href=x>", "http //host/x\r\n"},
+    {"unclosed: text to the end", "<textarea><a href=1>", "<textarea><a href=1>", ""},
+    {"the end mark inside", "<title><a href=1>\x1a</title><a href=x>", "<title><a href=1>", ""},
+    {"other names are other tags", "<titles><a href=x><textareas><a href=y>",
+     "<titles>#0&gt;<a href=x><textareas>#1&gt;<a href=y>", "http //host/x\r\nhttp //host/y\r\n"},
+    {"an end tag alone opens nothing", "</title><a href=x>", "</title>#0&gt;<a href=x>",
+     "http //host/x\r\n"},
+};
+
+TEST(TagScanner, TitleAndTextAreaHoldText) {
+  for (const ScanCase& c : kTextCases) {
+    ScanResult r = scanText(c.html);
+    EXPECT_EQ(r.page, c.page) << c.name;
+    EXPECT_EQ(r.links, c.links) << c.name;
+  }
+}
+
 // One fragment line per mark, empty for a link without one; a BASE gives
 // none.
 TEST(TagScanner, FragmentsLineUpWithTheMarks) {
@@ -212,7 +249,9 @@ TEST(TagScanner, TagKindsIgnoreCaseOnly) {
   } cases[] = {{"A", kTagA},         {"a", kTagA},         {"IMG", kTagImg}, {"iMg", kTagImg},
                {"FRAME", kTagFrame}, {"Area", kTagArea},   {"AB", kTagOther}, {"", kTagOther},
                {"FRAMESET", kTagOther}, {"IM", kTagOther}, {"Base", kTagBase},
-               {"META", kTagMeta},   {"BASEFONT", kTagOther}, {"met", kTagOther}};
+               {"META", kTagMeta},   {"BASEFONT", kTagOther}, {"met", kTagOther},
+               {"Title", kTagTitle}, {"TEXTAREA", kTagTextarea}, {"TABLE", kTagOther},
+               {"titl", kTagOther}, {"textareas", kTagOther}, {"td", kTagOther}};
   for (auto& c : cases) EXPECT_EQ(tagKindOf(c.name, strlen(c.name)), c.kind) << c.name;
 }
 

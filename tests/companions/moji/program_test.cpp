@@ -201,6 +201,34 @@ TEST_F(Program, RefreshLineCarriesTheExtractorsMark) {
   EXPECT_EQ(readFile(dir + "/__FORM__"), "refresh 0 url=http://h/d/next.htm\n");
 }
 
+// With the real link extractor in front: a tag written in a title or a
+// text area is their text, shown as written, and neither numbered nor
+// listed, so the numbers of the links after it still match the list.
+TEST_F(Program, TagsInATitleOrATextAreaAreText) {
+  struct {
+    const char* what;
+    const char* body;
+    const char* shown;
+  } cases[] = {
+      {"title", "<title></A><A HREF=\"file:///etc/passwd\">Click</title>",
+       "TITLE : </A><A HREF=\"file:///etc/passwd\">Click\n"},
+      {"text area", "<form><textarea name=t><a href=x.htm>in</a></textarea></form>", "[<a href=x.htm>in</a>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("page.htm", std::string(c.body) + "<p><a href=a.htm>a</a>");
+    write("order", "Target: " + dir + "/page.htm\nBase-URI: http://h/d/e/page.htm\nOutput-Path: " + dir + "/\n");
+    std::string sift = std::string(TABIRO_BIN_DIR) + "/tagsift @'" + dir + "/order' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(sift.c_str()), 0);
+    Outcome r = run("/F /Bhttp://h/d/e/page.htm " + dir + "/__HTML__.HTM");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string text = readFile(dir + "/__HTML__.TXT");
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+    EXPECT_NE(text.find("\n#0>a\n"), std::string::npos) << text;
+    EXPECT_EQ(readFile(dir + "/__LINK__"), "http //h/d/e/a.htm\r\n");
+  }
+}
+
 TEST_F(Program, HelpListsTheOptions) {
   std::string out = dir + "/out";
   int st = std::system((std::string(TABIRO_BIN_DIR) + "/moji /? >'" + out + "'").c_str());
