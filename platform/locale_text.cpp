@@ -23,6 +23,7 @@ constexpr const char* kAsciiSets[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "64
 const char* textCodeName(TextCode code) {
   switch (code) {
     case TextCode::kShiftJis: return "CP932";
+    case TextCode::kUtf8: return "UTF-8";
   }
   return "CP932";
 }

@@ -24,7 +24,8 @@ TEST(TagsiftOrderFields, WrittenByTheRowsReadIntoTheSettings) {
   FieldList* order = nullptr;
   readOrderFile(path.c_str(), &order);
   ASSERT_NE(order, nullptr);
-  CommandLine line{nullptr, nullptr, path.c_str()};
+  CommandLine line{};
+  line.orderPath = path.c_str();
   RunSettings s = settingsFrom(line, &order);
   EXPECT_STREQ(s.target, values[kSiftTarget]);
   EXPECT_STREQ(s.baseUrl, values[kSiftBaseUri]);

@@ -114,10 +114,11 @@ TEST(StartupTest, CommandLine) {
     std::string expected = c.options;
     for (size_t at; (at = expected.find("U=@/")) != std::string::npos;)
       expected.replace(at + 2, 1, dir.path);
-    if (rc == kCommandLineOk)
+    if (rc == kCommandLineOk) {
       EXPECT_EQ(describe(o), expected) << shown;
-    else if (rc != kCommandLineUsage || o.mistake)
+    } else if (rc != kCommandLineUsage || o.mistake) {
       EXPECT_EQ(std::string(o.mistake ? o.mistake : "(none)"), expected) << shown;
+    }
   }
 }
 

@@ -390,7 +390,7 @@ TEST_F(PagerTest, KeyAfterTheDigitsActs) {
       key(name, strcmp(name, "RETURN") == 0 ? '\r' : strcmp(name, "ESC") == 0 ? 0x1B : 0);
     deliverQueued();
     EXPECT_EQ(screenCount(), c.screens);
-    if (c.screens) EXPECT_EQ(rows(), page(c.firstLine));
+    if (c.screens) { EXPECT_EQ(rows(), page(c.firstLine)); }
   }
 }
 
