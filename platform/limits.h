@@ -59,6 +59,12 @@ inline constexpr int kScreenRowsDefault = 25;
 // terminal's width less one, below).
 inline constexpr int kTextColumns = kScreenColumns - 1;
 
+// The widest line the HTML converter lays out, for a wide terminal: past
+// 1024 columns no reader follows a line, and a table's grid of cells (a
+// line of its rows at most this wide) stays a small fraction of a page's
+// memory.
+inline constexpr int kTextColumnsMax = 1024;
+
 // The search prompt keeps to the bottom row: "検索>" takes 5 columns, so
 // the text may use the other 74 less the last (kTextColumns).
 inline constexpr int kSearchPromptColumns = 5;

@@ -27,7 +27,7 @@ size_t hostColumnsCut(const char* text, int columns) {
 
 namespace {
 
-enum WidthKind : uint8_t { kWidthZero, kWidthWide, kWidthAmbiguous };
+enum WidthKind : uint8_t { kWidthOne, kWidthZero, kWidthWide, kWidthAmbiguous };
 
 struct WidthRange {
   uint32_t first, last;
@@ -37,21 +37,42 @@ struct WidthRange {
 constexpr WidthRange kWidthRanges[] = {
 #include "platform/unicode_width/widths.inc"
 };
+constexpr size_t kWidthRangeCount = sizeof kWidthRanges / sizeof kWidthRanges[0];
 
-}  // namespace
+// The kind of every BMP code point, two bits each (16 KB), made from the
+// ranges at compile time: most of any page is in the BMP, and a look-up
+// there costs one load instead of a search of the ranges.
+constexpr uint32_t kBmp = 0x10000;
+struct BmpKinds {
+  uint8_t bits[kBmp / 4] = {};
+};
 
-int textCodePointWidth(uint32_t cp, bool ambiguousWide) {
-  // Below the first range (ASCII and the first of Latin-1) nothing is
-  // looked up: most of any page is there.
-  if (cp < kWidthRanges[0].first) return 1;
-  size_t lo = 0, hi = sizeof kWidthRanges / sizeof kWidthRanges[0];
+constexpr BmpKinds makeBmpKinds() {
+  BmpKinds t;
+  for (const WidthRange& r : kWidthRanges)
+    for (uint32_t cp = r.first; cp <= r.last && cp < kBmp; ++cp)
+      t.bits[cp / 4] = uint8_t(t.bits[cp / 4] | r.kind << (cp % 4 * 2));
+  return t;
+}
+
+constexpr BmpKinds kBmpKinds = makeBmpKinds();
+
+WidthKind kindOf(uint32_t cp) {
+  if (cp < kBmp) return WidthKind(kBmpKinds.bits[cp / 4] >> (cp % 4 * 2) & 3);
+  size_t lo = 0, hi = kWidthRangeCount;
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
     if (kWidthRanges[mid].last < cp) lo = mid + 1;
     else hi = mid;
   }
-  if (lo == sizeof kWidthRanges / sizeof kWidthRanges[0] || kWidthRanges[lo].first > cp) return 1;
-  switch (kWidthRanges[lo].kind) {
+  return lo < kWidthRangeCount && kWidthRanges[lo].first <= cp ? kWidthRanges[lo].kind : kWidthOne;
+}
+
+}  // namespace
+
+int textCodePointWidth(uint32_t cp, bool ambiguousWide) {
+  switch (kindOf(cp)) {
+    case kWidthOne: return 1;
     case kWidthZero: return 0;
     case kWidthWide: return 2;
     case kWidthAmbiguous: return ambiguousWide ? 2 : 1;

@@ -9,10 +9,10 @@
 #include <cstddef>
 
 enum MojiOption {
-  kMojiOutputCode,  // /On: 0 Shift_JIS, 1 EUC-JP, 2 UTF-8
+  kMojiOutputCode,  // /On: 0 Shift_JIS, 1 EUC-JP (Shift_JIS's layout), 2 UTF-8 laid out by display width
   kMojiRuling,      // /Gn: 3 JIS box drawing, 0 ASCII
   kMojiQuiet,       // /Qn: 1 quiet, 0 the character set on standard error
-  kMojiWidth,       // /Wn: the line width
+  kMojiWidth,       // /Wn: the line width, 20 to kTextColumnsMax (platform/limits.h)
   kMojiAnchors,     // /A: write the anchors file
   kMojiForms,       // /F: write the forms file
   kMojiBase,        // /BURL: the page's URL, the base of the form actions
@@ -20,6 +20,7 @@ enum MojiOption {
   kMojiText,        // /T: the page is a plain text
   kMojiDeclared,    // /CLABEL: the text's declared character set
   kMojiHelp,        // /? or /H
+  kMojiAmbiguous,   // /Mn: East Asian Ambiguous characters take n columns (1 or 2) under /O2
   kMojiOptionCount
 };
 
@@ -47,6 +48,8 @@ const MojiOptionRow* mojiOptionFor(char letter);
 // its length, or -1 when it does not fit.
 int mojiOptionWord(MojiOption option, const char* value, char* out, size_t size);
 
-// moji's exit status for a plain text that is Shift_JIS already: it is
-// paged as it is, and nothing is written.
-inline constexpr int kTextIsShiftJis = 3;
+// moji's exit status for a plain text already in the output code
+// (Shift_JIS, or UTF-8 under /O2): it is paged as it is, and nothing is
+// written.
+inline constexpr int kTextInOutputCode = 3;
+inline constexpr int kTextIsShiftJis = kTextInOutputCode;

@@ -1,4 +1,5 @@
-// Line filling in CP932 bytes: a byte is a column, so widths are lengths.
+// Line filling: widths are columns, counted as the layout code measures
+// its characters (in Shift_JIS a byte is a column).
 #include "companions/moji/flow.h"
 
 #include <bitset>
@@ -19,25 +20,29 @@ void Lines::settle(size_t row) {
 
 namespace {
 
-// Japanese line-breaking classes, as Unicode; looked up in CP932.
+// Japanese line-breaking classes, as Unicode; looked up in CP932 for the
+// Shift_JIS rendering, by code point for the UTF-8 one.
 const char kNoStartChars[] =
     "、。，．・：；？！゛゜ヽヾゝゞ々〻ー―‐～…‥〃）］｝〉》」』】〕〙〗’”"
     "ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ％℃°′″"
     "｡｣､･ｧｨｩｪｫｬｭｮｯｰﾞﾟ";
 const char kNoEndChars[] = "（［｛〈《「『【〔〘〖‘“｢￥＄＃";
 
+// Indexed by the CP932 code (lead and trail, or the single byte) and by
+// the code point (all of the characters above are in the BMP).
 struct ClassTable {
-  std::bitset<65536> noStart, noEnd;
+  std::bitset<65536> noStart, noEnd, unicodeNoStart, unicodeNoEnd;
 };
 
-// Characters CP932 lacks are left out (their stand-in, the geta mark, is
-// an ordinary character).
-void fill(std::bitset<65536>& set, const char* utf8) {
+// Characters CP932 lacks are left out of its sets (their stand-in, the
+// geta mark, is an ordinary character).
+void fill(std::bitset<65536>& set, std::bitset<65536>& unicode, const char* utf8) {
   for (size_t i = 0, n = std::char_traits<char>::length(utf8); i < n;) {
     uint32_t cp;
     i += readUtf8(utf8 + i, n - i, &cp);
+    unicode.set(cp);
     uint8_t b[kTextCharMax];
-    size_t k = textEncodeChar(kMojiTextCode, cp, b);
+    size_t k = textEncodeChar(TextCode::kShiftJis, cp, b);
     if (k == 2) set.set(b[0] << 8 | b[1]);
     else if (k == 1) set.set(b[0]);
   }
@@ -46,8 +51,8 @@ void fill(std::bitset<65536>& set, const char* utf8) {
 const ClassTable* buildClasses() {
   ClassTable* t = new (std::nothrow) ClassTable;
   if (!t) return nullptr;
-  fill(t->noStart, kNoStartChars);
-  fill(t->noEnd, kNoEndChars);
+  fill(t->noStart, t->unicodeNoStart, kNoStartChars);
+  fill(t->noEnd, t->unicodeNoEnd, kNoEndChars);
   return t;
 }
 
@@ -68,25 +73,78 @@ bool breakable(CharClass a, CharClass b) {
   return isWide(a) || isWide(b);
 }
 
+// Japanese and Chinese text: the kana, the ideographs and their
+// punctuation, and the full-width forms (not the Hangul compatibility
+// letters among them).
+bool closesUp(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0xA4CF && !(cp >= 0x3130 && cp <= 0x318F)) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+CharClass narrowClass(unsigned char b) {
+  switch (b) {
+    case ')': case ']': case '}': case ',': case '.': case ';': case ':': case '!': case '?':
+      return CharClass::NarrowNoStart;
+    case '(': case '[': case '{':
+      return CharClass::NarrowNoEnd;
+    default: return CharClass::Narrow;
+  }
+}
+
+// A character of the UTF-8 rendering: wide when it is of Japanese or
+// Chinese text and East Asian Wide (half-width katakana as the wide ones).
+CharClass unicodeClass(uint32_t cp, int eastAsianWidth) {
+  const ClassTable& t = classes();
+  bool ns = cp < 0x10000 && t.unicodeNoStart.test(cp), ne = cp < 0x10000 && t.unicodeNoEnd.test(cp);
+  bool kana = cp >= 0xFF61 && cp <= 0xFF9F;
+  if (kana || (eastAsianWidth == 2 && closesUp(cp)))
+    return ns ? CharClass::NoStart : ne ? CharClass::NoEnd : CharClass::Wide;
+  return ns ? CharClass::NarrowNoStart : ne ? CharClass::NarrowNoEnd : CharClass::Narrow;
+}
+
+uint32_t decodeUtf8(const char* s, size_t n) {
+  uint32_t cp;
+  readUtf8(s, n, &cp);
+  return cp;
+}
+
+// One character put: its bytes, columns and class.
+struct Piece {
+  size_t length, columns;
+  CharClass kind;
+};
+
+Piece pieceAt(const LayoutCode& layout, const char* s, size_t n) {
+  if (layout.code == TextCode::kShiftJis) {
+    size_t len = textStepLength(TextCode::kShiftJis, s, n);
+    return {len, len, classify(s, len)};
+  }
+  auto b = static_cast<unsigned char>(s[0]);
+  if (b < 0x80) return {1, 1, narrowClass(b)};
+  size_t len = textCharLength(TextCode::kUtf8, s, n);
+  if (len == 1) return {1, 1, CharClass::Narrow};
+  uint32_t cp = decodeUtf8(s, len);
+  int w = textCodePointWidth(cp);
+  size_t columns = w == 1 && layout.ambiguousWide ? size_t(textCodePointWidth(cp, true)) : size_t(w);
+  return {len, columns, unicodeClass(cp, w)};
+}
+
 }  // namespace
 
-CharClass classify(const char* s, size_t n) {
+CharClass classify(const char* s, size_t n, TextCode code) {
   unsigned char b = static_cast<unsigned char>(s[0]);
+  if (n == 1 && !textIsKana(code, b)) return narrowClass(b);
+  if (code == TextCode::kUtf8) {
+    uint32_t cp = decodeUtf8(s, n);
+    return unicodeClass(cp, textCodePointWidth(cp));
+  }
   if (n == 1) {
-    switch (b) {
-      case ')': case ']': case '}': case ',': case '.': case ';': case ':': case '!': case '?':
-        return CharClass::NarrowNoStart;
-      case '(': case '[': case '{':
-        return CharClass::NarrowNoEnd;
-      default: break;
-    }
-    if (!textIsKana(kMojiTextCode, b)) return CharClass::Narrow;
     // Half-width katakana behave like the wide ones.
     return classes().noStart.test(b) ? CharClass::NoStart : classes().noEnd.test(b) ? CharClass::NoEnd : CharClass::Wide;
   }
-  unsigned code = b << 8 | static_cast<unsigned char>(s[1]);
-  if (classes().noStart.test(code)) return CharClass::NoStart;
-  if (classes().noEnd.test(code)) return CharClass::NoEnd;
+  unsigned code2 = b << 8 | static_cast<unsigned char>(s[1]);
+  if (classes().noStart.test(code2)) return CharClass::NoStart;
+  if (classes().noEnd.test(code2)) return CharClass::NoEnd;
   return CharClass::Wide;
 }
 
@@ -94,9 +152,11 @@ void Flow::startLine() {
   size_t lead = indent;
   std::string marker;
   marker.swap(prefix);
-  if (marker.size() > lead) lead = marker.size();
-  line.assign(lead - marker.size(), ' ');
+  size_t markerColumns = layoutColumns(layout, marker);
+  if (markerColumns > lead) lead = markerColumns;
+  line.assign(lead - markerColumns, ' ');
   line += marker;
+  columns = lead;
   textStart = line.size();
   segStart = 0;
   breakAt = -1;
@@ -111,10 +171,11 @@ void Flow::noteSegment(size_t end) {
 void Flow::emit() {
   size_t end = line.size();
   while (end > textStart && line[end - 1] == ' ') --end;
+  columns -= line.size() - end;  // a blank is one column
   line.resize(end);
   if (measuring) {
-    noteSegment(end);
-    if (end > maxLine) maxLine = end;
+    noteSegment(columns);
+    if (columns > maxLine) maxLine = columns;
   }
   for (char& c : line)
     if (c == kHardSpace) c = ' ';
@@ -124,6 +185,7 @@ void Flow::emit() {
   }
   lineAnchors.clear();
   line.clear();
+  columns = 0;
   started = false;
 }
 
@@ -131,6 +193,7 @@ void Flow::wrap() {
   if (breakAt > static_cast<long>(textStart)) {
     size_t cut = static_cast<size_t>(breakAt) + breakSkip;
     std::string rest = line.substr(cut);
+    size_t restColumns = columns - (breakColumn + breakSkip);
     CharClass last = prev;
     // Anchors in the part carried down go down with it.
     std::vector<std::pair<std::string, size_t>> carried;
@@ -138,10 +201,12 @@ void Flow::wrap() {
       return a.second >= cut && (carried.emplace_back(std::move(a.first), a.second - cut), true);
     });
     line.resize(breakAt);
+    columns = breakColumn;
     emit();
     startLine();
     for (auto& a : carried) lineAnchors.emplace_back(std::move(a.first), a.second + line.size());
     line += rest;
+    columns += restColumns;
     if (!rest.empty()) prev = last;
   } else {
     emit();
@@ -156,40 +221,50 @@ void Flow::flushSpace(CharClass next) {
   if (pendingNewlineSpace && isWide(prev) && isWide(next)) return;
   if (!started || line.size() <= textStart || prev == CharClass::Space) return;
   // No room for the space: the line ends here, at the space itself.
-  if (!measuring && line.size() + 1 > width) {
+  if (!measuring && columns + 1 > width) {
     emit();
     return startLine();
   }
-  noteSegment(line.size());
+  noteSegment(columns);
   breakAt = static_cast<long>(line.size());
+  breakColumn = columns;
   breakSkip = 1;
   line.push_back(' ');
-  segStart = line.size();
+  ++columns;
+  segStart = columns;
   prev = CharClass::Space;
 }
 
 void Flow::put(const char* s, size_t n) {
   for (size_t i = 0; i < n;) {
-    size_t len = textStepLength(kMojiTextCode, s + i, n - i);
-    CharClass c = classify(s + i, len);
+    Piece p = pieceAt(layout, s + i, n - i);
+    // A mark that combines with the character before it stays with it.
+    if (p.columns == 0 && !pendingSpace && started && line.size() > textStart) {
+      line.append(s + i, p.length);
+      i += p.length;
+      continue;
+    }
+    CharClass c = p.kind;
     flushSpace(c);
     if (!started) startLine();
     if (!pre && !glue && line.size() > textStart && breakable(prev, c)) {
-      noteSegment(line.size());
+      noteSegment(columns);
       breakAt = static_cast<long>(line.size());
+      breakColumn = columns;
       breakSkip = 0;
-      segStart = line.size();
+      segStart = columns;
     }
     // The text carried down by a wrap may itself fill the line.
-    while (!measuring && line.size() + len > width && line.size() > textStart) wrap();
+    while (!measuring && columns + p.columns > width && line.size() > textStart) wrap();
     if (out && !out->waiting.empty()) {
       for (std::string& name : out->waiting) lineAnchors.emplace_back(std::move(name), line.size());
       out->waiting.clear();
     }
-    line.append(s + i, len);
+    line.append(s + i, p.length);
+    columns += p.columns;
     prev = c;
     glue = false;
-    i += len;
+    i += p.length;
   }
 }
 
@@ -203,10 +278,11 @@ void Flow::space(bool hadNewline) {
 void Flow::breakHere() {
   pendingSpace = false;
   if (!started || line.size() <= textStart) return;
-  noteSegment(line.size());
+  noteSegment(columns);
   breakAt = static_cast<long>(line.size());
+  breakColumn = columns;
   breakSkip = 0;
-  segStart = line.size();
+  segStart = columns;
 }
 
 void Flow::newline() {
@@ -217,9 +293,10 @@ void Flow::newline() {
 
 void Flow::endLine() {
   pendingSpace = false;
-  if (started && (line.size() > textStart || textStart > indent)) emit();
+  if (started && (line.size() > textStart || columns > indent)) emit();
   else if (!prefix.empty()) { startLine(); emit(); }
   line.clear();
+  columns = 0;
   started = false;
 }
 

@@ -1,14 +1,16 @@
 // The line filler: inline text goes in character by character and comes
 // out as lines of at most `width` columns. Breaks fall at spaces, between
-// double-byte characters (never before closing punctuation or small kana,
-// never after an opening bracket) and, for a word longer than the line,
-// anywhere. A mark ("#12>") sticks to the text after it.
+// wide characters (never before closing punctuation or small kana, never
+// after an opening bracket) and, for a word longer than the line,
+// anywhere; never before a mark that combines with the character before
+// it. A mark ("#12>") sticks to the text after it.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "companions/moji/textcode.h"
 #include "platform/limits.h"
 
 // Where an element id or an <a name> landed: the line its content starts
@@ -39,11 +41,17 @@ constexpr char kHardSpace = '\x01';
 
 enum class CharClass : unsigned char { None, Space, Narrow, Wide, NoStart, NoEnd, NarrowNoStart, NarrowNoEnd };
 
-// Class of the CP932 character at s (1 or 2 bytes).
-CharClass classify(const char* s, size_t n);
+// Class of the character of n bytes at s, in code. Wide are the
+// characters of Japanese and Chinese text, which break between any two:
+// in Shift_JIS every double-byte character, in UTF-8 the kana,
+// ideographs, their punctuation and the full-width forms. Hangul and
+// emoji, though two columns wide, are letters of words set apart by
+// spaces, and Greek or Cyrillic stay letters when drawn wide.
+CharClass classify(const char* s, size_t n, TextCode code = TextCode::kShiftJis);
 
 struct Flow {
   Lines* out = nullptr;
+  LayoutCode layout;        // the code of the text put, and its measure
   size_t width = kTextColumns;
   size_t indent = 0;        // columns before the text of every line
   std::string prefix;       // list marker for the next line started
@@ -51,7 +59,7 @@ struct Flow {
   bool measuring = false;   // track widths, never wrap
 
   // Inline input.
-  void put(const char* s, size_t n);         // CP932 text without blanks
+  void put(const char* s, size_t n);         // text in the layout's code, without blanks
   void space(bool hadNewline = false);       // collapsible white space
   void glueNext() { glue = true; }           // no break before the next char
   void breakHere();                          // a break opportunity, no space
@@ -61,7 +69,7 @@ struct Flow {
   // the block's first line, so an item's paragraph starts on its row.
   void endBlockLine();
   bool atLineStart() const { return line.size() <= textStart && prefix.empty(); }
-  size_t column() const { return line.size(); }
+  size_t column() const { return columns; }
   CharClass lastClass() const { return prev; }
 
   // Measured widths (measuring mode): widest line, widest unbreakable run.
@@ -70,11 +78,13 @@ struct Flow {
 
  private:
   std::string line;
+  size_t columns = 0;       // the columns of line
   std::vector<std::pair<std::string, size_t>> lineAnchors;  // name, byte in line
-  size_t textStart = 0;
-  long breakAt = -1;
+  size_t textStart = 0;     // bytes before the text
+  long breakAt = -1;        // the byte of the last break opportunity
+  size_t breakColumn = 0;   // its column
   size_t breakSkip = 0;
-  size_t segStart = 0;
+  size_t segStart = 0;      // the column the current unbreakable run starts at
   CharClass prev = CharClass::None;
   bool glue = false;
   bool pendingSpace = false;

@@ -153,9 +153,10 @@ void arenaGive(void* arena, void* p) { static_cast<Arena*>(arena)->give(p); }
 // Takes the text piece by piece; 0, or -1 when it cannot.
 using TextSink = std::function<int(const char*, size_t)>;
 
-// Hands the text on in pieces of whole lines, recoded from Shift_JIS when
-// another output code is asked for. A piece ends after a line feed, which
-// is never part of a character, so the pieces recode as the whole would.
+// Hands the text on in pieces of whole lines, recoded from Shift_JIS to
+// EUC-JP when that is asked for (UTF-8 is laid out in its own code). A
+// piece ends after a line feed, which is never part of a character, so
+// the pieces recode as the whole would.
 struct TextOut {
   static constexpr size_t kPiece = 64 * 1024;
   const TextSink& sink;
@@ -168,8 +169,8 @@ struct TextOut {
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   }
   bool open(OutputCode code) {
-    if (code == OutputCode::ShiftJis) return true;
-    cd = iconv_open(code == OutputCode::EucJp ? "EUC-JP-MS" : "UTF-8", "CP932");
+    if (code != OutputCode::EucJp) return true;
+    cd = iconv_open("EUC-JP-MS", "CP932");
     return cd != reinterpret_cast<iconv_t>(-1);
   }
   void line(const std::string& l) {
@@ -183,7 +184,7 @@ struct TextOut {
     piece.clear();
   }
   // A byte the converter cannot read becomes '?' and the rest goes on.
-  // Shift_JIS to UTF-8 or EUC-JP has no shift state to close.
+  // Shift_JIS to EUC-JP has no shift state to close.
   const std::string& recoded() {
     coded.clear();
     Recoding how{"?"};
@@ -231,6 +232,7 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   }
   phaseMark("parse");
   ctx.options = &options;
+  ctx.layout = LayoutCode{layoutCode(options), options.ambiguousWidth == 2};
   ctx.source = marked.data();
   ctx.marks = &marks;
   FormModel forms;

@@ -80,6 +80,10 @@ bool take(MojiOption option, const std::string& w, MojiOptions* o) {
       if (!number(w, kMinWidth, kMaxWidth, &v)) return false;
       o->width = static_cast<size_t>(v);
       return true;
+    case kMojiAmbiguous:
+      if (!number(w, 1, 2, &v)) return false;
+      o->ambiguousWidth = static_cast<int>(v);
+      return true;
     case kMojiAnchors: o->anchors = true; return true;
     case kMojiForms: o->forms = true; return true;
     case kMojiText: o->text = true; return true;
@@ -138,23 +142,28 @@ int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::st
   return 0;
 }
 
+static_assert(kMaxWidth == 1024, "the usage text names the widest line");
+
 const char* usageText() {
   return "usage: moji [options] PAGE\n"
          "Lays out the HTML page PAGE as text and writes it as __HTML__.TXT\n"
          "in the same directory, the page title first as \"TITLE : \".\n"
          "Options (one argument or several, split on blanks):\n"
-         "  /O0  output in Shift_JIS (default)   /O1  EUC-JP   /O2  UTF-8\n"
+         "  /O0  output in Shift_JIS (default)   /O1  EUC-JP\n"
+         "  /O2  UTF-8: every character as it is, laid out by its display width\n"
+         "  /M1  with /O2, ambiguous-width characters take one column (default)\n"
+         "  /M2  ... two columns, for a terminal that draws them wide\n"
          "  /G3  rule tables with JIS box drawing (default)   /G0  with ASCII\n"
          "  /Q1  quiet (default)   /Q0  report the character set on standard error\n"
-         "  /Wn  line width n, 20 to 79 (default 79)\n"
+         "  /Wn  line width n, 20 to 1024 (default 79)\n"
          "  /A   also write __ANCH__: the 0-based row of every id and <a name>\n"
          "  /F   also write __FORM__: the forms and their numbered controls\n"
          "       (/A or /F also write __CSET__: the page's character set)\n"
          "  /BURL  the page's URL, the base of the form actions\n"
          "  /VFILE  show the controls with the values in FILE (N value=, N checked=,\n"
          "         N selected=)\n"
-         "  /T   PAGE is a plain text: write it as Shift_JIS to __TEXT__.TXT;\n"
-         "       a text that is Shift_JIS already is left as it is (status 3)\n"
+         "  /T   PAGE is a plain text: write it as Shift_JIS (UTF-8 with /O2) to\n"
+         "       __TEXT__.TXT; a text in that code already is left as it is (status 3)\n"
          "  /CCHARSET  the text's declared character set (its Content-Type charset)\n"
          "  /?, -h, --help   this text      --version   moji's version\n";
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/limits.h"  // kTextColumns: the rows the browser shows
+#include "platform/limits.h"  // kTextColumns, kTextColumnsMax: the rows the browser shows
+#include "platform/text_code.h"
 
 enum class OutputCode { ShiftJis = 0, EucJp = 1, Utf8 = 2 };
 
@@ -16,6 +17,7 @@ struct MojiOptions {
   int ruling = 3;                            // /G: 0 ASCII, 3 JIS box drawing
   bool quiet = true;                         // /Q
   size_t width = kTextColumns;               // /W
+  int ambiguousWidth = 1;                    // /M: columns of an East Asian Ambiguous character
   bool anchors = false;                      // /A: write the anchors file
   bool forms = false;                        // /F: write the forms file
   std::string base;                          // /BURL: the page's URL, for form actions
@@ -28,7 +30,13 @@ struct MojiOptions {
 };
 
 constexpr size_t kMinWidth = 20;  // below 20 columns a table or a form field has no room
-constexpr size_t kMaxWidth = kTextColumns;
+constexpr size_t kMaxWidth = kTextColumnsMax;
+
+// The code the rendering is laid out in: UTF-8 for /O2, by display width;
+// Shift_JIS otherwise (EUC-JP is Shift_JIS's layout converted).
+inline TextCode layoutCode(const MojiOptions& o) {
+  return o.output == OutputCode::Utf8 ? TextCode::kUtf8 : TextCode::kShiftJis;
+}
 
 // Reads the arguments after argument 0. Returns 0, or -1 with a one-line
 // reason in *error.

@@ -14,6 +14,7 @@
 
 #include "companions/moji/recode.h"
 #include "companions/moji/textcode.h"
+#include "platform/utf8.h"
 #include "platform/work_names.h"
 #include "protocol/moji_options.h"
 
@@ -41,16 +42,22 @@ size_t cutTail(const char* data, size_t len) {
   return len;
 }
 
-void appendCharacter(uint32_t cp, std::string* out) {
-  // C1 controls have no CP932 form and must not reach the console as one.
-  if (cp >= 0x80 && cp < 0xA0) return void(out->append(kGeta, 2));
+void appendCharacter(uint32_t cp, bool utf8, std::string* out) {
+  // C1 controls must not reach the console as one.
+  bool c1 = cp >= 0x80 && cp < 0xA0;
+  if (utf8) {
+    char b[4];
+    return void(out->append(b, size_t(utf8Encode(c1 ? kUtf8Replacement : cp, b))));
+  }
+  if (c1) return void(out->append(kGeta, 2));
   appendCp932(out, cp);
 }
 
 }  // namespace
 
-bool TextConverter::open(const CharsetChoice& cs) {
+bool TextConverter::open(const CharsetChoice& cs, OutputCode output) {
   skip_ = cs.bomLength;
+  utf8Out_ = output == OutputCode::Utf8;
   if (cs.kind == Charset::Utf8) return true;
   iconv_t cd = iconv_open("UTF-8", cs.name.c_str());
   if (cd == kNoIconv && cs.name == "ISO-2022-JP-3") cd = iconv_open("UTF-8", "ISO-2022-JP-2");
@@ -79,7 +86,7 @@ void TextConverter::fromUtf8(const char* data, size_t len, bool last, std::strin
       for (size_t more = sequenceLength(s[i]) - 1; more > 0 && i + taken < end && (s[i + taken] & 0xC0) == 0x80; --more)
         ++taken;
     i += taken;
-    appendCharacter(cp, out);
+    appendCharacter(cp, utf8Out_, out);
   }
   carry_.assign(data + end, len - end);
 }
@@ -152,9 +159,10 @@ int convertFile(int fd, std::string& piece, TextConverter& converter, int out, c
   }
 }
 
-int convertTo(int fd, const std::string& first, const CharsetChoice& cs, const std::string& target) {
+int convertTo(int fd, const std::string& first, const CharsetChoice& cs, OutputCode output,
+              const std::string& target) {
   TextConverter converter;
-  if (!converter.open(cs)) return fail(target, "no converter for " + cs.name);
+  if (!converter.open(cs, output)) return fail(target, "no converter for " + cs.name);
   std::string tmp = target + ".XXXXXX";
   int out = mkstemp(tmp.data());
   if (out < 0) return fail(target, std::strerror(errno));
@@ -193,7 +201,10 @@ int runPlainText(const MojiOptions& o) {
   first.resize(size_t(n));
   CharsetChoice cs = chooseTextCharset(first.data(), first.size(), o.declared);
   if (!o.quiet) std::fprintf(stderr, "moji: %s: %s (%s)\n", o.input.c_str(), cs.name.c_str(), cs.source);
-  int rc = cs.kind == Charset::Cp932 ? kTextIsShiftJis : convertTo(fd, first, cs, target);
+  // EUC-JP out is the Shift_JIS text the browser converts at its console.
+  bool utf8 = o.output == OutputCode::Utf8;
+  bool asItIs = utf8 ? cs.kind == Charset::Utf8 : cs.kind == Charset::Cp932;
+  int rc = asItIs ? kTextInOutputCode : convertTo(fd, first, cs, o.output, target);
   close(fd);
   return rc;
 }

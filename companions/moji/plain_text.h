@@ -1,10 +1,12 @@
-// moji's plain-text mode (/T): a text in any character set as Shift_JIS
-// for the browser's pager. The set comes from the declared charset (/C),
-// a byte-order mark or the bytes (charset.h); a text that is Shift_JIS
-// already is left alone (exit status kTextIsShiftJis, nothing written).
-// Otherwise the text is converted line ends and all: C0 control bytes
-// stay as they are (the pager shows them), C1 controls and characters
-// CP932 has no form for become the nearest form or the geta mark.
+// moji's plain-text mode (/T): a text in any character set as Shift_JIS,
+// or UTF-8 under /O2, for the browser's pager. The set comes from the
+// declared charset (/C), a byte-order mark or the bytes (charset.h); a
+// text already in the output code is left alone (exit status
+// kTextInOutputCode, nothing written). Otherwise the text is converted
+// line ends and all: C0 control bytes stay as they are (the pager shows
+// them); in Shift_JIS, C1 controls and characters CP932 has no form for
+// become the nearest form or the geta mark; in UTF-8 every character
+// stays, C1 controls and bytes that are none becoming U+FFFD.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -20,10 +22,10 @@ inline constexpr size_t kTextChoiceBytes = 1 << 20;
 class TextConverter {
  public:
   // False when there is no converter for the set.
-  bool open(const CharsetChoice& cs);
+  bool open(const CharsetChoice& cs, OutputCode output = OutputCode::ShiftJis);
   ~TextConverter();
-  // Appends the CP932 form of the bytes to out; last ends the text (a
-  // character left unfinished then becomes the geta mark).
+  // Appends the output form of the bytes to out; last ends the text (a
+  // character left unfinished then becomes the geta mark, or U+FFFD).
   void convert(const char* data, size_t len, bool last, std::string* out);
 
  private:
@@ -32,8 +34,9 @@ class TextConverter {
   std::string carry_;   // bytes of a character cut at a piece's end
   std::string utf8_;    // the iconv output of one piece
   size_t skip_ = 0;     // bytes of the byte-order mark still to drop
+  bool utf8Out_ = false;  // UTF-8 out (/O2), else CP932
 };
 
 // The program's plain-text mode: writes kTextRenderingName beside the
-// input and returns 0, or kTextIsShiftJis, or 1 with a message.
+// input and returns 0, or kTextInOutputCode, or 1 with a message.
 int runPlainText(const MojiOptions& options);

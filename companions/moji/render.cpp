@@ -68,11 +68,16 @@ std::string orderedMarker(const GumboNode* list, int number) {
   return n + ". ";
 }
 
-std::string rule(const MojiOptions& o, size_t columns, bool heavy) {
+// The columns one piece of a JIS rule takes: two in Shift_JIS, and in
+// UTF-8 what the box-drawing characters (ambiguous) take.
+size_t ruleUnit(const LayoutCode& layout) { return layoutColumns(layout, inLayoutCode(layout, "─")); }
+
+std::string rule(const RenderContext& ctx, size_t columns, bool heavy) {
   std::string r;
-  if (o.ruling == 0) return std::string(columns, heavy ? '=' : '-');
-  std::string unit = toCp932(heavy ? "━" : "─");
-  for (size_t i = 0; i + 2 <= columns; i += 2) r += unit;
+  if (ctx.options->ruling == 0) return std::string(columns, heavy ? '=' : '-');
+  std::string unit = inLayoutCode(ctx.layout, heavy ? "━" : "─");
+  size_t step = ruleUnit(ctx.layout);
+  for (size_t i = 0; i + step <= columns; i += step) r += unit;
   return r;
 }
 
@@ -89,11 +94,12 @@ int attrNumber(const GumboNode* n, const char* name, int fallback) {
 
 Walker::Walker(RenderContext* c, size_t width, bool measuring) : ctx(c) {
   flow.out = &lines;
+  flow.layout = c->layout;
   flow.width = width;
   flow.measuring = measuring;
 }
 
-void Walker::putText(const std::string& cp932) { flow.put(cp932.data(), cp932.size()); }
+void Walker::putText(const std::string& coded) { flow.put(coded.data(), coded.size()); }
 
 void Walker::mark(MarkKind kind, uint32_t number) {
   if (flow.measuring ? !measuredMarks.insert(number).second : !ctx->ledger.take(number)) return;
@@ -169,6 +175,7 @@ size_t readThreeBytes(const unsigned char* u, size_t n, uint32_t* cp) {
 }  // namespace
 
 void Walker::text(const char* s, size_t n) {
+  bool utf8 = flow.layout.code == TextCode::kUtf8;
   std::string buf;
   buf.reserve(n);  // the CP932 form is seldom longer than the UTF-8 text
   for (size_t i = 0; i < n;) {
@@ -203,7 +210,9 @@ void Walker::text(const char* s, size_t n) {
     }
     uint32_t cp;
     size_t three = readThreeBytes(reinterpret_cast<const unsigned char*>(s + i), n - i, &cp);
-    i += three ? three : readUtf8(s + i, n - i, &cp);
+    size_t length = three ? three : readUtf8(s + i, n - i, &cp);
+    const char* at = s + i;
+    i += length;
     if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x2028 || cp == 0x2029) {
       putText(buf);
       buf.clear();
@@ -214,8 +223,12 @@ void Walker::text(const char* s, size_t n) {
       flow.breakHere();
     } else if (cp == 0xA0) {
       buf.push_back(kHardSpace);
-    } else {
+    } else if (!utf8) {
       appendCp932(&buf, cp);
+    } else if (length == 1) {
+      buf += "\xEF\xBF\xBD";  // a sequence cut short (a name cut to its length)
+    } else if (!isControl(cp)) {
+      buf.append(at, length);
     }
   }
   putText(buf);
@@ -242,12 +255,16 @@ void heading(Walker& w, const GumboNode* n, int depth) {
   GumboTag t = n->v.element.tag;
   if (!w.flow.measuring && (t == GUMBO_TAG_H1 || t == GUMBO_TAG_H2) && w.lines.lines.size() > before) {
     size_t widest = 0;
-    for (size_t i = before; i < w.lines.lines.size(); ++i)
-      widest = std::max(widest, w.lines.lines[i].size() - std::min(w.lines.lines[i].size(), w.flow.indent));
-    // Rounded up to whole double-width units, but never past the line.
+    for (size_t i = before; i < w.lines.lines.size(); ++i) {
+      size_t columns = layoutColumns(w.ctx->layout, w.lines.lines[i]);
+      widest = std::max(widest, columns - std::min(columns, w.flow.indent));
+    }
+    // Rounded up to whole units of the rule (double-width in Shift_JIS,
+    // whatever its rule takes), but never past the line.
     size_t room = roomLeft(w);
-    size_t columns = std::min(widest + (widest & 1), room);
-    w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, columns, t == GUMBO_TAG_H1));
+    size_t unit = w.ctx->layout.code == TextCode::kShiftJis ? 2 : w.ctx->options->ruling == 0 ? 1 : ruleUnit(w.ctx->layout);
+    size_t columns = std::min((widest + unit - 1) / unit * unit, room);
+    w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx, columns, t == GUMBO_TAG_H1));
   }
   w.block(true);
 }
@@ -269,16 +286,16 @@ void list(Walker& w, const GumboNode* n, int depth) {
 void listItem(Walker& w, const GumboNode* n, int depth) {
   w.flow.endLine();
   const GumboNode* list = n->parent;
-  std::string marker = "・";
+  std::string marker;
   if (isTag(list, GUMBO_TAG_OL) && !w.counters.empty()) {
     int& c = w.counters.back();
     c = attrNumber(n, "value", c);
     marker = orderedMarker(list, c++);
   } else {
-    marker = toCp932("・");
+    marker = inLayoutCode(w.ctx->layout, "・");
   }
   size_t saved = w.flow.indent, savedTop = w.itemTop;
-  w.flow.indent = w.deeper(marker.size());
+  w.flow.indent = w.deeper(layoutColumns(w.ctx->layout, marker));
   w.flow.prefix = marker;
   w.itemTop = w.lines.lines.size();
   w.children(n, depth);
@@ -330,15 +347,25 @@ void hr(Walker& w) {
   w.flow.endLine();
   size_t room = roomLeft(w);
   if (w.flow.measuring) return w.flow.box(2, 2);
-  w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx->options, room, false));
+  w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx, room, false));
 }
+
+// An image without alt text shows at most this much of its file name.
+constexpr size_t kImageNameBytes = 24;
 
 void image(Walker& w, const GumboNode* n) {
   w.elementMark(n);
   const char* alt = attr(n, "alt");
   if (alt) return w.text(alt, std::strlen(alt));
   std::string name = lastSegment(attr(n, "src"));
-  if (name.size() > 24) name.resize(24);
+  if (name.size() > kImageNameBytes) {
+    // The UTF-8 rendering keeps whole characters; Shift_JIS shows the cut
+    // one as the old program did.
+    size_t cut = kImageNameBytes;
+    if (w.ctx->layout.code == TextCode::kUtf8)
+      while (cut > 0 && (uint8_t(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   if (!name.empty()) w.text(name.data(), name.size());
 }
 
@@ -402,7 +429,7 @@ void input(Walker& w, const GumboNode* n) {
   if (c.type == "password") shown.assign(characters(shown), '*');
   int size = attrNumber(n, "size", 20);
   size_t field = static_cast<size_t>(size < 1 ? 1 : size > 40 ? 40 : size);
-  for (size_t cols = toCp932(shown).size(); cols < field; ++cols) shown.push_back('_');
+  for (size_t cols = utf8Columns(w.ctx->layout, shown); cols < field; ++cols) shown.push_back('_');
   bracketed(w, shown);
 }
 
@@ -448,13 +475,13 @@ std::vector<std::string> valueLines(const std::string& value) {
 }
 
 // A row's text with its blanks kept: the box keeps its shape.
-std::string boxRow(const std::string& utf8, size_t columns) {
+std::string boxRow(const LayoutCode& layout, const std::string& utf8, size_t columns) {
   std::string row = "[";
   for (char ch : utf8) {
     if (ch == ' ' || ch == '\t') row += kNoBreakSpace;
     else row.push_back(ch);
   }
-  for (size_t used = toCp932(utf8).size(); used < columns; ++used) row += kNoBreakSpace;
+  for (size_t used = utf8Columns(layout, utf8); used < columns; ++used) row += kNoBreakSpace;
   return row + "]";
 }
 
@@ -464,10 +491,11 @@ void textarea(Walker& w, const GumboNode* n) {
   size_t asked = static_cast<size_t>(std::clamp(attrNumber(n, "rows", kTextareaRows), 1, kTextareaMaxRows));
   if (rows.size() < asked) rows.resize(asked);
   size_t columns = static_cast<size_t>(std::clamp(attrNumber(n, "cols", kTextareaCols), 1, kTextareaMaxCols));
-  std::string first = boxRow(rows[0], columns);
+  const LayoutCode& layout = w.ctx->layout;
+  std::string first = boxRow(layout, rows[0], columns);
   // The box starts a line of its own when its first row would not fit
   // after the text before it.
-  size_t need = toCp932(first).size() + (c.number < 0 ? 0 : std::to_string(c.number).size() + 2);
+  size_t need = utf8Columns(layout, first) + (c.number < 0 ? 0 : std::to_string(c.number).size() + 2);
   if (w.flow.column() > w.flow.indent && w.flow.column() + 1 + need > w.flow.width) w.flow.endLine();
   controlNumber(w, c);
   w.text("[", 1);
@@ -477,8 +505,8 @@ void textarea(Walker& w, const GumboNode* n) {
   if (w.lines.lines.size() != row) start = w.flow.indent;
   for (size_t i = 1; i < rows.size(); ++i) {
     w.flow.newline();
-    std::string row = boxRow(rows[i], columns);
-    if (start > w.flow.indent && start + toCp932(row).size() <= w.flow.width) {
+    std::string row = boxRow(layout, rows[i], columns);
+    if (start > w.flow.indent && start + utf8Columns(layout, row) <= w.flow.width) {
       std::string lead;
       for (size_t k = w.flow.indent; k < start; ++k) lead += kNoBreakSpace;
       row = lead + row;
@@ -621,7 +649,7 @@ std::string titleLine(RenderContext* ctx, const GumboNode* html) {
   w.finish();
   if (w.lines.lines.empty()) return "";
   std::string t = "TITLE : " + w.lines.lines[0];
-  t.resize(textCutLength(kMojiTextCode, t.c_str(), ctx->options->width));
+  t.resize(layoutCut(ctx->layout, t, ctx->options->width));
   while (!t.empty() && t.back() == ' ') t.pop_back();
   return t;
 }

@@ -21,6 +21,7 @@
 // the measured widths of table cells.
 struct RenderContext {
   const MojiOptions* options = nullptr;
+  LayoutCode layout;                     // the rendering's code and measure, from the options
   const char* source = nullptr;          // the parsed text, for offsets
   const std::vector<MarkAt>* marks = nullptr;
   const FormModel* forms = nullptr;      // the controls' numbers and values, the refresh
@@ -48,7 +49,7 @@ struct Walker {
   void node(const GumboNode* n, int depth);
   void children(const GumboNode* n, int depth);
   void text(const char* utf8, size_t n);
-  void putText(const std::string& cp932);     // attribute texts, markers
+  void putText(const std::string& coded);     // text in the layout's code: attribute texts, markers
   void mark(MarkKind kind, uint32_t number);
   void elementMark(const GumboNode* n);       // the mark the parser dropped
   void block(bool blankAround);               // end the line; owe a blank

@@ -257,6 +257,7 @@ struct Style {
   bool ruled = true;
   bool box = true;    // JIS box drawing, else ASCII
   size_t bw = 2;      // columns a vertical rule takes
+  size_t boxColumns = 2;  // columns a box-drawing character takes (two in Shift_JIS)
 };
 
 // Only a table with a border has rules: one without is a layout of
@@ -274,7 +275,8 @@ Style styleOf(const RenderContext* ctx, const GumboNode* table) {
   Style s;
   s.ruled = bordered(attr(table, "border"));
   s.box = ctx->options->ruling == 3;
-  s.bw = s.ruled ? (s.box ? 2 : 1) : 1;
+  s.boxColumns = layoutColumns(ctx->layout, inLayoutCode(ctx->layout, "│"));
+  s.bw = s.ruled ? (s.box ? s.boxColumns : 1) : 1;
   return s;
 }
 
@@ -324,7 +326,7 @@ size_t sum(const std::vector<size_t>& v) {
 // Column widths that fit `room`; false when even the narrowest do not.
 bool columnWidths(const std::vector<size_t>& mins, const std::vector<size_t>& maxs, size_t room,
                   const Style& s, std::vector<size_t>* w) {
-  size_t unit = s.ruled && s.box ? 2 : 1;
+  size_t unit = s.ruled && s.box ? s.boxColumns : 1;
   size_t n = mins.size(), sMin = sum(mins), sMax = sum(maxs);
   if (n * unit > room) return false;
   w->assign(n, 0);
@@ -355,10 +357,12 @@ size_t cellWidth(const Cell& c, const std::vector<size_t>& w, const Style& s) {
 struct Canvas {
   const Grid& g;
   const Style& s;
+  const LayoutCode& layout;
   const std::vector<size_t>& w;
   std::vector<size_t> h;
   std::string pieces[16];
   std::string hseg;   // one unit of horizontal rule
+  size_t hsegColumns = 1;
   std::vector<std::string>* out;
 
   int id(int r, int c) const { return r < 0 || r >= g.rows || c < 0 || c >= g.cols ? -1 : g.slot[r][c]; }
@@ -375,7 +379,8 @@ struct Canvas {
   std::string cellText(const Cell& c, size_t index) const {
     size_t cw = cellWidth(c, w, s);
     std::string t = index < c.lines.size() ? c.lines[index] : "";
-    size_t pad = cw > t.size() ? cw - t.size() : 0;
+    size_t used = layoutColumns(layout, t);
+    size_t pad = cw > used ? cw - used : 0;
     size_t left = c.align == Align::Center ? pad / 2 : c.align == Align::Right ? pad : 0;
     return std::string(left, ' ') + t + std::string(pad - left, ' ');
   }
@@ -415,7 +420,7 @@ struct Canvas {
         c += cc.colspan;
         continue;
       }
-      for (size_t i = 0; i < w[c]; i += hseg.size()) line += hseg;
+      for (size_t i = 0; i < w[c]; i += hsegColumns) line += hseg;
       ++c;
     }
     line += junction(b, g.cols);
@@ -432,13 +437,15 @@ struct Canvas {
 };
 
 void setPieces(Canvas& cv) {
-  static const char* const box[16] = {"  ", "─", "─", "─", "│", "┌", "┐", "┬",
+  static const char* const box[16] = {"", "─", "─", "─", "│", "┌", "┐", "┬",
                                       "│", "└", "┘", "┴", "│", "├", "┤", "┼"};
   for (int m = 0; m < 16; ++m) {
-    if (cv.s.box) cv.pieces[m] = toCp932(box[m]);
+    // No rule meets there: blanks as wide as a piece.
+    if (cv.s.box) cv.pieces[m] = m == 0 ? std::string(cv.s.boxColumns, ' ') : inLayoutCode(cv.layout, box[m]);
     else cv.pieces[m] = m == 0 ? " " : (m & 12) == 0 ? "-" : (m & 3) == 0 ? "|" : "+";
   }
-  cv.hseg = cv.s.box ? toCp932("─") : "-";
+  cv.hseg = cv.s.box ? inLayoutCode(cv.layout, "─") : "-";
+  cv.hsegColumns = cv.s.box ? cv.s.boxColumns : 1;
 }
 
 void rowHeights(Canvas& cv) {
@@ -455,15 +462,9 @@ void rowHeights(Canvas& cv) {
 }
 
 // Cuts a line to `width` columns without splitting a character.
-void fitLine(std::string* l, size_t width) {
-  if (l->size() <= width) return;
-  size_t cut = 0;
-  for (size_t i = 0; i < l->size();) {
-    size_t len = textLeadLength(kMojiTextCode, uint8_t((*l)[i]));
-    if (i + len > width) break;
-    cut = i += len;
-  }
-  l->resize(cut);
+void fitLine(const LayoutCode& layout, std::string* l, size_t width) {
+  if (l->size() <= width) return;  // no character takes more columns than bytes
+  l->resize(layoutCut(layout, *l, width));
 }
 
 // The anchors of the row and of the cell itself come before its content.
@@ -483,7 +484,7 @@ void layoutCell(RenderContext* ctx, Cell& c, size_t width, int depth) {
   while (first < l.size() && l[first].empty()) ++first;
   while (l.size() > first && l.back().empty()) l.pop_back();
   c.lines.assign(l.begin() + first, l.end());
-  for (std::string& line : c.lines) fitLine(&line, width);
+  for (std::string& line : c.lines) fitLine(ctx->layout, &line, width);
   size_t last = c.lines.empty() ? 0 : c.lines.size() - 1;
   for (Anchor& a : w.lines.anchors)
     c.anchors.push_back(Anchor{std::move(a.name), std::min(a.row < first ? 0 : a.row - first, last)});
@@ -562,7 +563,7 @@ void renderTable(Walker& w, const GumboNode* table, int depth) {
   if (!columnWidths(mins, maxs, room, s, &widths)) return linear(w, g, depth);
   for (Cell& c : g.cells) layoutCell(w.ctx, c, cellWidth(c, widths, s), depth);
   Lines drawn;
-  Canvas cv{g, s, widths, {}, {}, {}, &drawn.lines};
+  Canvas cv{g, s, w.ctx->layout, widths, {}, {}, {}, 1, &drawn.lines};
   setPieces(cv);
   rowHeights(cv);
   cv.draw();

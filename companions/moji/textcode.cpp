@@ -108,3 +108,37 @@ std::string toCp932(const std::string& utf8) {
   }
   return out;
 }
+
+size_t layoutColumns(const LayoutCode& layout, const char* s, size_t n) {
+  if (layout.code == TextCode::kShiftJis) return n;
+  size_t columns = 0;
+  for (size_t i = 0, len; i < n; i += len) {
+    len = textStepLength(layout.code, s + i, n - i);
+    columns += size_t(textCharWidth(layout.code, s + i, len, layout.ambiguousWide));
+  }
+  return columns;
+}
+
+size_t layoutCut(const LayoutCode& layout, const std::string& s, size_t columns) {
+  size_t cut = 0, used = 0;
+  for (size_t i = 0, len; i < s.size(); i += len) {
+    len = textStepLength(layout.code, s.data() + i, s.size() - i);
+    used += size_t(textCharWidth(layout.code, s.data() + i, len, layout.ambiguousWide));
+    if (used > columns) break;
+    cut = i + len;
+  }
+  return cut;
+}
+
+std::string inLayoutCode(const LayoutCode& layout, const std::string& utf8) {
+  if (layout.code == TextCode::kShiftJis) return toCp932(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0, len; i < utf8.size(); i += len) {
+    uint32_t cp;
+    len = readUtf8(utf8.data() + i, utf8.size() - i, &cp);
+    if (len == 1 && uint8_t(utf8[i]) >= 0x80) out += "\xEF\xBF\xBD";  // a byte that is no character
+    else if (!isControl(cp)) out.append(utf8, i, len);
+  }
+  return out;
+}

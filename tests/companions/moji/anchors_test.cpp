@@ -27,7 +27,7 @@ Rendered render(const std::string& page, const std::string& options) {
     r.anchors = error;
     return r;
   }
-  std::istringstream in(toUtf8(text));
+  std::istringstream in(layoutCode(o) == TextCode::kUtf8 ? text : toUtf8(text));
   for (std::string l; std::getline(in, l);) r.lines.push_back(l);
   r.anchors = side.anchors;
   return r;
@@ -74,6 +74,16 @@ const AnchorCase kCases[] = {
      {{"shown", "x"}}},
 };
 
+// Where the UTF-8 rendering's widths move rows: wide characters, and
+// narrow ones that Shift_JIS drew wide.
+const AnchorCase kUtf8Cases[] = {
+    {"a Hangul word carried down by the wrap", "<p>한국어 문장 <span id=w>다라마바사</span>", "/W20",
+     {{"w", "다라마바사"}}},
+    {"Cyrillic fits one line", "<p>Русский язык <span id=r>слово</span><p id=next>next", "/W20",
+     {{"r", "слово"}, {"next", "next"}}},
+    {"a title of wide characters", "<title>제목</title><h1 id=h>Ελληνικά</h1>", "", {{"h", "Ελληνικά"}}},
+};
+
 std::vector<std::pair<size_t, std::string>> anchorLines(const std::string& file) {
   std::vector<std::pair<size_t, std::string>> out;
   std::istringstream in(file);
@@ -84,18 +94,25 @@ std::vector<std::pair<size_t, std::string>> anchorLines(const std::string& file)
   return out;
 }
 
-TEST(MojiAnchors, RowsHoldTheAnchoredText) {
-  for (const AnchorCase& c : kCases) {
-    Rendered r = render(c.page, std::string("/A ") + c.options);
-    auto got = anchorLines(r.anchors);
-    ASSERT_EQ(got.size(), c.anchors.size()) << c.what << ":\n" << r.anchors;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].second, c.anchors[i].name) << c.what;
-      ASSERT_LT(got[i].first, r.lines.size()) << c.what;
-      EXPECT_NE(r.lines[got[i].first].find(c.anchors[i].text), std::string::npos)
-          << c.what << ": " << c.anchors[i].name << " at row " << got[i].first << " holds \"" << r.lines[got[i].first] << "\"";
-    }
+void expectRows(const AnchorCase& c, const std::string& code) {
+  Rendered r = render(c.page, "/A " + code + " " + c.options);
+  auto got = anchorLines(r.anchors);
+  ASSERT_EQ(got.size(), c.anchors.size()) << c.what << ":\n" << r.anchors;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].second, c.anchors[i].name) << c.what;
+    ASSERT_LT(got[i].first, r.lines.size()) << c.what;
+    EXPECT_NE(r.lines[got[i].first].find(c.anchors[i].text), std::string::npos)
+        << c.what << ": " << c.anchors[i].name << " at row " << got[i].first << " holds \"" << r.lines[got[i].first] << "\"";
   }
+}
+
+TEST(MojiAnchors, RowsHoldTheAnchoredText) {
+  for (const AnchorCase& c : kCases) expectRows(c, "");
+}
+
+TEST(MojiAnchors, RowsHoldTheAnchoredTextInTheUtf8Rendering) {
+  for (const AnchorCase& c : kCases) expectRows(c, "/O2");
+  for (const AnchorCase& c : kUtf8Cases) expectRows(c, "/O2");
 }
 
 TEST(MojiAnchors, NamesAreInThePagesOwnBytesPercentEncoded) {

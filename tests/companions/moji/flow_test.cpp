@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "companions/moji/moji_check_helper.h"
 
 namespace {
@@ -47,6 +49,24 @@ TEST(Flow, ClassifiesJapanesePunctuation) {
   EXPECT_EQ(classify(s.data() + 6, 2), CharClass::NoStart);
   EXPECT_EQ(classify("a", 1), CharClass::Narrow);
   EXPECT_EQ(classify(")", 1), CharClass::NarrowNoStart);
+}
+
+// In UTF-8 the Japanese rules hold among kana, ideographs and their
+// punctuation; other wide characters and ambiguous ones are letters.
+TEST(Flow, ClassifiesUtf8Characters) {
+  const struct {
+    const char* utf8;
+    CharClass kind;
+  } cases[] = {
+      {"あ", CharClass::Wide},          {"漢", CharClass::Wide},          {"Ａ", CharClass::Wide},
+      {"。", CharClass::NoStart},       {"ゃ", CharClass::NoStart},       {"「", CharClass::NoEnd},
+      {"ｧ", CharClass::NoStart},        {"ｱ", CharClass::Wide},           {"”", CharClass::NarrowNoStart},
+      {"“", CharClass::NarrowNoEnd},    {"°", CharClass::NarrowNoStart},  {"…", CharClass::NarrowNoStart},
+      {"한", CharClass::Narrow},        {"😀", CharClass::Narrow},        {"Я", CharClass::Narrow},
+      {"é", CharClass::Narrow},         {")", CharClass::NarrowNoStart},  {"a", CharClass::Narrow},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(classify(c.utf8, strlen(c.utf8), TextCode::kUtf8), c.kind) << c.utf8;
 }
 
 TEST(Flow, MeasuresNarrowestAndNaturalWidths) {

@@ -1,6 +1,7 @@
 // Every fixture page against its expected rendering, byte for byte, and
 // the properties every rendering must hold. A case is NAME.txt with its
 // options in NAME.opt; "page.variant" renders page.htm under other options.
+// A case whose options ask for UTF-8 (/O2) has a UTF-8 expected file.
 // NAME.form, where there is one, is the expected forms file (/F).
 //
 // MOJI_REBASELINE=1 writes each rendering (and each kept forms file) over
@@ -71,8 +72,12 @@ TEST(MojiGolden, FixturesRenderAsExpected) {
       if (!forms.empty() && side.forms != forms) rewrite(kDir + n + ".form", side.forms);
       continue;
     }
-    EXPECT_EQ(toUtf8(got), toUtf8(expected)) << n;
-    EXPECT_EQ(got, expected) << n << " (bytes)";
+    if (layoutOf(optionsOf(n)).code == TextCode::kUtf8) {
+      EXPECT_EQ(got, expected) << n;
+    } else {
+      EXPECT_EQ(toUtf8(got), toUtf8(expected)) << n;
+      EXPECT_EQ(got, expected) << n << " (bytes)";
+    }
     if (!forms.empty()) {
       EXPECT_EQ(side.forms, forms) << n << ".form";
     }
@@ -84,10 +89,13 @@ TEST(MojiGolden, FixturesHoldTheProperties) {
   for (const std::string& n : fixtureNames()) {
     std::string page = pageOf(n);
     std::string opts = optionsOf(n);
-    size_t width = opts.find("/W40") != std::string::npos ? 40 : 79;
+    MojiOptions o;
+    std::string error;
+    ASSERT_EQ(parseOptions({opts, "page.htm"}, &o, &error), 0) << n << ": " << error;
     for (const char* ruling : {"/G3", "/G0"}) {
       std::string got = renderPage(page, opts + " " + ruling);
-      for (const std::string& p : renderingProblems(page, got, width)) ADD_FAILURE() << n << " " << ruling << ": " << p;
+      for (const std::string& p : renderingProblems(page, got, o.width, layoutOf(opts)))
+        ADD_FAILURE() << n << " " << ruling << ": " << p;
     }
   }
 }

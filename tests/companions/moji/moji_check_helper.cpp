@@ -70,14 +70,14 @@ struct Found {
   size_t line;
 };
 
-// Marks in CP932 output, read character by character so that trail bytes
+// Marks in the output, read character by character so that trail bytes
 // that look like brackets are never taken for marks.
-std::vector<Found> marksInText(const std::string& t) {
+std::vector<Found> marksInText(const std::string& t, TextCode code) {
   std::vector<Found> found;
   size_t line = 0;
   for (size_t i = 0; i < t.size();) {
     unsigned char b = static_cast<unsigned char>(t[i]);
-    if (textLeadLength(kMojiTextCode, b) == 2) { i += 2; continue; }
+    if (size_t len = textStepLength(code, t.data() + i, t.size() - i); len > 1) { i += len; continue; }
     if (b == '\n') ++line;
     if (b == '#' || b == '[') {
       size_t j = i + 1;
@@ -94,8 +94,21 @@ std::vector<Found> marksInText(const std::string& t) {
   return found;
 }
 
-bool tableLine(const std::string& l) {
-  return l.find("\x84\xA0") != std::string::npos || (!l.empty() && l[0] == '|');
+bool tableLine(const std::string& l, const LayoutCode& layout) {
+  return l.find(inLayoutCode(layout, "│")) != std::string::npos || (!l.empty() && l[0] == '|');
+}
+
+// The first byte of the line that is no character of the code or a
+// control, or npos.
+size_t badByte(const std::string& l, TextCode code) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(l.data());
+  for (size_t i = 0; i < l.size();) {
+    uint32_t cp;
+    size_t k = textDecodeChar(code, p + i, l.size() - i, &cp);
+    if (cp == kTextNoChar || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return i;
+    i += k;
+  }
+  return std::string::npos;
 }
 
 }  // namespace
@@ -118,7 +131,15 @@ std::vector<uint32_t> marksInPage(const std::string& original) {
   return marks;
 }
 
-std::vector<std::string> renderingProblems(const std::string& page, const std::string& text, size_t width) {
+LayoutCode layoutOf(const std::string& options) {
+  MojiOptions o;
+  std::string error;
+  if (parseOptions({options, "page.htm"}, &o, &error) != 0) return {};
+  return LayoutCode{layoutCode(o), o.ambiguousWidth == 2};
+}
+
+std::vector<std::string> renderingProblems(const std::string& page, const std::string& text, size_t width,
+                                           LayoutCode layout) {
   std::vector<std::string> problems;
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -126,20 +147,13 @@ std::vector<std::string> renderingProblems(const std::string& page, const std::s
   if (!text.empty() && text.back() != '\n') problems.push_back("last line has no line end");
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& l = lines[n];
-    if (l.size() > width) problems.push_back("line " + std::to_string(n + 1) + " is " + std::to_string(l.size()) + " columns");
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(l.data());
-    for (size_t i = 0; i < l.size();) {
-      uint32_t cp;
-      size_t k = cp932Decode(p + i, l.size() - i, &cp);
-      if (cp == kCp932None || cp < 0x20 || cp == 0x7F) {
-        problems.push_back("line " + std::to_string(n + 1) + ": bad byte " + std::to_string(p[i]));
-        break;
-      }
-      i += k;
-    }
+    size_t columns = layoutColumns(layout, l);
+    if (columns > width) problems.push_back("line " + std::to_string(n + 1) + " is " + std::to_string(columns) + " columns");
+    if (size_t at = badByte(l, layout.code); at != std::string::npos)
+      problems.push_back("line " + std::to_string(n + 1) + ": bad byte " + std::to_string(uint8_t(l[at])));
   }
   std::map<uint32_t, int> seen;
-  std::vector<Found> found = marksInText(text);
+  std::vector<Found> found = marksInText(text, layout.code);
   for (const Found& f : found) ++seen[f.number];
   long last = -1;
   std::map<uint32_t, bool> expected;
@@ -154,7 +168,7 @@ std::vector<std::string> renderingProblems(const std::string& page, const std::s
     --literal[m];
   }
   for (const Found& f : found) {
-    if (!expected.count(f.number) || literal[f.number] > 0 || tableLine(lines[f.line])) continue;
+    if (!expected.count(f.number) || literal[f.number] > 0 || tableLine(lines[f.line], layout)) continue;
     if (static_cast<long>(f.number) <= last) problems.push_back("mark " + std::to_string(f.number) + " out of order");
     last = f.number;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "companions/moji/options.h"
+#include "companions/moji/textcode.h"
 
 struct SideTexts;
 
@@ -24,10 +25,14 @@ std::string toUtf8(const std::string& cp932);
 // comments, scripts, styles and templates), in page order.
 std::vector<uint32_t> marksInPage(const std::string& page);
 
-// Problems with a rendering: long lines, bytes that are no CP932, control
-// bytes, marks missing, repeated or out of order. Empty when it is sound.
+// Problems with a rendering in the layout's code: lines wider than width
+// columns, bytes that are no character of the code, control bytes, marks
+// missing, repeated or out of order. Empty when it is sound.
 std::vector<std::string> renderingProblems(const std::string& page, const std::string& text,
-                                           size_t width = 79);
+                                           size_t width = 79, LayoutCode layout = {});
+
+// The layout code the options text asks for.
+LayoutCode layoutOf(const std::string& options);
 
 std::string readFile(const std::string& path);
 

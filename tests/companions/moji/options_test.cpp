@@ -17,6 +17,22 @@ TEST(Options, ReadsTheBrowsersOneArgument) {
   ASSERT_EQ(parseOptions({" ", "p.htm"}, &o, &err), 0);
   EXPECT_EQ(o.ruling, 3);
   EXPECT_EQ(o.width, 79u);
+  EXPECT_EQ(o.ambiguousWidth, 1);
+}
+
+// A UTF-8 terminal's rendering: the code, how it draws ambiguous
+// characters, and its whole width.
+TEST(Options, ReadsTheUtf8TerminalsOptions) {
+  MojiOptions o;
+  std::string err;
+  ASSERT_EQ(parseOptions({"/O2 /M2 /W1024", "p.htm"}, &o, &err), 0) << err;
+  EXPECT_EQ(o.output, OutputCode::Utf8);
+  EXPECT_EQ(layoutCode(o), TextCode::kUtf8);
+  EXPECT_EQ(o.ambiguousWidth, 2);
+  EXPECT_EQ(o.width, 1024u);
+  // EUC-JP is Shift_JIS's layout, converted.
+  ASSERT_EQ(parseOptions({"/O1 /M2", "p.htm"}, &o, &err), 0) << err;
+  EXPECT_EQ(layoutCode(o), TextCode::kShiftJis);
 }
 
 // An argument that starts with the base URL or the edits file is that
@@ -44,7 +60,7 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
   MojiOptions o;
   std::string err;
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"/G2", "p"}, {"/W19", "p"}, {"/W80", "p"}, {"/O3", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}, {"/B", "p"}, {"/V", "p"}, {"/A1", "p"}})
+           {"/G2", "p"}, {"/W19", "p"}, {"/W1025", "p"}, {"/O3", "p"}, {"/M0", "p"}, {"/M3", "p"}, {"/M", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}, {"/B", "p"}, {"/V", "p"}, {"/A1", "p"}})
     EXPECT_EQ(parseOptions(args, &o, &err), -1) << (args.empty() ? "" : args[0]);
   // A page path that starts with a slash is the page.
   EXPECT_EQ(parseOptions({"/W40", "/tmp/x9/page.htm"}, &o, &err), 0);

@@ -17,9 +17,10 @@ const std::string kText =
     "カタカナ、ひらがな、漢字。\tタブ\r\n";
 
 // The text converted in one piece, or cut in two at `cut`.
-std::string convert(const CharsetChoice& cs, const std::string& bytes, size_t cut = std::string::npos) {
+std::string convert(const CharsetChoice& cs, const std::string& bytes, size_t cut = std::string::npos,
+                    OutputCode output = OutputCode::ShiftJis) {
   TextConverter c;
-  EXPECT_TRUE(c.open(cs));
+  EXPECT_TRUE(c.open(cs, output));
   std::string out;
   if (cut > bytes.size()) cut = bytes.size();
   c.convert(bytes.data(), cut, false, &out);
@@ -105,6 +106,43 @@ TEST(PlainText, ControlsStayOthersGetTheirNearestForm) {
   }
 }
 
+// Into UTF-8 (/O2) every character stays, wherever the pieces are cut;
+// C1 controls and bad bytes become U+FFFD, C0 controls stay.
+TEST(PlainText, IntoUtf8EveryCharacterStays) {
+  const std::string text = "café Straße Русский 한국어 简体 😀\t“x”\n";
+  const char* sets[] = {"UTF-16LE", "UTF-16BE", "GB18030"};
+  for (const char* set : sets) {
+    SCOPED_TRACE(set);
+    std::string bytes = encode(text, set);
+    CharsetChoice cs;
+    ASSERT_TRUE(charsetFromLabel(set, &cs));
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+      std::string got = convert(cs, bytes, cut, OutputCode::Utf8);
+      if (got != text) {
+        ADD_FAILURE() << "cut at " << cut << ": " << got;
+        break;
+      }
+    }
+  }
+  const struct {
+    const char* what;
+    const char* set;
+    std::string bytes, shown;
+  } cases[] = {
+      {"Shift_JIS with its half-width kana", "CP932", "\x93\xfa\xb1\x1b[0m", "日ｱ\x1b[0m"},
+      {"EUC-JP", "EUC-JP", "\xc6\xfc\xcb\xdc", "日本"},
+      {"Latin-1 accents", "ISO-8859-1", "caf\xe9 \xb1 \xb0", "café ± °"},
+      {"C1 CSI in Latin-2", "ISO-8859-2", "a\x9b" "2Jz", "a\xef\xbf\xbd" "2Jz"},
+      {"a bad byte of EUC-JP", "EUC-JP", "a\xff" "b", "a\xef\xbf\xbd" "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CharsetChoice cs;
+    ASSERT_TRUE(charsetFromLabel(c.set, &cs));
+    EXPECT_EQ(convert(cs, c.bytes, std::string::npos, OutputCode::Utf8), c.shown);
+  }
+}
+
 class PlainTextProgram : public ::testing::Test {
  protected:
   ScratchDir scratch_{"moji_text"};
@@ -131,6 +169,17 @@ TEST_F(PlainTextProgram, WritesTheConversionOrSaysTheTextIsShiftJis) {
   EXPECT_NE(access(rendering().c_str(), F_OK), 0);
   EXPECT_EQ(run("/T " + scratch_.path + "/missing.txt"), 1);
   EXPECT_EQ(run("/T " + scratch_.path), 1);
+  EXPECT_NE(access(rendering().c_str(), F_OK), 0);
+}
+
+// Under /O2 a UTF-8 text is paged as it is, and any other is converted
+// to UTF-8, a Shift_JIS one included.
+TEST_F(PlainTextProgram, IntoUtf8WritesTheConversionOrSaysTheTextIsUtf8) {
+  std::string sjis = write("s.txt", encode(kText, "CP932"));
+  EXPECT_EQ(run("'/T /O2' " + sjis), 0);
+  EXPECT_EQ(readFile(rendering()), kText);
+  std::string utf8 = write("u.txt", kText + "한국어 😀\n");
+  EXPECT_EQ(run("'/T /O2' " + utf8), 3);
   EXPECT_NE(access(rendering().c_str(), F_OK), 0);
 }
 

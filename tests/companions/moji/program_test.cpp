@@ -78,7 +78,7 @@ TEST_F(Program, BadInputGivesOneLineAndNoRendering) {
       {"past what is laid out", "{}/huge.htm", 1, "larger than 256 MB"},
       {"a FIFO with no writer", "{}/fifo.htm", 1, "not a regular file"},
       {"bad option", "/X9 {}/ok.htm", 2, "bad option /X9"},
-      {"width out of range", "/W200 {}/ok.htm", 2, "bad option /W200"},
+      {"width out of range", "/W2000 {}/ok.htm", 2, "bad option /W2000"},
       {"no page", "/G0", 2, "no page"},
   };
   for (const BadCase& c : cases) {
