@@ -1,8 +1,14 @@
-"""What the page benches driven in tmux share: a generated page of
-Japanese prose, links and tables, and a quiet HTTP server on 127.0.0.1."""
+"""What the page benches share: a generated page of Japanese prose, links
+and tables, and a quiet HTTP server on 127.0.0.1 (the benches driven in
+tmux); the real pages of the Japanese Debian reference, marked as the link
+extractor marks them (the converter's benches)."""
 import http.server
+import os
 import random
+import re
 import threading
+
+DEBIAN_REFERENCE = "/usr/share/debian-reference"
 
 WORDS = ["日本語の文章", "テキスト", "ブラウザ", "表示", "example", "network", "漢字", "かな"]
 
@@ -42,3 +48,36 @@ def serve(directory):
     httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     return httpd, httpd.server_address[1]
+
+
+_LINK_TAG = re.compile(rb'<(a|img|frame|area)\b([^>]*)>', re.I)
+
+
+def mark(page):
+    """The page with "#N&gt;" before each link tag and "[N]" before each
+    image, numbered in page order, as the link extractor writes them."""
+    n = [0]
+
+    def rep(m):
+        attr = b'src' if m.group(1).lower() in (b'img', b'frame') else b'href'
+        if not re.search(rb'\s' + attr + rb'\s*=', m.group(2), re.I):
+            return m.group(0)
+        s = (b'[%d]' if m.group(1).lower() == b'img' else b'#%d&gt;') % n[0]
+        n[0] += 1
+        return s + m.group(0)
+    return _LINK_TAG.sub(rep, page)
+
+
+def real_page(limit, docs=DEBIAN_REFERENCE):
+    """About limit bytes of the Japanese Debian reference: one chapter
+    below 200 KB, else its chapters one after the other."""
+    names = sorted(f for f in os.listdir(docs) if f.endswith('.ja.html'))
+    if limit < 200000:
+        return open(os.path.join(docs, 'ch05.ja.html'), 'rb').read()
+    out = b''
+    while len(out) < limit:
+        for f in names:
+            out += open(os.path.join(docs, f), 'rb').read()
+            if len(out) >= limit:
+                break
+    return out

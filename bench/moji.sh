@@ -45,29 +45,12 @@ cc -O2 bench/gumbo_alone.c -o "$work/gumbo_alone" $(pkg-config --cflags --libs g
 
 # Pages, marked the way the link extractor marks them.
 python3 - "$work" "$docs" $sizes <<'PY'
-import os, re, sys, random
+import os, sys, random
 work, docs, sizes = sys.argv[1], sys.argv[2], sys.argv[3:]
-tag = re.compile(rb'<(a|img|frame|area)\b([^>]*)>', re.I)
-def mark(page):
-    n = [0]
-    def rep(m):
-        attr = b'src' if m.group(1).lower() in (b'img', b'frame') else b'href'
-        if not re.search(rb'\s' + attr + rb'\s*=', m.group(2), re.I):
-            return m.group(0)
-        s = (b'[%d]' if m.group(1).lower() == b'img' else b'#%d&gt;') % n[0]
-        n[0] += 1
-        return s + m.group(0)
-    return tag.sub(rep, page)
+sys.path.insert(0, 'bench')
+from benchlib import mark, real_page
 def real(limit):
-    names = sorted(f for f in os.listdir(docs) if f.endswith('.ja.html'))
-    if limit < 200000:
-        return open(os.path.join(docs, 'ch05.ja.html'), 'rb').read()
-    out = b''
-    while len(out) < limit:
-        for f in names:
-            out += open(os.path.join(docs, f), 'rb').read()
-            if len(out) >= limit: break
-    return out
+    return real_page(limit, docs)
 def generated(limit):
     random.seed(1)
     words = ['日本語の文章', 'テキスト', 'ブラウザ', '表示', 'example', 'network', '漢字', 'かな', 'リンク', 'table']
