@@ -44,6 +44,13 @@ inline constexpr char kPageCharsetName[] = "__CSET__";
 // protocol/moji_options.h), writing nothing.
 inline constexpr char kTextRenderingName[] = "__TEXT__.TXT";
 
+// What a viewer of the system's (a mailcap entry of copious output)
+// wrote, shown as a text page: one file per run of it, numbered, so that
+// a history entry of an earlier one still finds its own.
+inline constexpr char kViewerOutputFormat[] = "__VW%03d.TXT";
+inline constexpr char kViewerOutputWidest[] = "__VW999.TXT";
+inline constexpr int kViewerOutputCount = 1000;
+
 // They are DOS 8.3 names, and the work prefix leaves room for one in a
 // path field, so a work path is never cut short.
 inline constexpr int kWorkNameMax = 12;
@@ -58,5 +65,5 @@ static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(k
               isWorkName(kCertificateName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
               isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName) &&
-              isWorkName(kPageCharsetName));
+              isWorkName(kPageCharsetName) && isWorkName(kViewerOutputWidest));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

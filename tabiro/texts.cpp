@@ -145,6 +145,10 @@ constexpr TextRow kTexts[] = {
     {kControlDisabledText, "この部品は使えません (disabled)"},
     {kControlReadOnlyText, "この部品は書き換えられません (readonly)"},
     {kScriptButtonText, "このボタンはスクリプト用で、何もしません"},
+    {kViewerMissingText, " (%s がありません)"},
+    {kViewerNotFoundText, "\r\n%s がこのマシンにありません。何かキーを押してください。"},
+    {kSystemViewerText, " (mailcap)"},
+    {kSystemViewerOutputText, " (mailcap、テキストで表示)"},
     {kFetchFailurePageText, "%s\r\n\r\n%s\r\n%s\r\n"},
 };
 

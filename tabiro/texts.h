@@ -117,6 +117,10 @@ enum TabiroText : int {
   kControlReadOnlyText,
   kScriptButtonText,
   kCommandFailedText,      // %d: the status a viewer's or the shell's command ended with
+  kViewerMissingText,      // %s: the program of a viewer of the menu that this machine lacks
+  kViewerNotFoundText,     // %s: the same, chosen
+  kSystemViewerText,       // after the label of a mailcap entry
+  kSystemViewerOutputText, // the same for one whose output is shown as a text
   kTabiroTextCount
 };
 

@@ -17,6 +17,7 @@
 #include "platform/text_table.h"
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
+#include "tabiro/config/mime_types_file.h"
 #include "tabiro/core/content.h"
 #include "tabiro/core/fixed_pages.h"
 #include "tabiro/core/form_data.h"
@@ -110,12 +111,21 @@ bool isTextualType(const char* contentType) {
   return false;
 }
 
-const MediaType* chooseMediaType(const char* contentType, const char* url) {
-  const MediaType* type = contentType ? mediaTypeFor(contentType) : nullptr;
-  if (type != nullptr && type->id == kUnknownId && isTextualType(contentType))
-    type = mediaTypeFor("text/plain");
-  if (type == nullptr || type->id == kUnknownId) type = mediaTypeByExtension(url);
+// A type the table has no entry for: text when it is textual, else unknown.
+const MediaType* entryOrText(const char* typeName) {
+  const MediaType* type = mediaTypeFor(typeName);
+  if (type->id == kUnknownId && isTextualType(typeName)) type = mediaTypeFor("text/plain");
   return type;
+}
+
+// The Content-Type, else the extension rules, else the type the system's
+// mime.types gives the extension (kept in systemType).
+const MediaType* chooseMediaType(const char* contentType, const char* url,
+                                 char* systemType, size_t size) {
+  const MediaType* type = contentType ? entryOrText(contentType) : nullptr;
+  if (type == nullptr || type->id == kUnknownId) type = mediaTypeByExtension(url);
+  if (type->id != kUnknownId || contentType) return type;
+  return systemTypeOfUrl(url, systemType, size) == 0 ? entryOrText(systemType) : type;
 }
 
 Document* makeDocument(const char* url, const char* contentType,
@@ -123,7 +133,7 @@ Document* makeDocument(const char* url, const char* contentType,
   auto* doc = static_cast<Document*>(hostAlloc(sizeof(Document)));
   if (doc == nullptr) return nullptr;
   memset(doc, 0, sizeof *doc);
-  doc->mediaType = chooseMediaType(contentType, url);
+  doc->mediaType = chooseMediaType(contentType, url, doc->systemType, sizeof doc->systemType);
   doc->kind = kindOf(doc->mediaType);
   doc->saveFormats = saveFormatsOf(doc->kind);
   doc->storable = true;
@@ -182,6 +192,21 @@ const MediaType* mediaTypeByExtension(const char* url) {
     if (type != unknown) return type;
   }
   return unknown;
+}
+
+int systemTypeOfUrl(const char* url, char* out, size_t size) {
+  UrlParts parts;
+  splitUrl(url ? url : "", &parts);
+  const char* name = parts.fileName;
+  const char* dot = nullptr;
+  for (const char* p = name; p < name + parts.fileNameLength; ++p)
+    if (*p == '.') dot = p;
+  if (!dot || dot + 1 == name + parts.fileNameLength) return -1;
+  char* extension = hostStrndup(dot + 1, size_t(name + parts.fileNameLength - dot - 1));
+  int rc = extension ? systemTypeForExtension(extension, out, size) : -1;
+  hostFree(extension);
+  if (rc != 0) out[0] = '\0';
+  return rc;
 }
 
 void typeLocalText(Document* doc) {

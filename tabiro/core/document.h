@@ -3,6 +3,8 @@
 // kind: reading a response into one, release, content file, title, save.
 // The HTML preparation and command expansion live in content.h.
 #pragma once
+#include <cstddef>
+
 #include "tabiro/core/document_record.h"
 
 struct TextStream;
@@ -37,6 +39,9 @@ int saveDocument(Document* doc, const char* destination, int formatIndex);
 // Media type of a URL by its file name's extension: the text after the
 // first dot of the last segment, else after each later dot in turn.
 const MediaType* mediaTypeByExtension(const char* url);
+// The type the system's mime.types gives the extension (after the last
+// dot) of the URL's file name: 0 with it in out, -1 (out "") for none.
+int systemTypeOfUrl(const char* url, char* out, size_t size);
 // A local file no rule names that reads as text becomes a text document.
 void typeLocalText(Document* doc);
 // The type the user gave (the dump's -T) replaces the one the document was

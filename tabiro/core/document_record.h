@@ -11,6 +11,9 @@ struct FormSet;
 // Room for a character set's name, its end included.
 inline constexpr int kPageCharsetField = 32;
 struct MediaType;
+// Room for a media type's name from the system's files: the longest real
+// ones (office formats) take some 75 characters.
+inline constexpr int kSystemTypeField = 128;
 
 enum DocumentKind : int16_t {
   kHtmlDocument = 1,
@@ -23,6 +26,9 @@ struct Document {
   int16_t kind;
   const MediaType* mediaType;  // not owned
   char* contentType;           // owned copy of the received value, or null
+  // The type the system's mime.types gives the file's extension when no
+  // rule types it (the system's viewers are looked up by it); "" for none.
+  char systemType[kSystemTypeField];
   char* url;                   // owned; a fixed text for message documents
   char* saveName;              // owned: Content-Disposition's file name (Shift_JIS), or null
   // Save-format names in menu order, ended by a null entry; the first is

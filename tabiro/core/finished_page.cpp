@@ -2,8 +2,10 @@
 // width.
 #include "tabiro/core/finished_page.h"
 
+#include "tabiro/config/media_types.h"
 #include "tabiro/core/content.h"
 #include "tabiro/core/document.h"
+#include "tabiro/core/file_names.h"
 #include "tabiro/core/screens.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
@@ -26,6 +28,16 @@ void finishHtml(Document* doc, Page* out) {
   out->textFormPath = doc->textRenderingPath;
 }
 
+// What the system's viewers know the page as: no name for the browser's
+// "unknown" and its messages.
+const char* typeNameOf(const Document* doc) {
+  if (doc->contentType) return doc->contentType;
+  if (doc->systemType[0]) return doc->systemType;
+  const MediaType* type = doc->mediaType;
+  if (!type || type->id == kUnknownId || type->id == kMessageId) return nullptr;
+  return mediaTypeName(type);
+}
+
 }  // namespace
 
 bool finishPage(Document* doc, Page* out) {
@@ -35,6 +47,8 @@ bool finishPage(Document* doc, Page* out) {
   out->mediaType = doc->mediaType;
   out->contentPath = contentFile(doc);
   out->textFormPath = out->contentPath;
+  out->typeName = typeNameOf(doc);
+  out->workPrefix = workPrefix();
   switch (doc->kind) {
     case kHtmlDocument: finishHtml(doc, out); break;
     case kTextDocument:

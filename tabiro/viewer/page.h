@@ -27,4 +27,9 @@ struct Page {
   const char* message;       // MESSAGE: the text shown
   const char* contentPath;   // %F of a viewer command: the body; null for a message
   const char* textFormPath;  // %T: the rendering of an HTML page, else the body
+  // The type the system's viewers (mailcap) are looked up by: the
+  // received Content-Type, else the one mime.types gives the file's
+  // extension, else the entry's name; null for none.
+  const char* typeName;
+  const char* workPrefix;  // the work directory and its separator: where a viewer's output goes
 };

@@ -2,9 +2,15 @@
 // installed; released and the earlier one put back at the end of the scope.
 #pragma once
 
+#include "support/env_var.h"
 #include "tabiro/core/browser.h"
 
 struct FreshBrowser {
+  // The machine's mailcap and mime.types files decide nothing in a test;
+  // one that wants some names them after this.
+  EnvVar noMailcaps{"MAILCAPS", ""};
+  EnvVar noMimeTypes{"TABIRO_MIME_TYPES", ""};
+
   FreshBrowser() {
     openBrowser(&browser);
     previous_ = useBrowser(&browser);

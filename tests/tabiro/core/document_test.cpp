@@ -6,6 +6,7 @@
 
 #include "common/field_list.h"
 #include "platform/memory.h"
+#include "support/env_var.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/fixed_pages.h"
@@ -115,6 +116,42 @@ TEST_F(DocumentTest, TextualTypesAndDottedNames) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->kind, c.kind);
     EXPECT_STREQ(mediaTypeName(doc->mediaType), c.mediaType);
+    releaseDocument(doc);
+  }
+}
+
+// An extension no rule names is looked up in the system's mime.types: a
+// type of the table is that entry, a textual one text, any other stays
+// unknown with its name kept for the system's viewers. A Content-Type the
+// table lacks is not looked past.
+TEST_F(DocumentTest, MimeTypesNameWhatNoRuleNames) {
+  std::string types = area.files() + "mime.types";
+  WorkArea::write(types, "text/html tbh\ntext/x-tabiro tbx\napplication/x-tabiro tbo htm\n");
+  EnvVar list("TABIRO_MIME_TYPES", types.c_str());
+  struct {
+    const char* contentType;
+    const char* url;
+    int16_t kind;
+    const char* mediaType;
+    const char* systemType;
+  } cases[] = {
+      {nullptr, "http://h/a.tbh", kHtmlDocument, "text/html", "text/html"},
+      {nullptr, "http://h/a.TBX", kTextDocument, "text/plain", "text/x-tabiro"},
+      {nullptr, "http://h/a.b.tbo", kOtherDocument, "tabiro/unknown", "application/x-tabiro"},
+      {nullptr, "http://h/a.htm", kHtmlDocument, "text/html", ""},  // the rule first
+      {nullptr, "http://h/a.none", kOtherDocument, "tabiro/unknown", ""},
+      {"application/x-other", "http://h/a.tbh", kOtherDocument, "tabiro/unknown", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::string header = area.files() + "typed.res";
+    WorkArea::write(header, std::string("HTTP/1.0 200 OK\r\n") +
+                                (c.contentType ? std::string("Content-Type: ") + c.contentType + "\r\n" : ""));
+    Document* doc = readResponse(c.url, "/body", header.c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->kind, c.kind);
+    EXPECT_STREQ(mediaTypeName(doc->mediaType), c.mediaType);
+    EXPECT_STREQ(doc->systemType, c.systemType);
     releaseDocument(doc);
   }
 }
