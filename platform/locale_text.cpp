@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/env.h"
 #include "platform/file.h"
+#include "platform/locale_code.h"
 #include "platform/text_code.h"
 #include "platform/textstream.h"
 
@@ -26,6 +26,15 @@ const char* textCodeName(TextCode code) {
     case TextCode::kUtf8: return "UTF-8";
   }
   return "CP932";
+}
+
+// A locale whose code is the text code's own takes its bytes as they are.
+bool sameCode(LocaleCode locale, TextCode text) {
+  switch (text) {
+    case TextCode::kShiftJis: return locale == LocaleCode::kShiftJis;
+    case TextCode::kUtf8: return locale == LocaleCode::kUtf8;
+  }
+  return false;
 }
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
@@ -67,18 +76,16 @@ size_t convert(LocaleWriter* w, const char* in, size_t n, bool* ok) {
 
 const char* localeOutputCode() {
   static char name[64];
-  if (hostLocaleIsShiftJis()) return nullptr;
   locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0));
   if (!loc) return nullptr;  // an unknown locale is C
   const char* set = nl_langinfo_l(CODESET, loc);
-  bool ascii = set == nullptr || *set == '\0';
-  for (const char* a : kAsciiSets) ascii = ascii || strcasecmp(set, a) == 0;
-  if (!ascii) {
-    strncpy(name, set, sizeof name - 1);
-    name[sizeof name - 1] = '\0';
-  }
+  strncpy(name, set ? set : "", sizeof name - 1);
+  name[sizeof name - 1] = '\0';
   freelocale(loc);
-  return ascii ? nullptr : name;
+  bool ascii = name[0] == '\0';
+  for (const char* a : kAsciiSets) ascii = ascii || strcasecmp(name, a) == 0;
+  if (ascii || sameCode(localeCodeOf(name), hostTextCode())) return nullptr;
+  return name;
 }
 
 int openLocaleWriter(LocaleWriter* w, int fd) {

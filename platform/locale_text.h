@@ -2,9 +2,10 @@
 // a terminal the console filter gives it in the terminal's code; written
 // to a file or a pipe it takes the code set of the locale (LC_CTYPE of the
 // environment): the text code's bytes pass as they are under a locale of
-// that code (Shift_JIS) and under C and POSIX, which promise no code beyond
-// ASCII and so leave the system's own; any other set (UTF-8, EUC-JP) gets
-// the text converted by iconv, a character the set lacks written as "?".
+// the text code's own set and under C and POSIX, which promise no code
+// beyond ASCII and so leave the system's own (Shift_JIS); any other set
+// (UTF-8 for Shift_JIS text, EUC-JP) gets the text converted by iconv, a
+// character the set lacks written as "?".
 #pragma once
 #include <cstddef>
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_code.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -56,6 +57,11 @@ TEST_F(LocaleTextTest, CodeByLocale) {
     EXPECT_EQ(std::string(code ? code : "(as it is)"), std::string(c.code ? c.code : "(as it is)"))
         << c.locale;
   }
+  // Text already in UTF-8 goes to a UTF-8 locale as it is.
+  setHostTextCode(TextCode::kUtf8);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  EXPECT_EQ(localeOutputCode(), nullptr);
+  setHostTextCode(TextCode::kShiftJis);
 }
 
 TEST_F(LocaleTextTest, ConvertsWhateverTheCuts) {
