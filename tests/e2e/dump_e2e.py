@@ -6,7 +6,8 @@ on 127.0.0.1.
 tabiro -dump writes a page as laid out, then its numbered links, in the
 locale's code (UTF-8 under C.UTF-8; Shift_JIS under a Shift_JIS locale,
 made with localedef when the machine has none, and under C); a 404 is a
-page (status 0); a refused port gives a reason on standard error and a
+page (status 0), and so is a 401 (no login is asked for, even with a
+terminal on standard input); a refused port gives a reason on standard error and a
 status that is not 0; -source writes the body byte for byte; standard
 input is a page with -T; -cols 40 keeps every row of the page within 40
 columns; -nolist leaves the links out; a file without an extension renders
@@ -21,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -50,6 +52,16 @@ def answer(status, content_type, body):
         h.end_headers()
         h.wfile.write(body)
     return route
+
+
+def login_wanted(h):
+    body = b"<p>LOGIN WANTED 401</p>"
+    h.send_response(401)
+    h.send_header("WWW-Authenticate", 'Basic realm="dump"')
+    h.send_header("Content-Type", "text/html")
+    h.send_header("Content-Length", str(len(body)))
+    h.end_headers()
+    h.wfile.write(body)
 
 
 class Runner:
@@ -149,6 +161,31 @@ def dump_pages(r, web):
           "an image cannot be dumped: %d %r" % (p.returncode, p.stderr))
 
 
+def asks_nothing(r, web):
+    """A page that wants a login is written as the 401 it is, even on a
+    terminal (standard input and output) that a prompt could use."""
+    import pty
+    import select
+    master, slave = pty.openpty()
+    proc = subprocess.Popen([TABIRO, "-dump", web.url("/login")], stdin=slave, stdout=slave,
+                            stderr=subprocess.PIPE, cwd=r.root, env=r.env("C.UTF-8"))
+    os.close(slave)
+    shown = b""
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and proc.poll() is None or select.select([master], [], [], 0)[0]:
+        if select.select([master], [], [], 0.2)[0]:
+            try:
+                shown += os.read(master, 4096)
+            except OSError:
+                break
+    if proc.poll() is None:
+        proc.kill()
+    status = proc.wait()
+    os.close(master)
+    check(status == 0 and b"LOGIN WANTED 401" in shown,
+          "a 401 is dumped on a terminal without a question: %d %r" % (status, shown[-300:]))
+
+
 def dump_failures(r, web):
     import socket
     with socket.socket() as s:  # a port that was free a moment ago: nobody listens there
@@ -244,8 +281,10 @@ def main():
                 "/notes.txt": answer(200, "text/plain", TEXT),
                 "/picture.png": answer(200, "image/png", b"\x89PNG\r\n\x1a\n"),
                 "/bytes.bin": answer(200, "application/octet-stream", BYTES),
+                "/login": login_wanted,
             })
             dump_pages(r, web)
+            asks_nothing(r, web)
             dump_failures(r, web)
             sources_and_input(r, web)
             locales(r, web)
