@@ -1,27 +1,30 @@
 // Any bytes as a marked page: the conversion must not crash, and what it
-// writes must keep the rules of a rendering (line width, CP932, no
-// control bytes, each mark at most once); the side files stay printable
-// ASCII lines. The same bytes as an edits file must not crash either.
+// writes must keep the rules of a rendering (line width, CP932 or
+// well-formed UTF-8 by the first byte, no control bytes, each mark at
+// most once); the side files stay printable ASCII lines. The same bytes
+// as an edits file must not crash either.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "companions/moji/moji.h"
 #include "companions/moji/sidefiles.h"
-#include "platform/cp932.h"
+#include "platform/text_code.h"
 
 namespace {
 
-void check(const std::string& text, size_t width) {
+void check(const std::string& text, const MojiOptions& o) {
+  TextCode code = layoutCode(o);
+  bool wide = o.ambiguousWidth == 2;
   size_t col = 0;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
   for (size_t i = 0; i < text.size();) {
     if (p[i] == '\n') { col = 0; ++i; continue; }
     uint32_t cp;
-    int n = cp932Decode(p + i, text.size() - i, &cp);
-    if (cp == kCp932None || cp < 0x20 || cp == 0x7F) std::abort();
-    col += n;
-    if (col > width) std::abort();
+    size_t n = textDecodeChar(code, p + i, text.size() - i, &cp);
+    if (cp == kTextNoChar || cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) std::abort();
+    col += size_t(textCharWidth(code, text.data() + i, n, wide));
+    if (col > o.width) std::abort();
     i += n;
   }
 }
@@ -36,14 +39,16 @@ void checkSide(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MojiOptions o;
   o.ruling = size > 0 && (data[0] & 1) ? 0 : 3;
-  o.width = size > 1 ? 20 + data[1] % 60 : 79;
+  o.output = size > 0 && (data[0] & 2) ? OutputCode::Utf8 : OutputCode::ShiftJis;
+  o.ambiguousWidth = size > 0 && (data[0] & 4) ? 2 : 1;
+  o.width = size > 1 ? 20 + data[1] % 120 : 79;
   o.anchors = o.forms = true;
   o.base = "http://h/d/p.htm";
   std::string text, error;
   SideTexts side;
   const char* page = reinterpret_cast<const char*>(data);
   if (convertPage(page, size, o, &text, &error, nullptr, &side) == 0) {
-    check(text, o.width);
+    check(text, o);
     checkSide(side.anchors);
     checkSide(side.forms);
   }
