@@ -13,6 +13,15 @@
 # RUNS (default 11) rounds per size. MOJI names the binary (default: a
 # release build made in build-bench/). Installs debian-reference-ja when
 # missing.
+#
+# Figures of one run (RUNS=21, a shared 8-core machine under load; median
+# with min-max, peak, UTF-8/Shift_JIS median of per-run ratios):
+#   100k  /O2 6.5 ms (6.5-6.8)  4.8 MB   /O0 6.5 ms (5.9-7.1)  4.7 MB   1.00x
+#   1m    /O2 54.7 ms (52.8-58.0) 15.4 MB /O0 54.8 ms (52.7-57.2) 15.2 MB 1.01x
+#   5m    /O2 268 ms (256-283)  59.0 MB  /O0 263 ms (255-274)  58.5 MB  1.01x
+#   intl  /O2 59.1 ms (57.3-62.0) 16.1 MB /O0 58.6 ms (56.8-61.2) 15.9 MB 1.01x
+# The UTF-8 peak is a few hundred KB more: its lines hold three bytes for
+# a kana or kanji where Shift_JIS holds two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=${*:-100k 1m 5m intl}
