@@ -38,10 +38,11 @@ inline constexpr char kFormsName[] = "__FORM__";
 // With either side file, the name of the character set the converter read
 // the page in, one line.
 inline constexpr char kPageCharsetName[] = "__CSET__";
-// The converter's plain-text mode writes a text that is not Shift_JIS,
-// converted, beside it; a text that is Shift_JIS already is paged as it
-// is, and the converter says so by its exit status (kTextIsShiftJis,
-// protocol/moji_options.h), writing nothing.
+// The converter's plain-text mode writes a text that is not in its output
+// code (Shift_JIS, or UTF-8 under /O2), converted, beside it; a text in
+// that code already is paged as it is, and the converter says so by its
+// exit status (kTextInOutputCode, protocol/moji_options.h), writing
+// nothing.
 inline constexpr char kTextRenderingName[] = "__TEXT__.TXT";
 
 // What a viewer of the system's (a mailcap entry of copious output)
