@@ -57,6 +57,26 @@ TEST_F(Program, OptionsMaySpreadOverArgumentsAndAPageNeedNotBeLast) {
   EXPECT_NE(readFile(dir + "/__HTML__.TXT").find("\xE2\x94\x8C"), std::string::npos);  // ┌ in UTF-8
 }
 
+// Each output code as the file gets it: UTF-8 laid out in its own code,
+// every character kept; EUC-JP the Shift_JIS layout converted.
+TEST_F(Program, WritesEachOutputCode) {
+  write("p.htm", "<meta charset=utf-8><title>제목</title><p>日本語 café 한국어 😀");
+  const struct {
+    const char* options;
+    std::string expected;
+  } cases[] = {
+      {"/O2", "TITLE : 제목\n\n日本語 café 한국어 😀\n"},
+      {"/O2 /M2", "TITLE : 제목\n\n日本語 café 한국어 😀\n"},
+      {"/O0", "TITLE : \x81\xac\x81\xac\n\n\x93\xfa\x96\x7b\x8c\xea cafe \x81\xac\x81\xac\x81\xac \x81\xac\n"},
+      {"/O1", "TITLE : \xa2\xae\xa2\xae\n\n\xc6\xfc\xcb\xdc\xb8\xec cafe \xa2\xae\xa2\xae\xa2\xae \xa2\xae\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(std::string("'") + c.options + "' " + dir + "/p.htm");
+    EXPECT_EQ(r.status, 0) << c.options << ": " << r.err;
+    EXPECT_EQ(readFile(dir + "/__HTML__.TXT"), c.expected) << c.options;
+  }
+}
+
 struct BadCase {
   const char* name;
   const char* args;  // {} stands for the directory
