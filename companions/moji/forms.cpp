@@ -235,28 +235,48 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr long kMaxSeconds = 1L << 30;
 
-// The head's base and first refresh; both belong in the head.
-void headFacts(const GumboNode* root, FormModel* model) {
+// The head's first base: the parser leaves it where it stands.
+void headBase(const GumboNode* root, FormModel* model) {
   const GumboNode* head = nullptr;
   const GumboVector& top = root->v.element.children;
   for (unsigned i = 0; i < top.length && !head; ++i)
     if (isTag(static_cast<const GumboNode*>(top.data[i]), GUMBO_TAG_HEAD)) head = static_cast<const GumboNode*>(top.data[i]);
   if (!head) return;
-  bool based = false;
   const GumboVector& kids = head->v.element.children;
   for (unsigned i = 0; i < kids.length; ++i) {
     const GumboNode* k = static_cast<const GumboNode*>(kids.data[i]);
-    if (!based && isTag(k, GUMBO_TAG_BASE) && attr(k, "href")) {
-      based = true;
+    if (isTag(k, GUMBO_TAG_BASE) && attr(k, "href")) {
       model->baseHref = rawAttr(k, "href");
+      return;
     }
-    if (model->refresh.meta || !isTag(k, GUMBO_TAG_META) || strcasecmp(attrText(k, "http-equiv").c_str(), "refresh"))
-      continue;
+  }
+}
+
+bool isRefresh(const GumboNode* n, Refresh* r) {
+  if (!isTag(n, GUMBO_TAG_META) || n->v.element.tag_namespace != GUMBO_NAMESPACE_HTML ||
+      strcasecmp(attrText(n, "http-equiv").c_str(), "refresh"))
+    return false;
+  if (!refreshOf(rawAttr(n, "content"), &r->seconds, &r->url)) return false;
+  r->meta = n;
+  return true;
+}
+
+// The first refresh with a URL in page order, wherever it stands: pages
+// that redirect often put it in the body, and browsers follow it there.
+// A template's content is no part of the page.
+void firstRefresh(const GumboNode* root, FormModel* model) {
+  std::vector<const GumboNode*> stack{root};
+  while (!stack.empty()) {
+    const GumboNode* n = stack.back();
+    stack.pop_back();
+    if (n->type != GUMBO_NODE_ELEMENT || isTag(n, GUMBO_TAG_TEMPLATE)) continue;
     Refresh r;
-    if (refreshOf(rawAttr(k, "content"), &r.seconds, &r.url)) {
-      r.meta = k;
+    if (isRefresh(n, &r)) {
       model->refresh = std::move(r);
+      return;
     }
+    const GumboVector& kids = n->v.element.children;
+    for (unsigned i = kids.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(kids.data[i]));
   }
 }
 
@@ -305,7 +325,8 @@ bool refreshOf(const std::string& content, long* seconds, std::string* url) {
 
 void collectForms(const GumboNode* root, const char* source, size_t sourceLength, FormModel* model) {
   Collector k{model, source, sourceLength, {}, {}};
-  headFacts(root, model);
+  headBase(root, model);
+  firstRefresh(root, model);
   k.walk(root);
   // Page order: content the parser moved out of a table stands where it was.
   auto byOffset = [](const FormSpan& a, const FormSpan& b) { return a.start < b.start; };

@@ -39,7 +39,7 @@ struct Refresh {
 
 struct FormModel {
   std::string baseHref;             // the first <base href>, as written (UTF-8, references not decoded)
-  Refresh refresh;                  // the first refresh with a URL
+  Refresh refresh;                  // the first refresh with a URL, head or body
   std::vector<Form> forms;          // page order
   std::vector<Control> controls;    // page order, hidden fields included
   std::unordered_map<const GumboNode*, size_t> byNode;

@@ -1,5 +1,5 @@
 // A refresh: its content read as browsers read it, and its line at the top
-// of the text with the link extractor's mark.
+// of the text with the link extractor's mark, wherever the page put it.
 #include <gtest/gtest.h>
 
 #include "companions/moji/forms.h"
@@ -46,6 +46,15 @@ TEST(MojiRefresh, ALineAtTheTopNamesTheTarget) {
        "[再読込 →] http://h/dir/a\n"},
       {"a reload names no target", "<meta http-equiv=refresh content=30><p>x", "x\n"},
       {"another meta", "<meta name=refresh content='0;url=a'><p>x", "x\n"},
+      {"in the body", "<p>x</p><div>#4&gt;<meta http-equiv=refresh content='0;url=b'></div><p>y",
+       "[再読込 →] #4>http://h/dir/b\n\nx\n\ny\n"},
+      {"in a table", "<table><tr><td>c<meta http-equiv=refresh content='2;url=t'></table>",
+       "[再読込 →] http://h/dir/t\n\nc\n"},
+      {"the head's before the body's", "<head><meta http-equiv=refresh content='0;url=a'></head>"
+       "<body><meta http-equiv=refresh content='0;url=b'><p>x", "[再読込 →] http://h/dir/a\n\nx\n"},
+      {"a body's without a URL passes", "<p>x<meta http-equiv=refresh content=5><meta http-equiv=refresh content='1;url=c'>",
+       "[再読込 →] http://h/dir/c\n\nx\n"},
+      {"a template's is none", "<p>x<template><meta http-equiv=refresh content='0;url=t'></template>", "x\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(toUtf8(renderPage(c.page, opts)), c.text) << c.what;
 }
