@@ -8,8 +8,8 @@
 
 #include "common/bytes.h"
 #include "platform/textstream.h"
-#include "tabiro/core/form_data.h"
-#include "tabiro/core/form_encoding.h"
+#include "tabiro/core/page/form_data.h"
+#include "tabiro/core/page/form_encoding.h"
 
 static void check(bool ok) {
   if (!ok) abort();

@@ -9,8 +9,8 @@
 
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
-#include "tabiro/core/browser.h"
-#include "tabiro/core/document.h"
+#include "tabiro/core/program/browser.h"
+#include "tabiro/core/page/document.h"
 #include "tabiro/viewer/command_line.h"
 #include "tabiro/viewer/page.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/env_var.h"
-#include "tabiro/core/browser.h"
+#include "tabiro/core/program/browser.h"
 
 struct FreshBrowser {
   // The machine's mailcap and mime.types files decide nothing in a test;

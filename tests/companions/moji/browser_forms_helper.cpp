@@ -4,7 +4,7 @@
 
 #include "platform/textstream.h"
 #include "support/scratch_dir.h"
-#include "tabiro/core/form_data.h"
+#include "tabiro/core/page/form_data.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "work_area_helper.h"
+#include "tabiro/core/work_area_helper.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "tabiro/config/settings.h"
-#include "tabiro/core/file_names.h"
+#include "tabiro/core/base/file_names.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
-#include "tabiro/core/document.h"
+#include "tabiro/core/page/document.h"
 #include "tests/tabiro/fresh_browser.h"
 
 class WorkArea {

@@ -10,7 +10,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
-#include "tabiro/core/history_item.h"
+#include "tabiro/core/base/history_item.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 

@@ -7,9 +7,9 @@
 
 #include "support/scripted_machine.h"
 #include "tabiro/console/key_event.h"
-#include "tabiro/core/fixed_pages.h"
-#include "tabiro/core/document.h"
-#include "tabiro/core/finished_page.h"
+#include "tabiro/core/page/fixed_pages.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/page/finished_page.h"
 #include "tabiro/viewer/document_view.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tabiro/core/document.h"
-#include "tabiro/core/screens.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/session/screens.h"
 #include "tabiro/viewer/viewer_fixture.h"
 #include "tests/tabiro/fresh_browser.h"
 

@@ -1,0 +1,36 @@
+// Content handlers: the HTML preparation (the link extractor, then the
+// converter, their outputs moved to unique names the document keeps), the
+// Shift_JIS form of a text and the page title taken from the text
+// rendering. The viewer commands' templates are expanded by the viewer
+// (tabiro/viewer/command_line.h).
+#pragma once
+
+#include "tabiro/core/base/document_record.h"
+
+// 0 on success, -1 on failure. Runs once per document unless the order
+// file could not even be written (then the next use tries again).
+int prepareHtml(Document* doc);
+// Shows the page's controls with the values of the edits file: the
+// converter runs again on the kept marked page and its rendering replaces
+// the document's. 0, or -1 (the old rendering stays).
+int showFormValues(Document* doc, const char* editsPath);
+// showFormValues with the values the document's forms hold now.
+int showKeptFormValues(Document* doc);
+// HTML only (null for other kinds): the path, preparing the page first
+// when it has not been prepared. Empty when no file could be kept.
+const char* textRendering(Document* doc);
+const char* linkList(Document* doc);
+// HTML: when the console's text columns are not those the page was laid
+// out at (a resize), its rendering and lists go and it is prepared anew.
+// True when it was.
+bool relayoutPage(Document* doc);
+// TEXT only (null for other kinds): the body in Shift_JIS. The converter's
+// plain-text mode runs once, with the Content-Type's charset; a text it
+// finds to be Shift_JIS already, or one it cannot convert, is the body
+// itself; any other gets its rendering under a unique name, kept in the
+// document's textRenderingPath.
+const char* readableText(Document* doc);
+// The HTML case of documentTitle: a "TITLE : " or "Page Title: " line
+// among the first three of the text rendering, else the URL. Valid until
+// the next call.
+const char* pageTitle(Document* doc);

@@ -1,0 +1,84 @@
+// Finishing pages for their views, and laying them out again at a new
+// width.
+#include "tabiro/core/page/finished_page.h"
+
+#include "tabiro/config/media_types.h"
+#include "tabiro/core/page/content.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/base/file_names.h"
+#include "tabiro/core/session/screens.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
+
+namespace {
+
+// An HTML page: prepared once, and again when the console's width is no
+// longer the one it was laid out at.
+void finishHtml(Document* doc, Page* out) {
+  if (!doc->prepared)
+    prepareHtml(doc);
+  else
+    relayoutPage(doc);
+  // A failed preparation is said, not shown as an empty page.
+  out->kind = doc->preparationFailure ? kMessagePage : kHtmlPage;
+  out->message = doc->preparationFailure;
+  out->textPath = doc->textRenderingPath;
+  out->linkListPath = doc->linkListPath;
+  out->fragmentListPath = doc->fragmentListPath;
+  out->textFormPath = doc->textRenderingPath;
+}
+
+// What the system's viewers know the page as: no name for the browser's
+// "unknown" and its messages.
+const char* typeNameOf(const Document* doc) {
+  if (doc->contentType) return doc->contentType;
+  if (doc->systemType[0]) return doc->systemType;
+  const MediaType* type = doc->mediaType;
+  if (!type || type->id == kUnknownId || type->id == kMessageId) return nullptr;
+  return mediaTypeName(type);
+}
+
+}  // namespace
+
+bool finishPage(Document* doc, Page* out) {
+  if (!doc) return false;
+  *out = Page{};
+  out->url = doc->url;
+  out->mediaType = doc->mediaType;
+  out->contentPath = contentFile(doc);
+  out->textFormPath = out->contentPath;
+  out->typeName = typeNameOf(doc);
+  out->workPrefix = workPrefix();
+  switch (doc->kind) {
+    case kHtmlDocument: finishHtml(doc, out); break;
+    case kTextDocument:
+      out->kind = kTextPage;
+      out->textPath = readableText(doc);  // converts a text in another set once
+      break;
+    case kMessageDocument:
+      out->kind = kMessagePage;
+      out->message = doc->messageText;
+      break;
+    default: out->kind = kOtherPage; break;
+  }
+  return true;
+}
+
+View* makeView(Document* doc) {
+  Page page;
+  return finishPage(doc, &page) ? createView(page) : nullptr;
+}
+
+void showAtNewWidth() {
+  // The view on display puts its text away first, so that its place is
+  // kept against the text it was reading.
+  bool shown = viewTable().displayActive;
+  if (shown) suspendDisplay();
+  for (Screen* s : screenTable().slots) {
+    if (!s || !s->view || s->view->type != kHtmlView || !relayoutPage(s->document)) continue;
+    Page page;
+    finishPage(s->document, &page);
+    takePageLaidOutAnew(s->view, page);
+  }
+  if (shown) resumeDisplay();
+}

@@ -1,0 +1,72 @@
+// The screen table: 16 slots and their count. Closing releases in the
+// fixed order view, document, kept documents, history, item, screen.
+#include "tabiro/core/session/screens.h"
+
+#include "platform/memory.h"
+#include "tabiro/core/session/back_cache.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/base/history_item.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
+
+namespace {
+
+ScreenTable& table() { return currentScreenTable(); }
+
+int slotOf(const Screen* screen) {
+  const ScreenTable& t = table();
+  for (int i = 0; i < kScreenSlots; ++i)
+    if (t.slots[i] == screen) return i;
+  return -1;
+}
+
+void releaseScreen(Screen* screen) {
+  if (screen->view) {
+    removeView(screen->view);
+    destroyView(screen->view);
+  }
+  releaseDocument(screen->document);
+  dropKeptDocuments(screen->history);
+  releaseHistoryRing(screen->history);
+  releaseHistoryItem(screen->item);
+  hostFree(screen);
+}
+
+}  // namespace
+
+const ScreenTable& screenTable() { return table(); }
+
+Screen* openScreen() {
+  int slot = slotOf(nullptr);
+  if (slot < 0) return nullptr;
+  auto* screen = static_cast<Screen*>(hostAlloc(sizeof(Screen)));
+  if (!screen) return nullptr;
+  *screen = Screen{};
+  screen->history = newHistoryRing();
+  if (!screen->history) {
+    hostFree(screen);
+    return nullptr;
+  }
+  ScreenTable& t = table();
+  t.slots[slot] = screen;
+  ++t.count;
+  return screen;
+}
+
+void closeScreen(Screen* screen) {
+  int slot = screen ? slotOf(screen) : -1;
+  if (slot < 0) return;
+  ScreenTable& t = table();
+  t.slots[slot] = nullptr;
+  --t.count;
+  releaseScreen(screen);
+}
+
+void closeAllScreens() {
+  for (Screen* screen : table().slots)
+    if (screen) closeScreen(screen);
+}
+
+int screenCount() { return table().count; }
+
+Document* screenDocument(const Screen* screen) { return screen ? screen->document : nullptr; }

@@ -1,0 +1,40 @@
+// The screens: up to 16 open pages, each with its document, its view, its
+// history and the item it last loaded. The view table (viewer) decides
+// which one is on display; this table only owns them.
+#pragma once
+
+#include "platform/limits.h"  // kScreenSlots
+#include "tabiro/core/session/history.h"
+
+struct Document;
+struct HistoryItem;
+struct View;
+
+struct Screen {
+  Document* document;    // owned, or null
+  View* view;            // owned, or null
+  HistoryRing* history;  // owned
+  HistoryItem* item;     // owned copy of the item last loaded, or null
+  int refreshChain;      // pages reached by refresh one after another
+};
+
+// The browser record holds the one in use (browser.h).
+struct ScreenTable {
+  Screen* slots[kScreenSlots];  // empty slots are null
+  int count;
+};
+
+const ScreenTable& screenTable();
+// The table of the browser record in use (kept by browser.cpp).
+ScreenTable& currentScreenTable();
+
+// A new empty screen in the first free slot, or null when all 16 are in
+// use or memory runs out.
+Screen* openScreen();
+// Releases view, document, history and item; a screen not in the table is
+// left alone.
+void closeScreen(Screen* screen);
+void closeAllScreens();  // slot order
+int screenCount();
+// The screen's document (null when it has none).
+Document* screenDocument(const Screen* screen);
