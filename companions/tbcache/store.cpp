@@ -103,9 +103,45 @@ bool hasToken(const char* value, const char* token) {
   return false;
 }
 
+bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+// "max-age=0" among the directives (any number of zeros, quoted or not).
+bool maxAgeZero(const char* value) {
+  for (const char* p = value; (p = strcasestr(p, "max-age")) != nullptr; p += 7) {
+    if (p != value && !strchr(" \t,", p[-1])) continue;
+    const char* q = p + 7;
+    q += strspn(q, " \t");
+    if (*q != '=') continue;
+    ++q;
+    q += strspn(q, " \t");
+    if (*q == '"') ++q;
+    if (!isDigitByte(*q)) continue;
+    q += strspn(q, "0");
+    if (!isDigitByte(*q)) return true;
+  }
+  return false;
+}
+
+// Directives that keep the answer from disk, or say it must be asked for
+// again each time: no-cache, max-age=0.
+bool refusedByCacheControl(const char* value) {
+  return hasToken(value, "no-store") || hasToken(value, "private") ||
+         hasToken(value, "no-cache") || maxAgeZero(value);
+}
+
+// An answer that differs by the cookies sent (or by anything at all) is
+// not the answer to the next request: the jar may have changed since.
+bool refusedByVary(const char* value) { return hasToken(value, "cookie") || hasToken(value, "*"); }
+
+// The header line starting at line names the field (its colon included).
+bool isField(const char* line, const char* name) { return strncasecmp(line, name, strlen(name)) == 0; }
+
 // Only a 200 is kept: any other answer (a 404 above all) is the server's
 // word for now, and a later visit must ask again. A response that says
-// no-store or private is not for a shared copy on disk either.
+// no-store or private is not for a shared copy on disk either. Nor is
+// one that must be asked for again each time (no-cache, max-age=0, Vary
+// by the cookies): a copy would be served without asking, so none is
+// kept, validator or not.
 bool storableResponse(int fd) {
   static char head[kHeadRead + 1];
   size_t n = 0;
@@ -119,11 +155,13 @@ bool storableResponse(int fd) {
     return false;
   for (char* line = strchr(head, '\n'); line; line = strchr(line, '\n')) {
     ++line;
-    if (strncasecmp(line, "Cache-Control:", 14) != 0) continue;
+    bool control = isField(line, "Cache-Control:");
+    if (!control && !isField(line, "Vary:")) continue;
+    char* value = line + (control ? 14 : 5);
     char* end = line + strcspn(line, "\r\n");
     char saved = *end;
     *end = '\0';
-    bool refused = hasToken(line + 14, "no-store") || hasToken(line + 14, "private");
+    bool refused = control ? refusedByCacheControl(value) : refusedByVary(value);
     *end = saved;
     if (refused) return false;
   }
@@ -232,6 +270,11 @@ int findEntry(const CacheStore* s, uint64_t key) {
   for (int i = 0; i < s->count; ++i)
     if (s->entries[i].key == key) return i;
   return -1;
+}
+
+void dropUrl(CacheStore* s, const char* url) {
+  int i = findEntry(s, urlKey(url));
+  if (i >= 0 && strcmp(s->entries[i].url, url) == 0) dropEntry(s, i);
 }
 
 bool growEntries(CacheStore* s) {
@@ -581,6 +624,9 @@ StoreResult storeEntry(CacheStore* s, const char* url, const char* headerPath,
                   : headerSize + bodySize > s->bound ? kStoreTooLarge
                   : !storableResponse(header)        ? kStoreRefusedResponse
                                                      : kStoreOk;
+  // The server's latest word for the URL is not to keep it: an older copy
+  // would be served in its place.
+  if (r == kStoreRefusedResponse) dropUrl(s, url);
   char* copy = r == kStoreOk ? strdup(url) : nullptr;
   if (r == kStoreOk && !copy) r = kStoreWriteFailed;
   CacheEntry e{urlKey(url), s->nextSeq++, 0, 0, ++s->clock, 0, copy};

@@ -17,7 +17,9 @@
 enum StoreResult {
   kStoreOk = 0,
   kStoreRefusedUrl,        // empty, or a local (file:, ngres:) URL
-  kStoreRefusedResponse,   // not a 200, or Cache-Control says no-store or private
+  kStoreRefusedResponse,   // not a 200, Cache-Control says no-store, private,
+                           // no-cache or max-age=0, or Vary names Cookie or *;
+                           // an older entry of the URL goes
   kStoreSourceUnreadable,  // a file missing, unreadable, not a regular file,
                            // or not named by an absolute path
   kStoreTooLarge,          // the two files exceed the size bound

@@ -13,7 +13,10 @@ beside it, pages from a local HTTP server that counts its requests.
   start on the same directories loads the cache;
 - a stopped tbcache (SIGSTOP): a page waits a few seconds once, the bottom
   line says the run goes on without the cache, and later pages do not
-  wait.
+  wait;
+- answers to be asked for again each time (Cache-Control: no-cache or
+  max-age=0, Vary: Cookie) are fetched again on the next visit, one of
+  max-age=600 comes from the cache.
 """
 import os
 import re
@@ -38,6 +41,17 @@ PAGES = {
               '<a href="/b.htm">to b</a></body></html>',
     "/b.htm": "<html><head><title>Page B</title></head><body><p>Beta page</p></body></html>",
 }
+# (what, path, header, asked again on the next visit)
+ASK_AGAIN = [
+    ("no-cache", "/no-cache.htm", ("Cache-Control", "no-cache"), True),
+    ("max-age=0", "/max-age-0.htm", ("Cache-Control", "public, max-age=0"), True),
+    ("Vary: Cookie", "/vary.htm", ("Vary", "Accept-Encoding, Cookie"), True),
+    ("max-age=600", "/kept.htm", ("Cache-Control", "max-age=600"), False),
+]
+HEADERS = {}
+for _what, _path, _header, _again in ASK_AGAIN:
+    PAGES[_path] = "<html><body><p>%s page</p></body></html>" % _what
+    HEADERS[_path] = _header
 
 
 class Site:
@@ -55,6 +69,8 @@ class Site:
             body = PAGES[path].encode()
             handler.send_response(200)
             handler.send_header("Content-Type", "text/html")
+            if path in HEADERS:
+                handler.send_header(*HEADERS[path])
             handler.send_header("Content-Length", str(len(body)))
             handler.end_headers()
             handler.wfile.write(body)
@@ -299,6 +315,24 @@ def stopped_server(site):
         run.close()
 
 
+def asked_again(site):
+    run = Run(site, lambda r: "-d %s -s 1M" % r.cache)
+    try:
+        run.start()
+        for what, path, header, again in ASK_AGAIN:
+            run.visit(path, "%s page" % what)
+            run.visit("/b.htm", "Beta page")
+            run.visit(path, "%s page" % what)
+            time.sleep(0.3)  # the page on display already: a fetch would be logged by now
+            want = 2 if again else 1
+            check(site.count(path) == want, "%s: %d requests on two visits, not %d"
+                  % (what, site.count(path), want))
+        screen = run.quit()
+        check("EXIT=0" in screen, "the browser ended with status 0")
+    finally:
+        run.close()
+
+
 with Servers() as servers:
     site = Site(servers)
     cache_on(site)
@@ -306,4 +340,5 @@ with Servers() as servers:
     cannot_start(site, site.count("/a.htm"))
     killed_then_started_again(site)
     stopped_server(site)
+    asked_again(site)
 finish("cache end to end")

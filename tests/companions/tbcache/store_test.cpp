@@ -332,6 +332,18 @@ TEST_F(StoreTest, OnlyResponsesForKeepingAreKept) {
       {"HTTP/1.1 200 OK\r\nCache-Control: public, max-age=60\r\n", kStoreOk},
       {"HTTP/1.1 200 OK\r\nX-Note: no-store private\r\n", kStoreOk},
       {"HTTP/1.1 200 OK\r\nCache-Control: no-storex\r\n", kStoreOk},
+      // To be asked for again each time: a copy would be served unasked.
+      {"HTTP/1.1 200 OK\r\nCache-Control: no-cache\r\nETag: \"v1\"\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nCache-Control: public, no-cache=\"Set-Cookie\"\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nCache-Control: max-age=0\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\ncache-control: public,MAX-AGE = \"000\"\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nVary: Cookie\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nvary: Accept-Encoding,cookie\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nVary: *\r\n", kStoreRefusedResponse},
+      {"HTTP/1.1 200 OK\r\nCache-Control: max-age=0100, s-maxage=0\r\n", kStoreOk},
+      {"HTTP/1.1 200 OK\r\nCache-Control: x-max-age=0, no-cachex\r\n", kStoreOk},
+      {"HTTP/1.1 200 OK\r\nVary: Accept-Encoding, X-Cookie-Id\r\n", kStoreOk},
+      {"HTTP/1.1 200 OK\r\nX-Vary: Cookie\r\n", kStoreOk},
   };
   open();
   for (const auto& c : cases) {
@@ -354,6 +366,23 @@ TEST_F(StoreTest, OnlyResponsesForKeepingAreKept) {
       EXPECT_EQ(get("http://h/r"), "(none)");
     }
   }
+}
+
+// A later answer that is not to be kept takes the older copy with it: the
+// next visit asks the server rather than getting what it said before.
+TEST_F(StoreTest, RefusedAnswerDropsTheOlderCopy) {
+  open();
+  ASSERT_EQ(put("http://h/a", "first"), kStoreOk);
+  ASSERT_EQ(put("http://h/other", "other", "o"), kStoreOk);
+  std::string h = src_ + "/n.h", b = src_ + "/n.b";
+  writeFile(h, "HTTP/1.1 200 OK\r\nCache-Control: no-cache\r\nX-Real-URI: http://h/a\r\n");
+  writeFile(b, "second");
+  EXPECT_EQ(storeEntry(store_, "http://h/a", h.c_str(), b.c_str()), kStoreRefusedResponse);
+  EXPECT_EQ(get("http://h/a"), "(none)");
+  EXPECT_EQ(get("http://h/other"), "other");
+  EXPECT_EQ(storeEntryCount(store_), 1);
+  open();  // gone from the directory too
+  EXPECT_EQ(get("http://h/a"), "(none)");
 }
 
 // Past its age an entry is no answer, and goes.
