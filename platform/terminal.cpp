@@ -277,6 +277,13 @@ void terminalClose() {
   giveBack();
 }
 
+void terminalSuspend() {
+  if (!gOpen) return;
+  terminalClose();
+  kill(0, SIGTSTP);
+  terminalOpen();
+}
+
 bool terminalPollKey(HostKey* key) {
   if (!gOpen && terminalOpen() != 0) {
     gLost = true;  // asking again would only spin

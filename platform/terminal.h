@@ -16,6 +16,12 @@ bool terminalHasScreen();
 int terminalOpen();
 // Gives the user's own screen and mode back. Safe at any time, also twice.
 void terminalClose();
+// CTRL+Z: the terminal given back and the job stopped (SIGTSTP to its
+// process group); once it goes on (SIGCONT), the terminal is taken again
+// (cleared, its size read anew) for the caller to draw. A job that cannot
+// stop (an orphaned group) goes on at once. Nothing while the terminal is
+// not ours.
+void terminalSuspend();
 
 // The next decoded key without waiting (bar the short ESC wait); opens the
 // terminal when it is not open yet. False when none is waiting.

@@ -117,6 +117,19 @@ enum TabiroText : int {
   kControlDisabledText,
   kControlReadOnlyText,
   kScriptButtonText,
+  kHistoryListTitleText,   // the list pages over a screen's page
+  kHistoryListHeadText,
+  kCurrentEntryText,
+  kLinkListTitleText,
+  kLinkListHeadText,       // %ld: the page's links
+  kLinkWithoutTextText,
+  kScreenListTitleText,
+  kScreenListHeadText,
+  kScreenLabelText,        // %d: the screen's place among the open ones
+  kCurrentScreenText,
+  kNoLinksOnPageText,      // the bottom line for a list or a source that cannot be made
+  kNoSourceText,
+  kListNotMadeText,
   kCommandFailedText,      // %d: the status a viewer's or the shell's command ended with
   kViewerMissingText,      // %s: the program of a viewer of the menu that this machine lacks
   kViewerNotFoundText,     // %s: the same, chosen

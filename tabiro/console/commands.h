@@ -35,6 +35,12 @@ enum CommandId : int16_t {
   kCmdRedraw = 26,
   // The page's forms.
   kCmdFormField = 27,
+  // Lists over the page, the page's source, and the job stopped.
+  kCmdHistoryList = 28,
+  kCmdLinkList = 29,
+  kCmdViewSource = 30,
+  kCmdScreenList = 31,
+  kCmdSuspend = 32,
   kCommandCount  // one past the last id
 };
 
@@ -80,6 +86,11 @@ inline constexpr CommandRow kCommandRows[] = {
     {kCmdPageInfo, "PageInfo", nullptr, kInCore},
     {kCmdRedraw, "Redraw", nullptr, kInCore},
     {kCmdFormField, "FormField", nullptr, kInCore},
+    {kCmdHistoryList, "HistoryList", nullptr, kInCore},
+    {kCmdLinkList, "LinkList", nullptr, kInCore},
+    {kCmdViewSource, "ViewSource", nullptr, kInCore},
+    {kCmdScreenList, "ScreenList", nullptr, kInCore},
+    {kCmdSuspend, "Suspend", nullptr, kInCore},
 };
 
 constexpr bool rowsFollowIds() {

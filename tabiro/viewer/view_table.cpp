@@ -68,6 +68,28 @@ int removeView(View* view) {
 
 View* currentView() { return currentSlot(); }
 
+int replaceView(View* old, View* now) {
+  ViewTable& t = table();
+  int slot = slotOf(old);
+  if (slot < 0 || !now) return -1;
+  bool shown = slot == t.current;
+  if (shown) hideCurrentView();
+  t.slots[slot] = now;
+  if (shown) showCurrentView();
+  return 0;
+}
+
+int bringViewToDisplay(View* view) {
+  ViewTable& t = table();
+  int slot = slotOf(view);
+  if (slot < 0) return -1;
+  if (slot == t.current) return 0;
+  hideCurrentView();
+  t.current = int16_t(slot);
+  showCurrentView();
+  return 0;
+}
+
 void suspendDisplay() {
   if (!table().displayActive) return;
   hideCurrentView();

@@ -29,6 +29,13 @@ int pushView(View* view);
 // puts the view of the highest used slot on display.
 int removeView(View* view);
 View* currentView();  // null when none
+// Puts now in the slot of old (another view of the same screen: a list the
+// core shows over the page, or the page again): on display in its place
+// when old was, old hidden first. 0, or -1 when old is not in the table.
+int replaceView(View* old, View* now);
+// The slot of view on display instead of the current one (a screen chosen
+// from a list). 0, or -1 when the view is not in the table.
+int bringViewToDisplay(View* view);
 
 // Every use of the console other than the current view runs between these
 // two. They do not nest: one resumeDisplay shows the view again.

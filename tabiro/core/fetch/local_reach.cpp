@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "common/url_split.h"
+#include "tabiro/core/base/own_urls.h"
+#include "tabiro/core/page/view_source.h"
 
 namespace {
 
@@ -25,10 +27,14 @@ bool isRemoteUrl(const char* url) {
 
 bool isLocalUrl(const char* url) {
   if (!url) return false;
+  // A page's source is read where the page is.
+  if (const char* target = viewSourceTarget(url)) return isLocalUrl(target);
   UrlParts parts;
   splitUrl(url, &parts);
   return schemeIs(parts, "file") || schemeIs(parts, "ngres");
 }
+
+bool ownUrlReachable(const char* from) { return !from || isOwnUrl(from) || isLocalUrl(from); }
 
 LocalReach localReach(const char* from, const char* url, ReachWay way) {
   if (!isLocalUrl(url) || !isRemoteUrl(from)) return kReachFree;

@@ -14,5 +14,10 @@ bool isLocalUrl(const char* url);
 enum ReachWay { kReachByLink, kReachByRefresh, kReachByForm };
 enum LocalReach { kReachFree, kReachAsk, kReachRefused };
 
+// The browser's own URLs (own_urls.h) are followed from its own pages
+// and from this machine's (the home page), never from the network's:
+// true for a move from the page at from (null: the user's own).
+bool ownUrlReachable(const char* from);
+
 // The move from the page at from (null: none, the user's own) to url.
 LocalReach localReach(const char* from, const char* url, ReachWay way);

@@ -27,6 +27,7 @@
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/core/fetch/local_names.h"
 #include "tabiro/core/fetch/netgrab_order.h"
+#include "tabiro/core/page/view_source.h"
 #include "tabiro/texts.h"
 
 namespace {
@@ -376,7 +377,10 @@ const SchemeRule* schemeRuleFor(const UrlParts& parts) {
 
 }  // namespace
 
+// A page's source is read where the page is: view-source: of a URL
+// retrieval reads (once: a source of a source is none).
 bool retrievesScheme(const char* url) {
+  if (const char* target = viewSourceTarget(url)) return !isViewSourceUrl(target) && retrievesScheme(target);
   UrlParts parts;
   return url && schemeRuleFor(*splitUrl(url, &parts)) != nullptr;
 }
@@ -397,8 +401,28 @@ Document* retrieveByScheme(const HistoryItem* item, unsigned flags) {
 
 }  // namespace
 
+namespace {
+
+// The source entry's page retrieved as any page is (the cache first), and
+// its bytes made the source document; a failure is the page's message.
+Document* retrieveSource(const HistoryItem* item, unsigned flags) {
+  const char* target = viewSourceTarget(item->url);
+  if (!retrievesScheme(item->url)) return message(kMessageUnsupportedProtocol);
+  HistoryItem* page = makeHistoryItem(target, item->referrer);
+  if (!page) return message(kMessageNoMemory);
+  Document* doc = retrieveItem(page, flags);
+  releaseHistoryItem(page);
+  if (doc->kind == kMessageDocument) return doc;
+  Document* source = sourceDocument(doc, item->url);
+  releaseDocument(doc);
+  return source ? source : message(kMessageNoWorkFile);
+}
+
+}  // namespace
+
 Document* retrieveItem(const HistoryItem* item, unsigned flags) {
   if (item == nullptr || item->url == nullptr) return message(kMessageSomeError);
+  if (isViewSourceUrl(item->url)) return retrieveSource(item, flags);
   // A POST answer belongs to that one submission: never looked up or kept.
   if (item->post) return retrieveByScheme(item, flags | BypassCache);
   if (!(flags & BypassCache)) {

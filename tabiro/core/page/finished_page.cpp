@@ -69,16 +69,26 @@ View* makeView(Document* doc) {
   return finishPage(doc, &page) ? createView(page) : nullptr;
 }
 
+namespace {
+
+void layOutAgain(Document* doc, View* view) {
+  if (!view || view->type != kHtmlView || !relayoutPage(doc)) return;
+  Page page;
+  finishPage(doc, &page);
+  takePageLaidOutAnew(view, page);
+}
+
+}  // namespace
+
 void showAtNewWidth() {
   // The view on display puts its text away first, so that its place is
   // kept against the text it was reading.
   bool shown = viewTable().displayActive;
   if (shown) suspendDisplay();
   for (Screen* s : screenTable().slots) {
-    if (!s || !s->view || s->view->type != kHtmlView || !relayoutPage(s->document)) continue;
-    Page page;
-    finishPage(s->document, &page);
-    takePageLaidOutAnew(s->view, page);
+    if (!s) continue;
+    layOutAgain(s->document, s->view);
+    layOutAgain(s->listDocument, s->listView);  // a list over the page too
   }
   if (shown) resumeDisplay();
 }

@@ -85,6 +85,17 @@ const char* historyEntry(const HistoryRing* ring, int i) {
   return ring->slots[(ring->start + i) % kHistorySlots];
 }
 
+int historyCurrentIndex(const HistoryRing* ring) {
+  if (historyCount(ring) == 0) return -1;
+  return (ring->current - ring->start + kHistorySlots) % kHistorySlots;
+}
+
+const char* historyGoTo(HistoryRing* ring, int i) {
+  if (i < 0 || i >= historyCount(ring)) return nullptr;
+  ring->current = int16_t((ring->start + i) % kHistorySlots);
+  return ring->slots[ring->current];
+}
+
 void historyPushPost(HistoryRing* ring, const char* url, const PostBody* post) {
   if (!ring || !url) return;
   int16_t before = ring->current;

@@ -49,6 +49,11 @@ const ReadingPosition* historyPosition(const HistoryRing* ring);
 // the last). The texts stay the ring's.
 int historyCount(const HistoryRing* ring);
 const char* historyEntry(const HistoryRing* ring, int i);
+// The entry on display as such an index, -1 for an empty ring; and entry i
+// made the one on display (the history list's choice), as Back and Forward
+// move it: its URL, or null (nothing moved) past the entries.
+int historyCurrentIndex(const HistoryRing* ring);
+const char* historyGoTo(HistoryRing* ring, int i);
 
 // historyPush for a page reached by POST: the entry keeps a copy of its
 // body (none without memory), so going back to it can ask before sending

@@ -248,8 +248,41 @@ void keepReadingPosition(Screen* screen) {
   if (readingPosition(screen, &at)) historyKeepPosition(screen->history, at);
 }
 
+namespace {
+
+// The document in the screen's place (the page left kept for Back where
+// it can be), its view made, placed and shown with the note under it.
+// The display is suspended; copy becomes the screen's item.
+void showLoaded(Screen* screen, HistoryItem* copy, Document* doc, unsigned flags, const ReadingPosition* at) {
+  releaseViewAndDocument(screen);
+  releaseHistoryItem(screen->item);
+  screen->item = copy;
+  screen->document = doc;
+  showDocument(screen, copy, flags);
+  const char* hash = urlFragment(copy->url);
+  bool found = placeView(screen, hash ? hash + 1 : nullptr, at);
+  if (screen->view) pushView(screen->view);
+  resumeDisplay();
+  showLoadNote(screen->document, found, hash);
+  // A new page only: Back, Forward and Reload show a refreshing page itself.
+  if (!(flags & NoHistory)) followRefresh(screen);
+}
+
+}  // namespace
+
+void showMadeDocument(Screen* screen, const char* url, Document* doc) {
+  HistoryItem* item = screen && doc ? makeHistoryItem(url, nullptr) : nullptr;
+  if (!item) return releaseDocument(doc);
+  closeScreenList(screen);
+  keepReadingPosition(screen);
+  suspendDisplay();
+  showLoaded(screen, item, doc, 0, nullptr);
+}
+
 void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at) {
   if (!screen || !item) return;
+  // A list over the page goes first: the load is the page's.
+  closeScreenList(screen);
   // The copy comes first: item may be the screen's own, released below.
   HistoryItem* copy = copyHistoryItem(item);
   if (!copy) return;
@@ -278,18 +311,7 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
     showBottomNote(tabiroText(kFetchStoppedText));
     return;
   }
-  releaseViewAndDocument(screen);
-  releaseHistoryItem(screen->item);
-  screen->item = copy;
-  screen->document = doc;
-  showDocument(screen, copy, flags);
-  hash = urlFragment(copy->url);
-  bool found = placeView(screen, hash ? hash + 1 : nullptr, at);
-  if (screen->view) pushView(screen->view);
-  resumeDisplay();
-  showLoadNote(screen->document, found, hash);
-  // A new page only: Back, Forward and Reload show a refreshing page itself.
-  if (!(flags & NoHistory)) followRefresh(screen);
+  showLoaded(screen, copy, doc, flags, at);
 }
 
 

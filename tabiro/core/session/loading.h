@@ -20,6 +20,12 @@ void loadUrl(Screen* screen, const char* url, unsigned flags);
 // memory is free.
 Screen* openScreenWithUrl(const char* url, unsigned flags);
 
+// A document made here (a page's source) shown in the screen as a page
+// loaded from url, with its history entry. The document becomes the
+// screen's (released when it cannot be shown).
+struct Document;
+void showMadeDocument(Screen* screen, const char* url, Document* doc);
+
 // loadItem without the question, the page placed at a kept position
 // (null: its fragment's anchor, else the top), for Back, Forward and
 // Reload.

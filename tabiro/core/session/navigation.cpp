@@ -29,6 +29,11 @@
 #include "tabiro/core/session/page_info.h"
 #include "tabiro/core/session/save_commands.h"
 #include "tabiro/core/session/screens.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/session/lists.h"
+#include "tabiro/core/fetch/local_reach.h"
+#include "tabiro/core/base/own_urls.h"
+#include "tabiro/core/page/view_source.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/bottom_line.h"
 #include "tabiro/viewer/child_failure.h"
@@ -54,22 +59,37 @@ void reloadWith(Screen* screen, unsigned flags) {
   releaseHistoryItem(copy);
 }
 
-// Back and Forward: the entry's page at the row it had when it was left.
-// A page reached by POST is asked for first; refused, the step is undone.
-// At either end the bottom line says there is nowhere to go.
-void goToEntry(Screen* screen, const char* (*step)(HistoryRing*),
-               const char* (*undo)(HistoryRing*), TabiroText atTheEnd) {
-  keepReadingPosition(screen);
-  const char* url = step(screen->history);
-  if (!url) return showBottomNote(tabiroText(atTheEnd));
+// The history's entry now current (at url), shown as Back and Forward
+// show it: its page at the row it had when it was left. A page reached by
+// POST is asked for first; refused, entry `was` is current again.
+void showEntry(Screen* screen, const char* url, int was) {
   const PostBody* post = historyPost(screen->history);
   if (!repostAgreed(post)) {
-    undo(screen->history);
+    historyGoTo(screen->history, was);
     return;
   }
   HistoryItem* item = makePostItem(url, nullptr, post);
   loadItemAt(screen, item, NoHistory | FromHistory, historyPosition(screen->history));
   releaseHistoryItem(item);
+}
+
+// Back and Forward. At either end the bottom line says there is nowhere
+// to go.
+void goToEntry(Screen* screen, const char* (*step)(HistoryRing*), TabiroText atTheEnd) {
+  keepReadingPosition(screen);
+  int was = historyCurrentIndex(screen->history);
+  const char* url = step(screen->history);
+  if (!url) return showBottomNote(tabiroText(atTheEnd));
+  showEntry(screen, url, was);
+}
+
+// The history list's choice: entry i (from the oldest), as Back and
+// Forward would reach it; the entry on display is only shown again.
+void goToHistoryIndex(Screen* screen, int i) {
+  int was = historyCurrentIndex(screen->history);
+  if (i == was) return;
+  keepReadingPosition(screen);
+  if (const char* url = historyGoTo(screen->history, i)) showEntry(screen, url, was);
 }
 
 // "画面 k/n" for a moment after the switch.
@@ -101,8 +121,8 @@ void doShell(Screen*) {
   runShell();
   resumeDisplay();
 }
-void doPreviousPage(Screen* s) { goToEntry(s, historyBack, historyForward, kNoEarlierPageText); }
-void doNextPage(Screen* s) { goToEntry(s, historyForward, historyBack, kNoLaterPageText); }
+void doPreviousPage(Screen* s) { goToEntry(s, historyBack, kNoEarlierPageText); }
+void doNextPage(Screen* s) { goToEntry(s, historyForward, kNoLaterPageText); }
 // A note of text with what stands in the way of the user's data, cut to
 // the bottom line.
 void noteDataProblem(TabiroText text, const DataProblem& why) {
@@ -141,6 +161,30 @@ void doRotateScreen(Screen*) {
 }
 void doPageInfo(Screen* s) { showPageInfo(s); }
 void doRedraw(Screen*) { repaintDisplay(); }
+void doHistoryList(Screen* s) { showHistoryList(s); }
+void doLinkList(Screen* s) { showLinkList(s); }
+void doScreenList(Screen* s) { showScreenList(s); }
+// The source of the page on display, in a history entry of its own, at
+// the URL its bytes came from (after a redirect, the server's). A source
+// has no source of its own.
+void doViewSource(Screen* s) {
+  const Document* page = s->document;
+  bool hasSource = page && page->url && !isViewSourceUrl(page->url);
+  char* url = hasSource ? viewSourceUrlOf(page->url) : nullptr;
+  Document* source = url ? sourceDocument(page, url) : nullptr;
+  if (source)
+    showMadeDocument(s, url, source);
+  else
+    showBottomNote(tabiroText(kNoSourceText));
+  hostFree(url);
+}
+// CTRL+Z: the display put away while the job is stopped, drawn again
+// when it goes on.
+void doSuspend(Screen*) {
+  suspendDisplay();
+  terminalSuspend();
+  resumeDisplay();
+}
 
 using CommandHandler = void (*)(Screen*);
 struct HandlerRow {
@@ -169,7 +213,51 @@ constexpr HandlerRow kHandlers[] = {
     {kCmdPageInfo, doPageInfo},
     {kCmdRedraw, doRedraw},
     {kCmdFormField, formFieldCommand},
+    {kCmdHistoryList, doHistoryList},
+    {kCmdLinkList, doLinkList},
+    {kCmdViewSource, doViewSource},
+    {kCmdScreenList, doScreenList},
+    {kCmdSuspend, doSuspend},
 };
+
+// Commands that leave a list over the page in place: they act on the
+// screens or the display, not on the page. Any other closes the list and
+// acts on the page under it; Back only closes it (the page is what it
+// goes back to).
+bool keepsList(int16_t command) {
+  switch (command) {
+    case kCmdRotateScreen:
+    case kCmdRedraw:
+    case kCmdShell:
+    case kCmdSuspend:
+    case kCmdQuit:
+    case kCmdCloseScreen: return true;
+    default: return false;
+  }
+}
+
+// The list's choice of a screen: that screen on display as it was.
+void goToScreen(Screen* from, int slot) {
+  Screen* to = slot >= 0 && slot < kScreenSlots ? screenTable().slots[slot] : nullptr;
+  if (!to || to == from) return;
+  bringViewToDisplay(shownView(to));
+  sayScreenNumber();
+}
+
+// One of the browser's own URLs followed: from a list or a page of this
+// machine it is carried out; any other is refused as a load would refuse
+// a scheme it does not fetch.
+void followOwnUrl(Screen* screen, const HistoryItem* item, bool fromList) {
+  OwnUrl own = parseOwnUrl(item->url);
+  if (!fromList && !ownUrlReachable(item->referrer)) own.kind = OwnUrlKind::kNone;
+  switch (own.kind) {
+    case OwnUrlKind::kHistoryEntry: return goToHistoryIndex(screen, own.number);
+    case OwnUrlKind::kScreen: return goToScreen(screen, own.number);
+    case OwnUrlKind::kBookmarks: return doShowBookmark(screen);
+    case OwnUrlKind::kList:
+    case OwnUrlKind::kNone: return loadItem(screen, item, 0);
+  }
+}
 
 constexpr int handlerRows(CommandId id) {
   int n = 0;
@@ -216,18 +304,36 @@ void promptForUrl(Screen* screen) {
 void runCoreCommand(Screen* screen, const KeyEvent* event) {
   if (!screen || !event || event->kind != 1) return;
   int16_t command = commandForKey(event->key, event->shift);
-  if (CommandHandler handler = handlerFor(command)) handler(screen);
+  CommandHandler handler = handlerFor(command);
+  if (!handler) return;
+  if (screen->listView && !keepsList(command)) {
+    closeScreenList(screen);
+    if (command == kCmdGoPreviousPage) return;
+  }
+  handler(screen);
 }
 
 void handleViewRequest(Screen* screen, const ViewRequest& request) {
   switch (request.kind) {
     case ViewRequestKind::kKey: return runCoreCommand(screen, request.event);
-    case ViewRequestKind::kSave: return saveDialog(screen);
+    case ViewRequestKind::kSave:
+      closeScreenList(screen);
+      return saveDialog(screen);
     case ViewRequestKind::kFollow: break;
   }
-  HistoryItem* item = makeHistoryItem(request.url, request.referrer);
+  // A link of a list is the page's: it goes from the page, which comes
+  // back first.
+  bool fromList = screen && screen->listView;
+  const char* referrer = request.referrer;
+  if (fromList) {
+    referrer = screen->document ? screen->document->url : nullptr;
+    closeScreenList(screen);
+  }
+  HistoryItem* item = makeHistoryItem(request.url, referrer);
   if (!item) return;
-  if (request.newScreen)
+  if (isOwnUrl(item->url))
+    followOwnUrl(screen, item, fromList);
+  else if (request.newScreen)
     openScreenWithItem(item, 0);
   else if (screen)
     loadItem(screen, item, 0);

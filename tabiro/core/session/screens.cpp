@@ -21,6 +21,11 @@ int slotOf(const Screen* screen) {
 }
 
 void releaseScreen(Screen* screen) {
+  if (screen->listView) {
+    removeView(screen->listView);
+    destroyView(screen->listView);
+    releaseDocument(screen->listDocument);
+  }
   if (screen->view) {
     removeView(screen->view);
     destroyView(screen->view);
@@ -68,5 +73,19 @@ void closeAllScreens() {
 }
 
 int screenCount() { return table().count; }
+
+void closeScreenList(Screen* screen) {
+  if (!screen || !screen->listView) return;
+  if (replaceView(screen->listView, screen->view) != 0) removeView(screen->listView);
+  destroyView(screen->listView);
+  releaseDocument(screen->listDocument);
+  screen->listView = nullptr;
+  screen->listDocument = nullptr;
+}
+
+View* shownView(const Screen* screen) {
+  if (!screen) return nullptr;
+  return screen->listView ? screen->listView : screen->view;
+}
 
 Document* screenDocument(const Screen* screen) { return screen ? screen->document : nullptr; }

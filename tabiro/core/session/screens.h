@@ -16,6 +16,11 @@ struct Screen {
   HistoryRing* history;  // owned
   HistoryItem* item;     // owned copy of the item last loaded, or null
   int refreshChain;      // pages reached by refresh one after another
+  // A list the browser made (history, links, screens) over the page: its
+  // document and view, owned, or null. The view stands in the page's slot
+  // of the view table; the page's view waits with its text put away.
+  Document* listDocument;
+  View* listView;
 };
 
 // The browser record holds the one in use (browser.h).
@@ -36,5 +41,11 @@ Screen* openScreen();
 void closeScreen(Screen* screen);
 void closeAllScreens();  // slot order
 int screenCount();
+// The list over the screen's page goes and the page comes back at its
+// place (on display when the list was). Nothing without a list.
+void closeScreenList(Screen* screen);
+// The view of the screen in the view table: its list's, else its page's.
+View* shownView(const Screen* screen);
+
 // The screen's document (null when it has none).
 Document* screenDocument(const Screen* screen);

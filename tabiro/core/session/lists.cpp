@@ -1,0 +1,132 @@
+// Making a list page and showing it over the screen's page. The list is
+// prepared like any page (the link extractor and the converter run on it)
+// with the display lent to them.
+#include "tabiro/core/session/lists.h"
+
+#include <cstring>
+
+#include "platform/bounded.h"
+#include "platform/file.h"
+#include "platform/limits.h"
+#include "platform/memory.h"
+#include "platform/textstream.h"
+#include "platform/work_names.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/base/file_names.h"
+#include "tabiro/core/page/finished_page.h"
+#include "tabiro/core/base/history_item.h"
+#include "tabiro/core/session/list_pages.h"
+#include "tabiro/core/base/own_urls.h"
+#include "tabiro/core/session/screens.h"
+#include "tabiro/texts.h"
+#include "tabiro/viewer/bottom_line.h"
+#include "tabiro/viewer/view.h"
+#include "tabiro/viewer/view_table.h"
+
+namespace {
+
+// The written page as a document of the URL, shown as HTML; null when
+// the header cannot be written or memory runs out (the body then goes).
+Document* pageDocument(const char* url, const char* body) {
+  char header[kPathField];
+  boundedCopy(header, sizeof header, workPath(kResponseName));
+  TextStream* out = textOpen(header, "w");
+  Document* doc = nullptr;
+  if (out) {
+    textPrintf(out, "HTTP/1.0 200 OK\n");
+    textPrintf(out, "Content-Type: text/html\n");
+    if (textClose(out) == 0) doc = readResponse(url, body, header);
+  }
+  hostDelete(header);
+  if (!doc) {
+    hostDelete(body);
+    return nullptr;
+  }
+  doc->storable = false;  // the browser's own page: never for the cache
+  return doc;
+}
+
+// A fresh work file for a list's body; false when none is free.
+bool takeBodyPath(char* out) {
+  const char* path = uniqueWorkPath();
+  if (!path) return false;
+  boundedCopy(out, kPathField, path);
+  return true;
+}
+
+// The list in the page's place, prepared with the display lent to the
+// programs; the page's view is put away by the suspension.
+void showOverPage(Screen* screen, Document* list) {
+  if (!list) return showBottomNote(tabiroText(kListNotMadeText));
+  suspendDisplay();
+  View* view = makeView(list);
+  if (view && replaceView(screen->view, view) == 0) {
+    setViewScreen(view, screen);
+    screen->listDocument = list;
+    screen->listView = view;
+  } else {
+    destroyView(view);
+    releaseDocument(list);
+    list = nullptr;
+  }
+  resumeDisplay();
+  if (!list) showBottomNote(tabiroText(kListNotMadeText));
+}
+
+}  // namespace
+
+void showHistoryList(Screen* screen) {
+  if (!screen || !screen->view) return;
+  closeScreenList(screen);
+  char body[kPathField];
+  if (!takeBodyPath(body)) return showBottomNote(tabiroText(kListNotMadeText));
+  Document* list = nullptr;
+  if (writeHistoryListPage(screen->history, body) == 0)
+    list = pageDocument(kHistoryListUrl, body);
+  else
+    hostDelete(body);
+  showOverPage(screen, list);
+}
+
+void showLinkList(Screen* screen) {
+  if (!screen || !screen->view) return;
+  closeScreenList(screen);
+  const Document* page = screen->document;
+  bool links = page && page->kind == kHtmlDocument && page->prepared && !page->preparationFailure &&
+               page->linkListPath[0];
+  char body[kPathField];
+  long count = 0;
+  if (!links) return showBottomNote(tabiroText(kNoLinksOnPageText));
+  if (!takeBodyPath(body)) return showBottomNote(tabiroText(kListNotMadeText));
+  if (writeLinkListPage(page, body, &count) != 0 || count == 0) {
+    hostDelete(body);
+    return showBottomNote(tabiroText(count == 0 ? kNoLinksOnPageText : kListNotMadeText));
+  }
+  showOverPage(screen, pageDocument(kLinkListUrl, body));
+}
+
+void showScreenList(Screen* screen) {
+  if (!screen || !screen->view) return;
+  closeScreenList(screen);
+  ScreenLine lines[kScreenSlots];
+  int count = 0;
+  const ScreenTable& table = screenTable();
+  for (int slot = 0; slot < kScreenSlots; ++slot) {
+    Screen* s = table.slots[slot];
+    if (!s) continue;
+    // Titles are read one at a time into one buffer: each is kept.
+    const char* title = s->document ? documentTitle(s->document) : nullptr;
+    const char* url = s->item ? s->item->url : s->document ? s->document->url : "";
+    lines[count++] = ScreenLine{slot, title ? hostStrdup(title) : nullptr, url, s == screen};
+  }
+  char body[kPathField];
+  Document* list = nullptr;
+  if (takeBodyPath(body)) {
+    if (writeScreenListPage(lines, count, body) == 0)
+      list = pageDocument(kScreenListUrl, body);
+    else
+      hostDelete(body);
+  }
+  for (int i = 0; i < count; ++i) hostFree(const_cast<char*>(lines[i].title));
+  showOverPage(screen, list);
+}
