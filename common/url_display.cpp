@@ -1,6 +1,6 @@
-// URLs cut to a width, the host kept. Shown text takes one column a byte
-// (a double-byte character is two of each), so widths are lengths; only
-// the cut points must fall between characters.
+// URLs cut to a width, the host kept. Widths are the columns the host's
+// code gives (one a byte in Shift_JIS, the display width in UTF-8); the
+// cut points fall between characters.
 #include "common/url_display.h"
 
 #include <cstring>
@@ -13,9 +13,13 @@ namespace {
 
 // Where the last part of text no wider than room starts.
 const char* tailWithin(const char* text, int room) {
-  auto width = int(strlen(text));
+  int width = hostTextWidth(text);
   const char* p = text;
-  while (*p && width - int(p - text) > room) p += textStepLength(hostTextCode(), p);
+  while (*p && width > room) {
+    size_t n = textStepLength(hostTextCode(), p);
+    width -= hostCharWidth(p, n);
+    p += n;
+  }
   return p;
 }
 
@@ -87,10 +91,10 @@ void releaseParts(ShownParts* parts) {
 // of the host; the scheme and the user-info mark go only when not even
 // one character of the host would be left beside them.
 void layOut(const ShownParts& p, int columns, const char* mark, Out* o) {
-  auto markWidth = int(strlen(mark));
-  int headWidth = int(strlen(p.head)) + (p.userInfo ? markWidth + 1 : 0);
-  auto hostWidth = int(strlen(p.host));
-  auto restWidth = int(strlen(p.rest));
+  int markWidth = hostTextWidth(mark);
+  int headWidth = hostTextWidth(p.head) + (p.userInfo ? markWidth + 1 : 0);
+  int hostWidth = hostTextWidth(p.host);
+  int restWidth = hostTextWidth(p.rest);
   int restRoom = columns - headWidth - hostWidth;
   int hostRoom = columns - headWidth - markWidth - (restWidth ? markWidth : 0);
   if (restRoom < restWidth && restRoom < markWidth && hostRoom < 1) {
@@ -120,13 +124,13 @@ void cutToColumns(const char* text, int columns, const char* mark, char* out, si
   if (size == 0) return;
   Out o{out, size, 0};
   out[0] = '\0';
-  auto width = int(strlen(text));
+  int width = hostTextWidth(text);
   if (width <= columns) return put(&o, text);
-  int room = columns - int(strlen(mark));
-  if (room < 0) return put(&o, text, textCutLength(hostTextCode(), text, columns > 0 ? size_t(columns) : 0));
+  int room = columns - hostTextWidth(mark);
+  if (room < 0) return put(&o, text, hostColumnsCut(text, columns > 0 ? columns : 0));
   int headRoom = room / 2;
   int tailRoom = room - headRoom;
-  size_t head = textCutLength(hostTextCode(), text, size_t(headRoom));
+  size_t head = hostColumnsCut(text, headRoom);
   const char* tail = tailWithin(text + head, tailRoom);
   put(&o, text, head);
   put(&o, mark);

@@ -11,6 +11,7 @@
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
+#include "platform/text_code.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -62,20 +63,21 @@ void putUtf8(TextBuilder* b, uint32_t cp) {
   builderPut(b, out, size_t(utf8Encode(cp, out)));
 }
 
-// Shift_JIS to UTF-8; a byte that is no CP932 character stays as it is.
-char* utf8FromSjis(const char* sjis) {
-  size_t length = strlen(sjis);
+// The host's text (Shift_JIS or UTF-8) to UTF-8; a byte that is no
+// character of the code stays as it is.
+char* utf8FromHost(const char* text) {
+  size_t length = strlen(text);
   TextBuilder b;
   builderReserve(&b, length * 3 / 2 + 1);
-  const uint8_t* s = reinterpret_cast<const uint8_t*>(sjis);
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
   for (size_t i = 0; i < length;) {
     uint32_t cp;
-    int n = cp932Decode(s + i, length - i, &cp);
-    if (cp == kCp932None)
-      builderPutByte(&b, sjis[i]);
+    size_t n = textDecodeChar(hostTextCode(), s + i, length - i, &cp);
+    if (cp == kTextNoChar)
+      builderPutByte(&b, text[i]);
     else
       putUtf8(&b, cp);
-    i += size_t(n);
+    i += n;
   }
   return builderTake(&b);
 }
@@ -153,8 +155,8 @@ bool namesLocalEntry(const char* text) {
   return exists;
 }
 
-char* typedUrlFrom(const char* sjis) {
-  char* utf8 = sjis ? utf8FromSjis(sjis) : nullptr;
+char* typedUrlFrom(const char* typed) {
+  char* utf8 = typed ? utf8FromHost(typed) : nullptr;
   char* url = utf8 ? startUrlFrom(utf8) : nullptr;
   hostFree(utf8);
   return url;
@@ -199,11 +201,11 @@ void readableUrl(const char* url, char* out, size_t size) {
   size_t n = 0;
   for (const char* p = url ? url : ""; *p;) {
     Utf8Read r = readUtf8Char(p);
-    uint8_t sjis[2];
-    int length = r.taken ? cp932Encode(r.cp, sjis) : 0;
+    uint8_t coded[kTextCharMax];
+    size_t length = r.taken ? textEncodeChar(hostTextCode(), r.cp, coded) : 0;
     char one[] = {*p, '\0'}, shown[4];
-    const char* bytes = length ? reinterpret_cast<const char*>(sjis) : shown;
-    size_t count = length ? size_t(length) : visibleText(one, shown, sizeof shown);
+    const char* bytes = length ? reinterpret_cast<const char*>(coded) : shown;
+    size_t count = length ? length : visibleText(one, shown, sizeof shown);
     if (n + count >= size) break;
     memcpy(out + n, bytes, count);
     n += count;

@@ -1,7 +1,7 @@
 // The forms a URL takes between the user and the web: what a start
 // argument or a typed line means (a URL, a local path, a bare host), the
 // fragment split off before a fetch, percent-decoding for comparisons, and
-// a URL made readable on the Shift_JIS console.
+// a URL made readable on the console, in the host's code.
 #pragma once
 #include <cstddef>
 
@@ -13,7 +13,7 @@ size_t urlSchemeLength(const char* text);
 bool hasUrlScheme(const char* text, const char* scheme);
 
 // What the user means by text given on the command line (the host's bytes)
-// or typed at the prompt (Shift_JIS, converted to UTF-8 first): a text
+// or typed at the prompt (the host's code, converted to UTF-8 first): a text
 // with a scheme as it stands, an existing local file or directory as the
 // file: URL of its absolute path, anything else as http:// and the text.
 // Bytes of 80h and above and blanks are percent-encoded. A host string
@@ -22,7 +22,7 @@ char* startUrlFrom(const char* text);
 // True when text names an existing local file or directory, perhaps with
 // a fragment after it: startUrlFrom opens it as a path.
 bool namesLocalEntry(const char* text);
-char* typedUrlFrom(const char* sjis);
+char* typedUrlFrom(const char* typed);
 
 // Where the fragment of url starts (its "#"), or null when it has none.
 const char* urlFragment(const char* url);
@@ -37,7 +37,8 @@ size_t percentDecode(const char* text, size_t length, char* out);
 bool sameDecoded(const char* a, size_t aLength, const char* b, size_t bLength);
 
 // The URL as the user reads it on the console: UTF-8 characters, raw or
-// percent-encoded, become Shift_JIS where CP932 has them; everything else
+// percent-encoded, become the host's characters where its code has them
+// (Shift_JIS where CP932 has them, any under UTF-8); everything else
 // stays as written, but a control byte shows as %XX. out (size bytes) is
 // always terminated.
 void readableUrl(const char* url, char* out, size_t size);

@@ -53,6 +53,11 @@ inline constexpr int kScreenColumnsMax = 255;
 // 25 rows of kScreenColumns.
 inline constexpr int kScreenRowsDefault = 25;
 
+// A text shown on one row of the widest console, in any code: at most
+// four bytes a column in UTF-8 (Shift_JIS takes one a column), and its
+// terminator.
+inline constexpr int kRowTextField = 4 * kScreenColumnsMax + 1;
+
 // A row of text: writing the last column wraps the cursor (and scrolls on
 // the last row), so text keeps to 79 columns and a row never uses the
 // 80th. The HTML converter lays pages out to this width (to a narrower

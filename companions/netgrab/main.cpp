@@ -14,6 +14,7 @@
 #include "common/program_info.h"
 #include "common/strings.h"
 #include "platform/console_filter.h"
+#include "platform/locale_code.h"
 #include "platform/textstream.h"
 
 namespace {
@@ -85,6 +86,7 @@ int finish(const NetgrabOutcome& o, const Order& order) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useLocaleTextCode();  // its messages and reasons in the locale's code
   installConsoleFilter();
   NetgrabOptions options;
   const char* orderPath = nullptr;

@@ -5,7 +5,7 @@
 
 struct SectionContext;
 
-// Setting numbers. Byte settings are 100-104, the word setting 200, the
+// Setting numbers. Byte settings are 100-105, the word setting 200, the
 // string settings 300-316; the slot is the number modulo 100.
 enum SettingCode : uint16_t {
   kCacheInterrupt = 100,
@@ -13,6 +13,7 @@ enum SettingCode : uint16_t {
   kMachineTypeSetting = 102,
   kFtpViaProxy = 103,
   kHttpsViaFetch = 104,  // ours: non-zero retrieves https like http
+  kWidestConsole = 105,  // ours: the widest console on a wide UTF-8 terminal; 0 its width
   kProxyPort = 200,
   kProxyHost = 300,
   kWorkDirectoryBase = 309,
@@ -24,9 +25,9 @@ enum SettingCode : uint16_t {
   kHomePage = 316,  // ours: the home page's URL or path (WWW_HOME comes first)
 };
 
-// One slot per code of each class: the old 100-103 and our 104, 200, and
-// the old 300-315 and our 316.
-enum : uint8_t { kByteSlots = 5, kWordSlots = 1, kStringSlots = 17 };
+// One slot per code of each class: the old 100-103 and our 104-105, 200,
+// and the old 300-315 and our 316.
+enum : uint8_t { kByteSlots = 6, kWordSlots = 1, kStringSlots = 17 };
 
 struct GeneralSettings {
   uint8_t bytes[kByteSlots];      // 100 + i
@@ -54,6 +55,7 @@ inline uint8_t pageScrollAmount() { return byteSetting(kPageScrollAmount); }
 inline uint8_t machineTypeSetting() { return byteSetting(kMachineTypeSetting); }
 inline uint8_t ftpViaProxy() { return byteSetting(kFtpViaProxy); }
 inline uint8_t httpsViaFetch() { return byteSetting(kHttpsViaFetch); }
+inline uint8_t widestConsole() { return byteSetting(kWidestConsole); }
 inline uint16_t proxyPort() { return wordSetting(kProxyPort); }
 inline const char* proxyHost() { return stringSetting(kProxyHost); }
 inline const char* workDirectoryBase() { return stringSetting(kWorkDirectoryBase); }

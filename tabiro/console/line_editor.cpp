@@ -7,9 +7,11 @@
 // needed and the field's start row moves up with it, so the model and the
 // console stay in step.
 //
-// On the PC-9801 line a double-byte character arrives as two key events
-// (lead byte, then trail byte); the lead waits for its trail and the pair
-// is inserted as one character, so the field never holds a lone lead.
+// On the PC-9801 line a character of several bytes arrives as a key event
+// a byte (a Shift_JIS lead, then its trail; a UTF-8 lead, then its
+// trails); the bytes wait until the character is whole and it is inserted
+// as one, so the field never holds part of one and the cursor never stands
+// inside one. A character takes its display width on the screen.
 #include "tabiro/console/line_editor.h"
 
 #include <cstring>
@@ -33,14 +35,54 @@ struct EditField {
   int capacity;
   int point;       // insertion point
   int rows;        // the screen's rows, asked once per edit
-  uint8_t lead;    // a lead byte waiting for its trail (0: none)
 };
+
+// The bytes of a character typed a byte a key, gathered until it is whole.
+struct Gathered {
+  uint8_t bytes[kTextCharMax];
+  int length;
+};
+
+// Takes one typed byte: the length of the character now whole in g->bytes,
+// or 0 while it waits for more or when the byte starts none (a control, a
+// trail without its lead, UTF-8's bytes that never start a character). A
+// byte that breaks a waiting character drops it and is read afresh.
+int gatherByte(Gathered* g, uint8_t b) {
+  const TextCode code = hostTextCode();
+  if (g->length && textIsTrail(code, b)) {
+    g->bytes[g->length++] = b;
+    int need = int(textLeadLength(code, g->bytes[0]));
+    if (g->length < need) return 0;
+    int n = g->length;
+    g->length = 0;
+    return textValidLength(code, g->bytes, size_t(n)) == size_t(n) ? n : 0;
+  }
+  g->length = 0;
+  if (textIsLead(code, b)) {
+    g->bytes[g->length++] = b;
+    return 0;
+  }
+  if (b < 0x20 || (code == TextCode::kUtf8 && b >= 0x80)) return 0;
+  g->bytes[0] = b;
+  return 1;
+}
+
+// A key's character: a byte to gather, or a Shift_JIS pair whole in the
+// word (the PC-88VA's keyboard). The character's length in g->bytes, or 0.
+int gatherKey(Gathered* g, uint16_t c) {
+  if (c < 0x100) return gatherByte(g, uint8_t(c));
+  g->length = 0;
+  g->bytes[0] = uint8_t(c >> 8);
+  g->bytes[1] = uint8_t(c & 0xFF);
+  return textValidLength(hostTextCode(), g->bytes, 2) == 2 ? 2 : 0;
+}
 
 int textLength(const EditField& f) { return int(strlen(f.buffer)); }
 
 // One character of width w at *column, *row, as the console writes it.
 void step(int w, int* column, int* row) {
   const int columns = screenColumns();
+  if (w == 0) return;  // a mark stands on the character before it
   if (*column < columns - 2) {
     *column += w;
   } else if (*column == columns - 2 && w == 1) {
@@ -60,7 +102,7 @@ void step(int w, int* column, int* row) {
 // The bytes and columns of the character at i, read as the console draws
 // it: a lead byte takes the byte after it whatever that is.
 int bytesAt(const EditField& f, int i) { return int(textLeadLength(hostTextCode(), uint8_t(f.buffer[i]))); }
-int widthAt(const EditField& f, int i) { return textCharWidth(hostTextCode(), f.buffer + i, size_t(bytesAt(f, i))); }
+int widthAt(const EditField& f, int i) { return hostCharWidth(f.buffer + i, size_t(bytesAt(f, i))); }
 
 void fieldPositionOf(const EditField& f, int position, int* column, int* row) {
   *column = f.startColumn;
@@ -138,19 +180,12 @@ void clearField(EditField& f) {
   moveCursorTo(f, 0);
 }
 
-void insertCode(EditField& f, uint16_t c) {
-  if (c < 0x20) return;
-  int n = c >= 0x100 ? 2 : 1;
+void insertCharacter(EditField& f, const uint8_t* bytes, int n) {
   int length = textLength(f);
   if (length + n >= f.capacity) return;
   char* at = f.buffer + f.point;
   memmove(at + n, at, size_t(length - f.point) + 1);
-  if (n == 2) {
-    at[0] = char(c >> 8);
-    at[1] = char(c & 0xFF);
-  } else {
-    at[0] = char(c);
-  }
+  memcpy(at, bytes, size_t(n));
   keepOnScreen(f);
   moveCursorTo(f, f.point);
   putString(at);
@@ -158,23 +193,21 @@ void insertCode(EditField& f, uint16_t c) {
   moveCursorTo(f, f.point);
 }
 
-// A character key: a lone lead byte waits for the trail of its pair.
-void insertKey(EditField& f, uint8_t lead, uint16_t c) {
-  const TextCode code = hostTextCode();
-  if (lead && c < 0x100 && textIsTrail(code, uint8_t(c))) return insertCode(f, uint16_t(lead << 8 | c));
-  if (c < 0x100 && textIsLead(code, uint8_t(c))) return void(f.lead = uint8_t(c));
-  insertCode(f, c);
+// A character key: the bytes of a character wait until it is whole.
+void insertKey(EditField& f, Gathered* g, uint16_t c) {
+  int n = gatherKey(g, c);
+  if (n) insertCharacter(f, g->bytes, n);
 }
 
 // Acts on one key; true when it ends the edit (RETURN, TRETURN or ESC).
 // The console's HOME/CLR key goes to the start as Home does on every
 // terminal, and clears with SHIFT (the console's CLR); HELP, the
 // terminal's End, goes to the end.
-bool actOn(EditField& f, const KeyEvent& e) {
+bool actOn(EditField& f, Gathered* typed, const KeyEvent& e) {
   bool ctrl = (e.shift & kCtrlBit) != 0;
   bool shift = (e.shift & kShiftBit) != 0;
-  uint8_t lead = f.lead;  // any key but its trail drops a waiting lead
-  f.lead = 0;
+  Gathered waiting = *typed;  // any key but a character's next byte drops it
+  typed->length = 0;
   switch (e.key) {
     case kKeyReturn: case kKeyTReturn: case kKeyEsc: return true;
     case kKeyBs:
@@ -197,7 +230,8 @@ bool actOn(EditField& f, const KeyEvent& e) {
   } else if (ctrl && e.key == kKeyX) {
     clearField(f);
   } else {
-    insertKey(f, lead, e.ch);
+    *typed = waiting;
+    insertKey(f, typed, e.ch);
   }
   return false;
 }
@@ -208,7 +242,7 @@ int runSecretEdit(char* buffer, int capacity) {
   const TextCode code = hostTextCode();
   buffer[0] = '\0';
   int length = 0;
-  uint8_t lead = 0;
+  Gathered typed{};
   for (;;) {
     KeyEvent e;
     if (!waitKeyEvent(&e) || e.key == kKeyEsc) {
@@ -216,21 +250,16 @@ int runSecretEdit(char* buffer, int capacity) {
       return kEditCancelled;
     }
     if (e.key == kKeyReturn || e.key == kKeyTReturn) return kEditTaken;
-    if (e.key == kKeyBs && length > 0) {
-      length = int(textPrevChar(code, buffer, size_t(length)));
+    if (e.key == kKeyBs) {
+      typed.length = 0;
+      if (length > 0) length = int(textPrevChar(code, buffer, size_t(length)));
     } else if (e.key == kKeyClr) {
+      typed.length = 0;
       length = 0;
-    } else if (lead && e.ch < 0x100 && textIsTrail(code, uint8_t(e.ch), ByteReading::kByteRange) &&
-               length + 2 < capacity) {
-      buffer[length++] = char(lead);
-      buffer[length++] = char(e.ch);
-    } else if (e.ch < 0x100 && textIsLead(code, uint8_t(e.ch))) {
-      lead = uint8_t(e.ch);
-      continue;
-    } else if (e.ch >= 0x20 && e.ch < 0x100 && e.key != kKeyBs && length + 1 < capacity) {
-      buffer[length++] = char(e.ch);
+    } else if (int n = gatherKey(&typed, e.ch); n && length + n < capacity) {
+      memcpy(buffer + length, typed.bytes, size_t(n));
+      length += n;
     }
-    lead = 0;
     buffer[length] = '\0';
   }
 }
@@ -238,7 +267,8 @@ int runSecretEdit(char* buffer, int capacity) {
 }  // namespace
 
 int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent) {
-  EditField f{column, row, buffer, capacity, 0, 0, 0};
+  EditField f{column, row, buffer, capacity, 0, 0};
+  Gathered typed{};
   f.rows = screenLines();
   keepOnScreen(f);
   setCursor(f.startColumn, f.startRow);
@@ -249,7 +279,7 @@ int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEve
     if (!waitKeyEvent(&e)) {
       e = KeyEvent{1, 0, 0, 0x1B};  // ESC
       buffer[0] = '\0';
-    } else if (!actOn(f, e)) {
+    } else if (!actOn(f, &typed, e)) {
       continue;
     }
     if (finalEvent) *finalEvent = e;

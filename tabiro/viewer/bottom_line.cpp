@@ -26,7 +26,7 @@ void fitToColumns(const char* text, int columns, char* out, size_t size) {
 
 void showBottomNote(const char* text) {
   if (!pageOnDisplay()) return;
-  char note[2 * kTextColumns + 1];  // a row of double-byte characters
+  char note[kRowTextField];
   fitToColumns(text, textBuffer().columns, note, sizeof note);
   cursorToBottomRow(bottomRows());
   eraseToEndOfLine();
@@ -68,7 +68,7 @@ int editOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* f
   int result = editLineHere(buffer, capacity, finalEvent);
   // An edit of at most capacity - 1 bytes that can reach past the row may
   // have scrolled the screen.
-  int promptColumns = textWidth(hostTextCode(), prompt);
+  int promptColumns = hostTextWidth(prompt);
   if (promptColumns + capacity - 1 <= screenTextColumns()) {
     giveBottomLineBack();
   } else if (!repaintPage()) {

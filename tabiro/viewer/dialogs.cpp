@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kNumberCapacity = 8;  // a control's or an option's number, 7 digits
-constexpr int kRowField = 2 * kScreenColumns;  // one row of double-byte characters
+constexpr int kRowField = kRowTextField;  // one row of the widest console
 // The columns a list entry's mark takes ("*[nnn] ") and a little more.
 constexpr int kListMarkColumns = 8;
 // The user-name prompt's own words (" のユーザー名>" after a host, and
@@ -43,8 +43,9 @@ struct TrustRows {
 void addRow(TrustRows* rows, const char* text, size_t length) {
   if (rows->count >= kTrustRowsMax) return;
   char* row = rows->text[rows->count++];
-  size_t limit = length < size_t(screenTextColumns()) ? length : size_t(screenTextColumns());
-  size_t n = textCutLength(hostTextCode(), text, limit < kRowField ? limit : kRowField - 1);
+  size_t n = hostColumnsCut(text, screenTextColumns());
+  if (n > length) n = textCutLength(hostTextCode(), text, length);
+  if (n >= size_t(kRowField)) n = textCutLength(hostTextCode(), text, kRowField - 1);
   memcpy(row, text, n);
   row[n] = '\0';
 }
@@ -54,7 +55,7 @@ void addReason(TrustRows* rows, const char* text) {
   constexpr int kReasonRows = 2;  // netgrab's reason is one line of libcurl's, seldom over two rows
   size_t columns = size_t(screenTextColumns());
   for (int i = 0; i < kReasonRows && *text; ++i) {
-    size_t fit = textCutLength(hostTextCode(), text, columns);
+    size_t fit = hostColumnsCut(text, int(columns));
     size_t cut = fit;
     if (text[fit] && i + 1 < kReasonRows) {
       for (size_t j = fit; j > columns / 2; --j)
@@ -135,7 +136,7 @@ int chooseFromList(const ListRow* rows, int count, const char* prompt) {
     snprintf(mark, sizeof mark, "%s[%d] ", rows[i].marked ? "*" : " ", i);
     putString(mark);
     const char* label = rows[i].label ? rows[i].label : "";
-    char* cut = hostStrndup(label, textCutLength(hostTextCode(), label, size_t(screenTextColumns() - kListMarkColumns)));
+    char* cut = hostStrndup(label, hostColumnsCut(label, screenTextColumns() - kListMarkColumns));
     putString(cut ? cut : "");
     hostFree(cut);
   }
@@ -165,10 +166,10 @@ void loginPrompt(const LoginQuestion& q, char* prompt, size_t size) {
     return;
   }
   // The realm takes what the row leaves beside the host, the words and the typed name.
-  int realmRoom = room - int(strlen(shown)) - kRealmPromptColumns;
+  int realmRoom = room - hostTextWidth(shown) - kRealmPromptColumns;
   char shownRealm[kRowField];
   visibleText(realm, shownRealm, sizeof shownRealm);
-  shownRealm[textCutLength(hostTextCode(), shownRealm, size_t(realmRoom > 0 ? realmRoom : 0))] = '\0';
+  shownRealm[hostColumnsCut(shownRealm, realmRoom > 0 ? realmRoom : 0)] = '\0';
   snprintf(prompt + used, size - used, tabiroText(kRealmPromptText), shown, shownRealm);
 }
 

@@ -238,7 +238,7 @@ void sayNoSuchLink(LinkEntry* e) {
     snprintf(why, sizeof why, tabiroText(kLinksUpToText), count - 1);
   else
     snprintf(why, sizeof why, "%s", tabiroText(kNoLinksText));
-  char shown[2 * kTextColumns + 1];
+  char shown[kRowTextField];
   fitToColumns(why, textBuffer().columns - e->typed, shown, sizeof shown);
   putString(shown);
 }

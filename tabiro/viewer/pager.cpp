@@ -36,7 +36,7 @@ size_t showRow(const char* row, size_t length, char* out, RowMark* mark = nullpt
   const char* end = row + length + (row[length] == '\n' ? 1 : 0);
   size_t n = 0;
   int columns = 0;
-  for (size_t i = 0; i < length && columns < width;) {
+  for (size_t i = 0; i < length;) {  // marks after the last column stay on the row
     if (mark && markAt[0] == SIZE_MAX && i >= mark->from) markAt[0] = n;
     if (mark && markAt[1] == SIZE_MAX && i >= mark->to) markAt[1] = n;
     RowCell cell = rowCell(row + i, end, columns);

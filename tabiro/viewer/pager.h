@@ -6,8 +6,9 @@
 
 #include "tabiro/viewer/text_buffer.h"
 
-// A row is printed from a fixed buffer: at most this many bytes of it.
-constexpr int kRowBufferSize = 200;
+// A row is printed from a fixed buffer: its bytes (kRowBytesMax at most)
+// and, at worst, a byte more a column (a tab's blanks, a control's "^").
+constexpr int kRowBufferSize = kRowBytesMax + kScreenColumnsMax + 1;
 
 // The viewer's state record holds the one in use (viewer_state.h).
 struct PagerState {

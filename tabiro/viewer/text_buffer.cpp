@@ -137,8 +137,16 @@ RowCell rowCell(const char* q, const char* end, int column) {
   const TextCode code = hostTextCode();
   if (!textIsLead(code, b, ByteReading::kByteRange)) return {CellKind::kPlain, 1, 1};
   size_t n = textCharLength(code, q, size_t(end - q), ByteReading::kByteRange);
-  if (n > 1) return {CellKind::kPair, textCharWidth(code, q, n), int(n)};
+  if (n > 1) return {CellKind::kPair, hostCharWidth(q, n), int(n)};
   return {CellKind::kLoneLead, 1, 1};
+}
+
+// Whether the character at q takes no column (a combining mark, a
+// joiner): it stays on the row of the character it marks.
+bool zeroWidthAt(const char* q, const char* end) {
+  if (q >= end || *q == '\n') return false;
+  RowCell cell = rowCell(q, end, 0);
+  return cell.kind == CellKind::kPair && cell.columns == 0;
 }
 
 RowMeasure measureRow(const char* p) {
@@ -154,9 +162,15 @@ RowMeasure measureRow(const char* p) {
       if (cell.kind != CellKind::kTab) return fullRow(p, q);
       cell.columns = width - columns;
     }
+    // However many marks pile on its characters, a row fits the pager's
+    // buffer.
+    if (q - p + cell.bytes > kRowBytesMax) return fullRow(p, q);
     columns += cell.columns;
     q += cell.bytes;
-    if (columns == width) return fullRow(p, q);
+    if (columns == width) {
+      while (zeroWidthAt(q, end) && size_t(q - p) + kTextCharMax <= size_t(kRowBytesMax)) q += rowCell(q, end, 0).bytes;
+      return fullRow(p, q);
+    }
   }
   return {size_t(q - p), q, true};
 }

@@ -1,9 +1,11 @@
 // The text buffer: the one text block on display, and the row arithmetic
-// that turns it into display rows (by the text code, at most 79 columns or
-// one less than a narrower console, wrapped or one row per line; a TAB to
-// the next stop of 8, every other control byte two columns, as the pager
-// shows it: "^["). No line index is kept; rows are measured on demand from
-// a line start, and a RowCursor caches the last result.
+// that turns it into display rows (by the text code, at most the console's
+// columns less one: 79 on a console of 80; a character takes its display
+// width, a double-byte one two columns, a UTF-8 one as the terminal draws
+// it, a combining mark none; wrapped or one row per line; a TAB to the
+// next stop of 8, every other control byte two columns, as the pager shows
+// it: "^["). No line index is kept; rows are measured on demand from a
+// line start, and a RowCursor caches the last result.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,12 @@
 
 // A forward or backward line search looks at no more than this many bytes.
 constexpr size_t kLineSearchSpan = 1024;
+
+// A row holds at most this many bytes: a row of the widest console in
+// four-byte characters, and the marks a character of UTF-8 may carry
+// (they take no column) count against it too. A Shift_JIS row, a byte a
+// column, never comes near.
+constexpr int kRowBytesMax = 4 * kScreenColumnsMax;
 
 // The viewer's state record holds the one in use (viewer_state.h).
 struct TextBuffer {

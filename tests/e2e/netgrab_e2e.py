@@ -224,6 +224,7 @@ class NetgrabE2E(unittest.TestCase):
         for name in ("http_proxy", "https_proxy", "ftp_proxy", "all_proxy",
                      "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "no_proxy", "NO_PROXY"):
             env.pop(name, None)
+        env["LC_ALL"] = "C"  # its messages in the old Shift_JIS, whatever the locale here
         env.update(environment or {})
         proc = subprocess.run([NETGRAB, options, "@" + path], capture_output=True,
                               env=env, timeout=120, input=stdin,

@@ -39,7 +39,11 @@ class Tmux:
         # The user's data (bookmarks, the cookie jar) and own settings are
         # this pane's own directories unless the test names others: a test
         # never writes the real ~/.local/share nor reads ~/.config.
-        environ = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TERM": "screen",
+        # The pane's locale is C unless the test names one: the browser
+        # keeps the Shift_JIS of the old console inside (tmux still gets
+        # UTF-8 from the console filter), so the tests written against it
+        # pin that path; a test of a UTF-8 terminal asks for C.UTF-8.
+        environ = {"LANG": "C", "LC_ALL": "C", "TERM": "screen",
                    "XDG_DATA_HOME": os.path.join(self.dir, "data"),
                    "XDG_CONFIG_HOME": os.path.join(self.dir, "config")}
         environ.update(env or {})

@@ -81,7 +81,7 @@ bool pinMatches(const KeptPin& e, const char* origin, const char*) {
 
 const char kProgramPrefix[] = "netgrab: ";  // the fetch program's name before its reason
 const char kPinLabel[] = "Pinned-Key: ";
-constexpr int kReportLineField = 2 * kScreenColumns;  // a line is shown on one row
+constexpr int kReportLineField = kRowTextField;  // a line is shown on one row
 
 // The certificate report as the question shows it: its names and dates
 // with control bytes spelled, and its key.

@@ -22,6 +22,7 @@
 #include "tabiro/console/screen.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/page/form_data.h"
+#include "tabiro/core/page/text_sniff.h"
 #include "tabiro/core/page/content_type.h"
 #include "tabiro/texts.h"
 
@@ -124,8 +125,23 @@ StepOutcome runSift(const char* orderPath) {
   return runStep("tagsift", argv);
 }
 
-// columns: the rendering's width; below the console's 79 it is asked
-// for (/W), so a page on a narrow terminal fits it. With no edits the
+// The options that give the rendering the host's code: under UTF-8 its
+// true UTF-8 laid out by display width (/O2), ambiguous characters as the
+// terminal draws them (/M1, /M2); none under Shift_JIS, moji's default.
+struct CodeOptions {
+  char words[1][8];
+  int count;
+};
+
+CodeOptions codeOptions() {
+  CodeOptions o{};
+  if (hostTextCode() != TextCode::kUtf8) return o;
+  if (mojiOptionWord(kMojiOutputCode, "2", o.words[0], sizeof o.words[0]) >= 0) o.count = 1;
+  return o;
+}
+
+// columns: the rendering's width; other than moji's own 79 it is asked
+// for (/W), so a page on a narrow or a wide terminal fits it. With no edits the
 // converter also writes the anchors (/A) and describes the forms (/F)
 // against the page's URL (/B); with edits (/V) it shows the user's values,
 // the anchors and forms staying the first run's.
@@ -148,10 +164,12 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
     hostFree(base);
     return StepOutcome{false, {}};
   }
-  char* argv[8];
+  CodeOptions code = codeOptions();
+  char* argv[10];
   int n = 0;
   argv[n++] = const_cast<char*>(name);
   argv[n++] = const_cast<char*>(options ? options : " ");
+  for (int i = 0; i < code.count; ++i) argv[n++] = code.words[i];
   if (edits) {
     argv[n++] = values;
   } else {
@@ -159,7 +177,7 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
     argv[n++] = describe;
   }
   argv[n++] = base;
-  if (columns < kTextColumns) argv[n++] = width;
+  if (columns != kTextColumns) argv[n++] = width;
   argv[n++] = const_cast<char*>(page);
   argv[n] = nullptr;
   StepOutcome s = runStep(name, argv);
@@ -264,11 +282,16 @@ bool convertText(const Document* doc) {
   char charset[kCharsetField];
   contentCharset(doc->contentType, charset, sizeof charset);
   // One argument: the text option, then the declared set when there is one.
-  char options[kCharsetField + 8], declared[kCharsetField + 4];
+  char options[kCharsetField + 32], declared[kCharsetField + 4];
   mojiOptionWord(kMojiText, nullptr, options, sizeof options);
   if (charset[0] && mojiOptionWord(kMojiDeclared, charset, declared, sizeof declared) >= 0) {
     boundedAppend(options, sizeof options, " ");
     boundedAppend(options, sizeof options, declared);
+  }
+  CodeOptions code = codeOptions();
+  for (int i = 0; i < code.count; ++i) {
+    boundedAppend(options, sizeof options, " ");
+    boundedAppend(options, sizeof options, code.words[i]);
   }
   char body[kPathField];
   boundedCopy(body, sizeof body, doc->bodyPath);
@@ -279,14 +302,29 @@ bool convertText(const Document* doc) {
   return result.termination == kChildNormal && result.status == 0;
 }
 
+// A text a UTF-8 console pages as it is: UTF-8 by its look, and declared
+// so or not at all (a text declared in another set is that set's, even
+// where its bytes would pass for UTF-8).
+bool pagedAsItIs(const Document* doc) {
+  if (hostTextCode() != TextCode::kUtf8) return false;
+  char charset[kCharsetField];
+  if (contentCharset(doc->contentType, charset, sizeof charset) && charset[0]) {
+    bool utf8 = strcasecmp(charset, "utf-8") == 0 || strcasecmp(charset, "utf8") == 0 ||
+                strcasecmp(charset, "us-ascii") == 0;
+    if (!utf8) return false;
+  }
+  return fileHeadIsUtf8(doc->bodyPath);
+}
+
 }  // namespace
 
 const char* readableText(Document* doc) {
   if (doc == nullptr || doc->kind != kTextDocument) return nullptr;
   if (!doc->prepared) {
     doc->prepared = true;
-    // A Shift_JIS text (status kTextIsShiftJis) or a failure leaves no file.
-    keepOutput(convertText(doc), kTextRenderingName, doc->textRenderingPath);
+    // A text already in the console's code (moji's status kTextIsShiftJis,
+    // or UTF-8 on a UTF-8 console) or a failure leaves no file.
+    if (!pagedAsItIs(doc)) keepOutput(convertText(doc), kTextRenderingName, doc->textRenderingPath);
   }
   return doc->textRenderingPath[0] ? doc->textRenderingPath : doc->bodyPath;
 }

@@ -76,9 +76,13 @@ bool bytesLookLikeText(const unsigned char* bytes, size_t length) {
   return validUtf8(bytes, length) || validCp932(bytes, length) || validEucJp(bytes, length);
 }
 
-bool fileLooksLikeText(const char* path) {
+namespace {
+
+// The file's first kTextSniffBytes into a buffer of the unit's; -1 when it
+// cannot be opened.
+long readHead(const char* path, const unsigned char** bytes) {
   int handle = hostOpen(path, 0);
-  if (handle < 0) return false;
+  if (handle < 0) return -1;
   static unsigned char buffer[kTextSniffBytes];
   size_t got = 0;
   while (got < sizeof buffer) {
@@ -87,5 +91,20 @@ bool fileLooksLikeText(const char* path) {
     got += size_t(n);
   }
   hostClose(handle);
-  return bytesLookLikeText(buffer, got);
+  *bytes = buffer;
+  return long(got);
+}
+
+}  // namespace
+
+bool fileLooksLikeText(const char* path) {
+  const unsigned char* bytes = nullptr;
+  long got = readHead(path, &bytes);
+  return got >= 0 && bytesLookLikeText(bytes, size_t(got));
+}
+
+bool fileHeadIsUtf8(const char* path) {
+  const unsigned char* bytes = nullptr;
+  long got = readHead(path, &bytes);
+  return got >= 0 && !hasNul(bytes, size_t(got)) && validUtf8(bytes, size_t(got));
 }

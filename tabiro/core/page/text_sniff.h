@@ -13,3 +13,7 @@ bool bytesLookLikeText(const unsigned char* bytes, size_t length);
 // The same over the first kTextSniffBytes of the file; false when it
 // cannot be read.
 bool fileLooksLikeText(const char* path);
+// True when the first kTextSniffBytes of the file hold no NUL and read
+// cleanly as UTF-8 (a character the look cuts counts as clean): a text a
+// UTF-8 console pages as it is. False when it cannot be read.
+bool fileHeadIsUtf8(const char* path);

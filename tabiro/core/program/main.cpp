@@ -1,5 +1,6 @@
 // tabiro: start-up, then the screens until none is left, then shutdown.
 #include "platform/console_filter.h"
+#include "platform/locale_code.h"
 #include "platform/locale_text.h"
 #include "platform/memory.h"
 #include "platform/terminal.h"
@@ -41,6 +42,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useLocaleTextCode();  // UTF-8 from the converter to the screen on a UTF-8 terminal
   installConsoleFilter();
   installLocaleOutput();
   Browser browser;

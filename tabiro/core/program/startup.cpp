@@ -10,6 +10,7 @@
 #include "common/bytes.h"
 #include "common/program_info.h"
 #include "platform/bounded.h"
+#include "platform/console_filter.h"
 #include "platform/file.h"
 #include "platform/machine_calls.h"
 #include "platform/memory.h"
@@ -218,8 +219,6 @@ int parseCommandLine(int argc, char** argv, StartOptions* out) {
       rc = takeAnyOption(argc, argv, &i, out);
     else if (out->startUrl)
       rc = kCommandLineUsage;
-    else if (arg[strspn(arg, " \t")] == '\0')
-      rc = kCommandLineEmptyUrl;  // would be fetched as "http://"
     else
       out->startUrl = arg;
     if (rc != kCommandLineOk) {
@@ -278,7 +277,6 @@ int takeCommandLine(int argc, char** argv, StartOptions* options, int* exitStatu
     case kCommandLineUnknown: return say(kUnknownOptionText, options->mistake);
     case kCommandLineNoValue: return say(kOptionValueMissingText, options->mistake);
     case kCommandLineBadColumns: return say(kBadColumnsText, options->mistake);
-    case kCommandLineEmptyUrl: return say(kEmptyUrlText, nullptr);
     default: return -1;
   }
   if (options->mode != kStartHelp && options->mode != kStartVersion) return 0;
@@ -297,6 +295,7 @@ int startUp(const StartOptions* options, char** startUrl, int* exitStatus) {
   if (!terminalHasScreen()) return fail(tabiroText(kNoTerminalOutputText), 1, exitStatus);
   if (!machineHasKeyboard()) return fail(tabiroText(kNoKeyboardText), 1, exitStatus);
   if (takeWorkDirectory(exitStatus) != 0) return -1;
+  if (ConsoleFilter* f = hostConsoleFilter()) filterCapColumns(f, widestConsole());
   *startUrl = buildStartUrl(options, homeUrl());
   if (*startUrl == nullptr) return fail(messageDocumentText(kMessageNoMemory), 1, exitStatus);
   loadConfiguredCache();

@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
+#include "platform/text_code.h"
 #include "tabiro/core/base/bookmark_file.h"
 #include "tabiro/core/page/document.h"
 
@@ -30,8 +31,31 @@ const char* entityFor(char c, bool inTitle) {
   }
 }
 
+// A title in UTF-8 goes into the page (a Shift_JIS page, as it ships) as
+// CP932 where CP932 has the character, else as its character reference,
+// so nothing of it is lost. At most ten bytes for a character of two or
+// more, within the room kLongestEntity gives each byte.
+char* appendTitleCharacter(char* out, const char* text, size_t* taken) {
+  uint32_t cp;
+  *taken = textDecodeChar(TextCode::kUtf8, reinterpret_cast<const uint8_t*>(text), strlen(text), &cp);
+  uint8_t sjis[kTextCharMax];
+  size_t n = cp == kTextNoChar ? 0 : textEncodeChar(TextCode::kShiftJis, cp, sjis);
+  if (cp == kTextNoChar) return out;  // a byte no character is: left out
+  if (n) {
+    memcpy(out, sjis, n);
+    return out + n;
+  }
+  return out + sprintf(out, "&#%u;", unsigned(cp));
+}
+
 char* appendEscaped(char* out, const char* text, bool inTitle) {
   for (; *text; ++text) {
+    if (inTitle && hostTextCode() == TextCode::kUtf8 && uint8_t(*text) >= 0x80) {
+      size_t taken = 1;
+      out = appendTitleCharacter(out, text, &taken);
+      text += taken - 1;
+      continue;
+    }
     const char* entity = entityFor(*text, inTitle);
     if (!entity) {
       *out++ = *text;

@@ -49,7 +49,7 @@ const char* fileNote(const char* utf8Path, int error) {
   const char* why = error == EINVAL ? tabiroText(kNotRegularFileText) : errorReasonText(error);
   snprintf(note, sizeof note, tabiroText(kFileNotSentText), why, path ? path : "");
   hostFree(path);
-  note[textCutLength(hostTextCode(), note, size_t(screenTextColumns()))] = '\0';
+  note[hostColumnsCut(note, screenTextColumns())] = '\0';
   return note;
 }
 

@@ -225,9 +225,9 @@ bool reachAgreed(const HistoryItem* item) {
   const char* question = tabiroText(kOpenLocalText);
   char readable[kUrlLineSize], cut[kUrlLineSize];
   readableUrl(item->url, readable, sizeof readable);
-  int room = screenTextColumns() - 1 - (textWidth(hostTextCode(), question) - 2);  // less "%s"
+  int room = screenTextColumns() - 1 - (hostTextWidth(question) - 2);  // less "%s"
   fitToColumns(readable, room, cut, sizeof cut);
-  char asked[kUrlLineSize + kTextColumns * 2];
+  char asked[kUrlLineSize + kRowTextField];
   snprintf(asked, sizeof asked, question, cut);
   return askYesNo(asked);
 }

@@ -126,11 +126,11 @@ void doNextPage(Screen* s) { goToEntry(s, historyForward, kNoLaterPageText); }
 // A note of text with what stands in the way of the user's data, cut to
 // the bottom line.
 void noteDataProblem(TabiroText text, const DataProblem& why) {
-  char reason[kTextColumns * 2];
+  char reason[kRowTextField];
   dataProblemText(why, reason, sizeof reason);
-  char note[kTextColumns * 3];
+  char note[2 * kRowTextField];
   snprintf(note, sizeof note, tabiroText(text), reason);
-  note[textCutLength(hostTextCode(), note, size_t(screenTextColumns()))] = '\0';
+  note[hostColumnsCut(note, screenTextColumns())] = '\0';
   showBottomNote(note);
 }
 void doAddBookmark(Screen* s) {
