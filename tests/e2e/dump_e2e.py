@@ -229,7 +229,15 @@ def locales(r, web):
     page = web.url("/page.html")
     utf8 = r.run(["-dump", page]).stdout.decode("utf-8")
     c = r.run(["-dump", page], locale="C").stdout
-    check(c.decode("cp932") == utf8, "under C the same page in Shift_JIS bytes")
+    # The same page, but for the heading's rule: as wide as the heading in
+    # each, its character one column in the UTF-8 layout (the terminal's
+    # ambiguous width) and two in Shift_JIS.
+    def unruled(text):
+        return [line for line in text.split("\n") if not line or set(line) != {"━"}]
+    sjis = c.decode("cp932")
+    check(unruled(sjis) == unruled(utf8), "under C the same page in Shift_JIS bytes")
+    check("\n" + "━" * 12 + "\n" in utf8 and "\n" + "━" * 6 + "\n" in sjis,
+          "the heading's rule fits the heading in either code:\n%s\n%s" % (utf8, sjis))
     name = shift_jis_locale(r)
     if not check(name is not None, "a Shift_JIS locale (localedef)"):
         return

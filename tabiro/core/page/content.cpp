@@ -129,14 +129,17 @@ StepOutcome runSift(const char* orderPath) {
 // true UTF-8 laid out by display width (/O2), ambiguous characters as the
 // terminal draws them (/M1, /M2); none under Shift_JIS, moji's default.
 struct CodeOptions {
-  char words[1][8];
+  char words[2][8];
   int count;
 };
 
 CodeOptions codeOptions() {
   CodeOptions o{};
   if (hostTextCode() != TextCode::kUtf8) return o;
-  if (mojiOptionWord(kMojiOutputCode, "2", o.words[0], sizeof o.words[0]) >= 0) o.count = 1;
+  bool fit = mojiOptionWord(kMojiOutputCode, "2", o.words[0], sizeof o.words[0]) >= 0 &&
+             mojiOptionWord(kMojiAmbiguous, hostAmbiguousWide() ? "2" : "1", o.words[1],
+                            sizeof o.words[1]) >= 0;
+  o.count = fit ? 2 : 0;
   return o;
 }
 

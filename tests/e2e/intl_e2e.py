@@ -1,0 +1,250 @@
+"""Every script on the terminal the user has, end to end: the real browser
+in tmux against the tests' own HTTP server on 127.0.0.1.
+
+On a UTF-8 terminal (C.UTF-8) a page in French, German, Chinese, Korean,
+Russian and Greek with emoji and curly quotes shows each word as written,
+with no blank added and no geta mark; a typed cafe-with-accent URL and a
+typed form value reach the server as percent-encoded UTF-8; a search for a
+Hangul word finds it; a UTF-8 text shows its Hangul and emoji; SaveText
+writes UTF-8; a 120-column window lays the page out at 119 columns. On an
+EUC-JP terminal (a locale made with localedef) the terminal gets Japanese
+in EUC-JP, and under the C locale it gets today's bytes: the Shift_JIS
+rendering converted to UTF-8 (tmux pipe-pane records what reached it)."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from servers import Servers  # noqa: E402
+from tmuxlib import Tmux, shellquote  # noqa: E402
+from checks import check, step, finish  # noqa: E402
+
+BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
+TABIRO = os.path.join(BIN, "tabiro")
+UTF8 = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+
+WORDS = ["café", "naïve", "Straße", "Größe", "简体中文", "한국어", "Русский", "Ελλάδα",
+         "😀", "“quoted”", "It’s", "± 0.5 °C", "©"]
+INTL = ("<html><head><meta charset=utf-8><title>Intl</title></head><body>\n"
+        "<p>French: café naïve</p><p>German: Straße Größe</p><p>Chinese: 简体中文</p>\n"
+        "<p>Korean: 한국어 문장</p><p>Russian: Русский язык</p><p>Greek: Ελλάδα</p>\n"
+        "<p>Emoji: 😀 done</p><p>Quotes: “quoted” It’s ± 0.5 °C ©</p>\n"
+        "<p><a href=\"/form.html\">to the form</a></p></body></html>\n")
+FORM = ("<html><head><meta charset=utf-8></head><body><form action=\"/find\">"
+        "Query: <input name=q value=old> <input type=submit name=go value=Go></form></body></html>\n")
+TEXT = "TEXT START\n한국어 텍스트 😀 끝\nTEXT END\n"
+LONG = ("<html><body><p>" + " ".join("w%03d" % i for i in range(300)) + "</p></body></html>\n")
+JAPANESE = "日本語の文章です"
+JA_PAGE = ("<html><head><meta charset=utf-8></head><body><p>JA " + JAPANESE + "</p></body></html>\n")
+
+seen = []  # path with query of every request
+
+
+def answer(content_type, body):
+    def route(h):
+        seen.append(h.path)
+        h.send_response(200)
+        h.send_header("Content-Type", content_type)
+        h.send_header("Content-Length", str(len(body)))
+        h.end_headers()
+        h.wfile.write(body)
+    return route
+
+
+def env_for(work, locale):
+    env = {"PATH": BIN + ":/usr/bin:/bin", "COMSPEC": os.path.join(BIN, "tbcmd"), "TMP": work}
+    env.update(locale)
+    return env
+
+
+def jump(t, url):
+    t.send("g")
+    t.wait_for("URL>")
+    t.send("C-x")
+    t.send_literal(url)
+    t.send("Enter")
+
+
+def record_start(t, path):
+    t.tmux("pipe-pane", "-o", "-t", "0", "cat >> %s" % shellquote(path))
+    time.sleep(0.3)
+
+
+def record_end(t, path):
+    time.sleep(0.5)
+    t.tmux("pipe-pane", "-t", "0")
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def every_script(t, web, work):
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/intl.html")), env_for(work, UTF8))
+    screen = step(t, "the page of every script", [], "Quotes:")
+    for word in WORDS:
+        check(word in screen, "%r shown as written:\n%s" % (word, screen))
+    check("〓" not in screen, "no geta mark:\n" + screen)
+    check("Р у с" not in screen and "“ quoted" not in screen and "It’ s" not in screen,
+          "no blank added after a character:\n" + screen)
+
+    # A search for a Hangul word finds its row.
+    step(t, "search prompt", ["/"], "検索>")
+    t.send_literal("문장")
+    screen = step(t, "Hangul found", ["Enter"], "Korean: 한국어 문장")
+    check(screen.split("\n")[0].startswith("Korean: 한국어 문장"), "the match's row at the top:\n" + screen)
+    check("見つかりません" not in screen, "the search did not fail:\n" + screen)
+
+    # A typed URL with an accent goes out as percent-encoded UTF-8.
+    jump(t, web.url("/café"))
+    step(t, "the accented path", [], "CAFE PAGE")
+    check("/caf%C3%A9" in seen, "the server was asked /caf%%C3%%A9: %r" % seen)
+
+    # A typed form value reaches the server in the page's UTF-8.
+    jump(t, web.url("/form.html"))
+    step(t, "form page", [], "Query:")
+    step(t, "FormField prompt", ["i"], "フォーム番号>")
+    t.send_literal("0")
+    t.send("Enter")
+    step(t, "field prompt", [], "{0}>old")
+    t.send("C-x")
+    t.send_literal("naïve Ελλάδα 한")
+    t.send("Enter")
+    step(t, "the value on the page", [], "{0}[naïve Ελλάδα 한")
+    step(t, "FormField prompt", ["i"], "フォーム番号>")
+    t.send_literal("1")
+    t.send("Enter")
+    step(t, "the answer", [], "FOUND")
+    query = [p for p in seen if p.startswith("/find?")]
+    want = "q=" + urllib.parse.quote_plus("naïve Ελλάδα 한")
+    check(query and query[-1].startswith("/find?" + want), "the query in UTF-8 (%s): %r" % (want, query))
+
+    # A UTF-8 text file, then SaveText of it.
+    jump(t, web.url("/text.txt"))
+    screen = step(t, "UTF-8 text", [], "TEXT END")
+    check("한국어 텍스트 😀 끝" in screen, "the text's Hangul and emoji:\n" + screen)
+    jump(t, web.url("/intl.html"))
+    step(t, "back to the page", [], "Quotes:")
+    saved = os.path.join(work, "saved.txt")
+    step(t, "save: format", ["s"], "ファイル形式>")
+    t.send_literal("1")
+    step(t, "save: name", ["Enter"], "ファイル名>")
+    t.send("C-x")
+    t.send_literal(saved)
+    step(t, "saved", ["Enter"], "Quotes:")
+    time.sleep(0.3)
+    try:
+        with open(saved, "rb") as f:
+            text = f.read().decode("utf-8")
+        check(all(w in text for w in WORDS), "SaveText wrote UTF-8 with every word:\n" + text)
+    except (OSError, UnicodeDecodeError) as e:
+        check(False, "the saved text is UTF-8: %s" % e)
+    t.send("q")
+
+
+def wide(t, web, work):
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/long.html")), env_for(work, UTF8))
+    screen = step(t, "a long paragraph at 120 columns", [], "w000")
+    widest = max(len(line.rstrip()) for line in screen.split("\n"))
+    check(100 < widest <= 119, "the page uses the 120 columns less one (widest %d):\n%s" % (widest, screen))
+    t.send("q")
+
+
+def capped(t, web, work, config):
+    env = env_for(work, UTF8)
+    env["XDG_CONFIG_HOME"] = config
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/long.html")), env)
+    screen = step(t, "a long paragraph capped at 80 columns", [], "w000")
+    widest = max(len(line.rstrip()) for line in screen.split("\n"))
+    check(60 < widest <= 79, "setting 105 caps the console at 80 (widest %d):\n%s" % (widest, screen))
+    t.send("q")
+
+
+def make_locale(root, name, charmap):
+    """A locale of the ja_JP source in charmap, in a folder of the test's
+    own; None when the machine cannot make it."""
+    path = os.path.join(root, "locales")
+    os.makedirs(path, exist_ok=True)
+    done = subprocess.run(["localedef", "-c", "--no-warnings=ascii", "-f", charmap, "-i", "ja_JP",
+                           os.path.join(path, name)], capture_output=True)
+    return path if os.path.isdir(os.path.join(path, name)) or done.returncode == 0 else None
+
+
+def japanese_bytes(t, web, work, locale, record):
+    # The browser starts after a second, once the recording runs.
+    line = "sleep 1; %s %s; exec sleep 60" % (TABIRO, web.url("/ja.html"))
+    t.start("sh -c %s" % shellquote(line), env_for(work, locale))
+    record_start(t, record)
+    time.sleep(1.0)
+    t.wait_idle()
+    sent = record_end(t, record)
+    t.send("q")
+    return sent
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="tabiro-intl-e2e-")
+    try:
+        with Servers() as s:
+            web = s.python_http({
+                "/intl.html": answer("text/html", INTL.encode()),
+                "/caf%C3%A9": answer("text/html", b"<p>CAFE PAGE</p>"),
+                "/form.html": answer("text/html", FORM.encode()),
+                "/find": answer("text/html", b"<p>FOUND</p>"),
+                "/text.txt": answer("text/plain", TEXT.encode()),
+                "/long.html": answer("text/html", LONG.encode()),
+                "/ja.html": answer("text/html", JA_PAGE.encode()),
+            })
+            config = os.path.join(root, "config")
+            os.makedirs(os.path.join(config, "tabiro"))
+            with open(os.path.join(config, "tabiro", "TABIRO.DEF"), "wb") as f:
+                f.write(b"[general]\r\n105 80\r\n")
+            runs = [(80, lambda t, w: every_script(t, web, w)), (120, lambda t, w: wide(t, web, w)),
+                    (120, lambda t, w: capped(t, web, w, config))]
+            for i, (width, scenario) in enumerate(runs):
+                work = os.path.join(root, "tmp%d" % i)
+                os.makedirs(work)
+                with Tmux(width=width) as t:
+                    scenario(t, work)
+
+            # The Shift_JIS path under C: the rendering's Shift_JIS reaches
+            # the terminal converted to UTF-8, as ever.
+            work = os.path.join(root, "c")
+            os.makedirs(work)
+            with Tmux() as t:
+                sent = japanese_bytes(t, web, work, {"LANG": "C", "LC_ALL": "C"}, os.path.join(root, "c.rec"))
+                check(JAPANESE.encode("utf-8") in sent, "under C the terminal gets UTF-8: %r" % sent[:300])
+
+            locales = make_locale(root, "ja_JP.EUC-JP", "EUC-JP")
+            if not check(locales is not None, "localedef made ja_JP.EUC-JP"):
+                return
+            work = os.path.join(root, "euc")
+            os.makedirs(work)
+            with Tmux() as t:
+                # glibc keeps the list of a LOCPATH it loaded a locale from
+                # for the life of the process: no leak of ours to report.
+                euc = {"LANG": "ja_JP.EUC-JP", "LC_ALL": "ja_JP.EUC-JP", "LOCPATH": locales,
+                       "ASAN_OPTIONS": "detect_leaks=0"}
+                sent = japanese_bytes(t, web, work, euc, os.path.join(root, "euc.rec"))
+                check(JAPANESE.encode("euc_jp") in sent, "an EUC-JP terminal gets EUC-JP: %r" % sent[:300])
+                check(JAPANESE.encode("utf-8") not in sent, "and no UTF-8 of it")
+
+            if make_locale(root, "ja_JP.SJIS", "SHIFT_JIS"):
+                work = os.path.join(root, "sjis")
+                os.makedirs(work)
+                with Tmux() as t:
+                    sjis = {"LANG": "ja_JP.SJIS", "LC_ALL": "ja_JP.SJIS", "LOCPATH": locales,
+                            "ASAN_OPTIONS": "detect_leaks=0"}
+                    sent = japanese_bytes(t, web, work, sjis, os.path.join(root, "sjis.rec"))
+                    check(JAPANESE.encode("cp932") in sent, "a Shift_JIS terminal gets the bytes: %r" % sent[:300])
+            else:
+                print("localedef could not make ja_JP.SJIS: the Shift_JIS locale run is left out")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    finish("intl e2e")
+
+
+if __name__ == "__main__":
+    main()
