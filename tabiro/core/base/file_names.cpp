@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/installed.h"
 #include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/paths.h"
@@ -81,3 +82,14 @@ void uniqueWorkName(char* out) {
   char name[sizeof kUniquePattern];
   boundedCopy(out, sizeof name, findUniqueName(name) ? name : "");
 }
+
+namespace {
+
+// Named for the record it is part of: that is what a caller has not
+// installed.
+Installed<FileNames> gFileNames("browser record");
+
+}  // namespace
+
+FileNames* useFileNames(FileNames* part) { return gFileNames.install(part); }
+FileNames& currentFileNames() { return gFileNames.get(); }

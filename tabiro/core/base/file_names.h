@@ -10,7 +10,9 @@ struct FileNames {
   char programDir[kPathField];          // the running program's directory, with the separator
   char workPrefix[kWorkPrefixMax + 1];  // the run's work directory with the separator, or ""
 };
-// The names of the browser record in use (kept by browser.cpp).
+// The part of the browser record in use, installed by useBrowser (null:
+// none); returns the one it replaces.
+FileNames* useFileNames(FileNames* part);
 FileNames& currentFileNames();
 
 // Takes the running program's path (argv0 is the fallback where the host

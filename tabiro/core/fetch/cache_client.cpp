@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/installed.h"
 #include "platform/cache_transport.h"
 #include "platform/limits.h"
 #include "platform/machine.h"
@@ -89,3 +90,14 @@ const char* takeCacheNotice() {
   }
   return nullptr;
 }
+
+namespace {
+
+// Named for the record it is part of: that is what a caller has not
+// installed.
+Installed<CacheClient> gClient("browser record");
+
+}  // namespace
+
+CacheClient* useCacheClient(CacheClient* part) { return gClient.install(part); }
+CacheClient& currentCacheClient() { return gClient.get(); }

@@ -13,7 +13,9 @@ struct CacheClient {
   bool loadSaid;    // ...and the user has been told on the page
   bool stuckSaid;   // a reply timed out and the user has been told
 };
-// The client of the browser record in use (kept by browser.cpp).
+// The part of the browser record in use, installed by useBrowser (null:
+// none); returns the one it replaces.
+CacheClient* useCacheClient(CacheClient* part);
 CacheClient& currentCacheClient();
 
 // Runs path with "/I%02X" and argument; 0 (resident) sets the loaded

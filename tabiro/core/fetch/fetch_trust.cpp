@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "common/installed.h"
 #include "common/url_origin.h"
 #include "common/visible_text.h"
 #include "platform/bounded.h"
@@ -243,3 +244,14 @@ bool offerTrust(const char* reason, const char* reportPath) {
   readReport(reportPath, &report, &q);
   return askTrust(q);
 }
+
+namespace {
+
+// Named for the record it is part of: that is what a caller has not
+// installed.
+Installed<TrustStore> gStore("browser record");
+
+}  // namespace
+
+TrustStore* useTrustStore(TrustStore* part) { return gStore.install(part); }
+TrustStore& currentTrustStore() { return gStore.get(); }

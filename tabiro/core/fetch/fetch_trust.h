@@ -37,7 +37,9 @@ struct TrustStore {
   bool unattended;
 };
 
-// The store of the browser record in use (kept by browser.cpp).
+// The part of the browser record in use, installed by useBrowser (null:
+// none); returns the one it replaces.
+TrustStore* useTrustStore(TrustStore* part);
 TrustStore& currentTrustStore();
 // Overwrites every secret the store holds.
 void wipeTrustStore(TrustStore* store);

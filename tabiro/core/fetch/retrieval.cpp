@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "common/installed.h"
 #include "common/strings.h"
 #include "common/url_split.h"
 #include "common/visible_text.h"
@@ -432,3 +433,14 @@ Document* retrieveItem(const HistoryItem* item, unsigned flags) {
   if (doc != nullptr && doc->storable) storeInCache(doc);
   return doc ? doc : message(kMessageSomeError);
 }
+
+namespace {
+
+// Named for the record it is part of: that is what a caller has not
+// installed.
+Installed<FetchNotes> gNotes("browser record");
+
+}  // namespace
+
+FetchNotes* useFetchNotes(FetchNotes* part) { return gNotes.install(part); }
+FetchNotes& currentFetchNotes() { return gNotes.get(); }

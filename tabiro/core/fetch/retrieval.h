@@ -13,6 +13,9 @@ struct FetchNotes {
   char text[256];  // the note waiting for a page to stand on, "" for none
   bool said;
 };
+// The part of the browser record in use, installed by useBrowser (null:
+// none); returns the one it replaces.
+FetchNotes* useFetchNotes(FetchNotes* part);
 FetchNotes& currentFetchNotes();
 // The note once, when one waits and none was shown before; null else.
 const char* takeFetchNotice();

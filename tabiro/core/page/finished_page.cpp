@@ -1,12 +1,10 @@
-// Finishing pages for their views, and laying them out again at a new
-// width.
+// Finishing pages for their views, laid out at the console's width.
 #include "tabiro/core/page/finished_page.h"
 
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/page/content.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/base/file_names.h"
-#include "tabiro/core/session/screens.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
 
@@ -67,28 +65,4 @@ bool finishPage(Document* doc, Page* out) {
 View* makeView(Document* doc) {
   Page page;
   return finishPage(doc, &page) ? createView(page) : nullptr;
-}
-
-namespace {
-
-void layOutAgain(Document* doc, View* view) {
-  if (!view || view->type != kHtmlView || !relayoutPage(doc)) return;
-  Page page;
-  finishPage(doc, &page);
-  takePageLaidOutAnew(view, page);
-}
-
-}  // namespace
-
-void showAtNewWidth() {
-  // The view on display puts its text away first, so that its place is
-  // kept against the text it was reading.
-  bool shown = viewTable().displayActive;
-  if (shown) suspendDisplay();
-  for (Screen* s : screenTable().slots) {
-    if (!s) continue;
-    layOutAgain(s->document, s->view);
-    layOutAgain(s->listDocument, s->listView);  // a list over the page too
-  }
-  if (shown) resumeDisplay();
 }

@@ -1,7 +1,7 @@
 // Pages as the viewer gets them: the core prepares a document whole (the
 // link extractor and the converter for HTML, the Shift_JIS form of a text
-// in another set) and hands its view a finished Page; after a resize it
-// prepares the pages on the screens again and tells their views.
+// in another set) and hands its view a finished Page (again after a
+// resize: showAtNewWidth in session/screens).
 #pragma once
 
 #include "tabiro/viewer/page.h"
@@ -16,8 +16,3 @@ bool finishPage(Document* doc, Page* out);
 // A view of the finished page, not yet linked to a screen; null for a
 // null document or no memory.
 View* makeView(Document* doc);
-
-// The console's text columns changed: every screen's HTML page is laid
-// out again at the new width and its view told; the view on display is
-// drawn again (at once, or when a suspended display resumes).
-void showAtNewWidth();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/installed.h"
 #include "common/url_forms.h"
 #include "common/visible_text.h"
 #include "platform/env.h"
@@ -175,3 +176,14 @@ Document* fetchFailureDocument(int status, const char* url, const char* reason) 
   doc->ownedMessage = text;
   return doc;
 }
+
+namespace {
+
+// Named for the record it is part of: that is what a caller has not
+// installed.
+Installed<MessageDocuments> gMessages("browser record");
+
+}  // namespace
+
+MessageDocuments* useMessageDocuments(MessageDocuments* part) { return gMessages.install(part); }
+MessageDocuments& currentMessageDocuments() { return gMessages.get(); }

@@ -36,7 +36,9 @@ struct MessageDocuments {
   Document stopped;  // fetchStoppedDocument
   bool made;
 };
-// The documents of the browser record in use (kept by browser.cpp).
+// The part of the browser record in use, installed by useBrowser (null:
+// none); returns the one it replaces.
+MessageDocuments* useMessageDocuments(MessageDocuments* part);
 MessageDocuments& currentMessageDocuments();
 
 // A message document of its own for a fetch the fetch program could not

@@ -9,6 +9,17 @@ namespace {
 
 Installed<Browser> gCurrent("browser record");  // by main, or by a test
 
+// Each part of the core is installed in the room that owns it.
+void useCoreParts(Browser* b) {
+  useScreenTable(b ? &b->screens : nullptr);
+  useBackCache(b ? &b->back : nullptr);
+  useFileNames(b ? &b->files : nullptr);
+  useCacheClient(b ? &b->cache : nullptr);
+  useMessageDocuments(b ? &b->messages : nullptr);
+  useTrustStore(b ? &b->trust : nullptr);
+  useFetchNotes(b ? &b->fetchNotes : nullptr);
+}
+
 }  // namespace
 
 void openBrowser(Browser* b) {
@@ -31,16 +42,8 @@ Browser* useBrowser(Browser* b) {
   useConfiguration(b ? &b->config : nullptr);
   useKeyBindings(b ? &b->bindings : nullptr);
   useViewerState(b ? &b->viewer : nullptr);
+  useCoreParts(b);
   return previous;
 }
-
-// The accessors the core's units declare for their parts.
-ScreenTable& currentScreenTable() { return browser().screens; }
-BackCache& currentBackCache() { return browser().back; }
-FileNames& currentFileNames() { return browser().files; }
-CacheClient& currentCacheClient() { return browser().cache; }
-MessageDocuments& currentMessageDocuments() { return browser().messages; }
-TrustStore& currentTrustStore() { return browser().trust; }
-FetchNotes& currentFetchNotes() { return browser().fetchNotes; }
 
 Browser& browser() { return gCurrent.get(); }

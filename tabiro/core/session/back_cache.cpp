@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/installed.h"
 #include "common/url_forms.h"
 #include "platform/file.h"
 #include "platform/memory.h"
@@ -155,3 +156,14 @@ void dropKeptDocuments(const HistoryRing* history) {
   for (int i = c.count - 1; i >= 0; --i)
     if (c.kept[i].history == history) releaseDocument(removeEntry(i));
 }
+
+namespace {
+
+// Named for the record it is part of: that is what a caller has not
+// installed.
+Installed<BackCache> gBackCache("browser record");
+
+}  // namespace
+
+BackCache* useBackCache(BackCache* part) { return gBackCache.install(part); }
+BackCache& currentBackCache() { return gBackCache.get(); }

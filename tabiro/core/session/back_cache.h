@@ -33,7 +33,9 @@ struct BackCache {
   uint64_t clock;
 };
 
-// The cache of the browser record in use (kept by browser.cpp).
+// The part of the browser record in use, installed by useBrowser (null:
+// none); returns the one it replaces.
+BackCache* useBackCache(BackCache* part);
 BackCache& currentBackCache();
 
 void openBackCache(BackCache* c);

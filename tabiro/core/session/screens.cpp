@@ -2,9 +2,12 @@
 // fixed order view, document, kept documents, history, item, screen.
 #include "tabiro/core/session/screens.h"
 
+#include "common/installed.h"
 #include "platform/memory.h"
 #include "tabiro/core/session/back_cache.h"
+#include "tabiro/core/page/content.h"
 #include "tabiro/core/page/document.h"
+#include "tabiro/core/page/finished_page.h"
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
@@ -89,3 +92,38 @@ View* shownView(const Screen* screen) {
 }
 
 Document* screenDocument(const Screen* screen) { return screen ? screen->document : nullptr; }
+
+namespace {
+
+void layOutAgain(Document* doc, View* view) {
+  if (!view || view->type != kHtmlView || !relayoutPage(doc)) return;
+  Page page;
+  finishPage(doc, &page);
+  takePageLaidOutAnew(view, page);
+}
+
+}  // namespace
+
+void showAtNewWidth() {
+  // The view on display puts its text away first, so that its place is
+  // kept against the text it was reading.
+  bool shown = viewTable().displayActive;
+  if (shown) suspendDisplay();
+  for (Screen* s : screenTable().slots) {
+    if (!s) continue;
+    layOutAgain(s->document, s->view);
+    layOutAgain(s->listDocument, s->listView);  // a list over the page too
+  }
+  if (shown) resumeDisplay();
+}
+
+namespace {
+
+// Named for the record it is part of: that is what a caller has not
+// installed.
+Installed<ScreenTable> gScreens("browser record");
+
+}  // namespace
+
+ScreenTable* useScreenTable(ScreenTable* part) { return gScreens.install(part); }
+ScreenTable& currentScreenTable() { return gScreens.get(); }

@@ -1,6 +1,7 @@
 // The screens: up to 16 open pages, each with its document, its view, its
 // history and the item it last loaded. The view table (viewer) decides
-// which one is on display; this table only owns them.
+// which one is on display; this table owns them, and lays their pages out
+// anew when the console's width changes.
 #pragma once
 
 #include "platform/limits.h"  // kScreenSlots
@@ -30,7 +31,9 @@ struct ScreenTable {
 };
 
 const ScreenTable& screenTable();
-// The table of the browser record in use (kept by browser.cpp).
+// The part of the browser record in use, installed by useBrowser (null:
+// none); returns the one it replaces.
+ScreenTable* useScreenTable(ScreenTable* part);
 ScreenTable& currentScreenTable();
 
 // A new empty screen in the first free slot, or null when all 16 are in
@@ -49,3 +52,8 @@ View* shownView(const Screen* screen);
 
 // The screen's document (null when it has none).
 Document* screenDocument(const Screen* screen);
+
+// The console's text columns changed: every screen's HTML page is laid
+// out again at the new width and its view told; the view on display is
+// drawn again (at once, or when a suspended display resumes).
+void showAtNewWidth();
