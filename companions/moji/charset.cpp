@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <new>
 
 #include "common/bytes.h"
@@ -313,15 +315,24 @@ std::string detect(const char* data, size_t len) {
 
 CharsetChoice make(Charset kind, const char* source) {
   CharsetChoice c;
-  const char* names[] = {"UTF-8", "CP932", "EUC-JP-MS", "ISO-2022-JP-3", "UTF-16LE", "UTF-16BE", ""};
+  const char* names[] = {"UTF-8",    "CP932",    "EUC-JP-MS", "ISO-2022-JP-3", "UTF-16LE",
+                         "UTF-16BE", "UTF-32LE", "UTF-32BE",  ""};
+  static_assert(std::size(names) == size_t(Charset::Other) + 1, "a name for every set");
   c.kind = kind;
   c.name = names[static_cast<int>(kind)];
   c.source = source;
   return c;
 }
 
-bool bom(const unsigned char* s, size_t n, CharsetChoice* out) {
-  if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) {
+// A page's mark is UTF-8's or UTF-16's, as browsers read them (UTF-32's
+// reads as UTF-16's); a text also knows UTF-32's, before UTF-16's, whose
+// little-endian mark starts it.
+bool bom(const unsigned char* s, size_t n, CharsetChoice* out, bool utf32 = false) {
+  if (utf32 && n >= 4 && ((s[0] == 0xFF && s[1] == 0xFE && s[2] == 0 && s[3] == 0) ||
+                          (s[0] == 0 && s[1] == 0 && s[2] == 0xFE && s[3] == 0xFF))) {
+    *out = make(s[0] == 0xFF ? Charset::Utf32Le : Charset::Utf32Be, "bom");
+    out->bomLength = 4;
+  } else if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF) {
     *out = make(Charset::Utf8, "bom");
     out->bomLength = 3;
   } else if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE) {
@@ -334,6 +345,70 @@ bool bom(const unsigned char* s, size_t n, CharsetChoice* out) {
     return false;
   }
   return true;
+}
+
+// ---- wide sets without a mark: where their NULs stand
+//
+// A text in a byte-based set holds no NUL. UTF-16 holds one in every
+// character below U+0100 (line ends, blanks, digits), always on the same
+// side of the unit; UTF-32 holds one or more in every character, its top
+// byte always. Those places tell the set and its byte order.
+
+// Code points of the planes in use: the BMP, the next three, and 14 to 16.
+// Planes 4 to 13 hold nothing, so a UTF-16 text of one letter and a line
+// end after another does not read as UTF-32 of such code points.
+bool planeInUse(uint32_t cp) { return cp <= 0x3FFFF || (cp >= 0xE0000 && cp <= 0x10FFFF); }
+
+// Every unit a code point of a plane in use (no surrogate), at least one
+// not NUL. A cut unit at the end is not looked at.
+bool readsAsUtf32(const unsigned char* s, size_t n, bool little) {
+  bool any = false;
+  for (size_t i = 0; i + 4 <= n; i += 4) {
+    const unsigned char* u = s + i;
+    uint32_t cp = little ? u[0] | u[1] << 8 | u[2] << 16 | uint32_t(u[3]) << 24
+                         : uint32_t(u[0]) << 24 | u[1] << 16 | u[2] << 8 | u[3];
+    if (!planeInUse(cp) || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    any = any || cp != 0;
+  }
+  return any;
+}
+
+// A unit in a thousand with its NUL on the high side (a line end in
+// every line of 500 characters), and at least four: stray NULs in a text
+// of another set are never so many, and a run of NULs (padding) gives at
+// most one such unit, at its start.
+constexpr size_t kWideUnitsPer = 1000;
+constexpr size_t kWideUnitsMin = 4;
+
+// Units below U+0100 read in the byte order (low byte not NUL, high NUL)
+// outnumber by far those read the other way round (a Japanese character
+// ending in 00, U+3000 or U+4E00), and the surrogates pair up.
+bool readsAsUtf16(const unsigned char* s, size_t n, bool little) {
+  size_t units = n / 2, narrow = 0, mirrored = 0;
+  bool pending = false;  // a high surrogate waits for its low one
+  for (size_t i = 0; i < units; ++i) {
+    unsigned hi = s[2 * i + (little ? 1 : 0)], lo = s[2 * i + (little ? 0 : 1)];
+    narrow += hi == 0 && lo != 0;
+    mirrored += lo == 0 && hi != 0;
+    bool high = hi >= 0xD8 && hi <= 0xDB, low = hi >= 0xDC && hi <= 0xDF;
+    if (low != pending) return false;
+    pending = high;
+  }
+  return narrow >= kWideUnitsMin && narrow * kWideUnitsPer >= units && narrow > 4 * mirrored;
+}
+
+bool byNuls(const char* data, size_t len, CharsetChoice* out) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(data);
+  if (!std::memchr(data, 0, len)) return false;
+  for (Charset k : {Charset::Utf32Le, Charset::Utf32Be, Charset::Utf16Le, Charset::Utf16Be}) {
+    bool little = k == Charset::Utf32Le || k == Charset::Utf16Le;
+    bool wide = k == Charset::Utf32Le || k == Charset::Utf32Be;
+    if (wide ? readsAsUtf32(s, len, little) : readsAsUtf16(s, len, little)) {
+      *out = make(k, "bytes");
+      return true;
+    }
+  }
+  return false;
 }
 
 // The Japanese set the bytes read cleanly in, when they plainly are one.
@@ -429,7 +504,9 @@ CharsetChoice chooseCharset(const char* data, size_t len) {
 
 CharsetChoice chooseTextCharset(const char* data, size_t len, const std::string& label) {
   CharsetChoice c;
-  if (bom(reinterpret_cast<const unsigned char*>(data), len, &c)) return c;
+  if (bom(reinterpret_cast<const unsigned char*>(data), len, &c, true)) return c;
+  // No byte-based set has NULs where these do: they outweigh a label.
+  if (byNuls(data, len, &c)) return c;
   CharsetChoice declared;
   if (charsetFromLabel(label, &declared)) {
     declared.source = "header";

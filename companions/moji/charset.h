@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-enum class Charset { Utf8, Cp932, EucJp, Iso2022Jp, Utf16Le, Utf16Be, Other };
+enum class Charset { Utf8, Cp932, EucJp, Iso2022Jp, Utf16Le, Utf16Be, Utf32Le, Utf32Be, Other };
 
 struct CharsetChoice {
   Charset kind = Charset::Cp932;
@@ -31,8 +31,9 @@ bool bytesAgree(Charset kind, const char* data, size_t len);
 CharsetChoice chooseCharset(const char* data, size_t len);
 
 // The decision for a plain text, from its first bytes and the charset its
-// Content-Type declared (empty when none): a byte-order mark, else the
-// declaration, which yields only to bytes plainly of another Japanese
+// Content-Type declared (empty when none): a byte-order mark (UTF-32's
+// too), else the places of its NUL bytes (UTF-16 and UTF-32 without a
+// mark), else the declaration, which yields only to bytes plainly of another Japanese
 // set, else the bytes and the detector; a text of ASCII alone, or of
 // bytes nothing else reads, is Shift_JIS. No meta prescan: a text's "<meta"
 // is text.

@@ -1,8 +1,9 @@
 """Text documents end to end: the real browser in tmux against the tests'
 own HTTP server on 127.0.0.1 and on local files.
 
-A UTF-8 text, an EUC-JP text with its charset header and a UTF-16 text
-with its mark read as Japanese; a TSV lines its columns up at the stops of
+A UTF-8 text, an EUC-JP text with its charset header, a UTF-16 text
+with its mark and without, and UTF-32 texts with their mark and without
+read as Japanese; a TSV lines its columns up at the stops of
 8; a text holding ESC[2J, OSC 52 and a C1 CSI shows them as ^[ and the
 geta mark, the browser's screen stays, and the bytes that reach the
 terminal (tmux pipe-pane records them) hold none of them; text/markdown, a
@@ -38,6 +39,18 @@ NARROW_PAGE = ("<html><head><title>Narrow</title></head><body><h1>NARROW PAGE</h
                "</body></html>\n")
 
 
+# UTF-16 and UTF-32 texts, with their mark and without: (path, the text's
+# first word, its codec, whether the mark is written)
+WIDE_TEXTS = [("/utf16le-bare.txt", "UTF16LE", "utf-16-le", False),
+              ("/utf16be-bare.txt", "UTF16BE", "utf-16-be", False),
+              ("/utf32le.txt", "UTF32LE", "utf-32-le", True),
+              ("/utf32be-bare.txt", "UTF32BE", "utf-32-be", False)]
+
+
+def wide_text(label, codec, marked):
+    return (("\ufeff" if marked else "") + label + " " + JAPANESE + "\nline two\n").encode(codec)
+
+
 def answer(content_type, body):
     def route(h):
         h.send_response(200)
@@ -67,6 +80,9 @@ def over_http(t, web, record):
     step(t, "EUC-JP text with its charset", [], "EUC " + JAPANESE[:8])
     jump(t, web.url("/utf16.txt"))
     step(t, "UTF-16 text with its mark", [], "UTF16 " + JAPANESE[:8])
+    for path, label, codec, marked in WIDE_TEXTS:
+        jump(t, web.url(path))
+        step(t, "%s text%s" % (label, " with its mark" if marked else ""), [], label + " " + JAPANESE[:8])
     jump(t, web.url("/data.tsv"))
     screen = step(t, "TSV", [], "name    size    kind")
     check("a       12      text" in screen and "longer  3456    binary" in screen,
@@ -170,6 +186,7 @@ def main():
                 "/euc.txt": answer("text/plain; charset=EUC-JP", ("EUC " + JAPANESE + "\n").encode("euc_jp")),
                 "/utf16.txt": answer("text/plain", ("\ufeffUTF16 " + JAPANESE + "\n").encode("utf-16-le")),
                 "/data.tsv": answer("text/tab-separated-values", tsv.encode()),
+                **{w[0]: answer("text/plain", wide_text(*w[1:])) for w in WIDE_TEXTS},
                 "/style.css": answer("text/css", b"body { color: red; }\n"),
                 "/notes": answer("text/markdown; charset=utf-8", b"# Notes heading\n"),
                 "/data.json": answer("application/json", b'{"key": "value"}\n'),

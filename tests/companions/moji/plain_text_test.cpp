@@ -183,6 +183,40 @@ TEST_F(PlainTextProgram, IntoUtf8WritesTheConversionOrSaysTheTextIsUtf8) {
   EXPECT_NE(access(rendering().c_str(), F_OK), 0);
 }
 
+// UTF-32 by its mark, and the wide sets without one by where their NULs
+// stand; stray NULs leave a text of another set alone.
+TEST_F(PlainTextProgram, WideSetsByTheirMarkOrTheirNuls) {
+  const std::string sjis = encode(kText, "CP932");
+  const std::string lines = "a\nb\nc\nd\n";
+  struct {
+    const char* what;
+    std::string bytes;
+    const char* options;
+    int status;
+    std::string shown;
+  } cases[] = {
+      {"UTF-16LE without a mark", encode(kText, "UTF-16LE"), "/T", 0, sjis},
+      {"UTF-16BE without a mark", encode(kText, "UTF-16BE"), "/T", 0, sjis},
+      {"UTF-32LE without a mark", encode(kText, "UTF-32LE"), "/T", 0, sjis},
+      {"UTF-32BE without a mark", encode(kText, "UTF-32BE"), "/T", 0, sjis},
+      {"UTF-32LE with its mark", encode("\uFEFF" + kText, "UTF-32LE"), "/T", 0, sjis},
+      {"UTF-32BE with its mark", encode("\uFEFF" + kText, "UTF-32BE"), "/T", 0, sjis},
+      {"UTF-16LE with its mark stays UTF-16", encode("\uFEFF" + kText, "UTF-16LE"), "/T", 0, sjis},
+      {"a letter a line is UTF-16, not UTF-32", encode(lines, "UTF-16LE"), "/T", 0, lines},
+      {"the NULs outweigh a Western label", encode(kText, "UTF-16BE"), "'/T /Ciso-8859-1'", 0, sjis},
+      {"stray NULs in Shift_JIS", sjis.substr(0, 9) + std::string(1, '\0') + sjis.substr(9) + std::string(1, '\0'),
+       "/T", 3, ""},
+      {"Shift_JIS padded with NULs", sjis + "x" + std::string(64, '\0'), "/T", 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(rendering().c_str());
+    std::string path = write("w.txt", c.bytes);
+    EXPECT_EQ(run(std::string(c.options) + " " + path), c.status);
+    if (c.status == 0) EXPECT_EQ(toUtf8(readFile(rendering())), toUtf8(c.shown));
+  }
+}
+
 // A text longer than one piece: the cut between pieces falls inside
 // characters, and the result is the whole text converted.
 TEST_F(PlainTextProgram, TextsPastOnePieceConvertWhole) {
