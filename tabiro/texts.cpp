@@ -41,6 +41,7 @@ constexpr TextRow kTexts[] = {
     {kUnknownOptionText, "tabiro: %s は知らないオプションです (tabiro --help で一覧を表示)\n"},
     {kOptionValueMissingText, "tabiro: %s の後に値を指定してください\n"},
     {kBadColumnsText, "tabiro: -cols には 21 から 80 の数を指定してください: %s\n"},
+    {kEmptyUrlText, "tabiro: URL が空です (開くページの URL かファイルを指定してください)\n"},
     {kDumpFailedText, "tabiro: %s\n"},
     {kCannotDumpText, "tabiro: %s のデータはテキストとして書き出せません (%s)。-source で本文を書き出せます。\n"},
     {kStdinUnreadableText, "tabiro: 標準入力を読めません: %s\n"},

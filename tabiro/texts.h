@@ -12,6 +12,7 @@ enum TabiroText : int {
   kUnknownOptionText,     // %s: the option; the command line's mistakes
   kOptionValueMissingText,  // %s: the option that takes one
   kBadColumnsText,          // %s: what -cols was given
+  kEmptyUrlText,            // the URL argument is empty
   kDumpFailedText,        // %s: why no page came (the message, one line a row)
   kCannotDumpText,        // %s the URL, %s the media type: data that is no text
   kStdinUnreadableText,   // %s: the host's reason

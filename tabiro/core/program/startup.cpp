@@ -219,6 +219,8 @@ int parseCommandLine(int argc, char** argv, StartOptions* out) {
       rc = takeAnyOption(argc, argv, &i, out);
     else if (out->startUrl)
       rc = kCommandLineUsage;
+    else if (arg[strspn(arg, " \t")] == '\0')
+      rc = kCommandLineEmptyUrl;  // would be fetched as "http://"
     else
       out->startUrl = arg;
     if (rc != kCommandLineOk) {
@@ -277,6 +279,7 @@ int takeCommandLine(int argc, char** argv, StartOptions* options, int* exitStatu
     case kCommandLineUnknown: return say(kUnknownOptionText, options->mistake);
     case kCommandLineNoValue: return say(kOptionValueMissingText, options->mistake);
     case kCommandLineBadColumns: return say(kBadColumnsText, options->mistake);
+    case kCommandLineEmptyUrl: return say(kEmptyUrlText, nullptr);
     default: return -1;
   }
   if (options->mode != kStartHelp && options->mode != kStartVersion) return 0;

@@ -39,6 +39,7 @@ enum {
   kCommandLineUnknown,     // an option word we do not know (mistake names it)
   kCommandLineNoValue,     // -cols or -T last, without its value
   kCommandLineBadColumns,  // -cols with no number of the range
+  kCommandLineEmptyUrl,    // the URL given is empty (or blanks only): nothing to open
 };
 // Fills *out from argv[1..] (nothing printed). Left to right: after "--"
 // every argument is what to open; "--word" and "-word" (two or more

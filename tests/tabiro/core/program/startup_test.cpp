@@ -101,6 +101,13 @@ TEST(StartupTest, CommandLine) {
       {{"/?"}, kCommandLineUsage, "/?"},
       {{"-"}, kCommandLineUsage, "-"},  // standard input is a page only for -dump
       {{"u", "/Dx", "/Q"}, kCommandLineUsage, "/Q"},
+      // Nothing to open: said, never fetched as "http://".
+      {{""}, kCommandLineEmptyUrl, ""},
+      {{" \t"}, kCommandLineEmptyUrl, " \t"},
+      {{"-dump", ""}, kCommandLineEmptyUrl, ""},
+      {{"--", ""}, kCommandLineEmptyUrl, ""},
+      {{"/Dx", "", "u"}, kCommandLineEmptyUrl, ""},
+      {{" u"}, kCommandLineOk, "C=- R=- U= u"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args;
