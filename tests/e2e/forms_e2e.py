@@ -50,6 +50,12 @@ LONG = ("<html><head><title>Long</title></head><body>%s<form action=/find>"
         "<select name=s><option>Alpha<option selected>Beta<option>Gamma</select></form>"
         "</body></html>" % "".join("<p>Filler %02d</p>" % i for i in range(1, 25)))
 
+# Controls that cannot act: FormField says why on the bottom line.
+DEAD = """<html><head><title>Dead</title></head><body><form action=/find>
+<input name=a value=off disabled> <input name=b value=fixed readonly>
+<input type=button value=Script></form></body></html>
+"""
+
 seen = []  # (method, path with query, body) of every request
 logins = []  # (path, Authorization or None, status) of the protected pages
 lock = threading.Lock()
@@ -206,6 +212,20 @@ def option_menu_over_a_scrolled_page(t, web):
     t.send("Enter")
     screen = step(t, "option chosen", [], "{0}[Gamma")
     check(top_row(t) == top, "the page comes back at the same row:\n" + screen)
+
+
+def controls_that_cannot_act(t, web):
+    """A disabled field, a read-only one and a script's button say why they
+    do nothing; the page stays as it was."""
+    go(t, web.url("/dead.html"))
+    page = step(t, "the page of dead controls", [], "{2}[Script]")
+    for number, note in ((0, "\u3053\u306e\u90e8\u54c1\u306f\u4f7f\u3048\u307e\u305b\u3093 (disabled)"),
+                         (1, "\u3053\u306e\u90e8\u54c1\u306f\u66f8\u304d\u63db\u3048\u3089\u308c\u307e\u305b\u3093 (readonly)"),
+                         (2, "\u3053\u306e\u30dc\u30bf\u30f3\u306f\u30b9\u30af\u30ea\u30d7\u30c8\u7528")):
+        form_field(t, number)
+        screen = step(t, "control %d says why" % number, [], note)
+        check(screen.split("\n")[:24] == page.split("\n")[:24], "the page stays:\n" + screen)
+    check(not requests_for("/find?a"), "nothing was sent")
 
 
 def go(t, url):
@@ -398,6 +418,7 @@ def scenario(t, web, progdir, work, root, tls_port, pin):
     step(t, "multipart sent", [], "UPLOADED")
 
     option_menu_over_a_scrolled_page(t, web)
+    controls_that_cannot_act(t, web)
     logins_certificates_and_refresh(t, web, tls_port, pin)
     t.send("q")
     # The per-user jar of the shipped definition file: made private, and
@@ -421,6 +442,7 @@ def main():
                 "/sjis.html": page(SJIS_SEARCH), "/login.html": page(LOGIN),
                 "/login": login, "/secret": secret,
                 "/upload.html": page(UPLOAD), "/upload": upload, "/long.html": page(LONG),
+                "/dead.html": page(DEAD),
                 "/private": private("Club", "PRIVATE CONTENT"),
                 "/private2": private("Club", "MORE PRIVATE"),
                 "/other": private("Other", "OTHER CONTENT"),
