@@ -1,4 +1,5 @@
 #include "tabiro/core/session/navigation.h"
+#include "tabiro/core/session/core_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
