@@ -152,6 +152,36 @@ bool putPart(TextBuilder* b, const FormPair& p, const char* charset, const char*
   return true;
 }
 
+// The sets no form goes out in: UTF-16 and UTF-32 would put a byte-order
+// mark and NULs into every name and value, and UTF-7 is no set a server
+// reads forms in. The HTML standard sends UTF-8 in their place. Labels
+// are compared without case, "-" and "_" (iconv's aliases included).
+constexpr const char* kUtf8InsteadPrefixes[] = {"utf16", "utf32", "utf7", "ucs2", "ucs4",
+                                                "unicode", "csunicode", "iso10646ucs", "csucs4"};
+
+bool sendsUtf8Instead(const char* label) {
+  char plain[kCharsetLabelMax + 1];
+  size_t n = 0;
+  for (const char* p = label; *p && n < kCharsetLabelMax; ++p)
+    if (*p != '-' && *p != '_') plain[n++] = asciiLower(*p);
+  plain[n] = '\0';
+  for (const char* prefix : kUtf8InsteadPrefixes)
+    if (strncmp(plain, prefix, strlen(prefix)) == 0) return true;
+  return false;
+}
+
+// The set a known label sends in, into chosen; false for a label the host
+// cannot convert to.
+bool takeCharset(const char* label, char* chosen, size_t size) {
+  if (sendsUtf8Instead(label)) {
+    boundedCopy(chosen, size, "UTF-8");
+    return true;
+  }
+  if (!hostWebCharset(label)) return false;
+  boundedCopy(chosen, size, label);
+  return true;
+}
+
 }  // namespace
 
 int formFileProblem(const char* path) {
@@ -170,17 +200,15 @@ const char* formCharset(const FormInfo* form) {
     size_t n = strcspn(p, " ,\t");
     if (n == 0) break;
     if (n <= kCharsetLabelMax) {
-      memcpy(chosen, p, n);
-      chosen[n] = '\0';
-      if (hostWebCharset(chosen)) return chosen;
+      char label[kCharsetLabelMax + 1];
+      memcpy(label, p, n);
+      label[n] = '\0';
+      if (takeCharset(label, chosen, sizeof chosen)) return chosen;
     }
     p += n;
   }
   const char* page = form ? form->charset : nullptr;
-  if (page && *page && hostWebCharset(page)) {
-    boundedCopy(chosen, sizeof chosen, page);
-    return chosen;
-  }
+  if (page && *page && takeCharset(page, chosen, sizeof chosen)) return chosen;
   return "UTF-8";
 }
 

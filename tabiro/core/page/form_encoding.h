@@ -26,7 +26,8 @@ enum FormEncodingResult {
 
 // The character set names and values go out in: the first label of
 // accept-charset the host knows (blank-separated, as pages write it),
-// else the page's own, else UTF-8.
+// else the page's own, else UTF-8. UTF-16, UTF-32 and UTF-7 (any of their
+// labels) send UTF-8, as the HTML standard has it.
 const char* formCharset(const FormInfo* form);
 
 // urlencoded: bytes other than letters, digits and "*-._" as %XX, a blank

@@ -223,6 +223,22 @@ TEST(FormEncoding, CharsetChoice) {
       {"UTF-8, Shift_JIS", "EUC-JP", "UTF-8"},
       {"", "", "UTF-8"},
       {"bogus", "also-bogus", "UTF-8"},
+      // Sets a form cannot go out in send UTF-8, wherever they are named.
+      {"UTF-16", "Shift_JIS", "UTF-8"},
+      {"utf-16le", "EUC-JP", "UTF-8"},
+      {"UTF-16BE", "", "UTF-8"},
+      {"UTF-32", "Shift_JIS", "UTF-8"},
+      {"UTF-7", "Shift_JIS", "UTF-8"},
+      {"unicode-1-1-utf-7", "Shift_JIS", "UTF-8"},
+      {"ISO-10646-UCS-2", "Shift_JIS", "UTF-8"},
+      {"UCS-4", "Shift_JIS", "UTF-8"},
+      {"bogus utf_16 EUC-JP", "Shift_JIS", "UTF-8"},
+      {"", "UTF-16LE", "UTF-8"},
+      {"", "utf-7", "UTF-8"},
+      {"bogus", "UTF-32BE", "UTF-8"},
+      // The first label that can be used still wins.
+      {"UTF-8", "UTF-16", "UTF-8"},
+      {"EUC-JP UTF-16", "", "EUC-JP"},
   };
   for (const Case& c : cases) {
     FormInfo form{nullptr, "get", nullptr, const_cast<char*>(c.accept), const_cast<char*>(c.page)};
