@@ -7,6 +7,7 @@
 #include "tabiro/core/session/history.h"
 #include "tabiro/core/session/loading.h"
 #include "tabiro/core/session/screens.h"
+#include "tabiro/core/session/shown_page.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/bottom_line.h"
 #include "tabiro/viewer/dialogs.h"

@@ -2,6 +2,7 @@
 // Forward kept), hands the screen's view the finished page, places it and
 // notes what the user should know under it; a move inside the page on
 // display only moves the view. The calling view may be gone on return.
+// Where the reader is in a page is shown_page.h's.
 #pragma once
 
 struct HistoryItem;
@@ -30,8 +31,3 @@ void showMadeDocument(Screen* screen, const char* url, Document* doc);
 // (null: its fragment's anchor, else the top), for Back, Forward and
 // Reload.
 void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at);
-// Where the reader is in the screen's page, as the history keeps it;
-// false when its view keeps none.
-bool readingPosition(const Screen* screen, ReadingPosition* out);
-// The page being left keeps where the reader was, for Back and Forward.
-void keepReadingPosition(Screen* screen);

@@ -1,0 +1,38 @@
+// The URL of a load made ready for the fetch, and the document it shows:
+// kept in the screen's history, or retrieved.
+#include "tabiro/core/session/load_fetch.h"
+
+#include "common/bytes.h"
+#include "common/url_forms.h"
+#include "common/visible_text.h"
+#include "platform/memory.h"
+#include "platform/textstream.h"
+#include "tabiro/core/base/history_item.h"
+#include "tabiro/core/fetch/retrieval.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/session/back_cache.h"
+#include "tabiro/core/session/screens.h"
+
+void lowerScheme(char* url) {
+  for (size_t i = 0, n = urlSchemeLength(url); i < n; ++i)
+    url[i] = asciiLower(url[i]);
+}
+
+HistoryItem* fetchedItem(const HistoryItem* wanted) {
+  char* url = urlWithoutFragment(wanted->url);
+  HistoryItem* item = url ? makePostItem(url, wanted->referrer, wanted->post) : nullptr;
+  hostFree(url);
+  return item;
+}
+
+Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned flags) {
+  if (flags & BypassCache) releaseDocument(takeKeptDocument(screen->history, fetched->url));
+  Document* kept = (flags & FromHistory) ? takeKeptDocument(screen->history, fetched->url) : nullptr;
+  return kept ? kept : retrieveItem(fetched, flags);
+}
+
+void writeGotoLine(const char* url) {
+  char* shown = visibleTextCopy(url);
+  textPrintf(textStdout(), "\ngoto %s\n", shown ? shown : "");
+  hostFree(shown);
+}

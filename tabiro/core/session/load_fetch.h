@@ -1,0 +1,20 @@
+// What a load fetches: the URL as the programs and the cache take it, and
+// the document, the page kept for Back and Forward or a fetch.
+#pragma once
+
+struct Document;
+struct HistoryItem;
+struct Screen;
+
+// Schemes are case-insensitive: one spelling (lower case) for the
+// programs and the cache.
+void lowerScheme(char* url);
+// The item as it is fetched: the fragment is never sent, nor part of the
+// cache key. Null without memory.
+HistoryItem* fetchedItem(const HistoryItem* wanted);
+// Back and Forward (FromHistory) show a kept page as it was; a reload
+// (BypassCache) drops the kept copy and fetches; any other load fetches.
+Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned flags);
+// The line "goto URL" on standard output before a fetch, as the old
+// program wrote it, the URL's control bytes made visible.
+void writeGotoLine(const char* url);
