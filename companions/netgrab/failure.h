@@ -31,6 +31,7 @@ enum NetgrabMessage {
   kMsgBadLoginScheme,
   kMsgRequestBodyUnreadable,
   kMsgCookieJar,
+  kMsgCookieJarWrite,
   kMsgCookieDirectory,
   kMsgNoCredentials,
   kMsgCertificateWrite,

@@ -364,7 +364,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
     }
     status = follow(&t, order, &url, report);
     progressEnd(&t.progress, t.lastNow, t.lastTotal, monotonicSeconds() - t.start);
-    if (saveCookies(t.curl, jars, &where) != 0) noteJar(report, kMsgCookieJar, where);
+    if (saveCookies(t.curl, jars, &where) != 0) noteJar(report, kMsgCookieJarWrite, where);
   }
   free(url);
   free(t.origin);

@@ -37,6 +37,7 @@ const Row kTexts[] = {
     {kMsgBadLoginScheme, "Login-Scheme の値が違います (Basic か Digest)"},
     {kMsgRequestBodyUnreadable, "リクエスト本文ファイルを読めません"},
     {kMsgCookieJar, "クッキーファイルを読み書きできません"},
+    {kMsgCookieJarWrite, "クッキーファイルに書き込めません (このページのクッキーは残りません)"},
     {kMsgCookieDirectory, "クッキーファイルのディレクトリは本人だけが使えるもの (0700) でなければなりません"},
     {kMsgNoCredentials, "標準入力から「ユーザー名:パスワード」の行を読めません"},
     {kMsgCertificateWrite, "証明書ファイルに書き込めません"},

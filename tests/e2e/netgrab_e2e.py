@@ -5,7 +5,9 @@ tinyproxy for http and squid for ftp to a local vsftpd."""
 import base64
 import gzip
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -58,6 +60,7 @@ class NetgrabE2E(unittest.TestCase):
                   "/many-headers": cls.many_headers, "/seen": cls.record,
                   "/set-cookies": cls.set_cookies, "/login": cls.set_cookies,
                   "/cookies": cls.show_cookies, "/basic": cls.basic_login,
+                  "/storm": cls.cookie_storm,
                   "/bomb": cls.bomb, "/endless": cls.endless, "/trickle": cls.endless,
                   "/slow-gzip": cls.slow_gzip}
         for code in (301, 302, 303, 307, 308):
@@ -124,6 +127,19 @@ class NetgrabE2E(unittest.TestCase):
         handler.send_header("Set-Cookie", "keep=k1; Max-Age=3600; Path=/")
         if login:
             handler.send_header("Location", "/cookies")
+        handler.send_header("Content-Length", "0")
+        handler.end_headers()
+
+    @staticmethod
+    def cookie_storm(handler):
+        """Fifty cookies named after the round (/storm?r=N), lasting an hour,
+        or for the session with &s; small enough for one request to send all."""
+        query = handler.path.partition("?")[2]
+        round_ = query.split("&")[0].partition("=")[2]
+        lasting = "" if query.endswith("&s") else "; Max-Age=3600"
+        handler.send_response(200)
+        for i in range(50):
+            handler.send_header("Set-Cookie", "r%s_%02d=%s%s; Path=/" % (round_, i, "v" * 64, lasting))
         handler.send_header("Content-Length", "0")
         handler.end_headers()
 
@@ -198,10 +214,11 @@ class NetgrabE2E(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="netgrab_e2e_", dir=self.servers.dir)
 
     def grab(self, url, options=" ", proxy=None, request_headers=None, order=None,
-             more=(), stdin=None, environment=None):
+             more=(), stdin=None, environment=None, file_size=None):
         """Runs netgrab as the browser does; returns (status, stderr, head, body).
         more holds extra order lines (bytes), stdin what netgrab reads,
-        environment the proxy variables it gets (none by default)."""
+        environment the proxy variables it gets (none by default), file_size
+        the bytes a file it writes may hold (a full disk's refusal)."""
         body = os.path.join(self.work, "_TB_AA.AAA")
         head = os.path.join(self.work, "__RES___")
         path = os.path.join(self.work, "__ORDER_")
@@ -226,9 +243,13 @@ class NetgrabE2E(unittest.TestCase):
             env.pop(name, None)
         env["LC_ALL"] = "C"  # its messages in the old Shift_JIS, whatever the locale here
         env.update(environment or {})
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past it fails instead
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
         proc = subprocess.run([NETGRAB, options, "@" + path], capture_output=True,
                               env=env, timeout=120, input=stdin,
-                              stdin=None if stdin is not None else subprocess.DEVNULL)
+                              stdin=None if stdin is not None else subprocess.DEVNULL,
+                              preexec_fn=limit if file_size else None)
         return proc.returncode, proc.stderr, self.read(head), self.read(body)
 
     @staticmethod
@@ -529,6 +550,64 @@ class NetgrabE2E(unittest.TestCase):
                     if named:
                         self.assertNotIn(sjis(text), err)
         self.assertFalse(os.path.exists(os.path.join(shared, "cookies.txt")))
+
+    def jar_names(self, jar):
+        """The cookie names of a jar, in its order."""
+        with open(jar, "rb") as f:
+            return [line.split(b"\t")[5] for line in f.read().split(b"\n")
+                    if line.count(b"\t") >= 6 and not line.startswith(b"# ")]
+
+    def test_the_jar_is_bounded_and_the_oldest_go(self):
+        """At most 50 cookies for a host, sessions counted with the rest, and
+        3,000 in all: past them the oldest go, first from a full jar,
+        whichever host they belong to."""
+        storm = lambda r: ["r%s_%02d" % (r, i) for i in range(50)]
+        seeded = [b"h%03d.example\tFALSE\t/\tFALSE\t4102444800\tseed%04d\tx" % (i // 10, i)
+                  for i in range(2990)]
+        cases = [
+            ("three storms: the last one's", [], ["0", "1", "2"], storm("2")),
+            ("sessions count with the rest", [], ["0", "1&s"], storm("1")),
+            ("a full jar loses its oldest", seeded, ["0"],
+             ["seed%04d" % i for i in range(40, 2990)] + storm("0")),
+        ]
+        for n, (what, seed, rounds, kept) in enumerate(cases):
+            with self.subTest(what):
+                jar = os.path.join(self.work, "jar%d" % n, "cookies.txt")
+                session = jar + ".session"
+                os.makedirs(os.path.dirname(jar), 0o700)
+                os.chmod(os.path.dirname(os.path.dirname(jar)), 0o700)
+                with open(jar, "wb") as f:
+                    f.write(b"# Netscape HTTP Cookie File\n" + b"".join(l + b"\n" for l in seed))
+                for r in rounds:
+                    self.cookie_run("/storm?r=" + r, jar, session)
+                names = [n.decode() for n in self.jar_names(jar) + self.jar_names(session)]
+                self.assertEqual(sorted(names), sorted(kept))
+                self.assertEqual([n for n in self.jar_names(jar) if n.startswith(b"seed")],
+                                 [n.encode() for n in kept if n.startswith("seed")])
+                if not seed:
+                    sent = self.cookie_run("/cookies", jar, session)
+                    self.assertEqual(sorted(c.split(b"=")[0].decode() for c in sent), sorted(kept))
+
+    def test_a_jar_that_cannot_be_written_is_said(self):
+        """A write that fails (here, past the file size a full disk would
+        allow) leaves the jar as it was, no temporary file, and a note."""
+        jar = os.path.join(self.work, "private", "cookies.txt")
+        os.makedirs(os.path.dirname(jar), 0o700)
+        os.chmod(self.work, 0o700)
+        before = b"# Netscape HTTP Cookie File\n" + b"".join(
+            b"127.0.0.1\tFALSE\t/\tFALSE\t4102444800\told%02d\t%s\n" % (i, b"o" * 1000)
+            for i in range(40))
+        with open(jar, "wb") as f:
+            f.write(before)
+        note = os.path.join(self.work, "__NOTE__")
+        rc, err, head, body = self.grab(self.slow.url("/set-cookies"), options="-q -j " + jar,
+                                        more=[b"Note-Output: " + note.encode()],
+                                        file_size=len(before) - 1)
+        self.assertEqual(rc, 0, err)
+        self.assertIn(sjis("クッキーファイルに書き込めません") + b"", self.read(note) or b"")
+        self.assertIn(jar.encode(), self.read(note) or b"")
+        self.assertEqual(self.read(jar), before)
+        self.assertEqual(os.listdir(os.path.dirname(jar)), ["cookies.txt"])
 
     # -- logins ---------------------------------------------------------
 
