@@ -11,7 +11,7 @@
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/fetch/fetch_trust.h"
 #include "tabiro/core/page/fixed_pages.h"
-#include "tabiro/core/fetch/retrieval.h"
+#include "tabiro/core/fetch/fetch_notes.h"
 #include "tabiro/core/session/screens.h"
 #include "tabiro/viewer/viewer_state.h"
 

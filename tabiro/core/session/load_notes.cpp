@@ -10,6 +10,7 @@
 #include "platform/text_code.h"
 #include "tabiro/core/base/document_record.h"
 #include "tabiro/core/fetch/cache_client.h"
+#include "tabiro/core/fetch/fetch_notes.h"
 #include "tabiro/core/fetch/retrieval.h"
 #include "tabiro/core/session/screens.h"
 #include "tabiro/texts.h"

@@ -1,0 +1,86 @@
+// Local pages: a regular file copied and read as the body, a directory's
+// listing written as an HTML page, a saved response's body and header.
+#include "tabiro/core/fetch/local_reading.h"
+
+#include <cstring>
+
+#include "common/visible_text.h"
+#include "platform/bounded.h"
+#include "platform/file.h"
+#include "platform/limits.h"
+#include "platform/textstream.h"
+#include "platform/work_names.h"
+#include "tabiro/core/base/file_copy.h"
+#include "tabiro/core/base/file_names.h"
+#include "tabiro/core/fetch/dir_listing.h"
+#include "tabiro/core/fetch/local_names.h"
+#include "tabiro/core/fetch/response_files.h"
+#include "tabiro/core/page/document.h"
+#include "tabiro/core/page/fixed_pages.h"
+
+namespace {
+
+// Copies source to a fresh unique work file and reads it as the body.
+Document* readCopy(const char* url, const char* source, const char* header) {
+  // A FIFO or a device is no page: refused before a copy could block or
+  // fill the disk.
+  if (!hostIsReadableRegular(source) || (header && !hostIsReadableRegular(header)))
+    return messageDocument(kMessageFileNotFound);
+  char body[kPathField];
+  if (!takeUniquePath(body)) return messageDocument(kMessageNoWorkFile);
+  if (copyFile(source, body) != 0) {
+    hostDelete(body);
+    return messageDocument(kMessageFileNotFound);
+  }
+  Document* doc = readCopiedResponse(url, body, header);
+  return doc ? doc : messageDocument(kMessageNoMemory);
+}
+
+
+// The URL of a directory's listing: without query, ending with "/", so
+// that its relative links resolve inside the directory.
+bool writeListingHeader(const char* url, const char* headerPath) {
+  if (!isOneLineValue(url)) return false;
+  TextStream* out = textOpen(headerPath, "w");
+  if (out == nullptr) return false;
+  size_t length = strcspn(url, "?#");
+  bool slash = length > 0 && url[length - 1] == '/';
+  textPrintf(out, "HTTP/1.0 200 OK\n");
+  textPrintf(out, "Content-Type: text/html\n");
+  textPuts("X-Real-URI: ", out);
+  textWrite(out, url, length);
+  textPrintf(out, "%s\n", slash ? "" : "/");
+  return textClose(out) == 0;
+}
+
+Document* readDirectory(const char* url, const char* directory) {
+  char body[kPathField];
+  if (!takeUniquePath(body)) return messageDocument(kMessageNoWorkFile);
+  if (writeDirectoryListing(directory, body) != 0) {
+    hostDelete(body);
+    return messageDocument(kMessageFileNotFound);
+  }
+  char header[kPathField];
+  boundedCopy(header, sizeof header, workPath(kResponseName));
+  Document* doc = writeListingHeader(url, header) ? readCopiedResponse(url, body, header) : nullptr;
+  hostDelete(header);
+  return doc ? doc : messageDocument(kMessageNoWorkFile);
+}
+
+}  // namespace
+
+Document* readLocalFile(const char* url) {
+  char local[kHostPathField];
+  int failure = localFileName(url, local);
+  if (failure) return messageDocument(failure);
+  if (hostIsDirectory(local)) return readDirectory(url, local);
+  Document* doc = readCopy(url, local, nullptr);
+  typeLocalText(doc);
+  return doc;
+}
+
+Document* readSavedResponse(const char* url) {
+  char body[kPathField], header[kPathField];
+  int failure = savedResponsePaths(url, body, header);
+  return failure ? messageDocument(failure) : readCopy(url, body, header);
+}

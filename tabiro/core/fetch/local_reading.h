@@ -1,0 +1,9 @@
+// Pages read from this machine: a local file or directory (file:) and a
+// saved response (ngres:), each copied to a work file first.
+#pragma once
+
+struct Document;
+
+// Never null: the page, or a message document on any failure.
+Document* readLocalFile(const char* url);
+Document* readSavedResponse(const char* url);
