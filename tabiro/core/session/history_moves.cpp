@@ -28,7 +28,10 @@ void showEntry(Screen* screen, const char* url, int was) {
     return;
   }
   HistoryItem* item = makePostItem(url, nullptr, post);
-  loadItemAt(screen, item, NoHistory | FromHistory, historyPosition(screen->history));
+  // A page that did not come (its fetch stopped) leaves the entry shown
+  // the current one.
+  if (!item || !loadItemAt(screen, item, NoHistory | FromHistory, historyPosition(screen->history)))
+    historyGoTo(screen->history, was);
   releaseHistoryItem(item);
 }
 

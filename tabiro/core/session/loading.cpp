@@ -68,23 +68,31 @@ void showMadeDocument(Screen* screen, const char* url, Document* doc) {
   showLoaded(screen, item, doc, 0, nullptr);
 }
 
-void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at) {
-  if (!screen || !item) return;
+bool loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at) {
+  if (!screen || !item) return false;
   // A list over the page goes first: the load is the page's.
   closeScreenList(screen);
   // The copy comes first: item may be the screen's own, released below.
   HistoryItem* copy = copyHistoryItem(item);
-  if (!copy) return;
+  if (!copy) return false;
   // Schemes are case-insensitive: one spelling for the programs and the cache.
   lowerScheme(copy->url);
-  if (screen->document && refusedScheme(copy->url)) return releaseHistoryItem(copy);
+  if (screen->document && refusedScheme(copy->url)) {
+    releaseHistoryItem(copy);
+    return false;
+  }
   const char* hash = urlFragment(copy->url);
   // A reload always fetches; a fragment or a kept row of the page on
   // display only moves the view.
-  if (!(flags & BypassCache) && (hash || at) && namesPageShown(screen, copy->url))
-    return moveWithinPage(screen, copy, flags, at);
+  if (!(flags & BypassCache) && (hash || at) && namesPageShown(screen, copy->url)) {
+    moveWithinPage(screen, copy, flags, at);
+    return true;
+  }
   HistoryItem* fetched = fetchedItem(copy);
-  if (!fetched) return releaseHistoryItem(copy);
+  if (!fetched) {
+    releaseHistoryItem(copy);
+    return false;
+  }
   if (!(flags & NoHistory)) keepReadingPosition(screen);
   writeGotoLine(copy->url);
   suspendDisplay();
@@ -96,9 +104,10 @@ void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
     releaseHistoryItem(copy);
     resumeDisplay();
     noteFetchStopped();
-    return;
+    return false;
   }
   showLoaded(screen, copy, doc, flags, at);
+  return true;
 }
 
 

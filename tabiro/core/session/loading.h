@@ -30,4 +30,6 @@ void showMadeDocument(Screen* screen, const char* url, Document* doc);
 // loadItem without the question, the page placed at a kept position
 // (null: its fragment's anchor, else the top), for Back, Forward and
 // Reload.
-void loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at);
+// False when the page stayed as it was (a scheme not fetched, a fetch
+// stopped, no memory): Back and Forward then undo their step.
+bool loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const ReadingPosition* at);

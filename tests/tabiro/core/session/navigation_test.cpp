@@ -359,6 +359,19 @@ TEST_F(NavigationTest, StoppedFetchKeepsThePageWithANote) {
     EXPECT_EQ(screenRow(24), "取得を中止しました");
     EXPECT_EQ(area.workFiles(), files);  // the body that did not come is gone
   }
+  // Back to a page not kept (a failure's message is never kept) stopped
+  // alike: the entry on display stays the current one.
+  closeAllScreens();
+  area.fakeNetgrab();
+  reply("", "", "2");
+  s = openScreenWithUrl("http://h/failed", 0);
+  reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", "page text\n");
+  loadUrl(s, "http://h/a", 0);
+  area.script("netgrab", "kill -INT $$");
+  command(s, "LEFT");
+  EXPECT_EQ(screenRow(24), "取得を中止しました");
+  EXPECT_EQ(history(s), "http://h/failed *http://h/a ");
+  EXPECT_EQ(screenRow(0), "page text");
   closeAllScreens();
   Screen* start = openScreenWithUrl("http://h/slow", 0);
   ASSERT_NE(start, nullptr);
