@@ -24,6 +24,7 @@
 #include "tabiro/core/page/fixed_pages.h"
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/core/fetch/retrieval.h"
+#include "tabiro/core/program/command_line.h"
 #include "tabiro/core/program/startup.h"
 #include "tabiro/texts.h"
 

@@ -10,6 +10,7 @@
 #include "tabiro/core/session/loading.h"
 #include "tabiro/core/session/navigation.h"
 #include "tabiro/core/session/screens.h"
+#include "tabiro/core/program/command_line.h"
 #include "tabiro/core/program/startup.h"
 
 namespace {

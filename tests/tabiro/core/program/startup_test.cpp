@@ -19,6 +19,7 @@
 #include "platform/machine_calls.h"
 #include "platform/memory.h"
 #include "support/scratch_dir.h"
+#include "tabiro/core/program/command_line.h"
 #include "tabiro/core/program/startup.h"
 #include "tabiro/texts.h"
 
