@@ -4,6 +4,7 @@
 // came. The page is had by the browser's own retrieval and prepared by its
 // own finishPage; the run needs no terminal and no keyboard, starts no
 // cache program, asks the user nothing and leaves no work file behind.
+// The page comes from dump_input, goes out through dump_output.
 #pragma once
 
 struct StartOptions;
@@ -16,9 +17,3 @@ enum DumpStatus {
 // The rest of the run after the command line: start-up, the page, the
 // end. The exit status: a DumpStatus, or a definition file's.
 int runDump(const StartOptions* options);
-
-// The link list's line n ("SCHEME REST", as the link extractor writes it)
-// and its fragment (null or "" for none) as the dump writes the link:
-// "SCHEME:REST#FRAGMENT", every blank, control byte and byte of 80h and
-// above as %XX. A host string, or null without memory.
-char* dumpedLink(const char* line, const char* fragment);

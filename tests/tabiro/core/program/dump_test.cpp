@@ -1,6 +1,6 @@
 // The links as the dump lists them: a URL a reader can copy, whatever the
 // page put in its hrefs.
-#include "tabiro/core/program/dump.h"
+#include "tabiro/core/program/dump_output.h"
 
 #include <gtest/gtest.h>
 
