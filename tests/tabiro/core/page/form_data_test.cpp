@@ -10,7 +10,7 @@
 #include "support/scratch_dir.h"
 #include "platform/memory.h"
 #include "tabiro/core/page/form_encoding.h"
-#include "tabiro/core/session/form_field.h"
+#include "tabiro/core/page/form_text.h"
 
 namespace {
 
