@@ -36,11 +36,18 @@ inline constexpr int kWorkPrefixMax = kPathMax - 12;
 // longest save name the browser offers.
 inline constexpr int kHostNameMax = 255;
 
+// The URL line: the URL prompt holds kUrlLineSize - 2 bytes of URL and a
+// line of the link list kUrlLineSize - 1, as the old prompt did in its
+// 1024. That size was the old machine's: real URLs (tracking, search,
+// data) run past 1 KB, and 8 KB is what web servers take in a request
+// line, so a longer URL would not be answered anyway.
+inline constexpr int kUrlLineSize = 8192;
+
 // A viewer command is expanded into a buffer that holds a URL line and
 // two host paths, each a quoted word that may take four bytes for one:
 // tbcmd gets its arguments directly, so the DOS command line's 127
 // characters (and the 123 of its tail after "/c") no longer bound it.
-inline constexpr int kViewerCommandField = 4 * (1024 + 2 * kHostPathField);
+inline constexpr int kViewerCommandField = 4 * (kUrlLineSize + 2 * kHostPathField);
 
 // --- The console ---
 
@@ -78,10 +85,6 @@ inline constexpr int kSearchField = kTextColumns - kSearchPromptColumns + 1;
 // A terminal narrower than 80 columns is used at its width, down to this:
 // the HTML converter lays pages out no narrower than 20 text columns.
 inline constexpr int kConsoleColumnsMin = 21;
-
-// The URL prompt's line: the line editor holds 1022 bytes of URL in a
-// buffer of 1024, as the old prompt did.
-inline constexpr int kUrlLineSize = 1024;
 
 // A page title is read from one line of a text rendering.
 inline constexpr int kTitleField = kTextColumns + 1;

@@ -60,6 +60,7 @@ constexpr TextRow kTexts[] = {
     {kWrongNumberText, "番号が違います"},
     {kNoLinksText, "番号が違います (このページにはリンクがありません)"},
     {kLinksUpToText, "番号が違います (リンクは 0 から %ld まで)"},
+    {kLinkTooLongText, "このリンクの URL は長すぎて開けません (%d バイトまで)"},
     {kBackToPageText, "この表示へ切り替えたキー(デフォルトは[X])でHTML表示に戻ります。\r\n"},
     {kSaveToDiskText, "[0] ディスクに保存\r\n"},
     {kChooseNumberText, "番号を選択して下さい。他のキー(履歴・移動関連など)も使えます。\n"},

@@ -31,6 +31,7 @@ enum TabiroText : int {
   kWrongNumberText,       // the pager's and the menu's lines and prompts
   kNoLinksText,           // a link number typed on a page without links
   kLinksUpToText,         // %ld: the last link number of the page
+  kLinkTooLongText,       // %d: the longest URL a link may have
   kBackToPageText,
   kSaveToDiskText,
   kChooseNumberText,

@@ -29,8 +29,10 @@ namespace {
 
 PagerState& pager() { return currentPager(); }
 
-// Link numbers above this end the entry at once.
-constexpr long kLargestLinkNumber = 32767;
+// Link numbers above this end the entry at once. The old entry stopped
+// past 32767, its 16-bit count, though pages number more links than that;
+// no page the converter lays out (256 MB at most) holds a billion.
+constexpr long kLargestLinkNumber = 999999999;
 
 int rows() { return textBuffer().rows; }
 
@@ -230,11 +232,14 @@ long linkCount(DocumentView* v) {
   return count;
 }
 
-// Why a number finds no link: the page has none, or its last number.
+// Why a number finds no link: its URL is longer than a link line holds,
+// the page has none, or its last number.
 void sayNoSuchLink(LinkEntry* e) {
   long count = linkCount(e->view);
   char why[96];
-  if (count > 0)
+  if (e->number < count)
+    snprintf(why, sizeof why, tabiroText(kLinkTooLongText), kLinkLineSize - 2);
+  else if (count > 0)
     snprintf(why, sizeof why, tabiroText(kLinksUpToText), count - 1);
   else
     snprintf(why, sizeof why, "%s", tabiroText(kNoLinksText));

@@ -3,6 +3,7 @@
 // stands for the history.
 #pragma once
 
+#include "platform/limits.h"
 #include "tabiro/viewer/view_record.h"
 
 struct KeyEvent;
@@ -15,8 +16,8 @@ void documentViewKey(DocumentView* view, const KeyEvent* event);
 // core, after which the view may be gone.
 void enterLinkNumber(DocumentView* view, char first);
 
-// One link list line in pieces of at most 1024 characters, plus the NUL.
-constexpr int kLinkLineSize = 1025;
+// One link list line: a URL line's bytes and the line end, plus the NUL.
+constexpr int kLinkLineSize = kUrlLineSize + 1;
 // The URL of link n (line n of the link list, from 0), or null. Valid
 // until the next call.
 const char* findLink(View* view, long n);

@@ -11,6 +11,7 @@
 #include "tabiro/config/settings.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/core/base/history_item.h"
+#include "tabiro/viewer/document_view.h"
 #include "tabiro/viewer/view_table.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
@@ -187,8 +188,10 @@ TEST_F(PagerTest, LinkNumberEntry) {
       {"BS on the only digit ends the entry", "1\b", kBottomLine + std::string("1") + restore},
       {"a digit after a lookup starts over", "12\r3\x1b",
        kBottomLine + std::string("12 http://example.test/p12") + kBottomLine + "3" + restore},
-      {"above 32767 ends at once", "40000", kBottomLine + std::string("40000") + restore},
-      {"the bound is tested before a wrap", "32768\r", kBottomLine + std::string("32768") + restore},
+      {"past the largest link number ends at once", "1000000000",
+       kBottomLine + std::string("1000000000") + restore},
+      {"the bound is tested before a wrap", "99999999999999999999\r",
+       kBottomLine + std::string("9999999999") + restore},
   };
   showHtml(numberedLines(30), linkLines(20));
   for (const EntryCase& t : cases) {
@@ -201,6 +204,37 @@ TEST_F(PagerTest, LinkNumberEntry) {
     EXPECT_EQ(rows(), page(1));
     EXPECT_EQ(screenCount(), 1);
   }
+}
+
+// Pages number more links than a 16-bit count, and their URLs run past
+// the old machine's 1 KB: both are typed and found, and a URL longer than
+// a link line says so instead of naming the range.
+TEST_F(PagerTest, LinkNumberEntryOnManyAndLongLinks) {
+  const std::string restore = std::string(kBottomLine) + "line 08";
+  const std::string longUrl = "http //example.test/" + std::string(2000, 'q');
+  std::string links = linkLines(40001);
+  links.replace(links.find("http //example.test/p2\n"), strlen("http //example.test/p2"), longUrl);
+  links.replace(links.find("http //example.test/p3\n"), strlen("http //example.test/p3"),
+                "http //example.test/" + std::string(kUrlLineSize, 'z'));
+  const EntryCase cases[] = {
+      {"link 40000", "40000\r\x1b", kBottomLine + std::string("40000 http://example.test/p40000") + restore},
+      {"link 32768", "32768\r\x1b", kBottomLine + std::string("32768 http://example.test/p32768") + restore},
+      {"a 2 KB link, cut on the line", "2\r\x1b",
+       kBottomLine + std::string("2 http://example.test/qqqq")},
+      {"a link longer than a link line", "3\r\r",
+       kBottomLine + std::string("3") + sjis("このリンクの URL は長すぎて開けません (8191 バイトまで)") + restore},
+      {"past the last of 40001", "40001\r\r",
+       kBottomLine + std::string("40001") + sjis("番号が違います (リンクは 0 から 40000 まで)") + restore},
+  };
+  showHtml(numberedLines(30), links);
+  for (const EntryCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    clearOutputs();
+    scriptText(t.typed);
+    deliverQueued();
+    EXPECT_EQ(consoleOutput().substr(0, t.output.size()), t.output);
+  }
+  EXPECT_STREQ(findLink(currentView(), 2), ("http:" + longUrl.substr(5)).c_str());
 }
 
 // The link list keeps no fragments; the line shows the link as followed,

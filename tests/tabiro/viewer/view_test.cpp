@@ -81,21 +81,26 @@ struct LinkCase {
 };
 
 TEST_F(ViewTest, FindLinkReadsLineN) {
-  std::string longLine = "http //example.test/" + std::string(1100, 'x') + "\n";
+  // A URL line's bytes with the line end fill a link line; one more does not fit.
+  std::string longest = "http //example.test/" + std::string(kUrlLineSize - 1 - 20, 'x');
+  std::string longLine = "http //example.test/" + std::string(kUrlLineSize - 20, 'x') + "\n";
+  std::string longestFound = "http:" + longest.substr(5);
   htmlWithLinks("http //example.test/zero\n"
                 "ftp //example.test/a b c \t\r\n" +
                 longLine +
                 "http //example.test/three\n"
-                "no-space-at-all\n"
+                "no-space-at-all\n" +
+                longest + "\n"
                 "http //example.test/no-final-lf");
   const LinkCase cases[] = {
       {"line 0 is link 0", 0, "http://example.test/zero"},
       {"only the first space changes; trailing blanks go", 1, "ftp://example.test/a b c"},
-      {"a line over 1024 characters", 2, nullptr},
+      {"a line over a URL line", 2, nullptr},
       {"after the long line", 3, "http://example.test/three"},
       {"a line without a space stays as it is", 4, "no-space-at-all"},
-      {"a last line without LF", 5, nullptr},
-      {"past the last line", 6, nullptr},
+      {"the longest URL a line holds", 5, longestFound.c_str()},
+      {"a last line without LF", 6, nullptr},
+      {"past the last line", 7, nullptr},
       {"negative", -1, nullptr},
       {"found again after a miss", 0, "http://example.test/zero"},
   };

@@ -2,8 +2,10 @@
 #include "tabiro/core/session/core_commands.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -494,16 +496,24 @@ TEST_F(NavigationTest, UrlPromptStartsWithTheUrlAskedFor) {
   EXPECT_EQ(history(s), "http://h/asked *http://h/asked/more ");
 }
 
-TEST_F(NavigationTest, UrlPromptKeepsAtMost1022Bytes) {
-  std::string longUrl = "http://h/" + std::string(1100, 'x');
-  Screen* s = openScreenWithUrl(longUrl.c_str(), 0);
-  fetched();
-  scriptKey(key("LEFT"), 0);
-  scriptKey(key("DEL"), 0);  // a change, so the RETURN loads
-  scriptKey(key("RETURN"), 0x0D, 0);
-  command(s, "G");
-  EXPECT_EQ(fetched(), longUrl.substr(0, 1021));
-  EXPECT_EQ(s->item->url, longUrl.substr(0, 1021));
+// The prompt holds a URL line less two bytes: a 2 KB URL whole, a longer
+// one cut there.
+TEST_F(NavigationTest, UrlPromptKeepsAtMostAUrlLine) {
+  const size_t held = kUrlLineSize - 2;
+  for (size_t length : {size_t(2048), held, held + 100}) {
+    SCOPED_TRACE(length);
+    std::string longUrl = "http://h/" + std::string(length - 9, 'x');
+    Screen* s = openScreenWithUrl(longUrl.c_str(), 0);
+    fetched();
+    scriptKey(key("LEFT"), 0);
+    scriptKey(key("DEL"), 0);  // the last byte held goes: a change, so the RETURN loads
+    scriptKey(key("RETURN"), 0x0D, 0);
+    command(s, "G");
+    std::string expected = longUrl.substr(0, std::min(length, held) - 1);
+    EXPECT_EQ(fetched(), expected);
+    EXPECT_EQ(s->item->url, expected);
+    closeAllScreens();
+  }
 }
 
 TEST_F(NavigationTest, ScreensFillSixteenSlotsAndReuseTheFirstFree) {
