@@ -1,8 +1,9 @@
-// Content handlers: the HTML preparation (the link extractor, then the
-// converter, their outputs moved to unique names the document keeps), the
-// Shift_JIS form of a text and the page title taken from the text
-// rendering. The viewer commands' templates are expanded by the viewer
-// (tabiro/viewer/command_line.h).
+// The HTML preparation: the link extractor, then the converter
+// (preparation_steps), their outputs moved to unique names the document
+// keeps (prepared_files); the controls shown with new values, the page
+// laid out anew at a new width. The Shift_JIS form of a text is
+// readable_text.h's, the page title page_title.h's; the viewer commands'
+// templates are expanded by the viewer (tabiro/viewer/command_line.h).
 #pragma once
 
 #include "tabiro/core/base/document_record.h"
@@ -24,13 +25,3 @@ const char* linkList(Document* doc);
 // out at (a resize), its rendering and lists go and it is prepared anew.
 // True when it was.
 bool relayoutPage(Document* doc);
-// TEXT only (null for other kinds): the body in Shift_JIS. The converter's
-// plain-text mode runs once, with the Content-Type's charset; a text it
-// finds to be Shift_JIS already, or one it cannot convert, is the body
-// itself; any other gets its rendering under a unique name, kept in the
-// document's textRenderingPath.
-const char* readableText(Document* doc);
-// The HTML case of documentTitle: a "TITLE : " or "Page Title: " line
-// among the first three of the text rendering, else the URL. Valid until
-// the next call.
-const char* pageTitle(Document* doc);

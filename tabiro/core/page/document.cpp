@@ -19,6 +19,8 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/mime_types_file.h"
 #include "tabiro/core/page/content.h"
+#include "tabiro/core/page/page_title.h"
+#include "tabiro/core/page/readable_text.h"
 #include "tabiro/core/page/fixed_pages.h"
 #include "tabiro/core/page/form_data.h"
 #include "tabiro/core/base/file_copy.h"

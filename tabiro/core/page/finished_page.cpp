@@ -3,6 +3,7 @@
 
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/page/content.h"
+#include "tabiro/core/page/readable_text.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/viewer/view.h"

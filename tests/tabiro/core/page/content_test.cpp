@@ -1,4 +1,6 @@
 #include "tabiro/core/page/content.h"
+#include "tabiro/core/page/page_title.h"
+#include "tabiro/core/page/readable_text.h"
 #include "tabiro/core/page/finished_page.h"
 #include "tabiro/core/page/fragments.h"
 #include "tabiro/core/session/page_info.h"

@@ -9,6 +9,7 @@
 
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/page/content.h"
+#include "tabiro/core/page/readable_text.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/page/fixed_pages.h"
 #include "tabiro/core/base/file_names.h"

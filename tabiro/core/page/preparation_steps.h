@@ -1,0 +1,38 @@
+// The companions a preparation runs, one step each: the link extractor
+// with its order, the converter on a marked page (with edits, the user's
+// values) or on a text in its plain-text mode; how a step ended, and the
+// page's note when one failed.
+#pragma once
+
+#include "platform/process.h"
+#include "tabiro/texts.h"
+
+struct Document;
+
+// How one step of the preparation went.
+struct StepOutcome {
+  bool started;        // false: the program was not found or could not start
+  ChildResult result;  // when started
+};
+
+// The step ran and ended with status 0.
+bool clean(const StepOutcome& s);
+// The link extractor's order; false when it could not be written whole.
+bool writeSiftOrder(const Document* doc, const char* orderPath);
+StepOutcome runSift(const char* orderPath);
+// The converter on page. columns: the rendering's width; other than
+// moji's own 79 it is asked for (/W), so a page on a narrow or a wide
+// terminal fits it. With no edits the converter also writes the anchors
+// (/A) and describes the forms (/F) against the page's URL (/B); with
+// edits (/V) it shows the user's values, the anchors and forms staying
+// the first run's.
+StepOutcome runConverter(const Document* doc, const char* page, const char* edits, int columns);
+// The converter in its plain-text mode on the text's body, its declared
+// set given: true when it wrote a rendering.
+bool convertText(const Document* doc);
+// The page shows in place of its text the step that failed (a text of the
+// table, a %s in it taking program) and how it ended, so a missing or
+// killed converter is not a blank page. s null: the order file could not
+// be written.
+void notePreparationFailure(Document* doc, TabiroText step, const char* program,
+                            const StepOutcome* s);
