@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/bytes.h"
+#include "common/strings.h"
 #include "companions/moji/textcode.h"
 
 namespace {
@@ -72,12 +73,18 @@ std::string orderedMarker(const GumboNode* list, int number) {
 // UTF-8 what the box-drawing characters (ambiguous) take.
 size_t ruleUnit(const LayoutCode& layout) { return layoutColumns(layout, inLayoutCode(layout, "─")); }
 
+// A rule of columns columns. In Shift_JIS its pieces are double-width and
+// an odd column is left over; in UTF-8 a column the pieces leave (they
+// take two where ambiguous characters are wide) is a left half piece,
+// always one column, so the rule is as wide as asked.
 std::string rule(const RenderContext& ctx, size_t columns, bool heavy) {
   std::string r;
   if (ctx.options->ruling == 0) return std::string(columns, heavy ? '=' : '-');
   std::string unit = inLayoutCode(ctx.layout, heavy ? "━" : "─");
-  size_t step = ruleUnit(ctx.layout);
-  for (size_t i = 0; i + step <= columns; i += step) r += unit;
+  size_t step = ruleUnit(ctx.layout), used = 0;
+  for (; used + step <= columns; used += step) r += unit;
+  if (ctx.layout.code != TextCode::kUtf8) return r;
+  for (; used < columns; ++used) r += heavy ? "╸" : "╴";
   return r;
 }
 
@@ -259,10 +266,10 @@ void heading(Walker& w, const GumboNode* n, int depth) {
       size_t columns = layoutColumns(w.ctx->layout, w.lines.lines[i]);
       widest = std::max(widest, columns - std::min(columns, w.flow.indent));
     }
-    // Rounded up to whole units of the rule (double-width in Shift_JIS,
-    // whatever its rule takes), but never past the line.
+    // Shift_JIS rounds up to whole double-width pieces; a UTF-8 rule is the
+    // heading's width to the column. Never past the line.
     size_t room = roomLeft(w);
-    size_t unit = w.ctx->layout.code == TextCode::kShiftJis ? 2 : w.ctx->options->ruling == 0 ? 1 : ruleUnit(w.ctx->layout);
+    size_t unit = w.ctx->layout.code == TextCode::kShiftJis ? 2 : 1;
     size_t columns = std::min((widest + unit - 1) / unit * unit, room);
     w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx, columns, t == GUMBO_TAG_H1));
   }
@@ -353,10 +360,56 @@ void hr(Walker& w) {
 // An image without alt text shows at most this much of its file name.
 constexpr size_t kImageNameBytes = 24;
 
+bool blank(const char* s) {
+  for (; *s; ++s)
+    if (!isWhite(*s)) return false;
+  return true;
+}
+
+// True when the subtree shows something of its own to read: text other
+// than blanks and marks, or an image's alt text.
+bool showsText(const GumboNode* n) {
+  if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_CDATA) {
+    const char* s = n->v.text.text;
+    for (size_t i = 0, len = std::strlen(s); i < len; ++i) {
+      MarkKind kind;
+      uint32_t number;
+      if (size_t mark = readPlaceholder(s + i, len - i, &kind, &number)) i += mark - 1;
+      else if (!isWhite(s[i])) return true;
+    }
+    return false;
+  }
+  if (n->type != GUMBO_NODE_ELEMENT) return false;
+  if (n->v.element.tag == GUMBO_TAG_IMG) {
+    const char* alt = attr(n, "alt");
+    return alt && !blank(alt);
+  }
+  const GumboVector& kids = n->v.element.children;
+  for (unsigned i = 0; i < kids.length; ++i)
+    if (showsText(static_cast<const GumboNode*>(kids.data[i]))) return true;
+  return false;
+}
+
+// The link the node stands in, or null.
+const GumboNode* enclosingLink(const GumboNode* n) {
+  for (const GumboNode* p = n->parent; p; p = p->parent)
+    if (isTag(p, GUMBO_TAG_A) && attr(p, "href")) return p;
+  return nullptr;
+}
+
+// An empty alt marks an image that says nothing beside its text; a link
+// with nothing else to read would show its bare marks, so there the
+// image's file name stands for it.
+bool nameStandsForAlt(const GumboNode* n, const char* alt) {
+  if (!blank(alt)) return false;
+  const GumboNode* link = enclosingLink(n);
+  return link && !showsText(link);
+}
+
 void image(Walker& w, const GumboNode* n) {
   w.elementMark(n);
   const char* alt = attr(n, "alt");
-  if (alt) return w.text(alt, std::strlen(alt));
+  if (alt && !nameStandsForAlt(n, alt)) return w.text(alt, std::strlen(alt));
   std::string name = lastSegment(attr(n, "src"));
   if (name.size() > kImageNameBytes) {
     // The UTF-8 rendering keeps whole characters; Shift_JIS shows the cut
