@@ -16,6 +16,7 @@
 #include "tabiro/core/fetch/local_names.h"
 #include "tabiro/core/fetch/response_files.h"
 #include "tabiro/core/page/document.h"
+#include "tabiro/core/page/document_types.h"
 #include "tabiro/core/page/fixed_pages.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/textstream.h"
 #include "tabiro/config/media_types.h"
 #include "tabiro/core/page/document.h"
+#include "tabiro/core/page/document_types.h"
 #include "tabiro/core/page/finished_page.h"
 #include "tabiro/core/page/fixed_pages.h"
 #include "tabiro/core/program/command_line.h"

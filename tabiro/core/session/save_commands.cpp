@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/text_code.h"
 #include "tabiro/core/page/document.h"
+#include "tabiro/core/page/document_saving.h"
 #include "tabiro/core/base/file_copy.h"
 #include "tabiro/core/session/screens.h"
 #include "tabiro/texts.h"

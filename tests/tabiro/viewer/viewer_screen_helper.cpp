@@ -15,6 +15,7 @@
 #include "tabiro/core/session/screens.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/page/finished_page.h"
+#include "tabiro/core/page/document_saving.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/text_buffer.h"
 #include "tabiro/viewer/view_table.h"

@@ -20,6 +20,7 @@
 #include "tabiro/viewer/link_list.h"
 #include "support/sjis.h"
 #include "tabiro/core/work_area_helper.h"
+#include "tabiro/core/page/document_saving.h"
 
 namespace {
 

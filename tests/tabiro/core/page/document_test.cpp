@@ -1,4 +1,6 @@
 #include "tabiro/core/page/document.h"
+#include "tabiro/core/page/document_saving.h"
+#include "tabiro/core/page/document_types.h"
 
 #include <gtest/gtest.h>
 
