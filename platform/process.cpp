@@ -42,17 +42,26 @@ bool injectedFailure() {
   return --gFailCountdown == 0;
 }
 
-// The environment of the child: ours with TABIRO_RESIDENT_FD replaced.
-char** childEnvironment(const char* residentEntry) {
+// The environment of the child: ours without TABIRO_RESIDENT_FD, with the
+// given entries added (null: none; an entry replaces ours of its name).
+bool namedBy(const char* entry, const char* other) {
+  size_t n = strcspn(entry, "=");
+  return strncmp(entry, other, n) == 0 && other[n] == '=';
+}
+
+char** childEnvironment(const char* first, const char* second) {
   size_t n = 0;
   while (environ && environ[n]) ++n;
-  char** env = static_cast<char**>(hostAlloc((n + 2) * sizeof(char*)));
+  char** env = static_cast<char**>(hostAlloc((n + 3) * sizeof(char*)));
   if (!env) return nullptr;
   size_t k = 0, vlen = strlen(kResidentVariable);
-  for (size_t i = 0; i < n; ++i)
-    if (strncmp(environ[i], kResidentVariable, vlen) != 0 || environ[i][vlen] != '=')
-      env[k++] = environ[i];
-  env[k++] = const_cast<char*>(residentEntry);
+  for (size_t i = 0; i < n; ++i) {
+    bool resident = strncmp(environ[i], kResidentVariable, vlen) == 0 && environ[i][vlen] == '=';
+    bool replaced = (first && namedBy(first, environ[i])) || (second && namedBy(second, environ[i]));
+    if (!resident && !replaced) env[k++] = environ[i];
+  }
+  for (const char* entry : {first, second})
+    if (entry) env[k++] = const_cast<char*>(entry);
   env[k] = nullptr;
   return env;
 }
@@ -96,17 +105,6 @@ bool announcedResident(int readFd) {
   return read(readFd, &byte, 1) == 1;
 }
 
-void fillResult(int status, bool resident, ChildResult* result) {
-  if (WIFSIGNALED(status)) {
-    int sig = WTERMSIG(status);
-    result->status = (128 + sig) & 0xFF;
-    result->termination = sig == SIGINT ? kChildInterrupted : kChildSignalled;
-  } else {
-    result->status = WEXITSTATUS(status) & 0xFF;
-    result->termination = resident ? kChildResident : kChildNormal;
-  }
-}
-
 struct Pipes {
   int error[2] = {-1, -1};
   int resident[2] = {-1, -1};
@@ -148,14 +146,11 @@ bool feedInput(Pipes* p, const char* input, size_t length) {
   return true;
 }
 
-// Forks and execs with SIGINT ignored in the parent; -1 when it failed.
-int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, ChildResult* result) {
-  struct sigaction ignore = {}, saved;
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &saved);
-  // A signal that ends us before the pid is noted would leave the child
-  // running, and it may run before the parent returns from fork.
+// Forks and execs; the child's pid, or -1 when it did not start (then
+// already reaped). The ending signals are held off until the pid is noted:
+// a signal that ends us before would leave the child running, and it may
+// run before the parent returns from fork.
+pid_t startChild(const char* path, char* const argv[], Pipes* p, char** env) {
   sigset_t ending, before;
   hostEndingSignals(&ending);
   sigprocmask(SIG_BLOCK, &ending, &before);
@@ -163,40 +158,63 @@ int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, Chi
   if (pid == 0) execChild(path, argv, env, p->error[1], p->input[0]);
   if (pid > 0) hostNoteRunningChild(pid);
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  int rc = -1;
-  if (pid > 0) {
-    close(p->error[1]);
-    p->error[1] = -1;
-    close(p->resident[1]);
-    p->resident[1] = -1;
-    int e = 0;
-    ssize_t got;
-    do got = read(p->error[0], &e, sizeof e);
-    while (got < 0 && errno == EINTR);
-    int status = waitChild(pid);
-    hostNoteRunningChild(0);
-    if (got == 0 && status >= 0) {
-      fillResult(status, announcedResident(p->resident[0]), result);
-      rc = 0;
-    }
-  }
-  sigaction(SIGINT, &saved, nullptr);
-  return rc;
+  if (pid < 0) return -1;
+  close(p->error[1]);
+  p->error[1] = -1;
+  if (p->resident[1] >= 0) close(p->resident[1]);
+  p->resident[1] = -1;
+  int e = 0;
+  ssize_t got;
+  do got = read(p->error[0], &e, sizeof e);
+  while (got < 0 && errno == EINTR);
+  if (got == 0) return pid;
+  waitChild(pid);
+  hostNoteRunningChild(0);
+  return -1;
+}
+
+// Starts the child and waits for its end; -1 when it did not start.
+int startAndWait(const char* path, char* const argv[], Pipes* p, char** env, ChildResult* result) {
+  pid_t pid = startChild(path, argv, p, env);
+  if (pid < 0) return -1;
+  int status = waitChild(pid);
+  hostNoteRunningChild(0);
+  if (status < 0) return -1;
+  hostChildResult(status, result);
+  if (result->termination == kChildNormal && announcedResident(p->resident[0]))
+    result->termination = kChildResident;
+  return 0;
+}
+
+bool openInput(Pipes* p, const ChildInput* input) {
+  return !input || feedInput(p, input->bytes, input->length);
 }
 
 int runFound(const char* path, char* const argv[], const ChildInput* input, ChildResult* result) {
   Pipes p;
-  if (!openPipes(&p) || (input && !feedInput(&p, input->bytes, input->length))) {
+  if (!openPipes(&p) || !openInput(&p, input)) {
     closePipes(&p);
     return -1;
   }
   char entry[64];
   snprintf(entry, sizeof entry, "%s=%d", kResidentVariable, p.resident[1]);
-  char** env = childEnvironment(entry);
+  char** env = childEnvironment(entry, nullptr);
+  ChildWait wait;
+  hostBeginChildWait(&wait);
   int rc = env ? startAndWait(path, argv, &p, env, result) : -1;
+  hostEndChildWait(&wait);
   hostFree(env);
   closePipes(&p);
   return rc;
+}
+
+// A program found for name, after the checks every start makes; false
+// when it cannot start.
+bool startable(const char* name, char* const argv[], const ChildInput* input, char* path,
+               size_t size) {
+  if (input && input->length > kChildInputMax) return false;
+  if (injectedFailure()) return false;
+  return argv && argv[0] && hostFindProgram(name, path, size) == 0;
 }
 
 }  // namespace
@@ -211,16 +229,53 @@ int hostRunChild(const char* name, char* const argv[], ChildResult* result) {
 
 int hostRunChildWithInput(const char* name, char* const argv[], const ChildInput* input,
                           ChildResult* result) {
-  if (input && input->length > kChildInputMax) return -1;
-  if (injectedFailure()) return -1;
   char path[PATH_MAX];
-  if (!argv || !argv[0] || hostFindProgram(name, path, sizeof path) != 0) return -1;
+  if (!startable(name, argv, input, path, sizeof path)) return -1;
+  return runFound(path, argv, input, result);
+}
+
+int hostStartChild(const char* name, char* const argv[], const ChildInput* input,
+                   const char* environmentEntry, int* pid) {
+  char path[PATH_MAX];
+  if (!startable(name, argv, input, path, sizeof path)) return -1;
+  Pipes p;
+  if (pipe2(p.error, O_CLOEXEC) != 0 || !openInput(&p, input)) {
+    closePipes(&p);
+    return -1;
+  }
+  char** env = childEnvironment(environmentEntry, nullptr);
+  pid_t started = env ? startChild(path, argv, &p, env) : -1;
+  hostFree(env);
+  closePipes(&p);
+  if (started < 0) return -1;
+  *pid = started;
+  return 0;
+}
+
+void hostBeginChildWait(ChildWait* wait) {
   textFlush(textStdout());
   textFlush(textStderr());
   if (gBefore) gBefore();
-  int rc = runFound(path, argv, input, result);
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &wait->savedInterrupt);
+}
+
+void hostEndChildWait(ChildWait* wait) {
+  sigaction(SIGINT, &wait->savedInterrupt, nullptr);
   if (gAfter) gAfter();
-  return rc;
+}
+
+void hostChildResult(int waitStatus, ChildResult* result) {
+  if (WIFSIGNALED(waitStatus)) {
+    int sig = WTERMSIG(waitStatus);
+    result->status = (128 + sig) & 0xFF;
+    result->termination = sig == SIGINT ? kChildInterrupted : kChildSignalled;
+  } else {
+    result->status = WEXITSTATUS(waitStatus) & 0xFF;
+    result->termination = kChildNormal;
+  }
 }
 
 void setChildTerminalHooks(ChildTerminalHook before, ChildTerminalHook after) {

@@ -3,6 +3,7 @@
 // parent ignores SIGINT and the child does not, so CTRL+C ends the child
 // and the parent goes on.
 #pragma once
+#include <csignal>
 #include <cstddef>
 
 // Termination types, as the DOS exit-status service reports them.
@@ -40,6 +41,27 @@ inline constexpr size_t kChildInputMax = 4096;
 // input; -1 also for input longer than kChildInputMax.
 int hostRunChildWithInput(const char* name, char* const argv[], const ChildInput* input,
                           ChildResult* result);
+
+// Starts a child without waiting for it (one that stays is waited for on a
+// socket: platform/resident_child.h): found and started as by
+// hostRunChildWithInput, with environmentEntry ("NAME=value", null: none)
+// added to its environment; descriptors not marked close-on-exec are
+// inherited. Called between hostBeginChildWait and hostEndChildWait. 0
+// with *pid, or -1 when it could not start.
+int hostStartChild(const char* name, char* const argv[], const ChildInput* input,
+                   const char* environmentEntry, int* pid);
+
+// What every wait for a child is wrapped in: the streams flushed and the
+// terminal in its normal mode, SIGINT ignored, so that CTRL+C ends the
+// child alone; then all of it taken back.
+struct ChildWait {
+  struct sigaction savedInterrupt;
+};
+void hostBeginChildWait(ChildWait* wait);
+void hostEndChildWait(ChildWait* wait);
+
+// A wait status as a child's result (never kChildResident).
+void hostChildResult(int waitStatus, ChildResult* result);
 
 // Called around every child: before hands the terminal back in its normal
 // mode, after takes it again. Either may be null.

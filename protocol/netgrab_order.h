@@ -38,6 +38,17 @@ struct NetgrabFieldRow {
 extern const NetgrabFieldRow kNetgrabFields[kNetgrabFieldCount];
 const char* netgrabFieldName(NetgrabField field);
 
+// A resident netgrab's orders after its first (platform/resident_child.h
+// carries them): these texts, in this order. The options are the ones the
+// program gets as its argument; the login is "user:password" when they
+// hold -u, else empty. The reply is the exit status a run would have had.
+enum NetgrabRequestText {
+  kNetgrabRequestOptions,
+  kNetgrabRequestOrder,
+  kNetgrabRequestLogin,
+  kNetgrabRequestTexts
+};
+
 // The port when the order names a proxy without one.
 constexpr unsigned kNetgrabDefaultProxyPort = 8080;
 // The words Request-Method and Login-Scheme take (read in any case).

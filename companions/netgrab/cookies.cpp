@@ -304,9 +304,113 @@ bool isSessionCookie(const char* line) {
   return p[0] == '0' && (p[1] == '\t' || p[1] == '\0');
 }
 
-int loadCookies(CURL* curl, const CookieJars& jars, NetgrabMessage* why,
-                const char** detail) {
-  if (!jars.persistent) return 0;
+namespace {
+
+JarStamp stampOf(const char* path) {
+  JarStamp stamp;
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified = st.st_mtim;
+  return stamp;
+}
+
+bool sameStamp(const JarStamp& a, const JarStamp& b) {
+  if (a.exists != b.exists) return false;
+  return !a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                       a.modified.tv_sec == b.modified.tv_sec &&
+                       a.modified.tv_nsec == b.modified.tv_nsec);
+}
+
+bool samePath(const char* a, const char* b) { return a && b ? !strcmp(a, b) : a == b; }
+
+char* copyOrNull(const char* text) { return text ? strdup(text) : nullptr; }
+
+// The engine's cookies as one text, a line each (malloc'ed), or null.
+char* joinedLines(const curl_slist* list) {
+  size_t n = 1;
+  for (const curl_slist* c = list; c; c = c->next) n += strlen(c->data) + 1;
+  char* text = static_cast<char*>(malloc(n));
+  if (!text) return nullptr;
+  char* end = text;
+  for (const curl_slist* c = list; c; c = c->next) {
+    size_t length = strlen(c->data);
+    memcpy(end, c->data, length);
+    end[length] = '\n';
+    end += length + 1;
+  }
+  *end = '\0';
+  return text;
+}
+
+char* cookieLines(CURL* curl) {
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &list) != CURLE_OK) return nullptr;
+  char* text = joinedLines(list);
+  curl_slist_free_all(list);
+  return text;
+}
+
+// True when the engine still holds what the jars hold: the same jars,
+// neither written since it read them. Without a session jar the session
+// cookies go at the end of each order, so the jars are read for each.
+bool memoryMatches(const CookieMemory& m, const CookieJars& jars) {
+  return m.loaded && jars.session && samePath(m.persistent, jars.persistent) &&
+         samePath(m.session, jars.session) &&
+         sameStamp(m.persistentStamp, stampOf(jars.persistent)) &&
+         sameStamp(m.sessionStamp, stampOf(jars.session));
+}
+
+// The jars read into the engine (emptied first when it is shared);
+// memory, when given, says what it now holds. The files are stamped
+// before they are read, so a write in between shows as a change.
+void readJars(CURL* curl, const CookieJars& jars, CookieMemory* memory) {
+  JarStamp persistent = stampOf(jars.persistent), session = stampOf(jars.session);
+  if (memory) curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+  curl_easy_setopt(curl, CURLOPT_COOKIEFILE, jars.persistent);
+  if (jars.session) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, jars.session);
+  // Loaded now, not at the first request, so that what is saved at the
+  // end always started from the files, whatever happened in between.
+  curl_easy_setopt(curl, CURLOPT_COOKIELIST, "RELOAD");
+  if (!memory) return;
+  forgetCookieMemory(memory);
+  memory->persistent = copyOrNull(jars.persistent);
+  memory->session = copyOrNull(jars.session);
+  memory->persistentStamp = persistent;
+  memory->sessionStamp = session;
+  memory->lines = cookieLines(curl);
+  memory->loaded = memory->persistent && (!jars.session || memory->session) && memory->lines;
+}
+
+// The engine's cookies as they were read: nothing to write.
+bool unchangedSinceRead(const curl_slist* list, const CookieMemory* memory) {
+  if (!memory || !memory->loaded) return false;
+  char* lines = joinedLines(list);
+  bool same = lines && !strcmp(lines, memory->lines);
+  free(lines);
+  return same;
+}
+
+}  // namespace
+
+void forgetCookieMemory(CookieMemory* memory) {
+  free(memory->persistent);
+  free(memory->session);
+  free(memory->lines);
+  *memory = CookieMemory{};
+}
+
+int loadCookies(CURL* curl, const CookieJars& jars, NetgrabMessage* why, const char** detail,
+                CookieMemory* memory) {
+  if (!jars.persistent) {
+    // No jar now: what an earlier order kept goes with it.
+    if (memory && memory->loaded) curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
+    if (memory) forgetCookieMemory(memory);
+    return 0;
+  }
   for (const char* path : {jars.persistent, jars.session}) {
     if (!path) continue;
     NetgrabMessage m = prepareJar(path);
@@ -315,20 +419,25 @@ int loadCookies(CURL* curl, const CookieJars& jars, NetgrabMessage* why,
     *detail = path;
     return -1;
   }
-  curl_easy_setopt(curl, CURLOPT_COOKIEFILE, jars.persistent);
-  if (jars.session) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, jars.session);
-  // Loaded now, not at the first request, so that what is saved at the
-  // end always started from the files, whatever happened in between.
-  curl_easy_setopt(curl, CURLOPT_COOKIELIST, "RELOAD");
+  if (memory && memoryMatches(*memory, jars)) {
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // the engine on, nothing read
+    return 0;
+  }
+  readJars(curl, jars, memory);
   return 0;
 }
 
-int saveCookies(CURL* curl, const CookieJars& jars, const char** failedPath) {
+int saveCookies(CURL* curl, const CookieJars& jars, const char** failedPath,
+                CookieMemory* memory) {
   if (!jars.persistent) return 0;
   curl_slist* list = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_COOKIELIST, &list) != CURLE_OK) {
     *failedPath = jars.persistent;
     return -1;
+  }
+  if (unchangedSinceRead(list, memory)) {
+    curl_slist_free_all(list);
+    return 0;
   }
   size_t count = 0;
   Cookie* cookies = boundedCookies(list, jars, &count);
@@ -342,5 +451,8 @@ int saveCookies(CURL* curl, const CookieJars& jars, const char** failedPath) {
   }
   free(cookies);
   curl_slist_free_all(list);
+  // Written or not, the next order starts from the jars, as a run of its
+  // own would.
+  if (memory) memory->loaded = false;
   return rc;
 }

@@ -36,6 +36,7 @@ struct Transfer {
   LoginScheme loginScheme = kLoginAny;
   const char* pinnedKey = nullptr;
   const NetgrabOptions* options = nullptr;
+  FetchSession* session = nullptr;  // null: this run alone
   char* directHosts = nullptr;  // the no-proxy list, malloc'ed
   int body = -1;
   int64_t written = 0;     // decoded bytes of this hop's body
@@ -102,6 +103,7 @@ int onProgress(void* context, curl_off_t total, curl_off_t, curl_off_t, curl_off
   t->lastTotal = t->decoding ? 0 : total;
   double seconds = elapsed(t);
   progressUpdate(&t->progress, t->lastNow, t->lastTotal, seconds);
+  if (t->session && browserHungUp(t->session)) return 1;  // nobody waits for this page
   long limit = t->options->totalTimeout;
   if (limit <= 0 || seconds < double(limit)) return 0;
   // A body still coming keeps what came; with nothing yet it is a timeout.
@@ -319,7 +321,8 @@ NetgrabStatus checkScheme(const Order& order, FetchReport* r) {
 }  // namespace
 
 NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
-                       const Credentials* login, bool terminal, FetchReport* report) {
+                       const Credentials* login, bool terminal, FetchReport* report,
+                       FetchSession* session) {
   *report = FetchReport{};
   if (checkScheme(order, report) != kStatusOk) return report->status;
   Transfer t;
@@ -342,6 +345,7 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
   t.loginScheme = order.loginScheme;
   t.pinnedKey = order.pinnedKey;
   t.options = &options;
+  t.session = session;
   t.directHosts = directHostList(environmentNoProxy(), options.loopbackViaProxy);
   t.curl = curl_easy_init();
   NetgrabStatus status;
@@ -352,19 +356,21 @@ NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
     t.progress.terminal = terminal;
     t.start = monotonicSeconds();
     setCommonOptions(&t, order, options);
+    if (session) curl_easy_setopt(t.curl, CURLOPT_SHARE, session->share);
+    CookieMemory* memory = session ? &session->cookies : nullptr;
     CookieJars jars;
     jars.persistent = options.cookieJar[0] ? options.cookieJar : nullptr;
     jars.session = order.sessionCookiePath;
     const char* where = nullptr;
     // A jar that cannot be used stops no page: it is fetched without
     // cookies, and the caller is told why.
-    if (loadCookies(t.curl, jars, &why, &where) != 0) {
+    if (loadCookies(t.curl, jars, &why, &where, memory) != 0) {
       noteJar(report, why, where);
       jars = CookieJars{};
     }
     status = follow(&t, order, &url, report);
     progressEnd(&t.progress, t.lastNow, t.lastTotal, monotonicSeconds() - t.start);
-    if (saveCookies(t.curl, jars, &where) != 0) noteJar(report, kMsgCookieJarWrite, where);
+    if (saveCookies(t.curl, jars, &where, memory) != 0) noteJar(report, kMsgCookieJarWrite, where);
   }
   free(url);
   free(t.origin);

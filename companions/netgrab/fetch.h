@@ -9,6 +9,7 @@
 #include "companions/netgrab/login.h"
 #include "companions/netgrab/options.h"
 #include "companions/netgrab/order.h"
+#include "companions/netgrab/session.h"
 
 // A redirect chain longer than this is a loop in practice; browsers stop
 // at about twenty, and the old pages never needed more than a few.
@@ -26,5 +27,7 @@ struct FetchReport : NetgrabOutcome {
 
 // Runs the order; login (null: none) answers the URL's own host. The
 // status is also in report->status. curl_global_init must have been called.
+// session (null: none) is what a resident netgrab keeps between orders.
 NetgrabStatus runFetch(const Order& order, const NetgrabOptions& options,
-                       const Credentials* login, bool terminal, FetchReport* report);
+                       const Credentials* login, bool terminal, FetchReport* report,
+                       FetchSession* session = nullptr);

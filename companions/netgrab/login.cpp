@@ -51,18 +51,20 @@ void freeOrigin(Origin* o) {
 
 int readCredentials(int fd, Credentials* out) {
   char line[2 * kCredentialsSize];
-  long n = readLine(fd, line, sizeof line);
-  char* colon = n > 0 ? strchr(line, ':') : nullptr;
-  int rc = -1;
-  if (colon && size_t(colon - line) < sizeof out->user &&
-      strlen(colon + 1) < sizeof out->password) {
-    memcpy(out->user, line, size_t(colon - line));
-    out->user[colon - line] = '\0';
-    strcpy(out->password, colon + 1);
-    rc = 0;
-  }
+  int rc = readLine(fd, line, sizeof line) > 0 ? parseCredentials(line, out) : -1;
   explicit_bzero(line, sizeof line);
   return rc;
+}
+
+int parseCredentials(const char* line, Credentials* out) {
+  const char* colon = strchr(line, ':');
+  if (!colon || size_t(colon - line) >= sizeof out->user ||
+      strlen(colon + 1) >= sizeof out->password)
+    return -1;
+  memcpy(out->user, line, size_t(colon - line));
+  out->user[colon - line] = '\0';
+  strcpy(out->password, colon + 1);
+  return 0;
 }
 
 void wipeCredentials(Credentials* c) { explicit_bzero(c, sizeof *c); }

@@ -18,6 +18,8 @@ struct Credentials {
 // ends it) from fd, without reading past its end. 0, or -1 when there is
 // no such line or it is too long.
 int readCredentials(int fd, Credentials* out);
+// The same from a line already read (a resident netgrab's order brings it).
+int parseCredentials(const char* line, Credentials* out);
 // Overwrites both texts so that no copy stays in memory.
 void wipeCredentials(Credentials* c);
 

@@ -19,6 +19,7 @@ import os
 import pwd
 import shutil
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -387,6 +388,70 @@ dual_log_enable=NO
             httpd.server_close()
 
         server = Server("python_http", httpd.server_address[1], stopper=stop)
+        self._servers.append(server)
+        return server
+
+    def counting_https(self, routes, cert, key):
+        """An HTTP/1.1 server over TLS in this process that keeps each
+        connection open for the next request and counts what it took:
+        server.counts() is {"connections": TCP connections accepted,
+        "handshakes": TLS handshakes completed, "resumed": of those, the
+        ones that resumed a session}. routes as python_http's; each answer
+        must say its Content-Length, so the connection can carry the next
+        request."""
+        counts = {"connections": 0, "handshakes": 0, "resumed": 0}
+        lock = threading.Lock()
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+
+        def add(name):
+            with lock:
+                counts[name] += 1
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+            timeout = 60  # an idle connection the client keeps, dropped at last
+
+            def setup(self):
+                self.request.do_handshake()  # a client that refuses the key ends it here
+                add("handshakes")
+                if self.request.session_reused:
+                    add("resumed")
+                super().setup()
+
+            def do_GET(self):
+                route = routes.get(self.path.split("?")[0])
+                if route is None:
+                    self.send_error(404)
+                    return
+                route(self)
+
+            do_POST = do_GET
+
+            def log_message(self, *args):
+                pass
+
+        class Counting(http.server.ThreadingHTTPServer):
+            daemon_threads = True
+
+            def get_request(self):
+                sock, address = self.socket.accept()
+                add("connections")
+                return context.wrap_socket(sock, server_side=True,
+                                           do_handshake_on_connect=False), address
+
+            def handle_error(self, request, address):
+                pass  # a refused handshake or a dropped connection
+
+        httpd = Counting((HOST, 0), Handler)
+        threading.Thread(target=httpd.serve_forever, daemon=True).start()
+
+        def stop():
+            httpd.shutdown()
+            httpd.server_close()
+
+        server = Server("counting_https", httpd.server_address[1], stopper=stop)
+        server.counts = lambda: dict(counts)
         self._servers.append(server)
         return server
 

@@ -76,14 +76,23 @@ class Tmux:
             time.sleep(0.05)
         raise AssertionError("%r never showed; the screen was:\n%s" % (text, screen))
 
+    def pid(self, name="tabiro"):
+        """The process of that name in the pane (the first found), or None."""
+        return _descendant(int(self.display("#{pane_pid}")), name)
+
     def wait_idle(self, name="tabiro", timeout=15.0):
         """Waits until the program of that name in the pane runs no child and
-        sleeps in its key poll: keys typed while a child runs are dropped."""
+        sleeps in its key poll: keys typed while a child runs are dropped.
+        A fetch program that stays between pages, waiting for an order, runs
+        nothing, nor does one that ended and waits to be reaped (at the next
+        page)."""
         deadline = time.time() + timeout
         quiet = 0
         while time.time() < deadline and quiet < IDLE_SAMPLES:
             pid = _descendant(int(self.display("#{pane_pid}")), name)
-            quiet = quiet + 1 if pid and not _children(pid) and "poll" in _wchan(pid) else 0
+            busy = [c for c in _children(pid) if not waits_for_an_order(c) and not ended(c)] \
+                if pid else None
+            quiet = quiet + 1 if pid and not busy and "poll" in _wchan(pid) else 0
             time.sleep(0.02)
         if quiet < IDLE_SAMPLES:
             raise AssertionError("%s never went idle" % name)
@@ -125,6 +134,26 @@ def _descendant(pid, name):
         if found:
             return found
     return None
+
+
+def ended(pid):
+    """True once pid is gone or has ended and waits to be reaped."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            text = f.read()
+    except OSError:
+        return True
+    return text[text.rindex(")") + 2:].split()[0] == "Z"
+
+
+def waits_for_an_order(pid):
+    """True for a netgrab that stays between pages, idle on its socket."""
+    return _stat(pid)[0] == "netgrab" and "unix_stream_read" in _wchan(pid)
+
+
+def resident_fetchers(pid):
+    """The netgrab processes among pid's children that have not ended."""
+    return [c for c in _children(pid) if _stat(c)[0] == "netgrab" and not ended(c)]
 
 
 def _wchan(pid):

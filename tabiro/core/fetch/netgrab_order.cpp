@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/installed.h"
 #include "common/shell_word.h"
 #include "common/url_origin.h"
 #include "common/visible_text.h"
@@ -13,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/process.h"
+#include "platform/resident_child.h"
 #include "platform/terminal.h"
 #include "platform/text_code.h"
 #include "platform/textstream.h"
@@ -222,6 +224,32 @@ FetchOutcome fetchOutcome(const ChildResult& result) {
 
 }  // namespace
 
+namespace {
+
+// The fetch program that stays between pages (the browser record's).
+Installed<ResidentChild> gFetcher("browser record");
+
+// The order to the fetch program that stays, when one does; else to a
+// fresh run, offered to stay (one that went, killed or stopped, is
+// replaced so). A program that does not stay has run the order all the
+// same. 0 with *result, or -1 when none could start.
+int handOrder(char* const argv[], const char* orderPath, const char* login,
+              const ChildInput* input, ChildResult* result) {
+  ResidentChild& fetcher = gFetcher.get();
+  const char* texts[kNetgrabRequestTexts];
+  texts[kNetgrabRequestOptions] = argv[1];
+  texts[kNetgrabRequestOrder] = orderPath;
+  texts[kNetgrabRequestLogin] = login ? login : "";
+  if (hostAskResident(&fetcher, texts, kNetgrabRequestTexts, result) == 0) return 0;
+  return hostRunChildOffering("netgrab", argv, input, &fetcher, result);
+}
+
+}  // namespace
+
+ResidentChild* useFetchProgram(ResidentChild* part) { return gFetcher.install(part); }
+
+void endFetchProgram(ResidentChild* fetcher) { hostEndResident(fetcher); }
+
 // A login goes with -u first among the options (-A takes the rest of
 // them).
 FetchOutcome runFetch(const char* orderPath, const char* login, int* status) {
@@ -238,7 +266,7 @@ FetchOutcome runFetch(const char* orderPath, const char* login, int* status) {
   char line[kLoginLineField + 1];
   snprintf(line, sizeof line, "%s\n", login ? login : "");
   ChildInput input{line, strlen(line)};
-  int rc = hostRunChildWithInput("netgrab", argv, login ? &input : nullptr, &result);
+  int rc = handOrder(argv, orderPath, login, login ? &input : nullptr, &result);
   terminalDropTypedKeys();
   memset(line, 0, sizeof line);
   hostFree(options);

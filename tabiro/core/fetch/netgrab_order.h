@@ -8,6 +8,7 @@
 #include "platform/limits.h"
 
 struct HistoryItem;
+struct ResidentChild;
 
 // The order for item (flags: the retrieval flags), the body to go to
 // body. pin: the key trusted for the origin, loginScheme: the challenge's
@@ -19,10 +20,17 @@ bool writeFetchOrder(const HistoryItem* item, unsigned flags, const char* body,
 // kFetchStopped: the user stopped it (CTRL+C ended netgrab).
 enum FetchOutcome { kFetchFailed, kFetchResponse, kFetchBodyCut, kFetchStopped };
 
-// Runs netgrab on the order; login ("user:password", or null) goes on its
-// standard input. *status gets the exit status (-1 when the program did
-// not start or did not end by itself).
+// Hands netgrab the order; login ("user:password", or null) goes on its
+// standard input, or with the order to a netgrab that stays. *status gets
+// the exit status (-1 when the program did not start or did not end by
+// itself).
 FetchOutcome runFetch(const char* orderPath, const char* login, int* status);
+
+// The netgrab that stays between pages (platform/resident_child.h): the
+// browser record's part, started by the first fetch; ended with the
+// record, at shutdown, and at every exit.
+ResidentChild* useFetchProgram(ResidentChild* part);
+void endFetchProgram(ResidentChild* fetcher);
 
 // The reports netgrab writes only on a failure (or, for the note, when it
 // left the jar out), removed before a run so that an old one cannot stand

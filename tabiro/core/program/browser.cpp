@@ -3,6 +3,7 @@
 
 #include "common/installed.h"
 
+#include "tabiro/core/fetch/netgrab_order.h"
 #include "tabiro/core/session/navigation.h"
 
 namespace {
@@ -15,6 +16,7 @@ void useCoreParts(Browser* b) {
   useBackCache(b ? &b->back : nullptr);
   useFileNames(b ? &b->files : nullptr);
   useCacheClient(b ? &b->cache : nullptr);
+  useFetchProgram(b ? &b->fetcher : nullptr);
   useMessageDocuments(b ? &b->messages : nullptr);
   useTrustStore(b ? &b->trust : nullptr);
   useFetchNotes(b ? &b->fetchNotes : nullptr);
@@ -31,6 +33,7 @@ void openBrowser(Browser* b) {
 }
 
 void closeBrowser(Browser* b) {
+  endFetchProgram(&b->fetcher);
   wipeTrustStore(&b->trust);
   closeBackCache(&b->back);
   closeViewerState(&b->viewer);

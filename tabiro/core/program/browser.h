@@ -10,6 +10,7 @@
 #include "tabiro/core/fetch/cache_client.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/fetch/fetch_trust.h"
+#include "platform/resident_child.h"
 #include "tabiro/core/page/fixed_pages.h"
 #include "tabiro/core/fetch/fetch_notes.h"
 #include "tabiro/core/session/screens.h"
@@ -23,6 +24,7 @@ struct Browser {
   BackCache back;              // prepared pages kept for Back and Forward (core)
   FileNames files;             // the program directory and the work prefix (core)
   CacheClient cache;           // the resident cache program, when loaded (core)
+  ResidentChild fetcher;       // netgrab staying between pages, once one was started (core)
   MessageDocuments messages;   // the fixed message documents (core)
   TrustStore trust;            // logins and trusted keys of this run, never written (core)
   FetchNotes fetchNotes;       // what the fetch program went without, told once (core)

@@ -10,6 +10,8 @@
 #include "platform/textstream.h"
 #include "platform/workdir.h"
 #include "tabiro/config/settings.h"
+#include "tabiro/core/fetch/netgrab_order.h"
+#include "tabiro/core/program/browser.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/fetch/cache_client.h"
 #include "tabiro/core/page/fixed_pages.h"
@@ -86,6 +88,7 @@ int startUnattended(const StartOptions* options, int* exitStatus) {
 
 void shutDown() {
   releaseCacheProgram();
+  endFetchProgram(&browser().fetcher);
   hostRemoveWorkDirectory();
 }
 

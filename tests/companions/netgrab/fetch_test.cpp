@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <string>
 
 #include "companions/netgrab/mini_http.h"
@@ -48,6 +49,8 @@ std::string site(const std::string& target) {
   if (target == "/protected")
     return answer("401 Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n", "login");
   if (target == "/go-home") return answer("302 Found", "Location: /protected\r\n", "");
+  if (target == "/set-cookie")
+    return answer("200 OK", "Set-Cookie: keep=k1; Max-Age=3600; Path=/\r\n", "set");
   if (target == "/digest")
     return answer("401 Unauthorized",
                   "WWW-Authenticate: Digest realm=\"r\", nonce=\"n1\", qop=\"auth\"\r\n", "");
@@ -62,13 +65,13 @@ class FetchTest : public ::testing::Test {
   static void SetUpTestSuite() { curl_global_init(CURL_GLOBAL_DEFAULT); }
   static void TearDownTestSuite() { curl_global_cleanup(); }
 
-  NetgrabStatus fetch(const std::string& uri) {
+  NetgrabStatus fetch(const std::string& uri, FetchSession* session = nullptr) {
     uri_ = uri;
     order_.uri = uri_.c_str();
     order_.bodyPath = body_.c_str();
     order_.headerPath = head_.c_str();
     options_.quiet = true;
-    return runFetch(order_, options_, login_, false, &report_);
+    return runFetch(order_, options_, login_, false, &report_, session);
   }
 
   // The fetches after this log in; the credentials live as long as the test.
@@ -76,6 +79,11 @@ class FetchTest : public ::testing::Test {
     snprintf(credentials_.user, sizeof credentials_.user, "%s", user);
     snprintf(credentials_.password, sizeof credentials_.password, "%s", password);
     login_ = &credentials_;
+  }
+
+  std::string lastRequest() {
+    std::vector<std::string> all = server_.requests();
+    return all.empty() ? std::string() : all.back();
   }
 
   std::string firstRequest() {
@@ -450,3 +458,36 @@ TEST_F(FetchTest, RefusedConnectionIsReportedAsSuch) {
 }
 
 }  // namespace
+
+namespace {
+
+ino_t inodeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+// A resident netgrab's cookies live in memory between orders: the jar is
+// rewritten (a new file renamed over it) only when they change, and read
+// again only when another program changed it.
+TEST_F(FetchTest, ASessionWritesTheJarOnlyWhenItsCookiesChangeAndReadsAChangedOne) {
+  FetchSession session;
+  ASSERT_EQ(openFetchSession(&session, -1), 0);
+  std::string jar = dir_.path("data/cookies.txt"), sessionJar = dir_.path("data/__COOKIE");
+  snprintf(options_.cookieJar, sizeof options_.cookieJar, "%s", jar.c_str());
+  order_.sessionCookiePath = sessionJar.c_str();
+  EXPECT_EQ(fetch(server_.base() + "/set-cookie", &session), kStatusOk);
+  EXPECT_NE(readBytes(jar).find("\tkeep\tk1"), std::string::npos) << readBytes(jar);
+  ino_t written = inodeOf(jar);
+  EXPECT_EQ(fetch(server_.base() + "/page", &session), kStatusOk);
+  EXPECT_NE(lastRequest().find("Cookie: keep=k1\r\n"), std::string::npos) << lastRequest();
+  EXPECT_EQ(inodeOf(jar), written) << "a jar that did not change is not written";
+  // Another browser's netgrab writes the jar.
+  std::string other = dir_.path("data/other");
+  writeBytes(other, "127.0.0.1\tFALSE\t/\tFALSE\t4102444800\tkeep\tk2\n");
+  ASSERT_EQ(rename(other.c_str(), jar.c_str()), 0);
+  EXPECT_EQ(fetch(server_.base() + "/page", &session), kStatusOk);
+  EXPECT_NE(lastRequest().find("Cookie: keep=k2\r\n"), std::string::npos) << lastRequest();
+  closeFetchSession(&session);
+}

@@ -2,13 +2,20 @@
 // the "@" order argument, and the status for each kind of mistake.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "companions/netgrab/mini_http.h"
+#include "platform/resident_child.h"
+#include "protocol/netgrab_order.h"
 
 namespace {
 
@@ -126,6 +133,145 @@ TEST(NetgrabProgram, HelpGoesToStandardOutput) {
   EXPECT_EQ(r.out.rfind("usage: netgrab [OPTIONS] @ORDERFILE\n", 0), 0u);
   EXPECT_NE(r.out.find("8 body cut"), std::string::npos);
   EXPECT_EQ(r.err, "");
+}
+
+// -- offered a socket, netgrab stays ----------------------------------------
+
+// A site with a page that comes only once the test lets it.
+struct SlowSite {
+  std::atomic<bool> release{false};
+  MiniHttp server{[this](const std::string& target) {
+    if (target == "/slow")
+      for (int i = 0; i < 2000 && !release; ++i) usleep(10000);
+    if (target == "/gone") return std::string("HTTP/1.0 404 Not Found\r\n\r\nno");
+    if (target == "/login") return std::string("HTTP/1.0 200 OK\r\n\r\nin");
+    return std::string("HTTP/1.0 200 OK\r\n\r\nok") + target;
+  }};
+  ~SlowSite() { release = true; }
+  void waitFor(size_t requests) {
+    for (int i = 0; i < 1000 && server.requests().size() < requests; ++i) usleep(5000);
+  }
+};
+
+struct Resident {
+  TempDir dir;
+  ResidentChild kept;
+  ChildResult first{-1, -1};
+  int started = -1;
+
+  std::string order(const std::string& name, const std::string& url, const char* more = "") {
+    writeBytes(dir.path(name), "URI: " + url + "\r\nResponse-Entity-Body: " + dir.path("b") +
+                                   "\r\nResponse-Header: " + dir.path("h") + "\r\n" + more);
+    return dir.path(name);
+  }
+  void start(const std::string& url) {
+    std::string at = "@" + order("first", url);
+    char* argv[] = {const_cast<char*>("netgrab.exe"), const_cast<char*>("-q"), at.data(), nullptr};
+    started = hostRunChildOffering(TABIRO_BIN_DIR "/netgrab", argv, nullptr, &kept, &first);
+  }
+  ChildResult ask(const char* options, const std::string& orderPath, const char* login = "") {
+    const char* texts[kNetgrabRequestTexts];
+    texts[kNetgrabRequestOptions] = options;
+    texts[kNetgrabRequestOrder] = orderPath.c_str();
+    texts[kNetgrabRequestLogin] = login;
+    ChildResult r{-1, -1};
+    EXPECT_EQ(hostAskResident(&kept, texts, kNetgrabRequestTexts, &r), 0);
+    return r;
+  }
+  // The wait status once it ends by itself (the test's hang-up), or -1.
+  int endsBySelf() {
+    for (int i = 0; i < 1000; ++i) {
+      int status = 0;
+      if (waitpid(kept.pid, &status, WNOHANG) == kept.pid) return status;
+      usleep(5000);
+    }
+    return -1;
+  }
+  ~Resident() { hostEndResident(&kept); }
+};
+
+TEST(NetgrabResident, AnswersItsFirstOrderOnTheSocketAndStaysForTheNextOnes) {
+  SlowSite site;
+  Resident netgrab;
+  netgrab.start(site.server.base() + "/one");
+  ASSERT_EQ(netgrab.started, 0);
+  EXPECT_EQ(netgrab.first.status, 0);
+  EXPECT_EQ(netgrab.first.termination, kChildNormal);
+  ASSERT_GT(netgrab.kept.pid, 0) << "it stayed";
+  EXPECT_EQ(readBytes(netgrab.dir.path("b")), "ok/one");
+  int pid = netgrab.kept.pid;
+  struct Case {
+    const char* options;
+    const char* target;
+    const char* login;
+    int status;
+    const char* body;  // null: not looked at
+    const char* sent;  // a header line the request carries, or null
+  };
+  const Case cases[] = {
+      {"-q", "/two", "", 0, "ok/two", nullptr},
+      {"-q", "/gone", "", 1, "no", nullptr},
+      {"-q -z", "/two", "", 2, nullptr, nullptr},  // that order alone is refused
+      {"-q -u", "/login", "taro:pw", 0, "in", "Authorization: Basic dGFybzpwdw==\r\n"},
+      {"-q -u", "/login", "", 2, nullptr, nullptr},  // -u and no login
+      {"-q", "/three", "", 0, "ok/three", nullptr},
+  };
+  for (const Case& c : cases) {
+    // Basic goes with the first request, as after the server's challenge.
+    std::string order = netgrab.order("next", site.server.base() + c.target,
+                                      *c.login ? "Login-Scheme: Basic\r\n" : "");
+    ChildResult r = netgrab.ask(c.options, order, c.login);
+    EXPECT_EQ(r.status, c.status) << c.options << " " << c.target;
+    EXPECT_EQ(r.termination, kChildNormal) << c.target;
+    if (c.body) {
+      EXPECT_EQ(readBytes(netgrab.dir.path("b")), c.body) << c.target;
+    }
+    if (c.sent) {
+      EXPECT_NE(site.server.requests().back().find(c.sent), std::string::npos) << c.target;
+    }
+    EXPECT_EQ(netgrab.kept.pid, pid) << "the same process for every order";
+  }
+  shutdown(netgrab.kept.fd, SHUT_RDWR);  // the browser hangs up
+  int status = netgrab.endsBySelf();
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// CTRL+C reaches the whole terminal's group: between orders it is meant
+// for another child, during a fetch it stops that fetch as it stops a run
+// of its own.
+TEST(NetgrabResident, IgnoresAnInterruptBetweenOrdersAndEndsByOneDuringAFetch) {
+  SlowSite site;
+  Resident netgrab;
+  netgrab.start(site.server.base() + "/one");
+  ASSERT_GT(netgrab.kept.pid, 0);
+  kill(netgrab.kept.pid, SIGINT);
+  ChildResult r = netgrab.ask("-q", netgrab.order("next", site.server.base() + "/two"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.termination, kChildNormal);
+  int pid = netgrab.kept.pid;
+  std::thread interrupt([&] {
+    site.waitFor(3);
+    kill(pid, SIGINT);
+  });
+  r = netgrab.ask("-q", netgrab.order("slow", site.server.base() + "/slow"));
+  interrupt.join();
+  EXPECT_EQ(r.termination, kChildInterrupted);
+  EXPECT_EQ(netgrab.kept.pid, 0) << "gone; the next order starts another";
+}
+
+TEST(NetgrabResident, EndsWhenTheBrowserHangsUpDuringAFetch) {
+  SlowSite site;
+  Resident netgrab;
+  netgrab.start(site.server.base() + "/one");
+  ASSERT_GT(netgrab.kept.pid, 0);
+  const std::string slow = netgrab.order("slow", site.server.base() + "/slow");
+  const char* texts[] = {"-q", slow.c_str(), ""};
+  ASSERT_EQ(residentWriteRequest(netgrab.kept.fd, texts, 3), 0);
+  site.waitFor(2);
+  shutdown(netgrab.kept.fd, SHUT_RDWR);
+  int status = netgrab.endsBySelf();
+  EXPECT_TRUE(status >= 0 && WIFEXITED(status)) << "ended by itself before the page came: " << status;
+  EXPECT_FALSE(site.release);
 }
 
 }  // namespace
