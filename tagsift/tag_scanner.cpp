@@ -46,6 +46,7 @@ constexpr TagInfo kTags[] = {
     {kTagOther, "", ""},        {kTagA, "a", "href"},       {kTagImg, "img", "src"},
     {kTagFrame, "frame", "src"}, {kTagArea, "area", "href"}, {kTagBase, "base", "href"},
     {kTagMeta, "meta", ""},     {kTagTitle, "title", ""},   {kTagTextarea, "textarea", ""},
+    {kTagIframe, "iframe", "src"},
 };
 
 constexpr bool rowsInKindOrder() {
@@ -366,7 +367,7 @@ TagKind tagKindOf(const char* name, size_t length) {
     if (length == 8 && equalsIgnoringCase(name, length, "textarea")) return kTagTextarea;
     return kTagOther;
   }
-  if (length > 5) return kTagOther;
+  if (length > 6) return kTagOther;  // "iframe" is the longest of the rest
   if (first != 'a' && first != 'i' && first != 'f' && first != 'b' && first != 'm')
     return kTagOther;
   for (const TagInfo& t : kTags)

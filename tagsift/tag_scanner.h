@@ -1,6 +1,6 @@
 // The tag scanner: copies the loaded page to the marked page, and in front
-// of every tag that carries a link (A HREF, IMG SRC, FRAME SRC, AREA HREF,
-// and a META refresh with a URL) writes a number mark, with the link's
+// of every tag that carries a link (A HREF, IMG SRC, FRAME SRC, IFRAME
+// SRC, AREA HREF, and a META refresh with a URL) writes a number mark, with the link's
 // line in the link list. The first BASE HREF becomes the base of the links
 // after it. Comments and ISO-2022-JP double-byte runs are skipped whole,
 // and so is the text of a TITLE or TEXTAREA up to its end tag, which the
@@ -22,6 +22,7 @@ enum TagKind {
   kTagMeta = 6,
   kTagTitle = 7,     // its content is text: no tag inside is one
   kTagTextarea = 8,  // the same
+  kTagIframe = 9,    // marked as a frame is: its page is a link
 };
 
 constexpr unsigned char kEndMark = 0x1A;

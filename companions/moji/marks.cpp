@@ -28,8 +28,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isNameChar(char c) { return isDigit(c) || (c >= 0x41 && c <= 0x7E); }
 
 // The mark kind the tag at '<' would carry, or false for other tags. A
-// refresh's META carries a link mark that the renderer shows in a line of
-// its own: its text must not start the body inside the head.
+// refresh's META and an IFRAME carry a link mark that the renderer shows
+// in a line of its own: the META's text must not start the body inside
+// the head, and the IFRAME's would stand at the end of the line before.
 bool tagKind(const char* p, const char* end, MarkKind* kind, bool* textless) {
   *textless = false;
   ++p;
@@ -37,8 +38,8 @@ bool tagKind(const char* p, const char* end, MarkKind* kind, bool* textless) {
   const char* name = p;
   while (p < end && isNameChar(*p)) ++p;
   size_t n = p - name;
-  char buf[6] = {0};
-  if (n == 0 || n > 5) return false;
+  char buf[7] = {0};
+  if (n == 0 || n > 6) return false;
   for (size_t i = 0; i < n; ++i) buf[i] = asciiLower(name[i]);
   if (!std::strcmp(buf, "img")) {
     *kind = MarkKind::Image;
@@ -48,7 +49,7 @@ bool tagKind(const char* p, const char* end, MarkKind* kind, bool* textless) {
     *kind = MarkKind::Link;
     return true;
   }
-  if (!std::strcmp(buf, "meta")) {
+  if (!std::strcmp(buf, "meta") || !std::strcmp(buf, "iframe")) {
     *kind = MarkKind::Link;
     *textless = true;
     return true;

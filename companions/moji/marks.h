@@ -1,5 +1,5 @@
-// Link marks. The link extractor writes "#12&gt;" in front of every A, FRAME
-// and AREA tag that carries a link and "[3]" in front of every such IMG
+// Link marks. The link extractor writes "#12&gt;" in front of every A,
+// FRAME, IFRAME and AREA tag that carries a link and "[3]" in front of every such IMG
 // tag. The parser may drop that text (inside a frameset) or move it (out
 // of a table), so before parsing each mark is replaced by a placeholder of
 // private-use characters that no page may keep; the renderer turns a
@@ -23,8 +23,9 @@ struct MarkAt {
 };
 
 // Copies the UTF-8 page, putting a placeholder where each mark stood and
-// listing the marks in page order. The mark of a META (a refresh) leaves
-// no placeholder: the renderer finds it through the tag's offset. Tags
+// listing the marks in page order. The mark of a META (a refresh) or an
+// IFRAME leaves no placeholder: the renderer finds it through the tag's
+// offset. Tags
 // that would nest deeper than maxDepth are left out on the way, as
 // boundNesting leaves them out.
 void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks,

@@ -12,7 +12,7 @@ const TagKind kTagKinds[] = {
     {GUMBO_TAG_HEAD, Kind::Skip},        {GUMBO_TAG_TITLE, Kind::Skip},
     {GUMBO_TAG_SCRIPT, Kind::Skip},      {GUMBO_TAG_STYLE, Kind::Skip},
     {GUMBO_TAG_TEMPLATE, Kind::Skip},    {GUMBO_TAG_NOEMBED, Kind::Skip},
-    {GUMBO_TAG_IFRAME, Kind::Skip},      {GUMBO_TAG_SVG, Kind::Skip},
+    {GUMBO_TAG_IFRAME, Kind::Iframe},    {GUMBO_TAG_SVG, Kind::Skip},
     {GUMBO_TAG_MATH, Kind::Skip},        {GUMBO_TAG_OPTION, Kind::Skip},
     {GUMBO_TAG_DATALIST, Kind::Skip},    {GUMBO_TAG_FRAME, Kind::Skip},
     {GUMBO_TAG_FRAMESET, Kind::Skip},    {GUMBO_TAG_PARAM, Kind::Skip},

@@ -9,7 +9,7 @@
 enum class Kind : unsigned char {
   Inline, Skip, Para, Break, Heading, List, ListItem, DefList, DefTerm, DefData, Quote,
   Pre, Hr, Br, Wbr, Img, Anchor, Area, Input, Select, Textarea, Button, Table, Rt, Q,
-  Noframes,
+  Noframes, Iframe,
 };
 
 // The kind of an element: anything outside HTML is skipped, a tag without

@@ -584,9 +584,9 @@ void rubyText(Walker& w, const GumboNode* n, int depth) {
   if (!hasRp) w.text(")", 1);
 }
 
-// noframes holds markup as text; it is parsed on its own and shown, so
-// the marks in it stay visible.
-void noframes(Walker& w, const GumboNode* n, int depth) {
+// noframes and iframe hold markup as text; it is parsed on its own and
+// shown, so the marks in it stay visible.
+void heldMarkup(Walker& w, const GumboNode* n, int depth) {
   std::string inner;
   collectText(n, &inner);
   GumboOptions o = kGumboDefaultOptions;
@@ -596,12 +596,40 @@ void noframes(Walker& w, const GumboNode* n, int depth) {
   const char* savedSource = w.ctx->source;
   const std::vector<MarkAt>* savedMarks = w.ctx->marks;
   w.ctx->marks = nullptr;  // offsets there are of this text, not the page
-  w.block(true);
   w.children(out->root, depth);
-  w.block(true);
   w.ctx->marks = savedMarks;
   w.ctx->source = savedSource;
   gumbo_destroy_output(&o, out);
+}
+
+void noframes(Walker& w, const GumboNode* n, int depth) {
+  w.block(true);
+  heldMarkup(w, n, depth);
+  w.block(true);
+}
+
+// What a frame's line says: its title, else its name, and the file name
+// of its page.
+std::string frameLabel(const GumboNode* frame) {
+  const char* name = attr(frame, "name");
+  const char* title = attr(frame, "title");
+  std::string src = lastSegment(attr(frame, "src"));
+  std::string label = title && *title ? title : name && *name ? name : "";
+  return label.empty() ? "フレーム " + src : "フレーム " + label + " (" + src + ")";
+}
+
+// An iframe with a page is a link to it on a line of its own, as a frame
+// is; what it holds for browsers that show no frames follows under it.
+void iframe(Walker& w, const GumboNode* n, int depth) {
+  w.block(false);
+  if (attr(n, "src")) {
+    w.elementMark(n);
+    std::string line = frameLabel(n);
+    w.text(line.data(), line.size());
+    w.flow.endLine();
+  }
+  heldMarkup(w, n, depth);
+  w.block(false);
 }
 
 void element(Walker& w, const GumboNode* n, int depth) {
@@ -634,6 +662,7 @@ void element(Walker& w, const GumboNode* n, int depth) {
     case Kind::Rt: return rubyText(w, n, depth);
     case Kind::Q: w.text("\"", 1); w.children(n, depth); return w.text("\"", 1);
     case Kind::Noframes: return noframes(w, n, depth);
+    case Kind::Iframe: return iframe(w, n, depth);
   }
 }
 
@@ -711,11 +740,7 @@ void frameLine(Walker& w, const GumboNode* frame) {
   w.flow.endLine();
   w.anchors(frame);
   w.elementMark(frame);
-  const char* name = attr(frame, "name");
-  const char* title = attr(frame, "title");
-  std::string src = lastSegment(attr(frame, "src"));
-  std::string label = title && *title ? title : name && *name ? name : "";
-  std::string line = label.empty() ? "フレーム " + src : "フレーム " + label + " (" + src + ")";
+  std::string line = frameLabel(frame);
   w.text(line.data(), line.size());
   w.flow.endLine();
 }

@@ -32,6 +32,9 @@ const ScanCase kScanCases[] = {
     {"frame and area", "<FRAME SRC=f.html><AREA HREF=m.html>",
      "#0&gt;<FRAME SRC=f.html>#1&gt;<AREA HREF=m.html>",
      "http //host/f.html\r\nhttp //host/m.html\r\n"},
+    {"iframe, its fallback's link too", "<IFRAME SRC=v.html><a href=w>w</a></IFRAME><iframe name=n>",
+     "#0&gt;<IFRAME SRC=v.html>#1&gt;<a href=w>w</a></IFRAME><iframe name=n>",
+     "http //host/v.html\r\nhttp //host/w\r\n"},
     {"lower and mixed case", "<a href=a><ImG sRc=b>", "#0&gt;<a href=a>[1]<ImG sRc=b>",
      "http //host/a\r\nhttp //host/b\r\n"},
     {"single quotes", "<a href='q.html'>", "#0&gt;<a href='q.html'>", "http //host/q.html\r\n"},
@@ -251,7 +254,9 @@ TEST(TagScanner, TagKindsIgnoreCaseOnly) {
                {"FRAMESET", kTagOther}, {"IM", kTagOther}, {"Base", kTagBase},
                {"META", kTagMeta},   {"BASEFONT", kTagOther}, {"met", kTagOther},
                {"Title", kTagTitle}, {"TEXTAREA", kTagTextarea}, {"TABLE", kTagOther},
-               {"titl", kTagOther}, {"textareas", kTagOther}, {"td", kTagOther}};
+               {"titl", kTagOther}, {"textareas", kTagOther}, {"td", kTagOther},
+               {"IFRAME", kTagIframe}, {"iFrame", kTagIframe}, {"iframes", kTagOther},
+               {"ifram", kTagOther}, {"ilayer", kTagOther}};
   for (auto& c : cases) EXPECT_EQ(tagKindOf(c.name, strlen(c.name)), c.kind) << c.name;
 }
 

@@ -122,7 +122,8 @@ std::vector<uint32_t> marksInPage(const std::string& original) {
   std::vector<uint32_t> marks;
   for (size_t lt = 0; (lt = low.find('<', lt)) != std::string::npos; ++lt) {
     bool image = tagFollows(low, lt, "img");
-    if (!image && !tagFollows(low, lt, "a") && !tagFollows(low, lt, "frame") && !tagFollows(low, lt, "area"))
+    if (!image && !tagFollows(low, lt, "a") && !tagFollows(low, lt, "frame") && !tagFollows(low, lt, "iframe") &&
+        !tagFollows(low, lt, "area"))
       continue;
     long n = image ? (lt > 0 && page[lt - 1] == ']' ? numberBefore(page, lt - 1, '[') : -1)
                    : (lt >= 4 && low.compare(lt - 4, 4, "&gt;") == 0 ? numberBefore(page, lt - 4, '#') : -1);
@@ -196,8 +197,9 @@ std::string markLinks(const std::string& page) {
       continue;
     }
     bool image = tagFollows(low, lt, "img");
-    const char* want = image || tagFollows(low, lt, "frame") ? "src" : "href";
-    if (!image && !tagFollows(low, lt, "a") && !tagFollows(low, lt, "frame") && !tagFollows(low, lt, "area")) continue;
+    bool frame = tagFollows(low, lt, "frame") || tagFollows(low, lt, "iframe");
+    const char* want = image || frame ? "src" : "href";
+    if (!image && !frame && !tagFollows(low, lt, "a") && !tagFollows(low, lt, "area")) continue;
     size_t gt = low.find('>', lt);
     std::string tag = low.substr(lt, gt == std::string::npos ? std::string::npos : gt - lt);
     if (tag.find(std::string(" ") + want + "=") == std::string::npos &&
