@@ -6,7 +6,7 @@
 #include "common/installed.h"
 #include "platform/limits.h"
 #include "platform/text_code.h"
-#include "tabiro/core/fetch/netgrab_order.h"
+#include "tabiro/core/fetch/netgrab_reports.h"
 #include "tabiro/texts.h"
 
 void keepFetchNote() {

@@ -12,6 +12,8 @@
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/core/fetch/fetch_notes.h"
 #include "tabiro/core/fetch/netgrab_order.h"
+#include "tabiro/core/fetch/netgrab_reports.h"
+#include "tabiro/core/fetch/netgrab_run.h"
 #include "tabiro/core/fetch/response_files.h"
 #include "tabiro/core/fetch/trust_rounds.h"
 #include "tabiro/core/page/fixed_pages.h"

@@ -9,7 +9,7 @@
 #include "platform/work_names.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/base/history_item.h"
-#include "tabiro/core/fetch/netgrab_order.h"
+#include "tabiro/core/fetch/netgrab_reports.h"
 
 namespace {
 

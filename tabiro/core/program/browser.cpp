@@ -3,7 +3,7 @@
 
 #include "common/installed.h"
 
-#include "tabiro/core/fetch/netgrab_order.h"
+#include "tabiro/core/fetch/netgrab_run.h"
 #include "tabiro/core/session/navigation.h"
 
 namespace {

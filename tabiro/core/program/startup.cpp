@@ -10,7 +10,7 @@
 #include "platform/textstream.h"
 #include "platform/workdir.h"
 #include "tabiro/config/settings.h"
-#include "tabiro/core/fetch/netgrab_order.h"
+#include "tabiro/core/fetch/netgrab_run.h"
 #include "tabiro/core/program/browser.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/fetch/cache_client.h"
