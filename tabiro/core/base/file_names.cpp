@@ -83,6 +83,13 @@ void uniqueWorkName(char* out) {
   boundedCopy(out, sizeof name, findUniqueName(name) ? name : "");
 }
 
+bool takeUniquePath(char* out) {
+  const char* path = uniqueWorkPath();
+  if (path == nullptr) return false;
+  boundedCopy(out, kPathField, path);
+  return true;
+}
+
 namespace {
 
 // Named for the record it is part of: that is what a caller has not

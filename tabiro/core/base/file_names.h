@@ -33,5 +33,8 @@ const char* workPath(const char* name);
 // prefix + the first free "_TB_AA.AAA"-style name in a second static
 // buffer, or null when no name is free. Nothing is created.
 const char* uniqueWorkPath();
+// A fresh unique work path into out (kPathField bytes); false when no
+// name is free.
+bool takeUniquePath(char* out);
 // The bare unique name (at most 10 characters) into out; "" when none.
 void uniqueWorkName(char* out);

@@ -8,13 +8,6 @@
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/page/document.h"
 
-bool takeUniquePath(char* out) {
-  const char* path = uniqueWorkPath();
-  if (path == nullptr) return false;
-  boundedCopy(out, kPathField, path);
-  return true;
-}
-
 Document* readCopiedResponse(const char* url, const char* body, const char* header) {
   Document* doc = readResponse(url, body, header);
   if (doc == nullptr) hostDelete(body);

@@ -1,13 +1,10 @@
-// The files a retrieval reads and keeps: a body in a fresh unique work
-// file, the response read around it, the response file kept with a page
+// The files a retrieval reads and keeps: the response read around a body
+// in a fresh unique work file (takeUniquePath, file_names.h), the response file kept with a page
 // the cache may take, a cut body marked.
 #pragma once
 
 struct Document;
 
-// A fresh unique work path into out (kPathField bytes); false when no name
-// is free.
-bool takeUniquePath(char* out);
 // Reads a response around a body copy; the copy goes when no document
 // comes of it.
 Document* readCopiedResponse(const char* url, const char* body, const char* header);

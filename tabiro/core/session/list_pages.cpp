@@ -9,12 +9,18 @@
 #include <cstring>
 
 #include "common/visible_text.h"
+#include "platform/bounded.h"
+#include "platform/file.h"
+#include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/text_code.h"
 #include "platform/textstream.h"
+#include "platform/work_names.h"
 #include "tabiro/core/base/document_record.h"
+#include "tabiro/core/base/file_names.h"
 #include "tabiro/core/session/history.h"
 #include "tabiro/core/base/own_urls.h"
+#include "tabiro/core/page/document.h"
 #include "tabiro/texts.h"
 
 namespace {
@@ -226,4 +232,23 @@ int writeScreenListPage(const ScreenLine* lines, int count, const char* path) {
     textPuts("\n", out);
   }
   return finish(out);
+}
+
+Document* listPageDocument(const char* url, const char* body) {
+  char header[kPathField];
+  boundedCopy(header, sizeof header, workPath(kResponseName));
+  TextStream* out = textOpen(header, "w");
+  Document* doc = nullptr;
+  if (out) {
+    textPrintf(out, "HTTP/1.0 200 OK\n");
+    textPrintf(out, "Content-Type: text/html\n");
+    if (textClose(out) == 0) doc = readResponse(url, body, header);
+  }
+  hostDelete(header);
+  if (!doc) {
+    hostDelete(body);
+    return nullptr;
+  }
+  doc->storable = false;  // the browser's own page: never for the cache
+  return doc;
 }

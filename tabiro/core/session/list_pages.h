@@ -24,3 +24,7 @@ int writeHistoryListPage(const HistoryRing* ring, const char* path);
 // *count gets the number of its links.
 int writeLinkListPage(const Document* page, const char* path, long* count);
 int writeScreenListPage(const ScreenLine* lines, int count, const char* path);
+// The page written at body as a document of the URL, shown as HTML and
+// never stored in the cache; null when the header cannot be written or
+// memory runs out (the body then goes).
+Document* listPageDocument(const char* url, const char* body);

@@ -5,12 +5,9 @@
 
 #include <cstring>
 
-#include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
-#include "platform/textstream.h"
-#include "platform/work_names.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/core/page/finished_page.h"
@@ -24,35 +21,6 @@
 #include "tabiro/viewer/view_table.h"
 
 namespace {
-
-// The written page as a document of the URL, shown as HTML; null when
-// the header cannot be written or memory runs out (the body then goes).
-Document* pageDocument(const char* url, const char* body) {
-  char header[kPathField];
-  boundedCopy(header, sizeof header, workPath(kResponseName));
-  TextStream* out = textOpen(header, "w");
-  Document* doc = nullptr;
-  if (out) {
-    textPrintf(out, "HTTP/1.0 200 OK\n");
-    textPrintf(out, "Content-Type: text/html\n");
-    if (textClose(out) == 0) doc = readResponse(url, body, header);
-  }
-  hostDelete(header);
-  if (!doc) {
-    hostDelete(body);
-    return nullptr;
-  }
-  doc->storable = false;  // the browser's own page: never for the cache
-  return doc;
-}
-
-// A fresh work file for a list's body; false when none is free.
-bool takeBodyPath(char* out) {
-  const char* path = uniqueWorkPath();
-  if (!path) return false;
-  boundedCopy(out, kPathField, path);
-  return true;
-}
 
 // The list in the page's place, prepared with the display lent to the
 // programs; the page's view is put away by the suspension.
@@ -79,10 +47,10 @@ void showHistoryList(Screen* screen) {
   if (!screen || !screen->view) return;
   closeScreenList(screen);
   char body[kPathField];
-  if (!takeBodyPath(body)) return showBottomNote(tabiroText(kListNotMadeText));
+  if (!takeUniquePath(body)) return showBottomNote(tabiroText(kListNotMadeText));
   Document* list = nullptr;
   if (writeHistoryListPage(screen->history, body) == 0)
-    list = pageDocument(kHistoryListUrl, body);
+    list = listPageDocument(kHistoryListUrl, body);
   else
     hostDelete(body);
   showOverPage(screen, list);
@@ -97,12 +65,12 @@ void showLinkList(Screen* screen) {
   char body[kPathField];
   long count = 0;
   if (!links) return showBottomNote(tabiroText(kNoLinksOnPageText));
-  if (!takeBodyPath(body)) return showBottomNote(tabiroText(kListNotMadeText));
+  if (!takeUniquePath(body)) return showBottomNote(tabiroText(kListNotMadeText));
   if (writeLinkListPage(page, body, &count) != 0 || count == 0) {
     hostDelete(body);
     return showBottomNote(tabiroText(count == 0 ? kNoLinksOnPageText : kListNotMadeText));
   }
-  showOverPage(screen, pageDocument(kLinkListUrl, body));
+  showOverPage(screen, listPageDocument(kLinkListUrl, body));
 }
 
 void showScreenList(Screen* screen) {
@@ -121,9 +89,9 @@ void showScreenList(Screen* screen) {
   }
   char body[kPathField];
   Document* list = nullptr;
-  if (takeBodyPath(body)) {
+  if (takeUniquePath(body)) {
     if (writeScreenListPage(lines, count, body) == 0)
-      list = pageDocument(kScreenListUrl, body);
+      list = listPageDocument(kScreenListUrl, body);
     else
       hostDelete(body);
   }
