@@ -118,6 +118,7 @@ constexpr TextRow kTexts[] = {
     {kFormNumberPromptText, "フォーム番号>"},
     {kFieldPromptText, "{%d}>"},
     {kOptionPromptText, "選択肢の番号>"},
+    {kListPartText, "%d-%d/%d ROLLUP/ROLLDOWN "},
     {kFileNamePromptText, "送るファイル>"},
     {kNoFormText, "このページにフォームはありません"},
     {kNoSuchControlText, "その番号の部品はありません"},

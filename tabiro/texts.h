@@ -89,6 +89,7 @@ enum TabiroText : int {
   kFormNumberPromptText,  // the form commands' bottom-line prompts and notes
   kFieldPromptText,
   kOptionPromptText,
+  kListPartText,         // %d-%d the entries shown, %d of how many; before a list's prompt
   kFileNamePromptText,
   kNoFormText,
   kNoSuchControlText,

@@ -486,20 +486,43 @@ void input(Walker& w, const GumboNode* n) {
   bracketed(w, shown);
 }
 
-// A select shows its chosen option; marks inside the others still show.
+// The options a select shows in its control: the chosen one (the first
+// when none is), or every chosen one of a multiple select (none may be).
+std::vector<const GumboNode*> shownOptions(const Control& c, const std::vector<const GumboNode*>& options) {
+  std::vector<const GumboNode*> shown;
+  for (size_t i = 0; i < options.size() && i < c.options.size(); ++i) {
+    if (!c.options[i].selected) continue;
+    shown.push_back(options[i]);
+    if (!c.multiple) break;
+  }
+  if (shown.empty() && !c.multiple && !options.empty()) shown.push_back(options[0]);
+  return shown;
+}
+
+// A label with its blanks at either end taken off.
+std::string trimmedLabel(const GumboNode* option) {
+  std::string label;
+  collectText(option, &label);
+  size_t start = 0, end = label.size();
+  while (start < end && isWhite(label[start])) ++start;
+  while (end > start && isWhite(label[end - 1])) --end;
+  return label.substr(start, end - start);
+}
+
+// A select shows its chosen option, a multiple select each chosen one
+// ("[two, three ▼]"); marks inside the others still show.
 void select(Walker& w, const GumboNode* n, int depth) {
   Control c = controlFor(w, n);
   std::vector<const GumboNode*> options = selectOptions(n);
-  const GumboNode* chosen = options.empty() ? nullptr : options[0];
-  for (size_t i = 0; i < options.size() && i < c.options.size(); ++i)
-    if (c.options[i].selected) { chosen = options[i]; break; }
+  std::vector<const GumboNode*> shown = shownOptions(c, options);
   controlNumber(w, c);
   std::string label;
-  if (chosen) collectText(chosen, &label);
+  if (!c.multiple && !shown.empty()) collectText(shown[0], &label);
+  for (size_t i = 0; c.multiple && i < shown.size(); ++i) label += (i ? ", " : "") + trimmedLabel(shown[i]);
   bracketed(w, label + " ▼");
   std::string rest;
   for (const GumboNode* o : options)
-    if (o != chosen) collectText(o, &rest);
+    if (std::find(shown.begin(), shown.end(), o) == shown.end()) collectText(o, &rest);
   for (size_t i = 0; i < rest.size(); ++i) {
     MarkKind kind;
     uint32_t number;

@@ -25,8 +25,8 @@ namespace {
 
 enum : uint8_t {
   kKeyEsc = 0x00, kKeyBs = 0x0E, kKeyE = 0x12, kKeyReturn = 0x1C, kKeyA = 0x1D, kKeyX = 0x2A,
-  kKeyDel = 0x39, kKeyLeft = 0x3B, kKeyRight = 0x3C, kKeyClr = 0x3E, kKeyHelp = 0x3F,
-  kKeyTReturn = 0x79,
+  kKeyRollUp = 0x36, kKeyRollDown = 0x37, kKeyDel = 0x39, kKeyLeft = 0x3B, kKeyRight = 0x3C,
+  kKeyClr = 0x3E, kKeyHelp = 0x3F, kKeyTReturn = 0x79,
 };
 
 struct EditField {
@@ -264,9 +264,13 @@ int runSecretEdit(char* buffer, int capacity) {
   }
 }
 
-}  // namespace
+// The edit's result for a paging key, or kEditTaken for any other.
+int pagingResult(const KeyEvent& e) {
+  if ((e.shift & kModifierMask) != 0) return kEditTaken;
+  return e.key == kKeyRollUp ? kEditPageOn : e.key == kKeyRollDown ? kEditPageBack : kEditTaken;
+}
 
-int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent) {
+int runEdit(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent, bool paging) {
   EditField f{column, row, buffer, capacity, 0, 0};
   Gathered typed{};
   f.rows = screenLines();
@@ -276,21 +280,39 @@ int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEve
   f.point = textLength(f);
   for (;;) {
     KeyEvent e;
+    int turn = kEditTaken;
     if (!waitKeyEvent(&e)) {
       e = KeyEvent{1, 0, 0, 0x1B};  // ESC
       buffer[0] = '\0';
+    } else if (paging && (turn = pagingResult(e)) != kEditTaken) {
+      typed.length = 0;
     } else if (!actOn(f, &typed, e)) {
       continue;
     }
     if (finalEvent) *finalEvent = e;
+    if (turn != kEditTaken) return turn;
     return e.key == kKeyEsc ? kEditCancelled : kEditTaken;
   }
 }
 
-int editLineHere(char* buffer, int capacity, KeyEvent* finalEvent) {
+int editHere(char* buffer, int capacity, KeyEvent* finalEvent, bool paging) {
   int column, row;
   getCursor(&column, &row);
-  return editLine(column, row, buffer, capacity, finalEvent);
+  return runEdit(column, row, buffer, capacity, finalEvent, paging);
+}
+
+}  // namespace
+
+int editLine(int column, int row, char* buffer, int capacity, KeyEvent* finalEvent) {
+  return runEdit(column, row, buffer, capacity, finalEvent, false);
+}
+
+int editLineHere(char* buffer, int capacity, KeyEvent* finalEvent) {
+  return editHere(buffer, capacity, finalEvent, false);
+}
+
+int editLineOrPageHere(char* buffer, int capacity, KeyEvent* finalEvent) {
+  return editHere(buffer, capacity, finalEvent, true);
 }
 
 int editSecretHere(char* buffer, int capacity) { return runSecretEdit(buffer, capacity); }

@@ -62,10 +62,13 @@ bool repaintPage() {
   return true;
 }
 
-int editOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent,
-                     bool* redraw) {
+namespace {
+
+int editUnderPrompt(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent,
+                    bool* redraw, bool paging) {
   putPrompt(prompt);
-  int result = editLineHere(buffer, capacity, finalEvent);
+  int result = paging ? editLineOrPageHere(buffer, capacity, finalEvent)
+                      : editLineHere(buffer, capacity, finalEvent);
   // An edit of at most capacity - 1 bytes that can reach past the row may
   // have scrolled the screen.
   int promptColumns = hostTextWidth(prompt);
@@ -75,6 +78,18 @@ int editOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* f
     *redraw = true;
   }
   return result;
+}
+
+}  // namespace
+
+int editOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent,
+                     bool* redraw) {
+  return editUnderPrompt(prompt, buffer, capacity, finalEvent, redraw, false);
+}
+
+int editOrPageOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent,
+                           bool* redraw) {
+  return editUnderPrompt(prompt, buffer, capacity, finalEvent, redraw, true);
 }
 
 int editSecretOnBottomLine(const char* prompt, char* buffer, int capacity) {

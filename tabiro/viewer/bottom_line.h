@@ -25,6 +25,10 @@ void dismissBottomNote();
 // display that such a text may have scrolled (the caller draws it again).
 int editOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent,
                      bool* redraw);
+// The same, ending on the paging keys too (kEditPageOn, kEditPageBack)
+// with the text as typed, for a list above the line to turn its pages.
+int editOrPageOnBottomLine(const char* prompt, char* buffer, int capacity, KeyEvent* finalEvent,
+                           bool* redraw);
 // The same for a hidden edit (a password), which draws nothing.
 int editSecretOnBottomLine(const char* prompt, char* buffer, int capacity);
 // The prompt alone, for a question answered by one key; then the line back.

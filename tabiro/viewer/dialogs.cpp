@@ -118,29 +118,80 @@ bool askYesNo(const char* question) {
   return yes;
 }
 
-int askNumber(const char* prompt) {
-  char number[kNumberCapacity] = "";
-  if (askOnBottomLine(prompt, number, sizeof number, nullptr) != kEditTaken || !number[0]) return -1;
+namespace {
+
+// The number typed: -1 when it was left with ESC, empty, negative or not
+// all digits.
+int typedNumber(int result, const char* typed) {
+  if (result != kEditTaken || !typed[0]) return -1;
   char* end = nullptr;
-  long n = strtol(number, &end, 10);
+  long n = strtol(typed, &end, 10);
   return *end || n < 0 ? -1 : int(n);
 }
 
-int chooseFromList(const ListRow* rows, int count, const char* prompt) {
+// The entries first to first + shown - 1 on the rows above the bottom line.
+void drawEntries(const ListRow* rows, int first, int shown) {
   int lines = screenLines();
-  int shown = count < lines - 1 ? count : lines - 1;
   for (int i = 0; i < shown; ++i) {
+    const ListRow& row = rows[first + i];
     setCursor(0, lines - 1 - shown + i);
     eraseToEndOfLine();
     char mark[16];
-    snprintf(mark, sizeof mark, "%s[%d] ", rows[i].marked ? "*" : " ", i);
+    snprintf(mark, sizeof mark, "%s[%d] ", row.marked ? "*" : " ", first + i);
     putString(mark);
-    const char* label = rows[i].label ? rows[i].label : "";
+    const char* label = row.label ? row.label : "";
     char* cut = hostStrndup(label, hostColumnsCut(label, screenTextColumns() - kListMarkColumns));
     putString(cut ? cut : "");
     hostFree(cut);
   }
-  return askNumber(prompt);
+}
+
+// The page a list opens at: the one that holds its first marked entry, so
+// a chosen option far down is in view; the first page when none is.
+int openingEntry(const ListRow* rows, int count, int shown) {
+  int marked = 0;
+  while (marked < count && !rows[marked].marked) ++marked;
+  if (marked == count) return 0;
+  int first = marked / shown * shown;
+  return first + shown > count ? count - shown : first;
+}
+
+// A page on or back; the last page is a full one, ending at the last entry.
+int turnedEntry(int first, int result, int count, int shown) {
+  int to = result == kEditPageOn ? first + shown : first - shown;
+  if (to + shown > count) to = count - shown;
+  return to < 0 ? 0 : to;
+}
+
+}  // namespace
+
+int askNumber(const char* prompt) {
+  char number[kNumberCapacity] = "";
+  return typedNumber(askOnBottomLine(prompt, number, sizeof number, nullptr), number);
+}
+
+int chooseFromList(const ListRow* rows, int count, const char* prompt) {
+  int shown = screenLines() - 1;
+  if (shown <= 0) return askNumber(prompt);
+  if (count <= shown) {
+    drawEntries(rows, 0, count);
+    return askNumber(prompt);
+  }
+  // A list longer than the rows turns its pages while the number is
+  // typed; the prompt says which entries stand above it.
+  int first = openingEntry(rows, count, shown);
+  char number[kNumberCapacity] = "";
+  for (;;) {
+    drawEntries(rows, first, shown);
+    char part[kRowField];
+    snprintf(part, sizeof part, tabiroText(kListPartText), first, first + shown - 1, count);
+    boundedAppend(part, sizeof part, prompt);
+    bool redraw = false;
+    int result = editOrPageOnBottomLine(part, number, sizeof number, nullptr, &redraw);
+    if (redraw) redrawDisplay();
+    if (result != kEditPageOn && result != kEditPageBack) return typedNumber(result, number);
+    first = turnedEntry(first, result, count, shown);
+  }
 }
 
 namespace {

@@ -36,10 +36,14 @@ struct ListRow {
   const char* label;
   bool marked;
 };
-// The entries over the rows above the bottom line ("*[n] label", as many
-// as fit, each cut to the row), the prompt under them; the number typed
-// (askNumber), which need not name an entry. The page is drawn whole again
-// by whoever shows it next.
+// The entries over the rows above the bottom line ("*[n] label", each cut
+// to the row), the prompt under them; the number typed (askNumber), which
+// need not name an entry. A list longer than the rows shows a page of
+// them, at first the one with the first marked entry; ROLLUP and ROLLDOWN
+// turn the pages while the number is typed, the last page ending at the
+// last entry, and the prompt starts with the entries shown and the count
+// ("37-59/60 ..."). The page is drawn whole again by whoever shows it
+// next.
 int chooseFromList(const ListRow* rows, int count, const char* prompt);
 
 // The login a 401 asks for: the server that asked (its host, and port

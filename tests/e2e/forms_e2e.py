@@ -6,10 +6,12 @@ login whose session cookie opens a page that answers only to it, a
 multipart form with a local file, a Basic
 login asked for on the bottom line, a self-signed https server refused and
 then trusted for the run, and meta refreshes (one of 0 seconds followed,
-one to the page itself not followed)."""
+one to the page itself not followed), a select of 60 options paged to its
+last and a multiple select showing and sending every chosen value."""
 import base64
 import http.server
 import os
+import re
 import ssl
 import shutil
 import sys
@@ -55,6 +57,13 @@ DEAD = """<html><head><title>Dead</title></head><body><form action=/find>
 <input name=a value=off disabled> <input name=b value=fixed readonly>
 <input type=button value=Script></form></body></html>
 """
+
+# A select of 60 options, more than the screen's rows, and a multiple
+# select with two chosen.
+MANY = ("<html><head><title>Many</title></head><body><form action=/find>"
+        "<select name=n>%s</select> <select name=m multiple><option>one<option selected>two"
+        "<option selected>three</select> <input type=submit name=go value=Go></form></body></html>"
+        % "".join("<option>Option %02d" % i for i in range(60)))
 
 seen = []  # (method, path with query, body) of every request
 logins = []  # (path, Authorization or None, status) of the protected pages
@@ -226,6 +235,53 @@ def controls_that_cannot_act(t, web):
         screen = step(t, "control %d says why" % number, [], note)
         check(screen.split("\n")[:24] == page.split("\n")[:24], "the page stays:\n" + screen)
     check(not requests_for("/find?a"), "nothing was sent")
+
+
+def long_and_multiple_selects(t, web):
+    """Page Down turns the option menu's pages to its last option, the
+    prompt saying which part is on screen; a multiple select shows every
+    chosen value in its control and sends each."""
+    go(t, web.url("/many.html"))
+    step(t, "the page of selects", [], "{1}[two, three")
+    form_field(t, 0)
+    screen = step(t, "the first page of options", [], "[0] Option 00")
+    check(re.search(r"0-\d+/60 ROLLUP/ROLLDOWN", screen), "the part shown:\n" + screen)
+    check("Option 59" not in screen, "the last option waits:\n" + screen)
+    for _ in range(5):
+        t.send("NPage")
+        time.sleep(0.2)
+        if "[59] Option 59" in t.capture():
+            break
+    screen = step(t, "the last page of options", [], "[59] Option 59")
+    check(re.search(r"\d+-59/60 ROLLUP/ROLLDOWN", screen), "the last part:\n" + screen)
+    t.send("PPage")
+    for _ in range(50):
+        screen = t.capture()
+        if "[59] Option 59" not in screen:
+            break
+        time.sleep(0.1)
+    part = re.search(r"(\d+)-(\d+)/60 ROLLUP/ROLLDOWN", screen)
+    check(part and int(part.group(2)) < 59 and "[%s] Option %s" % (part.group(2), part.group(2)) in screen,
+          "a page back from the end:\n" + screen)
+    step(t, "the end again", ["NPage"], "[59] Option 59")
+    t.send_literal("59")
+    t.send("Enter")
+    step(t, "the last option chosen", [], "{0}[Option 59")
+    form_field(t, 1)
+    screen = step(t, "the multiple select's menu", [], "*[2] three")
+    check("*[1] two" in screen and " [0] one" in screen, "the chosen marked:\n" + screen)
+    t.send_literal("0")
+    t.send("Enter")
+    step(t, "one more chosen", [], "{1}[one, two, three")
+    form_field(t, 1)
+    step(t, "the menu again", [], "*[0] one")
+    t.send_literal("2")
+    t.send("Enter")
+    step(t, "one no longer chosen", [], "{1}[one, two \u25bc")
+    form_field(t, 2)
+    step(t, "the selects sent", [], "FOUND")
+    got = requests_for("/find?n=")
+    check(got and got[-1][1] == "/find?n=Option+59&m=one&m=two&go=Go", "every chosen value sent: %r" % got)
 
 
 def go(t, url):
@@ -419,6 +475,7 @@ def scenario(t, web, progdir, work, root, tls_port, pin):
 
     option_menu_over_a_scrolled_page(t, web)
     controls_that_cannot_act(t, web)
+    long_and_multiple_selects(t, web)
     logins_certificates_and_refresh(t, web, tls_port, pin)
     t.send("q")
     # The per-user jar of the shipped definition file: made private, and
@@ -442,7 +499,7 @@ def main():
                 "/sjis.html": page(SJIS_SEARCH), "/login.html": page(LOGIN),
                 "/login": login, "/secret": secret,
                 "/upload.html": page(UPLOAD), "/upload": upload, "/long.html": page(LONG),
-                "/dead.html": page(DEAD),
+                "/dead.html": page(DEAD), "/many.html": page(MANY),
                 "/private": private("Club", "PRIVATE CONTENT"),
                 "/private2": private("Club", "MORE PRIVATE"),
                 "/other": private("Other", "OTHER CONTENT"),

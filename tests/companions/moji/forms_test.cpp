@@ -112,13 +112,36 @@ const EditCase kEdits[] = {
      "{0}[b_____] {1}[____] {2}[ ] {3}(*) {4}( ) {5}[A ▼] {6}[before]\n"},
 };
 
-std::string renderEdited(const std::string& edits, std::string* error) {
+std::string renderEdited(const std::string& edits, std::string* error, const std::string& page = kEditPage) {
   std::vector<FormEdit> parsed;
   if (parseEdits(edits, &parsed, error) != 0) return "";
   MojiOptions o;
   std::string text;
-  if (convertPage(kEditPage, sizeof kEditPage - 1, o, &text, error, nullptr, nullptr, &parsed) != 0) return "";
+  if (convertPage(page.data(), page.size(), o, &text, error, nullptr, nullptr, &parsed) != 0) return "";
   return toUtf8(text);
+}
+
+// A multiple select shows every option chosen, in page order, each label
+// without its blanks; a select with none chosen shows none; a single
+// select beside it still shows one.
+TEST(MojiForms, MultipleSelectShowsEveryChosenValue) {
+  const std::string page =
+      "<form><select name=m multiple><option> one <option selected>two<option selected>\n three\n"
+      "<option>#0&gt;<a href=x>four</a></select> <select name=s><option>A<option selected>B</select></form>";
+  struct Case {
+    const char* what;
+    const char* edits;
+    const char* text;
+  } cases[] = {
+      {"the page's own choice", "", "{0}[two, three ▼]#0> {1}[B ▼]\n"},
+      {"the user's choice", "0 selected=0,2,3\n", "{0}[one, three, #0>four ▼] {1}[B ▼]\n"},
+      {"one chosen", "0 selected=1\n", "{0}[two ▼]#0> {1}[B ▼]\n"},
+      {"none chosen", "0 selected=\n", "{0}[ ▼]#0> {1}[B ▼]\n"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(renderEdited(c.edits, &error, page), c.text) << c.what << ": " << error;
+  }
 }
 
 TEST(MojiForms, EditsShowInTheControls) {

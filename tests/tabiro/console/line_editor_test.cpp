@@ -245,6 +245,34 @@ TEST_F(LineEditorTest, EditHereStartsAtTheCursor) {
   EXPECT_EQ(screenRow(3), "URL>az");
 }
 
+// The paging keys end only an edit that asks for them, with the text as
+// typed so far; an edit that does not ask goes on past them.
+TEST_F(LineEditorTest, PagingKeysEndOnlyAPagingEdit) {
+  const uint8_t kRollUp = 0x36, kRollDown = 0x37;
+  struct Case {
+    uint8_t key;
+    uint8_t shift;
+    int result;
+  } cases[] = {{kRollUp, 0, kEditPageOn}, {kRollDown, 0, kEditPageBack}, {kRollUp, 0x10, kEditTaken}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    setCursor(0, 5);
+    scriptText("4");
+    scriptKey(c.key, 0, c.shift);
+    if (c.result == kEditTaken) scriptKey(kReturn, 0x0D, 0);
+    strcpy(buffer, "1");
+    EXPECT_EQ(editLineOrPageHere(buffer, 8, &final), c.result);
+    EXPECT_STREQ(buffer, "14");
+    if (c.result != kEditTaken) EXPECT_EQ(+final.key, c.key);
+  }
+  scriptText("4");
+  scriptKey(kRollUp, 0, 0);
+  scriptKey(kReturn, 0x0D, 0);
+  strcpy(buffer, "1");
+  EXPECT_EQ(editLineHere(buffer, 8, &final), kEditTaken);
+  EXPECT_EQ(+final.key, kReturn);
+}
+
 // At the bottom edge the screen scrolls and the field moves up with it.
 TEST_F(LineEditorTest, FieldStaysOnScreenAtTheBottomEdge) {
   setCursor(0, 23);

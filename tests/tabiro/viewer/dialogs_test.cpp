@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
@@ -131,6 +132,99 @@ TEST_F(DialogsTest, ListShowsWhatTheScreenHolds) {
   EXPECT_EQ(drawn[kScreenRows - 2], " [" + std::to_string(kScreenRows - 2) + "] entry " +
                                         std::to_string(kScreenRows - 2));
   EXPECT_EQ(consoleOutput().find("entry " + std::to_string(kScreenRows - 1)), std::string::npos);
+}
+
+// Sixty options on a screen of seven rows above the prompt: ROLLUP turns
+// a page on, the last page ends at the last option, ROLLDOWN turns back,
+// and the number typed so far stays through every turn.
+// The text written, control sequences taken out.
+std::string withoutSequences(const std::string& out) {
+  std::string text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != '\x1b') {
+      text += out[i];
+      continue;
+    }
+    i = out.find_first_of("ABCDHJKm", i + 1);
+    if (i == std::string::npos) break;
+  }
+  return text;
+}
+
+class LongListTest : public DialogsTest {
+ protected:
+  static constexpr int kCount = 60;
+  static constexpr int kShown = kScreenRows - 1;
+  std::string labels[kCount];
+  ListRow rows[kCount];
+  void SetUp() override {
+    DialogsTest::SetUp();
+    for (int i = 0; i < kCount; ++i) rows[i] = {(labels[i] = "option " + std::to_string(i)).c_str(), false};
+  }
+  static std::string entry(int n) { return " [" + std::to_string(n) + "] option " + std::to_string(n); }
+  // The rows above the prompt show entries first to first + kShown - 1.
+  static void expectPage(int first) {
+    for (int i = 0; i < kShown; ++i) EXPECT_EQ(row(i), entry(first + i)) << "row " << i;
+  }
+};
+
+TEST_F(LongListTest, PagingKeysTurnToTheLastOptionAndBack) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> keys;  // key names, before the number
+    int first;                      // the first entry on the screen at the end
+    std::string prompt;             // the bottom row while the number is typed
+  } cases[] = {
+      {"opens at the top", {}, 0, "0-6/60 ROLLUP/ROLLDOWN >"},
+      {"a page on", {"ROLLUP"}, 7, "7-13/60 ROLLUP/ROLLDOWN >"},
+      {"on to the end, which ends at the last option",
+       {"ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP"},
+       53, "53-59/60 ROLLUP/ROLLDOWN >"},
+      {"past the end stays there", std::vector<const char*>(12, "ROLLUP"), 53, "53-59/60 ROLLUP/ROLLDOWN >"},
+      {"back from the end", {"ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLUP", "ROLLDOWN"},
+       46, "46-52/60 ROLLUP/ROLLDOWN >"},
+      {"back from the top stays there", {"ROLLDOWN", "ROLLDOWN"}, 0, "0-6/60 ROLLUP/ROLLDOWN >"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearOutputs();
+    type("5");  // typed before the turns: it stays
+    for (const char* k : c.keys) key(k);
+    type("9\r");
+    EXPECT_EQ(chooseFromList(rows, kCount, ">"), 59);
+    expectPage(c.first);
+    // The prompt of the last turn, the digit typed before it shown again,
+    // then the one typed after it.
+    const std::string& out = consoleOutput();
+    size_t last = out.rfind("/60 ");
+    ASSERT_NE(last, std::string::npos);
+    last = out.rfind("\x1b[0K", last);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(withoutSequences(out.substr(last)), c.prompt + "59");
+  }
+  // ESC after turns leaves the list with nothing chosen.
+  clearOutputs();
+  type("5");
+  key("ROLLUP");
+  key("ESC", 0x1B);
+  EXPECT_EQ(chooseFromList(rows, kCount, ">"), -1);
+}
+
+TEST_F(LongListTest, OpensAtThePageOfTheChosenEntry) {
+  struct Case {
+    int marked;  // -1: none
+    int first;
+  } cases[] = {{-1, 0}, {3, 0}, {7, 7}, {30, 28}, {52, 49}, {59, 53}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marked);
+    for (ListRow& r : rows) r.marked = false;
+    if (c.marked >= 0) rows[c.marked].marked = true;
+    clearOutputs();
+    type("\r");
+    chooseFromList(rows, kCount, ">");
+    for (int i = 0; i < kShown; ++i)
+      EXPECT_EQ(row(i), (c.first + i == c.marked ? "*" : " ") + entry(c.first + i).substr(1)) << "row " << i;
+  }
 }
 
 TEST_F(DialogsTest, LoginAsksNameThenHiddenPassword) {
