@@ -56,6 +56,10 @@ inline constexpr char kNetgrabGet[] = "GET";
 inline constexpr char kNetgrabPost[] = "POST";
 inline constexpr char kNetgrabBasic[] = "Basic";
 inline constexpr char kNetgrabDigest[] = "Digest";
+// The line of the response file, after X-Real-URI, that names the method
+// of the request the answer came to, written for a POST order: GET when
+// a redirect (301, 302, 303) turned the POST into one, else POST.
+inline constexpr char kNetgrabRealMethod[] = "X-Real-Method";
 // The body type of a POST whose order names none.
 inline constexpr char kNetgrabDefaultBodyType[] = "application/x-www-form-urlencoded";
 

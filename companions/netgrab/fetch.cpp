@@ -272,7 +272,10 @@ NetgrabStatus finish(Transfer* t, const Order& order, FetchReport* r) {
   curl_easy_getinfo(t->curl, CURLINFO_EFFECTIVE_URL, &finalUrl);
   char fallback[32];
   snprintf(fallback, sizeof fallback, "HTTP/1.0 %ld", r->httpCode);
-  if (writeResponseHeader(order.headerPath, &t->head, finalUrl ? finalUrl : order.uri,
+  // A POST order learns whether its answer came to a GET after a redirect.
+  const char* method = nullptr;
+  if (order.method == kMethodPost) method = t->posting ? kNetgrabPost : kNetgrabGet;
+  if (writeResponseHeader(order.headerPath, &t->head, finalUrl ? finalUrl : order.uri, method,
                           fallback) != 0)
     return fail(r, kStatusTransfer, kMsgHeaderWrite, order.headerPath);
   if (t->cut) return fail(r, kStatusBodyCut, t->cutReason, order.bodyPath);

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/textstream.h"
+#include "protocol/netgrab_order.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void eachHeader(const ResponseHead* head, Visit visit) {
 
 // Headers netgrab never passes on, and those that no longer describe the
 // body once curl has decoded it.
-const char* const kAlwaysDropped[] = {"x-real-uri", "transfer-encoding"};
+const char* const kAlwaysDropped[] = {"x-real-uri", "x-real-method", "transfer-encoding"};
 const char* const kDroppedWhenDecoded[] = {"content-encoding", "content-length"};
 
 bool dropped(const char* line, size_t n, bool decoded) {
@@ -136,8 +137,8 @@ void writeRank(TextStream* s, const ResponseHead* head, bool decoded, Rank rank)
 
 }  // namespace
 
-int writeResponseHeader(const char* path, const ResponseHead* head,
-                        const char* finalUrl, const char* statusFallback) {
+int writeResponseHeader(const char* path, const ResponseHead* head, const char* finalUrl,
+                        const char* finalMethod, const char* statusFallback) {
   TextStream* s = textOpen(path, "w");
   if (!s) return -1;
   if (hasStatus(head))
@@ -145,6 +146,7 @@ int writeResponseHeader(const char* path, const ResponseHead* head,
   else
     textPrintf(s, "%s\n", statusFallback);
   textPrintf(s, "X-Real-URI: %s\n", finalUrl);
+  if (finalMethod) textPrintf(s, "%s: %s\n", kNetgrabRealMethod, finalMethod);
   char ignored[8];
   bool decoded = headFind(head, "content-encoding", ignored, sizeof ignored);
   for (int rank = 0; rank < kRankCount; ++rank) writeRank(s, head, decoded, Rank(rank));

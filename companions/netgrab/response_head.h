@@ -24,10 +24,11 @@ bool headFind(const ResponseHead* head, const char* name, char* out,
               size_t size);
 
 // Writes the status line (statusFallback when none came), "X-Real-URI: "
-// with finalUrl, the first Content-Type, the other headers in their order
-// and the Set-Cookie headers last. The server's own X-Real-URI and
+// with finalUrl, "X-Real-Method: " with finalMethod unless it is null,
+// the first Content-Type, the other headers in their order and the
+// Set-Cookie headers last. The server's own X-Real-URI, X-Real-Method and
 // Transfer-Encoding are left out, and Content-Encoding and Content-Length
 // too when a Content-Encoding was decoded. 0, or -1 when the file could
 // not be written.
-int writeResponseHeader(const char* path, const ResponseHead* head,
-                        const char* finalUrl, const char* statusFallback);
+int writeResponseHeader(const char* path, const ResponseHead* head, const char* finalUrl,
+                        const char* finalMethod, const char* statusFallback);

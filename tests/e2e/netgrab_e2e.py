@@ -458,7 +458,8 @@ class NetgrabE2E(unittest.TestCase):
             with self.subTest(code=code):
                 rc, err, head, got = self.post(self.slow.url("/moved-%d" % code), body)
                 self.assertEqual(rc, 0, err)
-                self.assertIn(b"X-Real-URI: " + self.slow.url("/seen").encode(), head)
+                self.assertIn(b"X-Real-URI: " + self.slow.url("/seen").encode() +
+                              b"\r\nX-Real-Method: " + method.encode() + b"\r\n", head)
                 self.assertEqual([(m, b) for m, t, b in self.received], [(method, kept)])
 
     def test_post_body_that_cannot_be_read_is_a_bad_order(self):

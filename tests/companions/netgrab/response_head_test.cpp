@@ -54,7 +54,7 @@ TEST(WriteResponseHeader, KeepsTheLastResponsesHeadInTextMode) {
     ResponseHead head;
     for (const std::string& line : c.raw) headAddLine(&head, line.data(), line.size());
     std::string path = dir.path("__RES___");
-    ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "http://h/final", "HTTP/1.0 200"), 0)
+    ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "http://h/final", nullptr, "HTTP/1.0 200"), 0)
         << c.name;
     EXPECT_EQ(readBytes(path), c.file) << c.name;
     headFree(&head);
@@ -73,13 +73,39 @@ TEST(WriteResponseHeader, TypeSurvivesFortyHeadersInFrontOfIt) {
   headAddLine(&head, "Content-Type: text/html\r\n", 25);
   TempDir dir;
   std::string path = dir.path("__RES___");
-  ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "u", "HTTP/1.0 200"), 0);
+  ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "u", nullptr, "HTTP/1.0 200"), 0);
   std::string file = readBytes(path);
   EXPECT_EQ(file.find("HTTP/1.1 200 OK\r\nX-Real-URI: u\r\nContent-Type: text/html\r\n"
                       "X-Filler-0: v\r\n"),
             0u)
       << file;
   headFree(&head);
+}
+
+// A POST order's answer names the method it came to, right after the URL;
+// a server's own line of that name never reaches the browser.
+TEST(WriteResponseHeader, NamesTheMethodOfAPostsAnswer) {
+  const struct {
+    const char* method;
+    const char* file;
+  } cases[] = {
+      {"GET", "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/account\r\nX-Real-Method: GET\r\n"
+              "Content-Type: text/html\r\n"},
+      {"POST", "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/account\r\nX-Real-Method: POST\r\n"
+               "Content-Type: text/html\r\n"},
+      {nullptr, "HTTP/1.1 200 OK\r\nX-Real-URI: http://h/account\r\nContent-Type: text/html\r\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    ResponseHead head;
+    for (const char* line : {"HTTP/1.1 200 OK\r\n", "x-real-method: POST\r\n",
+                             "Content-Type: text/html\r\n"})
+      headAddLine(&head, line, strlen(line));
+    std::string path = dir.path("__RES___");
+    ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "http://h/account", c.method, "HTTP/1.0 200"), 0);
+    EXPECT_EQ(readBytes(path), c.file) << (c.method ? c.method : "(none)");
+    headFree(&head);
+  }
 }
 
 TEST(WriteResponseHeader, LongHeaderLinesStayWhole) {
@@ -89,7 +115,7 @@ TEST(WriteResponseHeader, LongHeaderLinesStayWhole) {
   headAddLine(&head, cookie.data(), cookie.size());
   TempDir dir;
   std::string path = dir.path("__RES___");
-  ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "u", "HTTP/1.0 200"), 0);
+  ASSERT_EQ(writeResponseHeader(path.c_str(), &head, "u", nullptr, "HTTP/1.0 200"), 0);
   EXPECT_EQ(readBytes(path), "HTTP/1.1 200 OK\r\nX-Real-URI: u\r\n" + cookie);
   headFree(&head);
 }
@@ -97,7 +123,7 @@ TEST(WriteResponseHeader, LongHeaderLinesStayWhole) {
 TEST(WriteResponseHeader, UnwritablePathFails) {
   ResponseHead head;
   TempDir dir;
-  EXPECT_EQ(writeResponseHeader(dir.path("no/dir/__RES___").c_str(), &head, "u", "HTTP/1.0 200"),
+  EXPECT_EQ(writeResponseHeader(dir.path("no/dir/__RES___").c_str(), &head, "u", nullptr, "HTTP/1.0 200"),
             -1);
 }
 
