@@ -126,6 +126,7 @@ constexpr TextRow kTexts[] = {
     {kFileNotSentText, "送れません。%s: %s"},
     {kNotRegularFileText, "普通のファイルではありません"},
     {kRepostText, "フォームを再送信しますか? (y/N)"},
+    {kRepostDeclinedText, "送り直しません。答えは残っていないので、もう一度押すとその先へ進みます"},
     {kOpenLocalText, "ローカルのファイルを開きますか? (y/N) %s"},
     {kLocalRefusedText, "ネットのページからはローカルのファイルを開けません"},
     {kUserPromptText, "%s のユーザー名>"},

@@ -97,6 +97,7 @@ enum TabiroText : int {
   kFileNotSentText,      // %s why a file the user named cannot be sent, %s that file
   kNotRegularFileText,   // the why for a FIFO, a device or a socket
   kRepostText,
+  kRepostDeclinedText,  // Back to a POST refused, and no answer kept to show
   kOpenLocalText,  // %s: the URL; a link from a page of the network to this machine's files
   kLocalRefusedText,  // a refresh or a form of such a page that names one
   kUserPromptText,   // %s: the host that asks for a login without naming a realm

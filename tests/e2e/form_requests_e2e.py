@@ -3,7 +3,13 @@ logging server of our own on 127.0.0.1.
 
 - charsets: a form whose accept-charset (or page) names UTF-16, UTF-32 or
   UTF-7 sends UTF-8, as the HTML standard says: no byte-order mark, no
-  NULs, no UTF-7 runs, by GET and by POST."""
+  NULs, no UTF-7 runs, by GET and by POST;
+- Back to a form's answer: a login form posted to its own URL shows its
+  answer again, never the form the GET of that URL got; y sends the POST
+  again and shows the new answer, n shows the answer kept; a POST
+  answered by 303 is the GET it led to, and Back asks nothing; a POST
+  that got no answer (the server was down) says so on n, and the next
+  Back goes past it instead of asking again."""
 import os
 import shutil
 import sys
@@ -11,7 +17,7 @@ import tempfile
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from servers import Servers  # noqa: E402
+from servers import Servers, free_port  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
 from checks import check, step, finish  # noqa: E402
 
@@ -105,10 +111,106 @@ def charsets(t, web):
         check(ok, "%s (%s): UTF-8 sent: %r" % (route, accept, sent))
 
 
+REPOST = "\u518d\u9001\u4fe1"  # the question: send the form again?
+DECLINED = "\u9001\u308a\u76f4\u3057\u307e\u305b\u3093"  # not sent again: no answer kept
+
+
+def form_page(title, action):
+    return ("<html><body><p>%s</p><form action=\"%s\" method=post>"
+            "Password: <input name=pw value=wrong> <input type=submit value=Send></form>"
+            "</body></html>" % (title, action))
+
+
+def login(h):
+    """The form by GET; by POST its own answer, numbered, as a login form
+    that posts to itself answers."""
+    record(h)
+    if h.command == "POST":
+        answer(h, "<html><body><p>WRONG PASSWORD %d</p></body></html>"
+               % len([r for r in requests_for("/login") if r[0] == "POST"]))
+    else:
+        answer(h, form_page("LOGIN FORM", "/login"))
+
+
+def signin(h):
+    record(h)
+    h.send_response(303)
+    h.send_header("Location", "/account")
+    h.send_header("Content-Length", "0")
+    h.end_headers()
+
+
+def count(method, path):
+    return len([r for r in requests_for(path) if r[0] == method and r[1] == path])
+
+
+def no_question(t, what):
+    screen = t.capture()
+    check(REPOST not in screen, "%s: nothing asked:\n%s" % (what, screen))
+
+
+def back_to_answers(t, web):
+    # Posted to its own URL: Back shows the answer, by the request.
+    go(t, web.url("/login"))
+    step(t, "login form", [], "LOGIN FORM")
+    form_field(t, 1)
+    step(t, "the answer", [], "WRONG PASSWORD 1")
+    go(t, web.url("/other"))
+    step(t, "another page", [], "OTHER PAGE")
+    screen = step(t, "back: asked", ["Left"], REPOST)
+    check("OTHER PAGE" in screen, "asked over the page on display:\n" + screen)
+    step(t, "y: the POST sent again", ["y"], "WRONG PASSWORD 2")
+    check(count("POST", "/login") == 2 and count("GET", "/login") == 1,
+          "y sent the POST again, and only that: %r" % requests_for("/login"))
+    step(t, "forward", ["Right"], "OTHER PAGE")
+    step(t, "back: asked again", ["Left"], REPOST)
+    t.send("Enter")
+    step(t, "n: the answer kept", [], "WRONG PASSWORD 2")
+    t.wait_idle()
+    check(count("POST", "/login") == 2, "n sent nothing: %r" % requests_for("/login"))
+    step(t, "back to the form, a GET", ["Left"], "LOGIN FORM")
+    no_question(t, "back to the form")
+    check(count("GET", "/login") == 1, "the form was kept: %r" % requests_for("/login"))
+
+    # Answered by 303: the GET it led to, asked for no more.
+    go(t, web.url("/signin-form"))
+    step(t, "sign-in form", [], "SIGN IN")
+    form_field(t, 1)
+    step(t, "after the redirect", [], "ACCOUNT PAGE")
+    go(t, web.url("/other"))
+    step(t, "another page", [], "OTHER PAGE")
+    step(t, "back to the account", ["Left"], "ACCOUNT PAGE")
+    no_question(t, "back to the account")
+    t.wait_idle()
+    check(count("POST", "/signin") == 1 and count("GET", "/account") == 1,
+          "Back sent nothing: %r" % (requests_for("/signin") + requests_for("/account")))
+    step(t, "back to the sign-in form", ["Left"], "SIGN IN")
+
+    # No answer came: n says so, and the next Back goes past the entry.
+    go(t, web.url("/down-form"))
+    step(t, "form of a server that is down", [], "DOWN FORM")
+    form_field(t, 1)
+    t.wait_idle()
+    go(t, web.url("/other"))
+    step(t, "another page", [], "OTHER PAGE")
+    step(t, "back: asked", ["Left"], REPOST)
+    t.send("Enter")
+    screen = step(t, "n: no answer kept, said", [], DECLINED)
+    check("OTHER PAGE" in screen, "the page stays:\n" + screen)
+    step(t, "back again: past it", ["Left"], "DOWN FORM")
+    no_question(t, "past the POST")
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-form-requests-e2e-")
     try:
-        routes = {"/got": got, "/start.html": page("<html><body><p>START</p></body></html>")}
+        down = "http://127.0.0.1:%d/down" % free_port()  # nothing listens there
+        routes = {"/got": got, "/start.html": page("<html><body><p>START</p></body></html>"),
+                  "/login": login, "/signin": signin,
+                  "/signin-form": page(form_page("SIGN IN", "/signin")),
+                  "/account": page("<html><body><p>ACCOUNT PAGE</p></body></html>"),
+                  "/down-form": page(form_page("DOWN FORM", down)),
+                  "/other": page("<html><body><p>OTHER PAGE</p></body></html>")}
         for route, method, accept, page_charset in CHARSET_FORMS:
             routes[route] = page(charset_form(method, accept, page_charset))
         with Servers() as s, Tmux() as t:
@@ -121,6 +223,7 @@ def main():
                     env)
             step(t, "first page", [], "START")
             charsets(t, web)
+            back_to_answers(t, web)
             t.send("q")
     finally:
         shutil.rmtree(root, ignore_errors=True)

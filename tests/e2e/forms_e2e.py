@@ -445,13 +445,15 @@ def scenario(t, web, progdir, work, root, tls_port, pin):
     posts = [s for s in requests_for("/login") if s[0] == "POST"]
     check(len(posts) == 1, "one POST: %r" % posts)
     step(t, "secret page", ["0", "Enter", "Enter"], "SECRET CONTENT")
-    # Back to the POST answer asks first; the default refuses.
+    # Back to the POST answer asks first; the default sends nothing and
+    # shows the answer kept from before.
     screen = step(t, "back to the POST answer", ["Left"], "\u518d\u9001\u4fe1")
     check("SECRET CONTENT" in screen, "the page stays under the repost question:\n" + screen)
     t.send("Enter")
-    step(t, "still on the secret page", [], "SECRET CONTENT")
+    step(t, "the kept answer", [], "WELCOME")
     check(len([s for s in requests_for("/login") if s[0] == "POST"]) == 1,
           "no POST sent again without a yes")
+    step(t, "forward to the secret page", ["Right"], "SECRET CONTENT")
     step(t, "back again", ["Left"], "\u518d\u9001\u4fe1")
     step(t, "sent again with y", ["y"], "WELCOME")
     check(len([s for s in requests_for("/login") if s[0] == "POST"]) == 2,

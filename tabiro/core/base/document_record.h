@@ -35,6 +35,9 @@ struct Document {
   // the default. Null: the document cannot be saved.
   const char* const* saveFormats;
   bool storable;  // made from a response; handed to the cache program
+  // A POST a redirect (301, 302, 303) turned into a GET: the page is the
+  // answer to a GET of url, as the fetch program's X-Real-Method says.
+  bool redirectedToGet;
   bool bodyCut;   // a fetch limit stopped the body: it is the part that came
   char bodyPath[kPathField];
   // HTML only, empty until prepared (content.h). A path stays empty when

@@ -52,6 +52,12 @@ PostBody* copyPostBody(const PostBody* post) {
   return copy;
 }
 
+bool samePost(const PostBody* a, const PostBody* b) {
+  if (!a || !b) return a == b;
+  return a->length == b->length && strcmp(a->type ? a->type : "", b->type ? b->type : "") == 0 &&
+         (a->length == 0 || memcmp(a->bytes, b->bytes, a->length) == 0);
+}
+
 void releasePostBody(PostBody* post) {
   if (post == nullptr) return;
   hostFree(post->type);

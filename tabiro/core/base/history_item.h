@@ -24,6 +24,7 @@ enum RetrievalFlag : unsigned {
   NoProxyCache = 0x0002,  // ask a proxy for a fresh copy
   NoHistory = 0x0100,     // the load is not recorded in the history
   FromHistory = 0x0200,   // Back or Forward: a page kept prepared is shown as it was
+  KeptOnly = 0x0400,      // with FromHistory: the kept page or nothing, never a fetch
 };
 
 // Copies both texts. Null for an empty or missing URL, or no memory.
@@ -34,4 +35,6 @@ HistoryItem* makePostItem(const char* url, const char* referrer, const PostBody*
 // A copy of post, or null for null or without memory.
 PostBody* copyPostBody(const PostBody* post);
 void releasePostBody(PostBody* post);  // null is fine
+// The same request body: both none (a GET), or the same type and bytes.
+bool samePost(const PostBody* a, const PostBody* b);
 void releaseHistoryItem(HistoryItem* item);  // null is fine

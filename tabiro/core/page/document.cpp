@@ -14,6 +14,7 @@
 #include "platform/memory.h"
 #include "platform/text_table.h"
 #include "platform/textstream.h"
+#include "protocol/netgrab_order.h"
 #include "tabiro/core/page/document_types.h"
 #include "tabiro/core/page/form_data.h"
 #include "tabiro/core/page/page_title.h"
@@ -85,6 +86,8 @@ Document* responseDocument(const char* url, const char* bodyPath, FieldList* lis
   Document* doc = nullptr;
   if (url != nullptr) doc = makeDocument(url, findField(&list, "content-type"), bodyPath);
   if (doc) doc->saveName = offeredName(findField(&list, "content-disposition"));
+  const char* method = findField(&list, "x-real-method");  // kNetgrabRealMethod
+  if (doc && method) doc->redirectedToGet = strcasecmp(method, kNetgrabGet) == 0;
   freeFieldList(&list);
   return doc;
 }

@@ -1,5 +1,5 @@
 // The back cache: a small table of kept documents, looked up by a screen's history and
-// URL, the least recently left dropped first when a bound is passed.
+// request, the least recently left dropped first when a bound is passed.
 #include "tabiro/core/session/back_cache.h"
 
 #include <cstring>
@@ -28,9 +28,15 @@ bool sameDocument(const char* a, const char* b) {
   return n == documentPartLength(b) && memcmp(a, b, n) == 0;
 }
 
-bool inHistory(const HistoryRing* history, const char* url) {
+// Both name the same request: the same document by the same body.
+bool sameRequest(const KeptDocument& e, const char* url, const PostBody* post) {
+  return sameDocument(e.url, url) && samePost(e.post, post);
+}
+
+bool inHistory(const HistoryRing* history, const char* url, const PostBody* post) {
   for (int i = 0, n = historyCount(history); i < n; ++i)
-    if (sameDocument(historyEntry(history, i), url)) return true;
+    if (sameDocument(historyEntry(history, i), url) && samePost(historyEntryPost(history, i), post))
+      return true;
   return false;
 }
 
@@ -72,6 +78,7 @@ Document* removeEntry(int i) {
   Document* doc = e.document;
   c.bytes -= e.bytes;
   hostFree(e.url);
+  releasePostBody(e.post);
   c.kept[i] = c.kept[--c.count];
   c.kept[c.count] = KeptDocument{};
   return doc;
@@ -85,10 +92,10 @@ int oldestEntry() {
   return oldest;
 }
 
-int findEntry(const HistoryRing* history, const char* url) {
+int findEntry(const HistoryRing* history, const char* url, const PostBody* post) {
   const BackCache& c = cache();
   for (int i = 0; i < c.count; ++i)
-    if (c.kept[i].history == history && sameDocument(c.kept[i].url, url)) return i;
+    if (c.kept[i].history == history && sameRequest(c.kept[i], url, post)) return i;
   return -1;
 }
 
@@ -107,6 +114,7 @@ void closeBackCache(BackCache* c) {
   for (int i = 0; i < c->count; ++i) {
     releaseDocument(c->kept[i].document);
     hostFree(c->kept[i].url);
+    releasePostBody(c->kept[i].post);
   }
   *c = BackCache{};
 }
@@ -114,28 +122,33 @@ void closeBackCache(BackCache* c) {
 void keepDocument(const HistoryRing* history, const HistoryItem* item, Document* doc) {
   if (!doc) return;
   dropForgottenDocuments(history);
-  if (!item || item->post || !showsAgainAsItIs(doc) || !inHistory(history, item->url))
+  if (!item || !showsAgainAsItIs(doc) || !inHistory(history, item->url, item->post))
     return releaseDocument(doc);
-  int same = findEntry(history, item->url);
+  int same = findEntry(history, item->url, item->post);
   if (same >= 0) releaseDocument(removeEntry(same));
   KeptDocument entry{};
   char* url = noteFiles(doc, &entry) && entry.bytes <= kBackCacheBytes
                   ? hostStrndup(item->url, documentPartLength(item->url))
                   : nullptr;
-  if (!url) return releaseDocument(doc);
+  PostBody* post = url ? copyPostBody(item->post) : nullptr;
+  if (!url || (item->post && !post)) {
+    hostFree(url);
+    return releaseDocument(doc);
+  }
   makeRoom(entry.bytes);
   BackCache& c = cache();
   entry.history = history;
   entry.url = url;
+  entry.post = post;
   entry.document = doc;
   entry.leftAt = ++c.clock;
   c.kept[c.count++] = entry;
   c.bytes += entry.bytes;
 }
 
-Document* takeKeptDocument(const HistoryRing* history, const char* url) {
+Document* takeKeptDocument(const HistoryRing* history, const char* url, const PostBody* post) {
   if (!history || !url) return nullptr;
-  int i = findEntry(history, url);
+  int i = findEntry(history, url, post);
   if (i < 0) return nullptr;
   bool intact = filesAsKept(cache().kept[i]);
   Document* doc = removeEntry(i);
@@ -147,7 +160,7 @@ Document* takeKeptDocument(const HistoryRing* history, const char* url) {
 void dropForgottenDocuments(const HistoryRing* history) {
   BackCache& c = cache();
   for (int i = c.count - 1; i >= 0; --i)
-    if (c.kept[i].history == history && !inHistory(history, c.kept[i].url))
+    if (c.kept[i].history == history && !inHistory(history, c.kept[i].url, c.kept[i].post))
       releaseDocument(removeEntry(i));
 }
 

@@ -24,6 +24,7 @@ HistoryRing* newHistoryRing() {
   ring->start = 0;
   ring->end = 0;
   ring->current = kHistorySlots - 1;
+  ring->passed = -1;
   return ring;
 }
 
@@ -38,6 +39,7 @@ void historyPush(HistoryRing* ring, const char* url) {
   if (!ring || !url) return;
   char* copy = hostStrdup(url);
   if (!copy) return;
+  ring->passed = -1;
   ring->end = nextSlot(ring->current);  // cuts off what lay ahead
   hostFree(ring->slots[ring->end]);
   releasePostBody(ring->posts[ring->end]);
@@ -106,4 +108,37 @@ void historyPushPost(HistoryRing* ring, const char* url, const PostBody* post) {
 const PostBody* historyPost(const HistoryRing* ring) {
   if (!ring || ring->start == ring->end) return nullptr;
   return ring->posts[ring->current];
+}
+
+const PostBody* historyEntryPost(const HistoryRing* ring, int i) {
+  if (i < 0 || i >= historyCount(ring)) return nullptr;
+  return ring->posts[(ring->start + i) % kHistorySlots];
+}
+
+void historyReplaceCurrent(HistoryRing* ring, const char* url, const PostBody* post) {
+  if (!ring || !url || ring->start == ring->end) return;
+  char* copy = hostStrdup(url);
+  PostBody* body = copyPostBody(post);
+  if (!copy || (post && !body)) {
+    hostFree(copy);
+    releasePostBody(body);
+    return;
+  }
+  hostFree(ring->slots[ring->current]);
+  releasePostBody(ring->posts[ring->current]);
+  ring->slots[ring->current] = copy;
+  ring->posts[ring->current] = body;
+  ring->positions[ring->current] = ReadingPosition{};
+}
+
+void historyPassCurrent(HistoryRing* ring) {
+  if (ring && ring->start != ring->end) ring->passed = ring->current;
+}
+
+bool historyCurrentPassed(const HistoryRing* ring) {
+  return ring && ring->start != ring->end && ring->passed == ring->current;
+}
+
+void historyForgetPassed(HistoryRing* ring) {
+  if (ring) ring->passed = -1;
 }

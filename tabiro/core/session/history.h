@@ -24,9 +24,11 @@ struct HistoryRing {
   int16_t start;               // oldest entry
   int16_t end;                 // slot written next
   int16_t current;             // entry on display
+  int16_t passed;              // the slot Back and Forward step past once, or -1
 };
 
-// Every slot empty, start 0, end 0, current 15. Null when memory runs out.
+// Every slot empty, start 0, end 0, current 15, none passed. Null when
+// memory runs out.
 HistoryRing* newHistoryRing();
 // Frees every URL and the ring. Null is fine.
 void releaseHistoryRing(HistoryRing* ring);
@@ -59,5 +61,19 @@ const char* historyGoTo(HistoryRing* ring, int i);
 // body (none without memory), so going back to it can ask before sending
 // it again.
 void historyPushPost(HistoryRing* ring, const char* url, const PostBody* post);
-// The body of the entry now current, or null for one reached by GET.
+// The body of the entry now current, or null for one reached by GET; and
+// the same of entry i (from the oldest).
 const PostBody* historyPost(const HistoryRing* ring);
+const PostBody* historyEntryPost(const HistoryRing* ring, int i);
+// The entry now current becomes url, reached by post (copied; null for a
+// GET), with no reading position: a POST whose answer came to a GET after
+// a redirect is that GET. Nothing without memory or an entry.
+void historyReplaceCurrent(HistoryRing* ring, const char* url, const PostBody* post);
+
+// A POST entry the user would not send again, with no answer kept to show:
+// the next step of Back or Forward onto it goes past it. It is the entry
+// now current that is marked; the mark is for one step, and a push
+// forgets it.
+void historyPassCurrent(HistoryRing* ring);
+bool historyCurrentPassed(const HistoryRing* ring);
+void historyForgetPassed(HistoryRing* ring);

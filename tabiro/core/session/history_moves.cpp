@@ -20,28 +20,42 @@ bool repostAgreed(const PostBody* post) { return !post || askYesNo(tabiroText(kR
 
 // The history's entry now current (at url), shown as Back and Forward
 // show it: its page at the row it had when it was left. A page reached by
-// POST is asked for first; refused, entry `was` is current again.
+// POST is asked for first: yes sends it again and shows the new answer;
+// no shows the answer kept from before, or, with none kept, says so and
+// marks the entry for Back and Forward to go past. Entry `was` is current
+// again whenever no page came.
 void showEntry(Screen* screen, const char* url, int was) {
-  const PostBody* post = historyPost(screen->history);
-  if (!repostAgreed(post)) {
-    historyGoTo(screen->history, was);
-    return;
-  }
+  HistoryRing* ring = screen->history;
+  const PostBody* post = historyPost(ring);
   HistoryItem* item = makePostItem(url, nullptr, post);
+  unsigned flags = NoHistory | FromHistory;
+  bool declined = post && !askYesNo(tabiroText(kRepostText));
+  if (post) flags |= declined ? KeptOnly : BypassCache;
   // A page that did not come (its fetch stopped) leaves the entry shown
   // the current one.
-  if (!item || !loadItemAt(screen, item, NoHistory | FromHistory, historyPosition(screen->history)))
-    historyGoTo(screen->history, was);
+  bool shown = item && loadItemAt(screen, item, flags, historyPosition(ring));
   releaseHistoryItem(item);
+  if (shown) return;
+  if (declined) {
+    historyPassCurrent(ring);
+    showBottomNote(tabiroText(kRepostDeclinedText));
+  }
+  historyGoTo(ring, was);
 }
 
 // Back and Forward. At either end the bottom line says there is nowhere
-// to go.
+// to go; a POST entry just declined is gone past.
 void goToEntry(Screen* screen, const char* (*step)(HistoryRing*), TabiroText atTheEnd) {
   keepReadingPosition(screen);
-  int was = historyCurrentIndex(screen->history);
-  const char* url = step(screen->history);
-  if (!url) return showBottomNote(tabiroText(atTheEnd));
+  HistoryRing* ring = screen->history;
+  int was = historyCurrentIndex(ring);
+  const char* url = step(ring);
+  if (url && historyCurrentPassed(ring)) url = step(ring);
+  historyForgetPassed(ring);
+  if (!url) {
+    historyGoTo(ring, was);
+    return showBottomNote(tabiroText(atTheEnd));
+  }
   showEntry(screen, url, was);
 }
 

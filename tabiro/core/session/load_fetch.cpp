@@ -26,9 +26,12 @@ HistoryItem* fetchedItem(const HistoryItem* wanted) {
 }
 
 Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned flags) {
-  if (flags & BypassCache) releaseDocument(takeKeptDocument(screen->history, fetched->url));
-  Document* kept = (flags & FromHistory) ? takeKeptDocument(screen->history, fetched->url) : nullptr;
-  return kept ? kept : retrieveItem(fetched, flags);
+  const HistoryRing* history = screen->history;
+  if (flags & BypassCache) releaseDocument(takeKeptDocument(history, fetched->url, fetched->post));
+  Document* kept =
+      (flags & FromHistory) ? takeKeptDocument(history, fetched->url, fetched->post) : nullptr;
+  if (kept || (flags & KeptOnly)) return kept;
+  return retrieveItem(fetched, flags);
 }
 
 void writeGotoLine(const char* url) {

@@ -12,8 +12,10 @@ void lowerScheme(char* url);
 // The item as it is fetched: the fragment is never sent, nor part of the
 // cache key. Null without memory.
 HistoryItem* fetchedItem(const HistoryItem* wanted);
-// Back and Forward (FromHistory) show a kept page as it was; a reload
-// (BypassCache) drops the kept copy and fetches; any other load fetches.
+// Back and Forward (FromHistory) show a kept page as it was, the one kept
+// for the same request (URL and POST body); a reload (BypassCache) drops
+// the kept copy and fetches; any other load fetches. KeptOnly: null when
+// nothing is kept.
 Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned flags);
 // The line "goto URL" on standard output before a fetch, as the old
 // program wrote it, the URL's control bytes made visible.

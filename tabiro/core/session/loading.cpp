@@ -10,6 +10,7 @@
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/page/fixed_pages.h"
+#include "tabiro/core/session/history.h"
 #include "tabiro/core/session/load_fetch.h"
 #include "tabiro/core/session/load_notes.h"
 #include "tabiro/core/session/reach_question.h"
@@ -57,6 +58,19 @@ void showLoaded(Screen* screen, HistoryItem* copy, Document* doc, unsigned flags
   if (!(flags & NoHistory)) followRefresh(screen);
 }
 
+// The request the page answers: a POST a redirect turned into a GET is
+// that GET of the URL the answer came from, like any other, so Back never
+// asks to send it again and Reload fetches it. An entry already in the
+// history (Back, Forward, Reload) becomes that GET too.
+HistoryItem* answeredRequest(Screen* screen, HistoryItem* copy, const Document* doc, unsigned flags) {
+  if (!copy->post || !doc->redirectedToGet) return copy;
+  HistoryItem* get = makeHistoryItem(doc->url, copy->referrer);
+  if (!get) return copy;
+  releaseHistoryItem(copy);
+  if (flags & NoHistory) historyReplaceCurrent(screen->history, get->url, nullptr);
+  return get;
+}
+
 }  // namespace
 
 void showMadeDocument(Screen* screen, const char* url, Document* doc) {
@@ -84,7 +98,7 @@ bool loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   const char* hash = urlFragment(copy->url);
   // A reload always fetches; a fragment or a kept row of the page on
   // display only moves the view.
-  if (!(flags & BypassCache) && (hash || at) && namesPageShown(screen, copy->url)) {
+  if (!(flags & BypassCache) && (hash || at) && namesPageShown(screen, copy->url, copy->post)) {
     moveWithinPage(screen, copy, flags, at);
     return true;
   }
@@ -98,6 +112,11 @@ bool loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
   suspendDisplay();
   Document* doc = documentFor(screen, fetched, flags);
   releaseHistoryItem(fetched);
+  if (!doc) {  // KeptOnly, and nothing kept
+    releaseHistoryItem(copy);
+    resumeDisplay();
+    return false;
+  }
   // A fetch the user stopped leaves the page as it was, without an entry;
   // a new screen stays empty, for its opener to close.
   if (isFetchStopped(doc) && (screen->document || screenCount() > 1)) {
@@ -106,6 +125,7 @@ bool loadItemAt(Screen* screen, const HistoryItem* item, unsigned flags, const R
     noteFetchStopped();
     return false;
   }
+  copy = answeredRequest(screen, copy, doc, flags);
   showLoaded(screen, copy, doc, flags, at);
   return true;
 }

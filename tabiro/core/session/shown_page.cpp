@@ -66,9 +66,10 @@ void keepReadingPosition(Screen* screen) {
   if (readingPosition(screen, &at)) historyKeepPosition(screen->history, at);
 }
 
-bool namesPageShown(const Screen* screen, const char* url) {
+bool namesPageShown(const Screen* screen, const char* url, const PostBody* post) {
   const Document* doc = screen->document;
   if (!doc || !screen->view || (doc->kind != kHtmlDocument && doc->kind != kTextDocument)) return false;
+  if (!samePost(screen->item ? screen->item->post : nullptr, post)) return false;
   const char* hash = urlFragment(url);
   size_t length = hash ? size_t(hash - url) : strlen(url);
   auto same = [&](const char* other) {

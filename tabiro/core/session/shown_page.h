@@ -6,6 +6,7 @@
 
 struct Document;
 struct HistoryItem;
+struct PostBody;
 struct ReadingPosition;
 struct Screen;
 
@@ -14,9 +15,11 @@ struct Screen;
 bool readingPosition(const Screen* screen, ReadingPosition* out);
 // The page being left keeps where the reader was, for Back and Forward.
 void keepReadingPosition(Screen* screen);
-// The URL names the page on display (its fragment aside), as loaded or as
-// the server answered after a redirect.
-bool namesPageShown(const Screen* screen, const char* url);
+// The request names the page on display: the URL (its fragment aside),
+// as loaded or as the server answered after a redirect, by the same body
+// (post null: a GET), so the answer to a form posted to its own URL is no
+// page of the GET.
+bool namesPageShown(const Screen* screen, const char* url, const PostBody* post);
 // A move inside the page on display: no fetch, a history entry of its own
 // (unless the flags say none). wanted becomes the screen's item.
 void moveWithinPage(Screen* screen, HistoryItem* wanted, unsigned flags, const ReadingPosition* at);

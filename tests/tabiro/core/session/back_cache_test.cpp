@@ -52,17 +52,19 @@ class BackCacheTest : public ::testing::Test {
     }
     return doc;
   }
-  void keep(Screen* s, const std::string& url, Document* doc, bool post = false) {
-    char bytes[] = "a=1";
-    PostBody body{const_cast<char*>("application/x-www-form-urlencoded"), bytes, 3};
-    HistoryItem* item = makePostItem(url.c_str(), nullptr, post ? &body : nullptr);
+  // A form's body: bytes of the type, by default an urlencoded "a=1".
+  static PostBody post(const char* bytes = "a=1", const char* type = "application/x-www-form-urlencoded") {
+    return PostBody{const_cast<char*>(type), const_cast<char*>(bytes), strlen(bytes)};
+  }
+  void keep(Screen* s, const std::string& url, Document* doc, const PostBody* body = nullptr) {
+    HistoryItem* item = makePostItem(url.c_str(), nullptr, body);
     keepDocument(s->history, item, doc);
     releaseHistoryItem(item);
   }
   // Taken and put back at once: the document stays kept, as the most
   // recently left. Null when it was not kept.
   const Document* kept(Screen* s, const std::string& url) {
-    Document* doc = takeKeptDocument(s->history, url.c_str());
+    Document* doc = takeKeptDocument(s->history, url.c_str(), nullptr);
     if (doc) keep(s, url, doc);
     return doc;
   }
@@ -79,22 +81,27 @@ std::vector<std::string> urls(int first, int count) {
 
 TEST_F(BackCacheTest, KeepsWhatCanBeShownAgainAndReleasesTheRest) {
   Screen* s = screenWith({"http://h/a", "http://h/b#top", "http://h/c", "http://h/d", "http://h/e"});
+  const PostBody form = post();
+  historyPushPost(s->history, "http://h/p", &form);
   Document* unprepared = document("c", kHtmlDocument);
   unprepared->prepared = false;
   const struct {
     const char* what;
     const char* url;
     Document* doc;
-    bool post;
+    const PostBody* post;
     bool kept;
   } cases[] = {
-      {"a text", "http://h/a", document("a", kTextDocument), false, true},
-      {"a prepared page, its fragment aside", "http://h/b#top", document("b", kHtmlDocument), false,
+      {"a text", "http://h/a", document("a", kTextDocument), nullptr, true},
+      {"a prepared page, its fragment aside", "http://h/b#top", document("b", kHtmlDocument), nullptr,
        true},
-      {"a page never prepared", "http://h/c", unprepared, false, false},
-      {"the answer to a POST", "http://h/d", document("d", kTextDocument), true, false},
-      {"other data", "http://h/e", document("e", kOtherDocument), false, false},
-      {"a URL no entry holds", "http://h/gone", document("gone", kTextDocument), false, false},
+      {"a page never prepared", "http://h/c", unprepared, nullptr, false},
+      {"the answer to a POST its entry holds", "http://h/p", document("p", kTextDocument), &form, true},
+      {"a POST's answer where the entry is a GET", "http://h/d", document("d", kTextDocument), &form,
+       false},
+      {"a GET where the entry is a POST", "http://h/p", document("g", kTextDocument), nullptr, false},
+      {"other data", "http://h/e", document("e", kOtherDocument), nullptr, false},
+      {"a URL no entry holds", "http://h/gone", document("gone", kTextDocument), nullptr, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,11 +109,50 @@ TEST_F(BackCacheTest, KeepsWhatCanBeShownAgainAndReleasesTheRest) {
     keep(s, c.url, c.doc, c.post);
     for (const std::string& f : files) EXPECT_EQ(WorkArea::exists(area.work() + f), c.kept) << f;
   }
-  Document* taken = takeKeptDocument(s->history, "http://h/b");
+  Document* taken = takeKeptDocument(s->history, "http://h/b", nullptr);
   EXPECT_NE(taken, nullptr);
-  EXPECT_EQ(takeKeptDocument(s->history, "http://h/b"), nullptr);  // taken: the caller's now
+  EXPECT_EQ(takeKeptDocument(s->history, "http://h/b", nullptr), nullptr);  // taken: the caller's now
   releaseDocument(taken);
-  EXPECT_EQ(currentBackCache().count, 1);
+  EXPECT_EQ(currentBackCache().count, 2);
+}
+
+// A form posted to its own URL: the page of the GET, the answer to each
+// body and nothing for another body are kept apart, the request (URL and
+// body) the key.
+TEST_F(BackCacheTest, KeptByTheRequestNotTheUrlAlone) {
+  Screen* s = screenWith({"http://h/login"});
+  const PostBody wrong = post("pw=wrong"), right = post("pw=right");
+  historyPushPost(s->history, "http://h/login", &wrong);
+  historyPushPost(s->history, "http://h/login", &right);
+  historyPush(s->history, "http://h/other");
+  Document* form = document("form", kHtmlDocument);
+  Document* refused = document("refused", kHtmlDocument);
+  Document* welcome = document("welcome", kHtmlDocument);
+  keep(s, "http://h/login", form);
+  keep(s, "http://h/login", refused, &wrong);
+  keep(s, "http://h/login", welcome, &right);
+  EXPECT_EQ(currentBackCache().count, 3);
+  const PostBody other = post("pw=other"), otherType = post("pw=wrong", "text/plain"),
+                 longer = post("pw=wrongs");
+  const struct {
+    const char* what;
+    const PostBody* post;
+    const Document* taken;
+  } cases[] = {
+      {"another body", &other, nullptr},
+      {"the same bytes of another type", &otherType, nullptr},
+      {"a body that only starts the same", &longer, nullptr},
+      {"the first answer", &wrong, refused},
+      {"the second answer", &right, welcome},
+      {"the GET", nullptr, form},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document* doc = takeKeptDocument(s->history, "http://h/login", c.post);
+    EXPECT_EQ(doc, c.taken);
+    releaseDocument(doc);
+  }
+  EXPECT_EQ(currentBackCache().count, 0);
 }
 
 // A kept file gone or put in place of one (a link, a FIFO, another file)
@@ -142,7 +188,7 @@ TEST_F(BackCacheTest, AKeptFileGoneOrReplacedIsReleasedNotShown) {
     Document* doc = document("a", kHtmlDocument);
     keep(s, "http://h/a", doc);
     if (c.change) c.change(doc);
-    Document* taken = takeKeptDocument(s->history, "http://h/a");
+    Document* taken = takeKeptDocument(s->history, "http://h/a", nullptr);
     EXPECT_EQ(taken, c.change ? nullptr : doc);
     EXPECT_EQ(currentBackCache().count, 0);
     EXPECT_EQ(currentBackCache().bytes, 0u);
@@ -160,12 +206,12 @@ TEST_F(BackCacheTest, PageBoundDropsTheLeastRecentlyLeftWithItsFiles) {
   ASSERT_NE(kept(a, url(0)), nullptr);  // left again: now the most recent
   keep(b, url(101), document("101", kTextDocument));
   EXPECT_EQ(currentBackCache().count, kBackCachePages);
-  EXPECT_EQ(takeKeptDocument(a->history, url(1).c_str()), nullptr);
+  EXPECT_EQ(takeKeptDocument(a->history, url(1).c_str(), nullptr), nullptr);
   EXPECT_FALSE(WorkArea::exists(area.work() + "1.b"));
   EXPECT_FALSE(WorkArea::exists(area.work() + "1.0"));  // its rendering too
   EXPECT_NE(kept(a, url(0)), nullptr);
   EXPECT_NE(kept(a, url(2)), nullptr);
-  EXPECT_EQ(takeKeptDocument(b->history, url(0).c_str()), nullptr);  // each screen its own entries
+  EXPECT_EQ(takeKeptDocument(b->history, url(0).c_str(), nullptr), nullptr);  // each screen its own entries
 }
 
 TEST_F(BackCacheTest, ByteBoundCountsEveryFileAndRefusesAPageLargerThanIt) {

@@ -142,3 +142,50 @@ TEST(HistoryRing, PostEntriesKeepTheirBody) {
   EXPECT_EQ(historyPost(ring), nullptr);
   releaseHistoryRing(ring);
 }
+
+// A POST answered by a GET after a redirect: its entry becomes that GET,
+// its body and reading position gone, the entries around it as they were.
+TEST(HistoryRing, ReplacingTheCurrentEntryMakesItAGet) {
+  Ring r;
+  char bytes[] = "pw=1";
+  PostBody body{const_cast<char*>("application/x-www-form-urlencoded"), bytes, 4};
+  r.push("http://h/form");
+  historyPushPost(r.ring, "http://h/signin", &body);
+  historyKeepPosition(r.ring, ReadingPosition{40, 2, true});
+  r.push("http://h/next");
+  EXPECT_EQ(r.back(), "http://h/signin");
+  historyReplaceCurrent(r.ring, "http://h/account", nullptr);
+  EXPECT_EQ(r.entries(), "http://h/form *http://h/account http://h/next ");
+  EXPECT_EQ(historyPost(r.ring), nullptr);
+  EXPECT_EQ(historyPosition(r.ring), nullptr);
+  EXPECT_NE(historyEntryPost(r.ring, 1), &body);
+  historyReplaceCurrent(r.ring, "http://h/again", &body);
+  ASSERT_NE(historyEntryPost(r.ring, 1), nullptr);
+  EXPECT_EQ(std::string(historyEntryPost(r.ring, 1)->bytes, 4), "pw=1");
+  EXPECT_EQ(historyEntryPost(r.ring, 0), nullptr);
+  EXPECT_EQ(historyEntryPost(r.ring, 3), nullptr);  // past the entries
+  Ring empty;
+  historyReplaceCurrent(empty.ring, "http://h/x", nullptr);
+  EXPECT_EQ(empty.entries(), "");
+}
+
+// The entry marked passed is known while it is current, and a push
+// forgets the mark.
+TEST(HistoryRing, APassedEntryIsMarkedUntilForgottenOrAPush) {
+  Ring r;
+  for (int i = 0; i < 3; ++i) r.push(page(i));
+  EXPECT_FALSE(historyCurrentPassed(r.ring));
+  EXPECT_EQ(r.back(), page(1));
+  historyPassCurrent(r.ring);
+  EXPECT_TRUE(historyCurrentPassed(r.ring));
+  EXPECT_EQ(r.forward(), page(2));
+  EXPECT_FALSE(historyCurrentPassed(r.ring));  // another entry
+  EXPECT_EQ(r.back(), page(1));
+  EXPECT_TRUE(historyCurrentPassed(r.ring));
+  historyForgetPassed(r.ring);
+  EXPECT_FALSE(historyCurrentPassed(r.ring));
+  historyPassCurrent(r.ring);
+  r.push(page(9));  // forgets it
+  EXPECT_EQ(r.back(), page(1));
+  EXPECT_FALSE(historyCurrentPassed(r.ring));
+}

@@ -202,8 +202,8 @@ TEST_F(NavigationTest, ReadingPositionsAndFragments) {
 }
 
 // Back and Forward show the kept pages as they were, with no child run;
-// Reload fetches and the fresh page is the one kept after; the answer to
-// a POST is never kept, so going back to it fetches.
+// Reload fetches and the fresh page is the one kept after; going back to
+// the answer to a POST asks before it is sent again.
 TEST_F(NavigationTest, BackAndForwardShowKeptPagesWithoutAFetch) {
   const std::string text = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
   reply(text, "page A\n");
@@ -235,15 +235,121 @@ TEST_F(NavigationTest, BackAndForwardShowKeptPagesWithoutAFetch) {
   reply(text, "page C\n");
   loadUrl(s, "http://h/c", 0);
   fetched();
-  // Going back to it asks first: any key but y refuses, and nothing is sent.
+  // Going back to it asks first: any key but y sends nothing, and the
+  // answer kept from before is shown; y sends it again.
   scriptKey(key("RETURN"), 0x0D, 0);
   command(s, "LEFT");
   EXPECT_EQ(fetched(), "");
-  EXPECT_EQ(screenRow(0), "page C");
+  EXPECT_EQ(screenRow(0), "the answer");
+  command(s, "RIGHT");
   scriptText("y");
   command(s, "LEFT");
   EXPECT_EQ(fetched(), "http://h/form");
   EXPECT_EQ(screenRow(0), "page C");  // what the server gives now
+}
+
+// Back to a form's answer, the request (URL and body) its key: a form
+// posted to its own URL shows its answer, never the page of the GET; y
+// sends the POST again and shows the new answer, no shows the one kept,
+// or with none kept says so, and the next step goes past it; a POST a
+// redirect turned into a GET is that GET, asked for no more.
+TEST_F(NavigationTest, BackToAFormsAnswer) {
+  const std::string text = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+  char bytes[] = "pw=1";
+  PostBody body{const_cast<char*>("application/x-www-form-urlencoded"), bytes, 4};
+  auto post = [&](Screen* s, const char* url) {
+    HistoryItem* posted = makePostItem(url, nullptr, &body);
+    loadItem(s, posted, 0);
+    releaseHistoryItem(posted);
+  };
+  auto posted = [&] {  // the body the fetch program was given since the last look
+    std::string seen = WorkArea::read(area.root + "/post.seen");
+    unlink((area.root + "/post.seen").c_str());
+    return seen;
+  };
+  const std::string declined = "送り直しません。答えは残っていないので、もう一度押すとその先へ進みます";
+
+  // Posted to its own URL.
+  reply(text, "the form\n");
+  Screen* s = openScreenWithUrl("http://h/login", 0);
+  reply(text, "wrong password\n");
+  post(s, "http://h/login");
+  reply(text, "another page\n");
+  loadUrl(s, "http://h/other", 0);
+  fetched();
+  posted();
+  reply(text, "wrong password again\n");
+  scriptText("y");
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "http://h/login");
+  EXPECT_EQ(posted(), "pw=1");
+  EXPECT_EQ(screenRow(0), "wrong password again");
+  command(s, "RIGHT");
+  scriptKey(key("RETURN"), 0x0D, 0);
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "wrong password again");  // the answer kept, not the form
+  command(s, "LEFT");  // a GET: no question
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "the form");
+  EXPECT_EQ(history(s), "*http://h/login http://h/login http://h/other ");
+
+  // Answered by 303 to a GET: the entry is that GET.
+  reply(text + "X-Real-URI: http://h/account\r\nX-Real-Method: GET\r\n", "the account\n");
+  post(s, "http://h/signin");
+  EXPECT_EQ(history(s), "http://h/login *http://h/account ");
+  EXPECT_EQ(s->item->post, nullptr);
+  reply(text, "another page\n");
+  loadUrl(s, "http://h/other", 0);
+  fetched();
+  posted();
+  command(s, "LEFT");  // no question: with none scripted it would be refused
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "the account");
+  reply(text, "the account again\n");
+  command(s, "R");
+  EXPECT_EQ(fetched(), "http://h/account");
+  EXPECT_EQ(posted(), "");
+  EXPECT_EQ(screenRow(0), "the account again");
+
+  // A POST sent again and answered by 303 makes its entry that GET.
+  reply(text, "another page\n");
+  loadUrl(s, "http://h/other", 0);
+  reply(text, "second answer\n");
+  post(s, "http://h/vote");
+  reply(text, "another page\n");
+  loadUrl(s, "http://h/after", 0);
+  reply(text + "X-Real-URI: http://h/thanks\r\nX-Real-Method: GET\r\n", "thanks\n");
+  scriptText("y");
+  command(s, "LEFT");
+  EXPECT_EQ(screenRow(0), "thanks");
+  EXPECT_EQ(history(s), "http://h/login http://h/account http://h/other *http://h/thanks http://h/after ");
+  EXPECT_EQ(historyPost(s->history), nullptr);
+
+  // No answer kept (the fetch failed): said, and the next Back goes past.
+  reply("", "", "2");
+  post(s, "http://h/down");
+  reply(text, "last page\n");
+  loadUrl(s, "http://h/last", 0);
+  fetched();
+  posted();
+  scriptKey(key("RETURN"), 0x0D, 0);
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(screenRow(0), "last page");
+  EXPECT_EQ(screenRow(24), declined);
+  EXPECT_STREQ(s->item->url, "http://h/last");
+  command(s, "LEFT");
+  EXPECT_EQ(fetched(), "");
+  EXPECT_EQ(posted(), "");
+  EXPECT_EQ(screenRow(0), "thanks");
+  // Only once: coming back to it from the other side asks again.
+  scriptText("y");
+  reply(text, "up again\n");
+  command(s, "RIGHT");
+  EXPECT_EQ(fetched(), "http://h/down");
+  EXPECT_EQ(posted(), "pw=1");
+  EXPECT_EQ(screenRow(0), "up again");
 }
 
 // Reload keeps the referrer of the link that was followed; going back
