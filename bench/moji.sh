@@ -38,6 +38,10 @@ if [ -z "${MOJI:-}" ]; then
   MOJI=build-bench/bin/moji
 fi
 MOJI=$(cd "$(dirname "$MOJI")" && pwd)/$(basename "$MOJI")
+# The peers lay out every page whole: so does moji, its memory bound
+# (TABIRO_FREE_MEMORY, 1 GiB by default) raised past what the 100 MB page
+# takes unless one is given (bench/moji_bound.sh measures the bound).
+export TABIRO_FREE_MEMORY=${TABIRO_FREE_MEMORY:-$((16 << 30))}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The floor, built here: it is no part of the product.

@@ -5,9 +5,14 @@
 #include <bitset>
 #include <new>
 
+#include "companions/moji/memory_bound.h"
 #include "companions/moji/textcode.h"
 
 void Lines::add(std::string line) {
+  // Past its share of the bound the page ends here; a list about to grow
+  // needs its new block beside the old and room to grow once more.
+  if (walkMemoryShort()) return;
+  if (lines.size() == lines.capacity() && !walkMayGrow(lines.capacity() * 4 * sizeof(std::string))) return;
   if (blankOwed) lines.emplace_back();
   blankOwed = false;
   lines.push_back(std::move(line));

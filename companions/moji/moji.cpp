@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gumbo.h>
 #include <iconv.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,11 +21,13 @@
 
 #include "common/program_info.h"
 #include "companions/moji/marks.h"
+#include "companions/moji/memory_bound.h"
 #include "companions/moji/phases.h"
 #include "companions/moji/plain_text.h"
 #include "companions/moji/recode.h"
 #include "companions/moji/render.h"
 #include "companions/moji/sidefiles.h"
+#include "companions/moji/textcode.h"
 #include "platform/file.h"
 
 namespace {
@@ -115,6 +118,7 @@ struct Arena {
     uint32_t c = *headerOf(p);
     if (c == kOwn) {
       own.erase(headerOf(p));
+      memoryGiven(malloc_usable_size(headerOf(p)));
       return std::free(headerOf(p));
     }
     *static_cast<void**>(p) = classes[c].list;
@@ -123,6 +127,7 @@ struct Arena {
   void* takeOwn(size_t n) {
     void* block = nullptr;
     if (posix_memalign(&block, kPage, n + kHeader) != 0) return nullptr;
+    memoryTaken(malloc_usable_size(block));
     own.insert(block);
     *static_cast<uint32_t*>(block) = kOwn;
     return static_cast<char*>(block) + kHeader;
@@ -131,6 +136,7 @@ struct Arena {
     if (slabLeft == 0) {
       void* slab = nullptr;
       if (posix_memalign(&slab, kPage, kSlab) != 0) return nullptr;
+      memoryTaken(kSlab);
       slabs.push_back(slab);
       slabNext = static_cast<char*>(slab);
       slabLeft = kSlab;
@@ -142,13 +148,26 @@ struct Arena {
     return p;
   }
   ~Arena() {
+    memoryGiven(slabs.size() * kSlab);
     for (void* p : slabs) std::free(p);
-    for (void* p : own) std::free(p);
+    for (void* p : own) {
+      memoryGiven(malloc_usable_size(p));
+      std::free(p);
+    }
   }
 };
 
-void* arenaTake(void* arena, size_t n) { return static_cast<Arena*>(arena)->take(n); }
-void arenaGive(void* arena, void* p) { static_cast<Arena*>(arena)->give(p); }
+// The parser cannot take a refusal (nor an exception through its frames):
+// its blocks and the arena's own lists are counted, never refused. The
+// page was cut before parsing so that they fit.
+void* arenaTake(void* arena, size_t n) {
+  UnrefusedMemory unrefused;
+  return static_cast<Arena*>(arena)->take(n);
+}
+void arenaGive(void* arena, void* p) {
+  UnrefusedMemory unrefused;
+  static_cast<Arena*>(arena)->give(p);
+}
 
 // Takes the text piece by piece; 0, or -1 when it cannot.
 using TextSink = std::function<int(const char*, size_t)>;
@@ -196,7 +215,7 @@ struct TextOut {
 
 // The rendered lines of the page, the parse tree and everything it
 // points into already given up.
-int renderLines(const char* data, size_t len, std::string* owned, const MojiOptions& options,
+int renderLines(const char* data, size_t len, std::string* owned, bool partial, const MojiOptions& options,
                 std::vector<std::string>* lines, std::string* error, CharsetChoice* charsetOut,
                 SideTexts* side, const std::vector<FormEdit>* edits) {
   CharsetChoice cs = chooseCharset(data, len);
@@ -218,6 +237,13 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   std::vector<MarkAt> marks;
   placeMarks(utf8, &marked, &marks);
   std::string().swap(utf8);
+  size_t bound = mojiMemoryBound();
+  size_t besides = memoryHeld() > marked.capacity() ? memoryHeld() - marked.capacity() : 0;
+  if (size_t fit = fittingPageLength(marked, bound, besides); fit < marked.size()) {
+    marked.resize(fit);
+    marked.shrink_to_fit();
+    partial = true;
+  }
   phaseMark("marks");
   GumboOptions go = kGumboDefaultOptions;
   go.max_errors = 0;  // the error list costs gigabytes on misnested pages
@@ -247,17 +273,23 @@ int renderLines(const char* data, size_t len, std::string* owned, const MojiOpti
   ctx.forms = &forms;
   phaseMark("forms");
   std::vector<Anchor> anchors;
+  resetWalkMemory();
   renderPage(&ctx, out, lines, &anchors);
+  if (partial || walkMemoryShort()) {
+    lines->emplace_back();
+    lines->push_back(inLayoutCode(ctx.layout, pageCutNote(bound)));
+  }
   if (side && options.anchors) side->anchors = anchorLines(anchors, cs);
   phaseMark("render");
   return 0;
 }
 
-int convertInto(const char* data, size_t len, std::string* owned, const MojiOptions& options,
+// partial: the page was read in part.
+int convertInto(const char* data, size_t len, std::string* owned, bool partial, const MojiOptions& options,
                 const TextSink& sink, std::string* error, CharsetChoice* charsetOut, SideTexts* side,
                 const std::vector<FormEdit>* edits) {
   std::vector<std::string> lines;
-  if (renderLines(data, len, owned, options, &lines, error, charsetOut, side, edits) != 0) return -1;
+  if (renderLines(data, len, owned, partial, options, &lines, error, charsetOut, side, edits) != 0) return -1;
   TextOut out(sink);
   if (!out.open(options.output)) {
     *error = "no converter for the output code";
@@ -276,7 +308,7 @@ int convertPage(const char* data, size_t len, const MojiOptions& options, std::s
                 const std::vector<FormEdit>* edits) {
   text->clear();
   TextSink append = [text](const char* s, size_t n) { text->append(s, n); return 0; };
-  return convertInto(data, len, nullptr, options, append, error, charsetOut, side, edits);
+  return convertInto(data, len, nullptr, false, options, append, error, charsetOut, side, edits);
 }
 
 // ---- the program ---------------------------------------------------------
@@ -293,7 +325,9 @@ int fail(const std::string& what, const std::string& why) {
 // A larger page is refused with a message instead of ending killed.
 constexpr off_t kLargestPage = off_t{256} * 1024 * 1024;
 
-int readWhole(const std::string& path, std::string* data, std::string* why) {
+// Reads the file, or its first `most` bytes (*cut then says so).
+int readWhole(const std::string& path, std::string* data, std::string* why, size_t most = SIZE_MAX,
+              bool* cut = nullptr) {
   // A FIFO or a device is refused without waiting for a writer.
   int fd = hostOpenRegular(path.c_str());
   if (fd < 0) {
@@ -311,7 +345,9 @@ int readWhole(const std::string& path, std::string* data, std::string* why) {
     close(fd);
     return -1;
   }
-  data->resize(static_cast<size_t>(st.st_size));
+  size_t size = static_cast<size_t>(st.st_size);
+  if (cut) *cut = size > most;
+  data->resize(size > most ? most : size);
   size_t got = 0;
   while (got < data->size()) {
     ssize_t n = read(fd, data->data() + got, data->size() - got);
@@ -422,11 +458,13 @@ int run(const MojiOptions& o) {
     if (readWhole(o.edits, &data, &why) != 0) return fail(o.edits, why);
     if (parseEdits(data, &edits, &why) != 0) return fail(o.edits, why);
   }
-  if (readWhole(o.input, &data, &why) != 0) return fail(o.input, why);
+  bool partial = false;
+  if (readWhole(o.input, &data, &why, readablePageBytes(mojiMemoryBound()), &partial) != 0) return fail(o.input, why);
   phaseMark("read");
   CharsetChoice cs;
   TextSink sink = [&r](const char* s, size_t n) { return r.put(s, n); };
-  int rc = convertInto(data.data(), data.size(), &data, o, sink, &why, &cs, &side, o.edits.empty() ? nullptr : &edits);
+  int rc = convertInto(data.data(), data.size(), &data, partial, o, sink, &why, &cs, &side,
+                       o.edits.empty() ? nullptr : &edits);
   if (rc == -1) return fail(o.input, why);
   if (!o.quiet) std::fprintf(stderr, "moji: %s: %s (%s)\n", o.input.c_str(), cs.name.c_str(), cs.source);
   if (rc == -2) return fail(r.target, std::strerror(r.err ? r.err : EIO));
@@ -466,7 +504,9 @@ int runMoji(int argc, char** argv) {
   try {
     return o.text ? runPlainText(o) : run(o);
   } catch (const std::bad_alloc&) {
-    // The standard containers report lack of memory this way.
-    return fail(o.input, "out of memory");
+    // The standard containers report lack of memory this way, and the
+    // program's operator new past the bound.
+    return fail(o.input, "out of memory: more than the bound of " + boundText(mojiMemoryBound()) +
+                             " (TABIRO_FREE_MEMORY)");
   }
 }

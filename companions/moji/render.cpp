@@ -9,6 +9,7 @@
 
 #include "common/bytes.h"
 #include "common/strings.h"
+#include "companions/moji/memory_bound.h"
 #include "companions/moji/textcode.h"
 
 namespace {
@@ -692,7 +693,8 @@ void element(Walker& w, const GumboNode* n, int depth) {
 }  // namespace
 
 void Walker::node(const GumboNode* n, int depth) {
-  if (depth > kMaxWalkDepth) return;
+  // Past its share of the memory bound the walk shows what it has.
+  if (depth > kMaxWalkDepth || walkMemoryShort()) return;
   switch (n->type) {
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:

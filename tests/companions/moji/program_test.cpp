@@ -30,9 +30,10 @@ class Program : public ::testing::Test {
   void write(const std::string& name, const std::string& data) {
     std::ofstream(dir + "/" + name, std::ios::binary) << data;
   }
-  Outcome run(const std::string& args) {
+  // env: shell words in front of the command (NAME=value ...).
+  Outcome run(const std::string& args, const std::string& env = "") {
     std::string errFile = dir + "/stderr";
-    std::string cmd = std::string(TABIRO_BIN_DIR) + "/moji " + args + " 2>'" + errFile + "' >/dev/null";
+    std::string cmd = env + std::string(TABIRO_BIN_DIR) + "/moji " + args + " 2>'" + errFile + "' >/dev/null";
     int st = std::system(cmd.c_str());
     std::string err = readFile(errFile);
     unlink(errFile.c_str());
@@ -219,6 +220,47 @@ TEST_F(Program, RefreshLineCarriesTheExtractorsMark) {
   EXPECT_EQ(toUtf8(readFile(dir + "/__HTML__.TXT")), "TITLE : T\n\n[再読込 →] #0>http://h/d/next.htm\n\n#1>a\n");
   EXPECT_EQ(readFile(dir + "/__LINK__").substr(0, 22), "http //h/d/next.htm\r\nh");
   EXPECT_EQ(readFile(dir + "/__FORM__"), "refresh 0 url=http://h/d/next.htm\n");
+}
+
+// Under the memory bound (TABIRO_FREE_MEMORY, here its least, 16 MB) a
+// page of many cells, one of blank lines in a pre and a long text are
+// shown up to where they fit, with the note after them; without the
+// setting the same page of cells is shown whole.
+TEST_F(Program, PagesPastTheMemoryBoundShowTheirStartWithANote) {
+  std::string cells = "<table>", blank = "<pre>", words = "<p>";
+  for (int i = 0; i < 100000; ++i) cells += "<tr><td>x<td>y";
+  cells += "<tr><td>LAST<td>ROW</table>";
+  blank.append(3u << 20, '\n');
+  for (int i = 0; i < 600000; ++i) words += "word ";
+  words += "LAST";
+  write("cells.htm", cells);
+  write("blank.htm", blank + "</pre><p>AFTER");
+  write("words.htm", words);
+  const std::string note = "[ページが大きすぎるので、メモリの上限 (16 MB) に収まるここまでを表示しました]\n";
+  struct {
+    const char* what;
+    const char* memory;  // TABIRO_FREE_MEMORY, or null for none
+    const char* page;
+    const char* starts;  // how the rendering starts
+    bool cut;
+  } cases[] = {
+      {"many cells", "16777216", "cells.htm", "x ", true},
+      {"a setting below the least", "1000", "cells.htm", "x ", true},
+      {"blank lines in a pre", "16777216", "blank.htm", "", true},
+      {"a long text", "16777216", "words.htm", "word word", true},
+      {"many cells without the setting", nullptr, "cells.htm", "x ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string env = c.memory ? std::string("TABIRO_FREE_MEMORY=") + c.memory + " " : "env -u TABIRO_FREE_MEMORY ";
+    Outcome r = run("'/O0 /G3 /Q1' " + dir + "/" + c.page, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string text = toUtf8(readFile(dir + "/__HTML__.TXT"));
+    EXPECT_EQ(text.rfind(c.starts, 0), 0u) << text.substr(0, 80);
+    bool noted = text.size() >= note.size() && text.compare(text.size() - note.size(), note.size(), note) == 0;
+    EXPECT_EQ(noted, c.cut) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+    EXPECT_EQ(text.find("LAST") != std::string::npos || text.find("AFTER") != std::string::npos, !c.cut);
+  }
 }
 
 // With the real link extractor in front: a tag written in a title or a
