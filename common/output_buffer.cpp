@@ -31,8 +31,11 @@ bool writeBlock(OutputBuffer* out) {
   return true;
 }
 
-// Without a second block or a thread the buffer writes in place.
+// Without a second block or a thread the buffer writes in place. Asked
+// once, when the first block is full: a thread for less would cost more
+// than the write it saves.
 void startWriteBehind(OutputBuffer* out) {
+  out->writerTried = true;
   out->spare = static_cast<char*>(malloc(out->capacity));
   if (out->spare) out->writer = hostStartWriteBehind(out->handle);
   if (!out->writer) {
@@ -67,12 +70,11 @@ void appendToMemory(OutputBuffer* out, const void* bytes, size_t count) {
 }  // namespace
 
 int outputOpen(OutputBuffer* out, int handle, size_t capacity) {
-  *out = OutputBuffer{handle, nullptr, 0, 0, false, nullptr, nullptr};
+  *out = OutputBuffer{handle, nullptr, 0, 0, false, nullptr, nullptr, false};
   if (capacity == 0) return 0;
   out->data = static_cast<char*>(malloc(capacity));
   if (!out->data) return -1;
   out->capacity = capacity;
-  if (handle >= 0) startWriteBehind(out);
   return 0;
 }
 
@@ -83,6 +85,7 @@ void outputAppendSlow(OutputBuffer* out, const void* bytes, size_t count) {
     return;
   }
   if (out->used + count > out->capacity) {
+    if (!out->writerTried) startWriteBehind(out);
     if (!writeBlock(out)) return;
     out->used = 0;
   }
@@ -108,5 +111,5 @@ void outputRelease(OutputBuffer* out) {
   if (hostStopWriteBehind(out->writer) != 0) out->failed = true;
   free(out->data);
   free(out->spare);
-  *out = OutputBuffer{-1, nullptr, 0, 0, out->failed, nullptr, nullptr};
+  *out = OutputBuffer{-1, nullptr, 0, 0, out->failed, nullptr, nullptr, false};
 }

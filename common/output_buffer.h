@@ -1,7 +1,9 @@
 // Buffered byte output for the marked page and the link list: small pieces
 // gather in one block and leave in large writes; a piece larger than the
-// block goes straight to the file. A file buffer has a second block and a
-// writer thread when it can: one block is written while the other fills.
+// block goes straight to the file. A file buffer that fills its block takes
+// a second block and a writer thread when it can: one block is written
+// while the other fills. An output that fits one block (a small page's)
+// starts no thread.
 // A buffer without a file keeps everything in memory (tests, fuzzing).
 #pragma once
 #include <cstddef>
@@ -17,6 +19,7 @@ struct OutputBuffer {
   bool failed;      // a write or an allocation failed; later output is lost
   char* spare;      // the block being written behind, or null
   WriteBehind* writer;  // null: writes happen in place
+  bool writerTried;     // the first full block asked for the thread
 };
 
 // 0, or -1 when the block cannot be had. handle -1 makes a memory buffer.

@@ -16,8 +16,8 @@
 
 namespace {
 
-// The buffer's two ways to the file: a writer thread, or writes in place
-// when none could be started.
+// The buffer's two ways to the file once its first block is full: a
+// writer thread, or writes in place when none could be started.
 struct WriteMode {
   const char* name;
   int failWriterAt;
@@ -45,15 +45,17 @@ TEST(OutputBuffer, PiecesArriveInOrderAcrossFlushes) {
   OutputBuffer out;
   hostFailWriteBehindAt(mode.failWriterAt);
   ASSERT_EQ(outputOpen(&out, fd, 8), 0);
-  hostFailWriteBehindAt(0);
-  EXPECT_EQ(out.writer != nullptr, mode.failWriterAt == 0);
   // Sizes around the 8-byte block: fill, overflow, exactly one block, larger.
   const char* pieces[] = {"abc", "defgh", "ij", "klmnopqr", "s", "tuvwxyz0123456789", "", "!"};
   std::string expected;
   for (const char* p : pieces) {
     outputText(&out, p);
     expected += p;
+    // What fits the first block starts no thread.
+    if (expected.size() <= 8) EXPECT_EQ(out.writer, nullptr) << expected;
   }
+  hostFailWriteBehindAt(0);
+  EXPECT_EQ(out.writer != nullptr, mode.failWriterAt == 0);
   EXPECT_EQ(outputFlush(&out), 0);
   EXPECT_EQ(fileText(path.c_str()), expected);
   // Output after a flush follows it.
@@ -72,17 +74,18 @@ TEST(OutputBuffer, FailedWriteIsReported) {
   for (const WriteMode& mode : kModes) {
     SCOPED_TRACE(mode.name);
     OutputBuffer out;
-    hostFailWriteBehindAt(mode.failWriterAt);
     ASSERT_EQ(outputOpen(&out, fd, 16), 0);
-    hostFailWriteBehindAt(0);
     outputText(&out, "short");
     EXPECT_EQ(outputFlush(&out), -1);
     outputRelease(&out);
     // A failure in a block handed over earlier reaches the flush too.
+    hostFailWriteBehindAt(mode.failWriterAt);
     ASSERT_EQ(outputOpen(&out, fd, 4), 0);
-    outputText(&out, "abcd");
-    outputText(&out, "efgh");
-    outputText(&out, "i");
+    outputText(&out, "ab");
+    outputText(&out, "cd");
+    outputText(&out, "e");  // the full block leaves
+    hostFailWriteBehindAt(0);
+    EXPECT_EQ(out.writer != nullptr, mode.failWriterAt == 0);
     EXPECT_EQ(outputFlush(&out), -1);
     outputRelease(&out);
   }
@@ -90,14 +93,18 @@ TEST(OutputBuffer, FailedWriteIsReported) {
 }
 
 // A page scanned to files through small blocks, so that many blocks are
-// handed over: both ways give the bytes of a scan kept in memory.
+// handed over: every way gives the bytes of a scan kept in memory. The
+// marked page fills its block first, so the first thread asked for is
+// its own.
 TEST(OutputBuffer, ScannedPageIsTheSameEitherWay) {
+  constexpr WriteMode kScanModes[] = {
+      {"write-behind", 0}, {"the page in place", 1}, {"the links in place", 2}};
   std::string html;
   for (int i = 0; i < 200; ++i)
     html += "<p>text " + std::to_string(i) + " <a href=\"../x/" + std::to_string(i) +
             ".html#f\">\x1b$Bhoge\x1b(B</a><img src=i.png>\r\n";
   ScanResult memory = scanText(html, "http://h/d/e/");
-  for (const WriteMode& mode : kModes) {
+  for (const WriteMode& mode : kScanModes) {
     SCOPED_TRACE(mode.name);
     ScratchDir dir("tagsift_out");
     ASSERT_FALSE(dir.path.empty());
@@ -105,17 +112,18 @@ TEST(OutputBuffer, ScannedPageIsTheSameEitherWay) {
     int pageFd = open(pagePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int linkFd = open(linkPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     OutputBuffer page, links;
-    hostFailWriteBehindAt(mode.failWriterAt ? 1 : 0);
     ASSERT_EQ(outputOpen(&page, pageFd, 64), 0);
-    hostFailWriteBehindAt(mode.failWriterAt ? 1 : 0);
     ASSERT_EQ(outputOpen(&links, linkFd, 64), 0);
-    hostFailWriteBehindAt(0);
+    hostFailWriteBehindAt(mode.failWriterAt);
     char base[] = "http://h/d/e/";
     BaseUrl baseUrl;
     initBaseUrl(&baseUrl);
     setBaseUrl(&baseUrl, base);
     std::string text = html + char(kEndMark);
     EXPECT_EQ(scanHtml(text.data(), html.size(), &baseUrl, &page, &links), memory.marks);
+    hostFailWriteBehindAt(0);
+    EXPECT_EQ(page.writer == nullptr, mode.failWriterAt == 1);
+    EXPECT_EQ(links.writer == nullptr, mode.failWriterAt == 2);
     EXPECT_EQ(outputFlush(&page), 0);
     EXPECT_EQ(outputFlush(&links), 0);
     outputRelease(&page);
