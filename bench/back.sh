@@ -2,8 +2,11 @@
 # Back against w3m's Back: each run opens page A from 127.0.0.1, goes to
 # page B by its typed URL, then presses Back and times the keypress to A's
 # marker on screen (tabiro: LEFT, w3m: B), in a tmux pane of 80 x 25 polled
-# with capture-pane. Runs alternate tabiro and w3m; medians with min-max
-# and the median of the pairs' ratios, per page size.
+# with capture-pane. Runs alternate tabiro, w3m and the harness's floor (a
+# key's round trip through tmux to a program that answers at once,
+# bench/floor_program.sh); medians with min-max, the figures above the
+# floor (each run less the floor's median), and the medians of the pairs'
+# ratios, raw and above the floor.
 #
 #   RUNS=7 bench/back.sh [SIZES]    SIZES: any of 100k 1m (default both)
 # Needs tmux, python3 and w3m (apt-get install w3m; for this bench only).
@@ -34,36 +37,9 @@ work = tempfile.mkdtemp(prefix="tabiro-backbench-")
 os.makedirs(os.path.join(work, "www"))
 httpd, port = benchlib.serve(os.path.join(work, "www"))
 
-class Pane:
-    def __init__(self, argv, env):
-        self.base = ["tmux", "-L", "backbench-%d" % os.getpid(), "-f", "/dev/null"]
-        full = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", **env)
-        for attempt in range(5):  # the last run's server may still be going away
-            if subprocess.run(self.base + ["new-session", "-d", "-x", "80", "-y", "25"] + argv,
-                              env=full, capture_output=True).returncode == 0:
-                return
-            subprocess.run(self.base + ["kill-server"], capture_output=True)
-            time.sleep(0.2)
-        raise SystemExit("bench: tmux would not start %s" % argv[0])
-    def shows(self, text):
-        return text in subprocess.run(self.base + ["capture-pane", "-p"], capture_output=True,
-                                      text=True).stdout
-    def wait(self, text, what):
-        start = time.monotonic()
-        while time.monotonic() - start < 60:
-            if self.shows(text):
-                return time.monotonic() - start
-            time.sleep(0.002)
-        raise SystemExit("bench: never showed %s" % what)
-    def keys(self, *keys, literal=False):
-        subprocess.run(self.base + ["send-keys"] + (["-l"] if literal else []) + list(keys),
-                       check=True)
-    def close(self):
-        subprocess.run(self.base + ["kill-server"], capture_output=True)
-
 def back_time(argv, env, url_b, go_keys, back_key):
     """Seconds from the Back key to page A's marker on screen."""
-    pane = Pane(argv, env)
+    pane = benchlib.Pane(argv, env, "backbench")
     try:
         pane.wait("BACK BENCH PAGE A", "page A")
         for k in go_keys:
@@ -73,13 +49,7 @@ def back_time(argv, env, url_b, go_keys, back_key):
         pane.keys("Enter")
         pane.wait("BACK BENCH PAGE B", "page B")
         time.sleep(0.2)  # settled
-        start = time.monotonic()
-        pane.keys(back_key)
-        while time.monotonic() - start < 60:
-            if pane.shows("BACK BENCH PAGE A"):
-                return time.monotonic() - start
-            time.sleep(0.002)
-        raise SystemExit("bench: Back never showed page A")
+        return pane.timed_key(back_key, "BACK BENCH PAGE A", "page A after Back")
     finally:
         pane.close()
 
@@ -102,13 +72,11 @@ def w3m(url_a, url_b):
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
-def spread(xs):
-    return "%.3f (%.3f-%.3f)" % (statistics.median(xs), min(xs), max(xs))
-
 try:
-    print("Back to the page before: keypress to its first screen, %d alternating runs" % RUNS)
-    print("seconds, median (min-max); ratio = median of tabiro/w3m pairs (80 x 25 tmux pane)")
-    print("%-6s %10s %24s %24s %8s" % ("page", "bytes", "tabiro", "w3m", "ratio"))
+    print("Back to the page before: keypress to its first screen, %d alternating runs of" % RUNS)
+    print("tabiro, w3m and the harness floor (a key's round trip through tmux to a program that")
+    print("answers at once); median (min-max), then each run less the floor's median; ratios are")
+    print("the medians of the tabiro/w3m pairs, raw and above the floor (80 x 25 tmux pane)")
     for name in sys.argv[1:]:
         limit = {"100k": 100000, "1m": 1000000}[name]
         for tag in "AB":
@@ -118,13 +86,19 @@ try:
         url_b = "http://127.0.0.1:%d/%s-B.html" % (port, name)
         tabiro(url_a, url_b)  # warm both once
         w3m(url_a, url_b)
-        ts, ws = [], []
+        ts, ws, fs = [], [], []
         for _ in range(RUNS):
             ts.append(tabiro(url_a, url_b))
             ws.append(w3m(url_a, url_b))
-        ratio = statistics.median(t / w for t, w in zip(ts, ws))
+            fs.append(benchlib.floor_run("backbench")[1])
         size = os.path.getsize(os.path.join(work, "www", "%s-A.html" % name))
-        print("%-6s %10d %24s %24s %7.2fx" % (name, size, spread(ts), spread(ws), ratio))
+        raw, net = benchlib.pair_ratio(ts, ws), benchlib.pair_ratio(ts, ws, fs)
+        print("%-5s %8d  tabiro %-24s w3m %-24s floor %s" % (
+            name, size, benchlib.spread(ts), benchlib.spread(ws), benchlib.spread(fs)))
+        print("%-5s %8s  above the floor: tabiro %-24s w3m %s" % (
+            "", "", benchlib.spread(benchlib.above(ts, fs)), benchlib.spread(benchlib.above(ws, fs))))
+        print("%-5s %8s  ratio tabiro/w3m: raw %.2fx, above the floor %s" % (
+            "", "", raw, "%.2fx" % net if net is not None else "-"))
 finally:
     httpd.shutdown()
     shutil.rmtree(work, ignore_errors=True)

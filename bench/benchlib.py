@@ -1,12 +1,16 @@
 """What the page benches share: a generated page of Japanese prose, links
 and tables, and a quiet HTTP server on 127.0.0.1 (the benches driven in
-tmux); the real pages of the Japanese Debian reference, marked as the link
-extractor marks them (the converter's benches)."""
+tmux); a tmux pane polled with capture-pane and the harness's own floor
+measured through it; the real pages of the Japanese Debian reference,
+marked as the link extractor marks them (the converter's benches)."""
 import http.server
 import os
 import random
 import re
+import statistics
+import subprocess
 import threading
+import time
 
 DEBIAN_REFERENCE = "/usr/share/debian-reference"
 
@@ -81,3 +85,86 @@ def real_page(limit, docs=DEBIAN_REFERENCE):
             if len(out) >= limit:
                 break
     return out
+
+
+class Pane:
+    """One tmux server with one 80 x 25 pane running argv, read with
+    capture-pane every couple of milliseconds."""
+
+    def __init__(self, argv, env, name="bench"):
+        self.base = ["tmux", "-L", "%s-%d" % (name, os.getpid()), "-f", "/dev/null"]
+        full = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", **env)
+        self.started = time.monotonic()
+        for attempt in range(5):  # the last run's server may still be going away
+            if subprocess.run(self.base + ["new-session", "-d", "-x", "80", "-y", "25"] + argv,
+                              env=full, capture_output=True).returncode == 0:
+                return
+            subprocess.run(self.base + ["kill-server"], capture_output=True)
+            time.sleep(0.2)
+            self.started = time.monotonic()
+        raise SystemExit("bench: tmux would not start %s" % argv[0])
+
+    def shows(self, text):
+        return text in subprocess.run(self.base + ["capture-pane", "-p"], capture_output=True,
+                                      text=True).stdout
+
+    def wait(self, text, what, since=None):
+        """Seconds from since (default: now) until text is on the screen."""
+        start = time.monotonic() if since is None else since
+        while time.monotonic() - start < 60:
+            if self.shows(text):
+                return time.monotonic() - start
+            time.sleep(0.002)
+        raise SystemExit("bench: never showed %s" % what)
+
+    def keys(self, *keys, literal=False):
+        subprocess.run(self.base + ["send-keys"] + (["-l"] if literal else []) + list(keys),
+                       check=True)
+
+    def timed_key(self, key, text, what):
+        """Seconds from sending key until text is on the screen."""
+        start = time.monotonic()
+        self.keys(key)
+        return self.wait(text, what, start)
+
+    def close(self):
+        subprocess.run(self.base + ["kill-server"], capture_output=True)
+
+
+FLOOR_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "floor_program.sh")
+
+
+def floor_run(name="bench"):
+    """The harness on a program that does nothing: (seconds from starting
+    the pane to its first text, seconds from a key to its answer). What a
+    bench times holds these as well; a figure above them is the program's."""
+    pane = Pane([FLOOR_PROGRAM, "FLOOR READY", "FLOOR KEY"], {}, name)
+    try:
+        start = pane.wait("FLOOR READY", "the floor program's first text", pane.started)
+        time.sleep(0.05)
+        key = pane.timed_key("x", "FLOOR KEY 1", "the floor program's answer")
+        return start, key
+    finally:
+        pane.close()
+
+
+def spread(xs, scale=1000.0, unit="ms"):
+    """ "median (min-max)" of xs, in unit (scale per second)."""
+    return "%.1f %s (%.1f-%.1f)" % (statistics.median(xs) * scale, unit, min(xs) * scale,
+                                     max(xs) * scale)
+
+
+def pair_ratio(ours, theirs, floor=None):
+    """The median of the per-round ratios ours/theirs; with floor (the
+    rounds' floor runs), each run less the floor's median first, the rounds
+    where theirs is not above it left out; None when no round is left."""
+    f = statistics.median(floor) if floor else 0.0
+    pairs = [(a - f) / (b - f) for a, b in zip(ours, theirs) if b - f > 0]
+    return statistics.median(pairs) if pairs else None
+
+
+def above(xs, floor):
+    """Each run less the median of the floor runs (one floor run a round
+    is noisy on a busy machine; its median is not)."""
+    f = statistics.median(floor)
+    return [x - f for x in xs]

@@ -1,7 +1,10 @@
-/* The floor of moji's bench: the HTML parser alone on the same page,
- * read whole, parsed with the parser's default options and freed, as a
- * program using only the parser would. Built by bench/moji.sh, not part
- * of the product. */
+/* The floor of moji's bench: the HTML parser alone on the same page, read
+ * whole and parsed as moji parses it: no error list (max_errors 0: on a
+ * misnested page the list costs more than the tree) and no teardown (the
+ * tree goes with the process, as moji's does), so what moji spends above
+ * this is its own work. moji's allocator for the tree is its own work too;
+ * here the parser allocates as it does by default. Built by bench/moji.sh,
+ * not part of the product. */
 #include <gumbo.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,9 +28,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   fclose(f);
-  GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, page, (size_t)size);
-  if (!out) return 1;
-  gumbo_destroy_output(&kGumboDefaultOptions, out);
-  free(page);
-  return 0;
+  GumboOptions options = kGumboDefaultOptions;
+  options.max_errors = 0;
+  GumboOutput* out = gumbo_parse_with_options(&options, page, (size_t)size);
+  return out && out->root ? 0 : 1;
 }

@@ -4,12 +4,16 @@
 # screen, and tabiro's peak memory (VmHWM) beside the file size. Both run
 # in the same tmux window of 80 x 25, read with capture-pane every few ms,
 # alternating run by run; medians with min-max and the ratio of the pairs.
-# tabiro's road includes copying the file into its work directory. Builds a
-# release tabiro in build-pager-rel; needs tmux and less (less -f: no
-# question about binary bytes).
+# tabiro's road includes copying the file into its work directory. A third
+# program, the harness's floor (bench/floor.sh), takes its turn each round:
+# its first screen and its answer to the key cost the tmux start and a key's
+# round trip, and the rows above the floor take them out. Builds a release
+# tabiro in build-pager-rel; needs tmux and less (less -f: no question about
+# binary bytes).
 #   SIZE_MB=100  RUNS=5  bench/pager.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/floor.sh
 size_mb=${SIZE_MB:-100}
 runs=${RUNS:-5}
 
@@ -53,7 +57,7 @@ wait_for() {
   for _ in $(seq 1 12000); do
     screen=$(tmux -L "$socket" capture-pane -p -t bench 2>/dev/null) || { echo "exited"; return; }
     if grep -q "$marker" <<<"$screen"; then
-      echo $(( ($(now) - start) / 1000000 ))
+      ms_since "$start"
       return
     fi
     sleep 0.005
@@ -94,9 +98,11 @@ pair_ratio() {
 
 : >"$work/tabiro.runs"
 : >"$work/less.runs"
-for _ in $(seq 1 "$runs"); do  # the two alternate run by run
+: >"$work/floor.runs"
+for _ in $(seq 1 "$runs"); do  # the three alternate run by run
   run_one G "$tabiro file://$text" >>"$work/tabiro.runs"
   run_one G "less -f $text" >>"$work/less.runs"
+  run_one G "$FLOOR_PROGRAM 'FIRST LINE' 'LAST LINE'" >>"$work/floor.runs"
 done
 
 echo "pager bench: $(( bytes / 1000000 )) MB Shift_JIS text, $runs alternating runs, 80x25 tmux"
@@ -109,5 +115,17 @@ done
 printf '%-8s %22s %22s %26s\n' ratio "$(pair_ratio "$work/tabiro.runs" "$work/less.runs" 1)" \
   "$(pair_ratio "$work/tabiro.runs" "$work/less.runs" 2)" \
   "$(pair_ratio "$work/tabiro.runs" "$work/less.runs" 3)"
+first_floor=$(floor_median "$work/floor.runs" 1)
+key_floor=$(floor_median "$work/floor.runs" 2)
+printf '%-8s %22s %22s\n' floor "$(cut -d' ' -f1 "$work/floor.runs" | spread)" \
+  "$(cut -d' ' -f2 "$work/floor.runs" | spread)"
+echo "above the floor (the tmux start for the first page, a key's round trip for Bottom):"
+for prog in tabiro less; do
+  printf '%-8s %22s %22s\n' "$prog" "$(above_floor "$work/$prog.runs" 1 "$first_floor")" \
+    "$(above_floor "$work/$prog.runs" 2 "$key_floor")"
+done
+printf '%-8s %22s %22s\n' ratio \
+  "$(ratio_above_floor "$work/tabiro.runs" "$work/less.runs" 1 "$first_floor")" \
+  "$(ratio_above_floor "$work/tabiro.runs" "$work/less.runs" 2 "$key_floor")"
 echo "file size: $(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MB;" \
   "targets: first page <= 100 ms, Bottom about one page drawn, peak independent of the file size"

@@ -5,11 +5,14 @@
 # "見つかりません" is on screen (read with capture-pane every few ms, so
 # the figure includes the screen's round trip). grep: the wall time of
 # "grep -c WORD FILE" on the file in the page cache. The two alternate run
-# by run, each run with a word of its own. Builds a release tabiro in
-# build-search-rel; needs tmux and grep.
+# by run, each run with a word of its own, and so does the harness's floor
+# (bench/floor.sh): a key's round trip through tmux to a program in a
+# second window that answers at once; tabiro's row above the floor takes it
+# out. Builds a release tabiro in build-search-rel; needs tmux and grep.
 #   SIZE_MB=100  RUNS=7  bench/search.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/floor.sh
 size_mb=${SIZE_MB:-100}
 runs=${RUNS:-7}
 
@@ -45,13 +48,14 @@ PY
 bytes=$(stat -c %s "$text")
 
 now() { date +%s%N; }
-screen() { tmux -L "$socket" capture-pane -p -t bench 2>/dev/null; }
+window=bench  # the window wait_for reads
+screen() { tmux -L "$socket" capture-pane -p -t "$window" 2>/dev/null; }
 # Waits until the window shows $1; prints the milliseconds since $2 (ns).
 wait_for() {
   local marker=$1 start=${2:-$(now)}
   for _ in $(seq 1 20000); do
     if screen | grep -q "$marker"; then
-      echo $(( ($(now) - start) / 1000000 ))
+      ms_since "$start"
       return
     fi
     sleep 0.003
@@ -63,10 +67,13 @@ wait_for() {
 tmux -L "$socket" -f /dev/null new-session -d -s bench -x 80 -y 25 \
   "exec env LANG=C.UTF-8 TMPDIR=$work TABIRO_AMBIGUOUS_WIDTH=2 $tabiro file://$text"
 wait_for "FIRST LINE" >/dev/null
+tmux -L "$socket" new-window -d -n floor "$FLOOR_PROGRAM 'FLOOR READY' 'FLOOR KEY'"
+window=floor wait_for "FLOOR READY" >/dev/null
 cat "$text" >/dev/null  # grep reads it from the page cache too
 
 : >"$work/tabiro.runs"
 : >"$work/grep.runs"
+: >"$work/floor.runs"
 for i in $(seq 1 "$runs"); do
   word="zebrafish$i"
   tmux -L "$socket" send-keys -t bench /
@@ -77,8 +84,11 @@ for i in $(seq 1 "$runs"); do
   wait_for "見つかりません: $word" "$t0" >>"$work/tabiro.runs"
   t0=$(now)
   count=$(grep -c "$word" "$text" || true)
-  echo $(( ($(now) - t0) / 1000000 )) >>"$work/grep.runs"
+  ms_since "$t0" >>"$work/grep.runs"
   [ "$count" = 0 ] || { echo "bench: grep found $word" >&2; exit 1; }
+  t0=$(now)
+  tmux -L "$socket" send-keys -t floor Enter
+  window=floor wait_for "FLOOR KEY $i\b" "$t0" >>"$work/floor.runs"
 done
 
 median() {
@@ -96,4 +106,9 @@ echo "median (min-max) ms; ratio = median of the tabiro/grep pairs"
 printf '%-22s %s\n' "tabiro / and RETURN" "$(median <"$work/tabiro.runs")"
 printf '%-22s %s\n' "grep -c" "$(median <"$work/grep.runs")"
 printf '%-22s %s\n' "ratio" "$(ratio)"
+floor=$(floor_median "$work/floor.runs")
+printf '%-22s %s\n' "floor (a key's trip)" "$(median <"$work/floor.runs")"
+printf '%-22s %s\n' "tabiro above the floor" "$(above_floor "$work/tabiro.runs" 1 "$floor")"
+printf '%-22s %s\n' "ratio above the floor" \
+  "$(ratio_above_floor "$work/tabiro.runs" "$work/grep.runs" 1 "$floor" 0)"
 echo "goal: within 2x of grep -c"

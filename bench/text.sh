@@ -6,11 +6,15 @@
 #  - a 100 MB UTF-8 text: moji's plain-text mode (/T) converting it to
 #    Shift_JIS against iconv -f UTF-8 -t CP932 of the same file (the floor),
 #    and tabiro's first page of it (the conversion included) against less.
-# Alternating run by run; medians with min-max and the median of the pair
-# ratios. Builds release programs in build-text-rel; needs tmux, less, iconv.
+# Alternating run by run, with the harness's floor (bench/floor.sh: the tmux
+# start and the polling for a first screen, on a program that shows its
+# first line at once) taking its turn too; medians with min-max and the
+# median of the pair ratios, and the first pages again above the floor.
+# Builds release programs in build-text-rel; needs tmux, less, iconv.
 #   SIZE_MB=100  RUNS=5  bench/text.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/floor.sh
 size_mb=${SIZE_MB:-100}
 runs=${RUNS:-5}
 
@@ -44,7 +48,6 @@ for name, code, end in (("sjis.txt", "cp932", "\r\n"), ("utf8.txt", "utf-8", "\n
 PY
 
 now() { date +%s%N; }
-ms_since() { echo $(( ($(now) - $1) / 1000000 )); }
 # Milliseconds from $1 (ns) until the window shows $2.
 wait_for() {
   local start=$1 marker=$2 screen
@@ -82,8 +85,9 @@ ratio() {  # median of the ratios of two files' lines
 
 mkdir -p "$work/conv"
 cp "$work/utf8.txt" "$work/conv/utf8.txt"
-for f in sjis_tabiro sjis_less utf8_moji utf8_iconv utf8_tabiro utf8_less; do : >"$work/$f"; done
+for f in sjis_tabiro sjis_less utf8_moji utf8_iconv utf8_tabiro utf8_less floor; do : >"$work/$f"; done
 for _ in $(seq 1 "$runs"); do
+  first_page "$FLOOR_PROGRAM 'FIRST LINE'" >>"$work/floor"
   first_page "$bin/tabiro file://$work/sjis.txt" >>"$work/sjis_tabiro"
   first_page "less -f $work/sjis.txt" >>"$work/sjis_less"
   convert_ms "$bin/moji" /T "$work/conv/utf8.txt" >>"$work/utf8_moji"
@@ -102,4 +106,13 @@ printf '%-44s %20s %20s %8s\n' "UTF-8 first page: tabiro / iconv alone" \
   "$(spread <"$work/utf8_tabiro")" "$(spread <"$work/utf8_iconv")" "$(ratio "$work/utf8_tabiro" "$work/utf8_iconv")"
 printf '%-44s %20s %20s %8s\n' "UTF-8 first page: tabiro / less" \
   "$(spread <"$work/utf8_tabiro")" "$(spread <"$work/utf8_less")" "$(ratio "$work/utf8_tabiro" "$work/utf8_less")"
+floor=$(floor_median "$work/floor")
+printf '%-44s %20s\n' "the harness's floor (tmux start, first screen)" "$(spread <"$work/floor")"
+echo "first pages above the floor (each run less the floor's median):"
+printf '%-44s %20s %20s %8s\n' "Shift_JIS first page: tabiro / less" \
+  "$(above_floor "$work/sjis_tabiro" 1 "$floor")" "$(above_floor "$work/sjis_less" 1 "$floor")" \
+  "$(ratio_above_floor "$work/sjis_tabiro" "$work/sjis_less" 1 "$floor")"
+printf '%-44s %20s %20s %8s\n' "UTF-8 first page: tabiro / less" \
+  "$(above_floor "$work/utf8_tabiro" 1 "$floor")" "$(above_floor "$work/utf8_less" 1 "$floor")" \
+  "$(ratio_above_floor "$work/utf8_tabiro" "$work/utf8_less" 1 "$floor")"
 echo "goals: Shift_JIS first page within 250 ms; UTF-8 conversion within 2x of iconv"
