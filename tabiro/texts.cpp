@@ -99,6 +99,7 @@ constexpr TextRow kTexts[] = {
     {kPageInfoUnknownText, "(不明)"},
     {kPageInfoFootText, "\r\n何かキーを押すとページに戻ります。"},
     {kBodyCutText, "取得の上限で途中までです。上限は設定315 (-m -r -T) で上げられます"},
+    {kFileCutShortText, "表示中にファイルが短くなりました。残った部分を表示します"},
     {kPreparationFailedText, "このページを表示できません。\r\n\r\n失敗した段階: %s\r\n%s\r\n\r\n受け取ったHTMLはそのまま保存できます。\r\n"},
     {kStepSiftOrderText, "リンク抽出の指示ファイルを書く"},
     {kStepSiftText, "リンク抽出 (%s)"},

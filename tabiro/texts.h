@@ -70,6 +70,7 @@ enum TabiroText : int {
   kPageInfoUnknownText,
   kPageInfoFootText,
   kBodyCutText,          // the bottom line over a page whose body a fetch limit cut
+  kFileCutShortText,     // the bottom line: the file shown was cut shorter meanwhile
   kCutSaveText,          // the save dialog of such a page
   kCacheNotLoadedNoteText,  // the bottom line: the cache program did not load
   kCacheStuckNoteText,      // the bottom line: the cache stopped answering

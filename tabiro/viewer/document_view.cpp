@@ -96,6 +96,20 @@ RowCursor placeShownAgain(DocumentView* v, bool laidOutAnew) {
   return restorePosition(&at);
 }
 
+// The text's file was cut shorter while shown (the user's own file,
+// edited meanwhile): the page drawn again from what is left, with a note.
+void showWhatIsLeft() {
+  if (!pager().pageShown || !trimToShrunkFile()) return;
+  const TextBuffer& t = textBuffer();
+  RowCursor c;
+  if (pager().top.line >= t.textEnd)
+    lastRow(&c);
+  else
+    c = rowNearOffset(size_t(pager().top.line - t.textStart));
+  drawPageFrom(&c);
+  showBottomNote(tabiroText(kFileCutShortText));
+}
+
 void showOwnText(DocumentView* v) {
   const Page& page = v->header.page;
   bool laidOutAnew = v->laidOutAnew;
@@ -116,6 +130,7 @@ void showOwnText(DocumentView* v) {
   else
     rowNumber(v->openRow, &c);
   drawPageFrom(&c);
+  showWhatIsLeft();
 }
 
 // The view's own text is on the screen now.
@@ -353,7 +368,7 @@ void documentViewKey(DocumentView* v, const KeyEvent* event) {
     pager().noteShown = false;
     clearBottomLine();
   }
-  if (runOwnCommand(v, command)) return;
+  if (runOwnCommand(v, command)) return showWhatIsLeft();
   bool digit = event->ch >= '0' && event->ch <= '9';
   // A digit with a binding gives its command; only a free one is a link number.
   if (v->header.type == kHtmlView && digit && command == kCmdNone) {

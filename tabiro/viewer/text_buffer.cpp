@@ -112,7 +112,7 @@ int loadOpenFile(int handle) {
 }  // namespace
 
 void openTextBuffer(TextBuffer* t) {
-  *t = TextBuffer{nullptr, 0, kEmptyText + 1, kEmptyText + 2, 0, 0, 24, kTextColumns};
+  *t = TextBuffer{nullptr, 0, kEmptyText + 1, kEmptyText + 2, 0, 0, 24, kTextColumns, -1};
 }
 
 void freeTextBlock(TextBuffer* t) {
@@ -120,8 +120,10 @@ void freeTextBlock(TextBuffer* t) {
     hostUnmapFileOnDemand(t->block + 1, t->viewLength, kKeptBytes - 1);
   else
     hostFree(t->block);
+  if (t->viewHandle >= 0) hostClose(t->viewHandle);
   t->block = nullptr;
   t->viewLength = 0;
+  t->viewHandle = -1;
 }
 
 const TextBuffer& textBuffer() { return text(); }
@@ -300,16 +302,42 @@ void releaseText() {
   clearScreen();
 }
 
+bool trimToShrunkFile() {
+  TextBuffer& t = text();
+  // Looked at after every move: a file cut inside the page last shown
+  // faults nowhere, its tail just reads as zeros.
+  hostTakeViewFault();
+  if (t.viewLength == 0 || t.viewHandle < 0) return false;
+  int64_t length = dosFileLength(t.viewHandle);
+  if (length < 0) return false;
+  size_t left = size_t(length);
+  if (left >= size_t(t.textEnd - t.textStart)) return false;
+  if (left == 0) {
+    useEmptyText();
+    return true;
+  }
+  // The text ends inside the view (left < viewLength), so its LF has room.
+  char* start = t.block + 1;
+  if (start[left - 1] != '\n') start[left++] = '\n';
+  t.textEnd = start + left;
+  return true;
+}
+
 int loadText(const char* path, bool noWrap) {
   TextBuffer& t = text();
   releaseText();
   int result = 1;
-  // Always a work file of the browser's own, kept maybe a while for Back:
-  // never read through a link or waited on as a FIFO.
+  // A work file of the browser's own or the user's file by its real path
+  // (a local page read where it lies): never read through a link or
+  // waited on as a FIFO.
   int handle = hostOpenOwnFile(path, kOpenRead);
   if (handle >= 0) {
     result = loadOpenFile(handle);
-    hostClose(handle);
+    // A view keeps its file open: its length is read anew if it shrinks.
+    if (t.viewLength)
+      t.viewHandle = handle;
+    else
+      hostClose(handle);
   }
   if (!t.block) useEmptyText();
   showFunctionKeyLine(false);

@@ -34,6 +34,7 @@ struct TextBuffer {
   uint8_t noWrap;         // non-zero: every line is one row
   int16_t rows;           // text rows on the screen
   int16_t columns;        // text columns of a row (kTextColumns on a console of 80)
+  int viewHandle;         // the file of a view, open while it lasts; else -1
 };
 
 struct RowCursor {
@@ -92,6 +93,11 @@ TextBuffer& currentTextBuffer();
 int loadText(const char* path, bool noWrap);
 // Frees the block; shows the function-key line and clears the screen.
 void releaseText();
+// When the file of a view is now shorter than the text (the user's file
+// cut while shown): the text made what is left of the file, ended by an
+// LF, and true; false when the text is as it was. The cursors the
+// caller holds may point past the new end.
+bool trimToShrunkFile();
 
 void firstRow(RowCursor* c);
 void lastRow(RowCursor* c);

@@ -67,6 +67,40 @@ TEST(FileMap, OnDemandViewHasAWritableByteBeforeAndZerosAfter) {
   }
 }
 
+// The user's file cut short while it is in view: the pages past its new
+// end read as zeros (a fault would stop the program), what is left reads
+// as it is, and the fault is told once.
+TEST(FileMap, AFileCutShortUnderItsViewReadsZerosPastItsEnd) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  struct Kind {
+    const char* name;
+    char* (*map)(int, size_t, size_t);
+    void (*unmap)(char*, size_t, size_t);
+  };
+  const Kind kinds[] = {{"filled", hostMapFile, hostUnmapFile},
+                        {"on demand", hostMapFileOnDemand, hostUnmapFileOnDemand}};
+  ScratchDir dir;
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const size_t length = 4 * page;
+    dir.write("f", std::string(length, 'y'));
+    int fd = open(dir.at("f").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    char* view = kind.map(fd, length, 1);
+    ASSERT_NE(view, nullptr);
+    hostTakeViewFault();
+    ASSERT_EQ(ftruncate(fd, off_t(page + 10)), 0);
+    close(fd);
+    EXPECT_EQ(view[page + 9], 'y');
+    EXPECT_EQ(view[3 * page], '\0');
+    EXPECT_TRUE(hostTakeViewFault());
+    EXPECT_FALSE(hostTakeViewFault());
+    view[2 * page] = '\n';  // written past the end too, as the pager's last LF is
+    EXPECT_EQ(view[2 * page], '\n');
+    kind.unmap(view, length, 1);
+  }
+}
+
 TEST(FileMap, WhatCannotBeMappedGivesNull) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

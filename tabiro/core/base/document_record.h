@@ -39,6 +39,9 @@ struct Document {
   // answer to a GET of url, as the fetch program's X-Real-Method says.
   bool redirectedToGet;
   bool bodyCut;   // a fetch limit stopped the body: it is the part that came
+  // The body is the user's own file (a local page read where it lies, by
+  // its real path): never removed, and it takes no room of the browser's.
+  bool bodyBorrowed;
   char bodyPath[kPathField];
   // HTML only, empty until prepared (content.h). A path stays empty when
   // its file could not be kept, so a release removes only files this

@@ -1,5 +1,6 @@
-// Local pages: a regular file copied and read as the body, a directory's
-// listing written as an HTML page, a saved response's body and header.
+// Local pages: a regular file read where it lies as the body, a
+// directory's listing written as an HTML page, a saved response's body and
+// header (copied: the cache program may drop its own).
 #include "tabiro/core/fetch/local_reading.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/limits.h"
+#include "platform/paths.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
 #include "tabiro/core/base/file_copy.h"
@@ -37,6 +39,20 @@ Document* readCopy(const char* url, const char* source, const char* header) {
   return doc ? doc : messageDocument(kMessageNoMemory);
 }
 
+// The user's file is the body itself, named by its real path (so the
+// pager and the back cache, which follow no link, find it): nothing is
+// copied, whatever its size. The file may change while it is shown; the
+// back cache sees that by its id, the pager by its length.
+Document* readInPlace(const char* url, const char* source) {
+  char real[kPathField];
+  if (hostRealPath(source, real, sizeof real) != 0 || !hostIsReadableRegular(real))
+    return messageDocument(kMessageFileNotFound);
+  Document* doc = readResponse(url, real, nullptr);
+  if (doc == nullptr) return messageDocument(kMessageNoMemory);
+  doc->bodyBorrowed = true;
+  doc->storable = false;  // read from disk every time: nothing to keep
+  return doc;
+}
 
 // The URL of a directory's listing: without query, ending with "/", so
 // that its relative links resolve inside the directory.
@@ -75,7 +91,7 @@ Document* readLocalFile(const char* url) {
   int failure = localFileName(url, local);
   if (failure) return messageDocument(failure);
   if (hostIsDirectory(local)) return readDirectory(url, local);
-  Document* doc = readCopy(url, local, nullptr);
+  Document* doc = readInPlace(url, local);
   typeLocalText(doc);
   return doc;
 }

@@ -1,5 +1,6 @@
 // Pages read from this machine: a local file or directory (file:) and a
-// saved response (ngres:), each copied to a work file first.
+// saved response (ngres:). A local file is read where it lies; a saved
+// response is copied to a work file first.
 #pragma once
 
 struct Document;

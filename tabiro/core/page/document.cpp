@@ -124,7 +124,8 @@ void releaseDocument(Document* doc) {
   }
   if (doc == nullptr || doc->kind == kMessageDocument) return;
   const char* paths[kDocumentFilesMax];
-  for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i) hostDelete(paths[i]);
+  for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i)
+    if (!(doc->bodyBorrowed && paths[i] == doc->bodyPath)) hostDelete(paths[i]);
   releaseFormSet(doc->forms);
   hostFree(doc->contentType);
   hostFree(doc->preparationFailure);

@@ -22,7 +22,9 @@ Document* readResponseFrom(const char* url, const char* bodyPath, TextStream* he
 void releaseDocument(Document* doc);
 // Every work file the document owns (the body and what its preparation
 // kept) into paths; their count. What release removes, the back cache
-// keeps and measures, so a new kind of file is named here once.
+// keeps and measures, so a new kind of file is named here once. A
+// borrowed body is among them (the back cache checks it is unchanged)
+// but release leaves it and the back cache counts no room for it.
 enum { kDocumentFilesMax = 8 };
 int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax]);
 // Valid until the next call. HTML pages are prepared first if needed.

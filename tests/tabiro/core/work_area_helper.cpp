@@ -137,7 +137,8 @@ void WorkArea::fakeSiftAndConverter() const {
 
 std::set<std::string> filesOf(const Document* doc) {
   std::set<std::string> names;
-  for (const char* path : {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
+  const char* body = doc->bodyBorrowed ? "" : doc->bodyPath;
+  for (const char* path : {body, doc->textRenderingPath, doc->linkListPath,
                            doc->fragmentListPath, doc->anchorsPath, doc->responsePath})
     if (path[0] != '\0') names.insert(baseName(path));
   return names;

@@ -50,5 +50,5 @@ class WorkArea {
   bool hadPath_ = false, hadComspec_ = false, hadDataHome_ = false;
 };
 
-// The work files a live document keeps.
+// The work files a live document keeps (a borrowed body is the user's).
 std::set<std::string> filesOf(const Document* doc);

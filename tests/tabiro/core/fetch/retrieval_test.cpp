@@ -382,19 +382,29 @@ TEST_F(RetrievalTest, NoDocumentFromTheResponseRemovesTheBody) {
   EXPECT_TRUE(noMemory);
 }
 
-TEST_F(RetrievalTest, LocalFileIsCopied) {
+// The user's file is the body, by its real path (through a link too):
+// nothing copied, nothing made in the work directory, and a release
+// leaves the file where it was.
+TEST_F(RetrievalTest, LocalFileIsReadWhereItLies) {
   std::string page = area.files() + "page.htm";
   WorkArea::write(page, "<p>local</p>");
-  std::string url = "file://" + page;
-  Document* doc = retrieve(url.c_str());
-  ASSERT_EQ(doc->kind, kHtmlDocument);
-  EXPECT_FALSE(fetched());
-  EXPECT_STREQ(doc->url, url.c_str());
-  EXPECT_EQ(WorkArea::read(doc->bodyPath), "<p>local</p>");
-  EXPECT_EQ(seen("comspec.args"), "/c\ncopy " + page + " " + doc->bodyPath + "\n");
-  releaseDocument(doc);
-  EXPECT_TRUE(WorkArea::exists(page));
-  EXPECT_TRUE(area.workFiles().empty());
+  std::string link = area.files() + "link.htm";
+  ASSERT_EQ(symlink(page.c_str(), link.c_str()), 0);
+  for (const std::string& named : {page, link}) {
+    SCOPED_TRACE(named);
+    std::string url = "file://" + named;
+    Document* doc = retrieve(url.c_str());
+    ASSERT_EQ(doc->kind, kHtmlDocument);
+    EXPECT_FALSE(fetched());
+    EXPECT_STREQ(doc->url, url.c_str());
+    EXPECT_TRUE(doc->bodyBorrowed);
+    EXPECT_FALSE(doc->storable);
+    EXPECT_EQ(std::string(doc->bodyPath), page);
+    EXPECT_EQ(seen("comspec.args"), "");
+    EXPECT_TRUE(area.workFiles().empty());
+    releaseDocument(doc);
+    EXPECT_EQ(WorkArea::read(page), "<p>local</p>");
+  }
 }
 
 // A long path, escapes, a query and a fragment: the file is still found.

@@ -197,6 +197,40 @@ TEST_F(BackCacheTest, AKeptFileGoneOrReplacedIsReleasedNotShown) {
   }
 }
 
+// A local text read where it lies: the user's file takes no room of the
+// cache (one larger than its bound is kept), is checked as a work file is
+// (edited or cut shorter since: shown anew) and stays when it is released.
+TEST_F(BackCacheTest, ABorrowedBodyIsCheckedButNeitherCountedNorRemoved) {
+  const std::string own = area.files() + "user.txt";
+  const struct {
+    const char* what;
+    std::function<void()> change;  // null: left as kept
+  } cases[] = {
+      {"left alone", nullptr},
+      {"edited", [&] { WorkArea::write(own, "edited by the user"); }},
+      {"cut shorter", [&] { ASSERT_EQ(truncate(own.c_str(), 5), 0); }},
+  };
+  Screen* s = screenWith({"file:///user.txt"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkArea::write(own, "");
+    ASSERT_EQ(truncate(own.c_str(), off_t(kBackCacheBytes + 1)), 0);
+    Document* doc = document("user", kTextDocument, 0);
+    unlink(doc->bodyPath);
+    snprintf(doc->bodyPath, sizeof doc->bodyPath, "%s", own.c_str());
+    doc->bodyBorrowed = true;
+    keep(s, "file:///user.txt", doc);
+    EXPECT_EQ(currentBackCache().count, 1);
+    EXPECT_EQ(currentBackCache().bytes, 0u);
+    if (c.change) c.change();
+    Document* taken = takeKeptDocument(s->history, "file:///user.txt");
+    EXPECT_EQ(taken, c.change ? nullptr : doc);
+    releaseDocument(taken);
+    EXPECT_TRUE(WorkArea::exists(own));
+    EXPECT_EQ(area.workFiles(), std::set<std::string>());
+  }
+}
+
 TEST_F(BackCacheTest, PageBoundDropsTheLeastRecentlyLeftWithItsFiles) {
   Screen* a = screenWith(urls(0, 15));
   Screen* b = screenWith(urls(100, 15));
