@@ -155,6 +155,10 @@ void hostClose(int handle) {
   if (handle >= 0) close(handle);
 }
 
+int hostLinkTo(const char* target, const char* path) {
+  return target && path && symlink(target, path) == 0 ? 0 : -1;
+}
+
 int hostRename(const char* from, const char* to) {
   if (!from || !to) return -1;
   return rename(from, to) == 0 ? 0 : -1;

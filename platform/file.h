@@ -16,6 +16,8 @@ int64_t hostSeek(int handle, int64_t offset, int whence);  // new position, -1
 void hostClose(int handle);
 int hostRename(const char* from, const char* to);  // 0 or -1
 int hostDelete(const char* path);                  // 0 or -1
+// A symbolic link at path naming target: 0, or -1 (path taken, no room).
+int hostLinkTo(const char* target, const char* path);
 bool hostFileExists(const char* path);             // any kind of entry
 bool hostIsDirectory(const char* path);
 bool hostIsRegularFile(const char* path);  // symbolic links followed

@@ -9,6 +9,7 @@
 #include "common/visible_text.h"
 #include "platform/bounded.h"
 #include "platform/limits.h"
+#include "platform/file.h"
 #include "platform/memory.h"
 #include "platform/text_code.h"
 #include "platform/textstream.h"
@@ -145,13 +146,19 @@ bool convertText(const Document* doc) {
     boundedAppend(options, sizeof options, " ");
     boundedAppend(options, sizeof options, code.words[i]);
   }
+  // The converter writes beside the text it reads: the user's own text is
+  // handed over by a link in the work directory, so its output lands
+  // there and nothing is copied.
   char body[kPathField];
-  boundedCopy(body, sizeof body, doc->bodyPath);
+  const char* link = doc->bodyBorrowed ? uniqueWorkPath() : nullptr;
+  if (doc->bodyBorrowed && (link == nullptr || hostLinkTo(doc->bodyPath, link) != 0)) return false;
+  boundedCopy(body, sizeof body, link ? link : doc->bodyPath);
   const char* name = converterProgram();
   char* argv[] = {const_cast<char*>(name), options, body, nullptr};
   ChildResult result{};
-  if (name == nullptr || hostRunChild(name, argv, &result) != 0) return false;
-  return result.termination == kChildNormal && result.status == 0;
+  bool ran = name != nullptr && hostRunChild(name, argv, &result) == 0;
+  if (link) hostDelete(body);
+  return ran && result.termination == kChildNormal && result.status == 0;
 }
 
 void notePreparationFailure(Document* doc, TabiroText step, const char* program,

@@ -72,9 +72,11 @@ void WorkArea::script(const std::string& name, const std::string& body) const {
   chmod((bin() + name).c_str(), 0755);
 }
 
-std::set<std::string> WorkArea::workFiles() const {
+std::set<std::string> WorkArea::workFiles() const { return listing(work()); }
+
+std::set<std::string> WorkArea::listing(const std::string& folder) {
   std::set<std::string> names;
-  DIR* dir = opendir(work().c_str());
+  DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return names;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;

@@ -31,6 +31,7 @@ class WorkArea {
   void script(const std::string& name, const std::string& body) const;
   // Names in the work directory.
   std::set<std::string> workFiles() const;
+  static std::set<std::string> listing(const std::string& folder);  // names in it
 
   // A fake fetch program that records its arguments, its order file and
   // its request header file under root, writes reply.head / reply.body

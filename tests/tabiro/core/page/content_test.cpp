@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file.h"
 #include "platform/memory.h"
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -346,6 +348,29 @@ TEST_F(TextDocumentTest, AnotherSetIsConvertedOnceAndSavedEitherWay) {
   EXPECT_EQ(WorkArea::read(txt), kSjis);
   EXPECT_EQ(area.workFiles(), filesOf(doc));
   releaseDocument(doc);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
+// A local text read where it lies: the converter reads the user's file
+// and writes its rendering into the work directory, never beside the file
+// (a folder of the user's, or one the browser cannot write).
+TEST_F(TextDocumentTest, ABorrowedTextIsConvertedIntoTheWorkDirectory) {
+  std::string folder = area.files() + "own";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::string own = folder + "/t.txt";
+  WorkArea::write(own, kEucJp);
+  Document* doc = text(kEucJp, "text/plain; charset=EUC-JP");
+  ASSERT_NE(doc, nullptr);
+  hostDelete(doc->bodyPath);
+  snprintf(doc->bodyPath, sizeof doc->bodyPath, "%s", own.c_str());
+  doc->bodyBorrowed = true;
+  const char* shown = readableText(doc);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(WorkArea::read(shown), kSjis);
+  EXPECT_EQ(area.workFiles(), filesOf(doc));  // the rendering, nothing else
+  EXPECT_EQ(area.listing(folder), std::set<std::string>{"t.txt"});
+  releaseDocument(doc);
+  EXPECT_EQ(WorkArea::read(own), kEucJp);
   EXPECT_TRUE(area.workFiles().empty());
 }
 
