@@ -223,7 +223,7 @@ TEST_F(BackCacheTest, ABorrowedBodyIsCheckedButNeitherCountedNorRemoved) {
     EXPECT_EQ(currentBackCache().count, 1);
     EXPECT_EQ(currentBackCache().bytes, 0u);
     if (c.change) c.change();
-    Document* taken = takeKeptDocument(s->history, "file:///user.txt");
+    Document* taken = takeKeptDocument(s->history, "file:///user.txt", nullptr);
     EXPECT_EQ(taken, c.change ? nullptr : doc);
     releaseDocument(taken);
     EXPECT_TRUE(WorkArea::exists(own));
