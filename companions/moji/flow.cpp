@@ -2,6 +2,7 @@
 // its characters (in Shift_JIS a byte is a column).
 #include "companions/moji/flow.h"
 
+#include <algorithm>
 #include <bitset>
 #include <new>
 
@@ -162,6 +163,7 @@ void Flow::startLine() {
   line.assign(lead - markerColumns, ' ');
   line += marker;
   columns = lead;
+  demand(lead);  // a marker wider than the line is cut with it
   textStart = line.size();
   segStart = 0;
   breakAt = -1;
@@ -226,6 +228,7 @@ void Flow::flushSpace(CharClass next) {
   if (pendingNewlineSpace && isWide(prev) && isWide(next)) return;
   if (!started || line.size() <= textStart || prev == CharClass::Space) return;
   // No room for the space: the line ends here, at the space itself.
+  demand(columns + 1);
   if (!measuring && columns + 1 > width) {
     emit();
     return startLine();
@@ -260,6 +263,7 @@ void Flow::put(const char* s, size_t n) {
       segStart = columns;
     }
     // The text carried down by a wrap may itself fill the line.
+    demand(columns + p.columns);
     while (!measuring && columns + p.columns > width && line.size() > textStart) wrap();
     if (out && !out->waiting.empty()) {
       for (std::string& name : out->waiting) lineAnchors.emplace_back(std::move(name), line.size());
@@ -308,6 +312,13 @@ void Flow::endLine() {
 void Flow::endBlockLine() {
   if (started || prefix.empty()) return endLine();
   pendingSpace = false;
+}
+
+void Flow::measureWaitingMarker() {
+  if (started || prefix.empty()) return;
+  size_t lead = std::max(indent, layoutColumns(layout, prefix));
+  if (lead > maxLine) maxLine = lead;
+  if (lead > maxWord) maxWord = lead;
 }
 
 void Flow::box(size_t minWidth, size_t maxWidth) {

@@ -75,6 +75,17 @@ struct Flow {
   // Measured widths (measuring mode): widest line, widest unbreakable run.
   size_t maxLine = 0, maxWord = 0;
   void box(size_t minWidth, size_t maxWidth);  // a nested block's widths
+  // The widths a marker waiting for its block's first line adds once it
+  // stands on a line of its own.
+  void measureWaitingMarker();
+
+  // The narrowest width at which every choice made so far that depends on
+  // the width (a wrap, a space at the edge, an indent capped, a rule cut)
+  // comes out as it did: laid out at least that wide, the lines are these.
+  size_t need = 0;
+  void demand(size_t columns) {
+    if (columns > need) need = columns;
+  }
 
  private:
   std::string line;

@@ -110,7 +110,12 @@ Walker::Walker(RenderContext* c, size_t width, bool measuring) : ctx(c) {
 void Walker::putText(const std::string& coded) { flow.put(coded.data(), coded.size()); }
 
 void Walker::mark(MarkKind kind, uint32_t number) {
-  if (flow.measuring ? !measuredMarks.insert(number).second : !ctx->ledger.take(number)) return;
+  if (dry) {
+    if (!dry->shown.insert(number).second) return;
+    dry->order.push_back(number);
+  } else if (!ctx->ledger.take(number)) {
+    return;
+  }
   putText(markText(kind, number));
   flow.glueNext();
 }
@@ -122,17 +127,18 @@ void Walker::elementMark(const GumboNode* n) {
   const MarkAt* m = markAtTag(*ctx->marks, static_cast<size_t>(off));
   if (!m) return;
   bool shown = (m->number < ctx->ledger.shown.size() && ctx->ledger.shown[m->number]) ||
-               (flow.measuring && measuredMarks.count(m->number));
+               (dry && dry->shown.count(m->number));
   if (!shown) mark(m->kind, m->number);
 }
 
 void Walker::block(bool blankAround) {
   flow.endBlockLine();
   bool itemStart = lines.lines.size() == itemTop;
-  if (blankAround && !flow.measuring && !itemStart) lines.blank();
+  if (blankAround && !itemStart) lines.blank();
 }
 
-size_t Walker::deeper(size_t by) const {
+size_t Walker::deeper(size_t by) {
+  if (by > 0) flow.demand(flow.indent + by + kMinTextColumns);
   size_t cap = flow.width > kMinTextColumns ? flow.width - kMinTextColumns : 0;
   return std::max(flow.indent, std::min(flow.indent + by, cap));
 }
@@ -146,7 +152,6 @@ void Walker::addLine(std::string line) {
 }
 
 void Walker::appendLines(const Lines& sub) {
-  if (flow.measuring) return;
   if (!flow.prefix.empty()) flow.endLine();
   size_t base = lines.nextRow();
   lines.settle(base);
@@ -156,7 +161,7 @@ void Walker::appendLines(const Lines& sub) {
 
 // Names read as the link extractor reads a fragment: references decoded.
 void Walker::anchors(const GumboNode* n) {
-  if (flow.measuring || n->type != GUMBO_NODE_ELEMENT) return;
+  if (n->type != GUMBO_NODE_ELEMENT) return;
   const char* idText = attr(n, "id");
   std::string id = idText ? idText : "";
   if (!id.empty()) lines.waiting.push_back(id);
@@ -261,7 +266,7 @@ void heading(Walker& w, const GumboNode* n, int depth) {
   w.children(n, depth);
   w.flow.endLine();
   GumboTag t = n->v.element.tag;
-  if (!w.flow.measuring && (t == GUMBO_TAG_H1 || t == GUMBO_TAG_H2) && w.lines.lines.size() > before) {
+  if ((t == GUMBO_TAG_H1 || t == GUMBO_TAG_H2) && w.lines.lines.size() > before) {
     size_t widest = 0;
     for (size_t i = before; i < w.lines.lines.size(); ++i) {
       size_t columns = layoutColumns(w.ctx->layout, w.lines.lines[i]);
@@ -271,7 +276,9 @@ void heading(Walker& w, const GumboNode* n, int depth) {
     // heading's width to the column. Never past the line.
     size_t room = roomLeft(w);
     size_t unit = w.ctx->layout.code == TextCode::kShiftJis ? 2 : 1;
-    size_t columns = std::min((widest + unit - 1) / unit * unit, room);
+    size_t rounded = (widest + unit - 1) / unit * unit;
+    w.flow.demand(w.flow.indent + rounded);
+    size_t columns = std::min(rounded, room);
     w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx, columns, t == GUMBO_TAG_H1));
   }
   w.block(true);
@@ -354,7 +361,11 @@ void pre(Walker& w, const GumboNode* n, int depth) {
 void hr(Walker& w) {
   w.flow.endLine();
   size_t room = roomLeft(w);
-  if (w.flow.measuring) return w.flow.box(2, 2);
+  // As wide as the line: a measured layout is never placed as it is.
+  if (w.flow.measuring) {
+    w.flow.demand(static_cast<size_t>(-1));
+    return w.flow.box(2, 2);
+  }
   w.addLine(std::string(w.flow.indent, ' ') + rule(*w.ctx, room, false));
 }
 
@@ -573,6 +584,7 @@ void textarea(Walker& w, const GumboNode* n) {
   // The box starts a line of its own when its first row would not fit
   // after the text before it.
   size_t need = utf8Columns(layout, first) + (c.number < 0 ? 0 : std::to_string(c.number).size() + 2);
+  if (w.flow.column() > w.flow.indent) w.flow.demand(w.flow.column() + 1 + need);
   if (w.flow.column() > w.flow.indent && w.flow.column() + 1 + need > w.flow.width) w.flow.endLine();
   controlNumber(w, c);
   w.text("[", 1);
@@ -583,6 +595,7 @@ void textarea(Walker& w, const GumboNode* n) {
   for (size_t i = 1; i < rows.size(); ++i) {
     w.flow.newline();
     std::string row = boxRow(layout, rows[i], columns);
+    if (start > w.flow.indent) w.flow.demand(start + utf8Columns(layout, row));
     if (start > w.flow.indent && start + utf8Columns(layout, row) <= w.flow.width) {
       std::string lead;
       for (size_t k = w.flow.indent; k < start; ++k) lead += kNoBreakSpace;
@@ -620,7 +633,11 @@ void heldMarkup(Walker& w, const GumboNode* n, int depth) {
   const char* savedSource = w.ctx->source;
   const std::vector<MarkAt>* savedMarks = w.ctx->marks;
   w.ctx->marks = nullptr;  // offsets there are of this text, not the page
+  // Its tables live as long as this parse: none is kept past it.
+  std::unordered_map<const GumboNode*, std::shared_ptr<TableLayout>> savedTables;
+  savedTables.swap(w.ctx->tables);
   w.children(out->root, depth);
+  w.ctx->tables.swap(savedTables);
   w.ctx->marks = savedMarks;
   w.ctx->source = savedSource;
   gumbo_destroy_output(&o, out);

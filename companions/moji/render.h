@@ -5,6 +5,7 @@
 #include <gumbo.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,8 +18,18 @@
 #include "companions/moji/nodes.h"
 #include "companions/moji/options.h"
 
+struct TableLayout;  // table.cpp: a table's grid and its cells' kept layouts
+
+// Marks a walk shows without taking them from the page's ledger: a table
+// cell laid out to be measured, whose marks are taken only when that
+// layout is placed.
+struct DryMarks {
+  std::unordered_set<uint32_t> shown;
+  std::vector<uint32_t> order;  // as they were shown
+};
+
 // What one page's walk shares: options, the marks and which were shown,
-// the measured widths of table cells.
+// the tables met inside cells with their cells' layouts.
 struct RenderContext {
   const MojiOptions* options = nullptr;
   LayoutCode layout;                     // the rendering's code and measure, from the options
@@ -27,7 +38,12 @@ struct RenderContext {
   const FormModel* forms = nullptr;      // the controls' numbers and values, the refresh
   std::string refreshTarget;             // the refresh's URL resolved, UTF-8
   MarkLedger ledger;
-  std::unordered_map<const void*, std::pair<size_t, size_t>> measured;
+  // A table inside a cell is placed each time its cell is laid out, and
+  // measured once: its grid and cells' layouts are kept here until the
+  // outermost table is drawn.
+  std::unordered_map<const GumboNode*, std::shared_ptr<TableLayout>> tables;
+  int cellDepth = 0;       // table cells being walked, outermost first
+  size_t cellWalks = 0;    // cells walked, for the tests and benches
 };
 
 // Walks a subtree into a flow. One walker per block area: the page, and
@@ -43,8 +59,10 @@ struct Walker {
   size_t itemTop = static_cast<size_t>(-1);
   std::vector<int> counters;  // ordered list numbers, innermost last
   std::unordered_set<const GumboNode*> skip;  // moved out of a table, shown in it
-  std::unordered_set<uint32_t> measuredMarks;  // marks counted while measuring
+  DryMarks* dry = nullptr;    // where its marks go; null: the page's ledger
 
+  // A measuring walker lays its content out as wide as it runs (the
+  // natural layout of a cell) and tracks the widths of what it lays out.
   Walker(RenderContext* c, size_t width, bool measuring);
   void node(const GumboNode* n, int depth);
   void children(const GumboNode* n, int depth);
@@ -56,14 +74,12 @@ struct Walker {
   void addLine(std::string line);             // a whole line (rules, tables)
   void appendLines(const Lines& sub);         // a laid-out block at indent, its anchors too
   void anchors(const GumboNode* n);           // the element's id and <a name>
-  size_t deeper(size_t by) const;             // the indent one level in, capped
+  size_t deeper(size_t by);                   // the indent one level in, capped
   void finish();
 };
 
 // Lays out a table element at the walker's indent.
 void renderTable(Walker& w, const GumboNode* table, int depth);
-// Widths of a table: (narrowest, natural).
-std::pair<size_t, size_t> measureTable(RenderContext* ctx, const GumboNode* table, int depth);
 
 // Turns the whole page into text lines (title line first when there is
 // one), with the rows of its anchors in page order. Returns 0.

@@ -3,6 +3,11 @@
 // page made to fit by wrapping its cells. Rules are JIS box drawing (two
 // columns each) or ASCII. Content the parser moved out of the table is put
 // back as a cell where it stood in the page, so marks keep their order.
+//
+// Each cell is laid out once to be measured, as wide as its lines run (its
+// natural layout), and that layout is kept: a cell whose column gives it
+// the width its layout needs is placed as it is, and only a cell that must
+// wrap narrower is laid out again.
 #include <algorithm>
 #include <cstring>
 
@@ -17,6 +22,12 @@ constexpr size_t kUnbounded = 1 << 20;
 
 enum class Align : unsigned char { Left, Center, Right };
 
+// A cell's lines as they stand in the table, before padding.
+struct CellText {
+  std::vector<std::string> lines;
+  std::vector<Anchor> anchors;  // rows index lines
+};
+
 struct Cell {
   std::vector<const GumboNode*> content;
   const GumboNode* element = nullptr;  // td or th; null for moved content
@@ -25,8 +36,11 @@ struct Cell {
   size_t minW = 0, maxW = 0;
   Align align = Align::Left;
   bool wholeRow = false;  // moved content between rows spans them all
-  std::vector<std::string> lines;
-  std::vector<Anchor> anchors;  // rows index lines
+  // The natural layout, placed as it is at any width of at least `need`
+  // once its marks are taken (they are not, while it is only measured).
+  CellText natural;
+  size_t need = 0;
+  std::vector<uint32_t> marks;
 };
 
 struct RowSpec {
@@ -40,6 +54,34 @@ struct Grid {
   int rows = 0, cols = 0;
   std::vector<const GumboNode*> captions;
 };
+
+}  // namespace
+
+// ---- widths ---------------------------------------------------------------
+
+namespace {
+
+struct Style {
+  bool ruled = true;
+  bool box = true;    // JIS box drawing, else ASCII
+  size_t bw = 2;      // columns a vertical rule takes
+  size_t boxColumns = 2;  // columns a box-drawing character takes (two in Shift_JIS)
+};
+
+}  // namespace
+
+// A table as built once: its grid and style, and once measured its cells'
+// natural layouts and its columns' narrowest and natural widths.
+struct TableLayout {
+  Grid g;
+  bool grid = false;  // false: shown cell by cell
+  Style s;
+  bool measured = false;
+  std::vector<size_t> mins, maxs;
+  std::pair<size_t, size_t> widths{1, 1};  // the table's narrowest and natural
+};
+
+namespace {
 
 bool isTag(const GumboNode* n, GumboTag t) { return n && n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == t; }
 
@@ -251,15 +293,6 @@ bool buildGrid(const GumboNode* table, Grid* g) {
   return placeCells(rows, g);
 }
 
-// ---- widths ---------------------------------------------------------------
-
-struct Style {
-  bool ruled = true;
-  bool box = true;    // JIS box drawing, else ASCII
-  size_t bw = 2;      // columns a vertical rule takes
-  size_t boxColumns = 2;  // columns a box-drawing character takes (two in Shift_JIS)
-};
-
 // Only a table with a border has rules: one without is a layout of
 // columns. A border its number does not read from (border alone, "", "yes")
 // is a border of one.
@@ -281,14 +314,6 @@ Style styleOf(const RenderContext* ctx, const GumboNode* table) {
 }
 
 size_t frame(const Style& s, int cols) { return s.ruled ? (cols + 1) * s.bw : (cols - 1) * s.bw; }
-
-void measureCell(RenderContext* ctx, Cell& c, int depth) {
-  Walker w(ctx, kUnbounded, true);
-  for (const GumboNode* n : c.content) w.node(n, depth + 1);
-  w.finish();
-  c.minW = std::max<size_t>(w.flow.maxWord, 1);
-  c.maxW = std::max(w.flow.maxLine, c.minW);
-}
 
 void spread(std::vector<size_t>& w, int from, int n, size_t need, size_t have) {
   if (need <= have) return;
@@ -359,6 +384,7 @@ struct Canvas {
   const Style& s;
   const LayoutCode& layout;
   const std::vector<size_t>& w;
+  const std::vector<const CellText*>& texts;  // by cell index
   std::vector<size_t> h;
   std::string pieces[16];
   std::string hseg;   // one unit of horizontal rule
@@ -376,9 +402,12 @@ struct Canvas {
   }
 
   // Line `index` of a cell, padded to its width and aligned.
-  std::string cellText(const Cell& c, size_t index) const {
+  std::string cellText(int cell, size_t index) const {
+    const Cell& c = g.cells[cell];
+    const std::vector<std::string>& lines = texts[cell]->lines;
     size_t cw = cellWidth(c, w, s);
-    std::string t = index < c.lines.size() ? c.lines[index] : "";
+    const std::string empty;
+    const std::string& t = index < lines.size() ? lines[index] : empty;
     size_t used = layoutColumns(layout, t);
     size_t pad = cw > used ? cw - used : 0;
     size_t left = c.align == Align::Center ? pad / 2 : c.align == Align::Right ? pad : 0;
@@ -401,7 +430,7 @@ struct Canvas {
       else if (c > 0) line += ' ';
       if (cell < 0) { line += blankSlot(c); ++c; continue; }
       const Cell& cc = g.cells[cell];
-      line += cellText(cc, linesAbove(cc, r) + k);
+      line += cellText(cell, linesAbove(cc, r) + k);
       c += cc.colspan;
     }
     if (s.ruled) line += pieces[12];
@@ -416,7 +445,7 @@ struct Canvas {
       int cell = id(b, c);
       if (b > 0 && b < g.rows && cell >= 0 && id(b - 1, c) == cell) {
         const Cell& cc = g.cells[cell];
-        line += cellText(cc, linesAbove(cc, b) - 1);
+        line += cellText(cell, linesAbove(cc, b) - 1);
         c += cc.colspan;
         continue;
       }
@@ -451,13 +480,17 @@ void setPieces(Canvas& cv) {
 void rowHeights(Canvas& cv) {
   const Grid& g = cv.g;
   cv.h.assign(g.rows, 1);
-  for (const Cell& c : g.cells)
-    if (c.rowspan == 1) cv.h[c.row] = std::max(cv.h[c.row], c.lines.size());
-  for (const Cell& c : g.cells) {
+  for (size_t i = 0; i < g.cells.size(); ++i) {
+    const Cell& c = g.cells[i];
+    if (c.rowspan == 1) cv.h[c.row] = std::max(cv.h[c.row], cv.texts[i]->lines.size());
+  }
+  for (size_t i = 0; i < g.cells.size(); ++i) {
+    const Cell& c = g.cells[i];
     if (c.rowspan <= 1) continue;
+    size_t lines = cv.texts[i]->lines.size();
     size_t have = (c.rowspan - 1) * (cv.s.ruled ? 1 : 0);
-    for (int i = 0; i < c.rowspan; ++i) have += cv.h[c.row + i];
-    if (c.lines.size() > have) cv.h[c.row + c.rowspan - 1] += c.lines.size() - have;
+    for (int r = 0; r < c.rowspan; ++r) have += cv.h[c.row + r];
+    if (lines > have) cv.h[c.row + c.rowspan - 1] += lines - have;
   }
 }
 
@@ -473,21 +506,83 @@ void cellAnchors(Walker& w, const Cell& c) {
   if (c.element) w.anchors(c.element);
 }
 
-void layoutCell(RenderContext* ctx, Cell& c, size_t width, int depth) {
-  Walker w(ctx, width, false);
+// Walks a cell's content into w, which is as wide as the cell.
+void walkCell(Walker& w, const Cell& c, int depth) {
+  ++w.ctx->cellDepth;
+  ++w.ctx->cellWalks;
   cellAnchors(w, c);
   for (const GumboNode* n : c.content) w.node(n, depth + 1);
   w.finish();
+  --w.ctx->cellDepth;
+}
+
+// The walked lines without the blank ones around them, each cut to the
+// width, with their anchors.
+CellText cellText(const RenderContext* ctx, Walker& w, size_t width) {
+  CellText t;
   std::vector<std::string>& l = w.lines.lines;
   w.lines.settle(l.size());
   size_t first = 0;
   while (first < l.size() && l[first].empty()) ++first;
   while (l.size() > first && l.back().empty()) l.pop_back();
-  c.lines.assign(l.begin() + first, l.end());
-  for (std::string& line : c.lines) fitLine(ctx->layout, &line, width);
-  size_t last = c.lines.empty() ? 0 : c.lines.size() - 1;
+  t.lines.assign(std::make_move_iterator(l.begin() + first), std::make_move_iterator(l.end()));
+  for (std::string& line : t.lines) fitLine(ctx->layout, &line, width);
+  size_t last = t.lines.empty() ? 0 : t.lines.size() - 1;
   for (Anchor& a : w.lines.anchors)
-    c.anchors.push_back(Anchor{std::move(a.name), std::min(a.row < first ? 0 : a.row - first, last)});
+    t.anchors.push_back(Anchor{std::move(a.name), std::min(a.row < first ? 0 : a.row - first, last)});
+  return t;
+}
+
+// The natural layout: the widths it takes, what it needs to be placed.
+void measureCell(RenderContext* ctx, Cell& c, int depth) {
+  DryMarks marks;
+  Walker w(ctx, kUnbounded, true);
+  w.dry = &marks;
+  walkCell(w, c, depth);
+  c.minW = std::max<size_t>(w.flow.maxWord, 1);
+  c.maxW = std::max(w.flow.maxLine, c.minW);
+  c.need = w.flow.need;
+  c.natural = cellText(ctx, w, kUnbounded);
+  c.marks = std::move(marks.order);
+}
+
+// The cell laid out again at its width; its marks go where the table's go.
+CellText layoutCell(RenderContext* ctx, const Cell& c, size_t width, int depth, DryMarks* dry) {
+  Walker w(ctx, width, false);
+  w.dry = dry;
+  walkCell(w, c, depth);
+  return cellText(ctx, w, width);
+}
+
+bool markShown(const Walker& w, uint32_t n) {
+  const std::vector<bool>& shown = w.ctx->ledger.shown;
+  return (n < shown.size() && shown[n]) || (w.dry && w.dry->shown.count(n));
+}
+
+// The natural layout stands for the cell if it is wide enough and none of
+// its marks has been shown since it was made; then they are shown here.
+bool naturalFits(Walker& w, const Cell& c, size_t width) {
+  if (c.need > width) return false;
+  for (uint32_t n : c.marks)
+    if (markShown(w, n)) return false;
+  for (uint32_t n : c.marks) {
+    if (!w.dry) w.ctx->ledger.take(n);
+    else if (w.dry->shown.insert(n).second) w.dry->order.push_back(n);
+  }
+  return true;
+}
+
+// The cell's lines at its width: the natural layout (moved out of the
+// table unless it is kept to be placed again), else a new layout in `own`.
+const CellText* placeCell(Walker& w, Cell& c, size_t width, int depth, bool keep, CellText* own) {
+  if (naturalFits(w, c, width)) {
+    if (keep) return &c.natural;
+    *own = std::move(c.natural);
+    return own;
+  }
+  if (!keep) std::vector<std::string>().swap(c.natural.lines);  // not placed: freed before the new layout
+  *own = layoutCell(w.ctx, c, width, depth, w.dry);
+  return own;
 }
 
 // The cells' anchors at their rows in the drawn table.
@@ -495,8 +590,9 @@ void placeAnchors(const Canvas& cv, Lines* drawn) {
   std::vector<size_t> top(cv.g.rows + 1, 0);
   size_t rule = cv.s.ruled ? 1 : 0;
   for (int r = 0; r < cv.g.rows; ++r) top[r + 1] = top[r] + rule + cv.h[r];
-  for (const Cell& c : cv.g.cells)
-    for (const Anchor& a : c.anchors) drawn->anchors.push_back(Anchor{a.name, top[c.row] + rule + a.row});
+  for (size_t i = 0; i < cv.g.cells.size(); ++i)
+    for (const Anchor& a : cv.texts[i]->anchors)
+      drawn->anchors.push_back(Anchor{a.name, top[cv.g.cells[i].row] + rule + a.row});
 }
 
 // A table that cannot be a grid: its cells one after the other.
@@ -519,55 +615,83 @@ void captions(Walker& w, const Grid& g, int depth) {
 
 bool singleCell(const Grid& g) { return g.cols == 1 && g.rows <= 1; }
 
-}  // namespace
-
-std::pair<size_t, size_t> measureTable(RenderContext* ctx, const GumboNode* table, int depth) {
-  auto it = ctx->measured.find(table);
-  if (it != ctx->measured.end()) return it->second;
-  Grid g;
-  std::pair<size_t, size_t> result{1, 1};
-  bool grid = buildGrid(table, &g);
-  for (Cell& c : g.cells) measureCell(ctx, c, depth);
-  if (grid) {
-    Style s = styleOf(ctx, table);
-    std::vector<size_t> mins, maxs;
-    columnBounds(g, s, &mins, &maxs);
-    size_t extra = singleCell(g) ? 0 : frame(s, g.cols);
-    result = {sum(mins) + extra, std::min(sum(maxs) + extra, kUnbounded)};
-  } else {
-    // Shown cell by cell: as wide as its widest cell.
-    for (const Cell& c : g.cells) result = {std::max(result.first, c.minW), std::max(result.second, c.maxW)};
+// The table met before, when it stands in a cell laid out again; else
+// built now, and kept if it stands in a cell.
+std::shared_ptr<TableLayout> tableLayout(RenderContext* ctx, const GumboNode* table) {
+  bool inCell = ctx->cellDepth > 0;
+  if (inCell) {
+    auto it = ctx->tables.find(table);
+    if (it != ctx->tables.end()) return it->second;
   }
-  ctx->measured.emplace(table, result);
-  return result;
+  auto t = std::make_shared<TableLayout>();
+  t->grid = buildGrid(table, &t->g);
+  t->s = styleOf(ctx, table);
+  if (inCell) ctx->tables.emplace(table, t);
+  return t;
 }
 
-void renderTable(Walker& w, const GumboNode* table, int depth) {
-  if (w.flow.measuring) {
-    w.flow.endLine();
-    auto m = measureTable(w.ctx, table, depth);
-    w.flow.box(m.first, m.second);
-    return;
+// Widths of a table: (narrowest, natural).
+std::pair<size_t, size_t> measureTable(RenderContext* ctx, TableLayout& t, int depth) {
+  if (t.measured) return t.widths;
+  t.measured = true;
+  for (Cell& c : t.g.cells) measureCell(ctx, c, depth);
+  if (t.grid) {
+    columnBounds(t.g, t.s, &t.mins, &t.maxs);
+    size_t extra = singleCell(t.g) ? 0 : frame(t.s, t.g.cols);
+    t.widths = {sum(t.mins) + extra, std::min(sum(t.maxs) + extra, kUnbounded)};
+  } else {
+    // Shown cell by cell: as wide as its widest cell.
+    for (const Cell& c : t.g.cells)
+      t.widths = {std::max(t.widths.first, c.minW), std::max(t.widths.second, c.maxW)};
   }
+  return t.widths;
+}
+
+// The table laid out at the walker's width.
+void placeTable(Walker& w, TableLayout& t, int depth, bool keep) {
   w.block(true);
-  Grid g;
-  bool grid = buildGrid(table, &g);
+  Grid& g = t.g;
   captions(w, g, depth);
-  if (!grid) return linear(w, g, depth);
-  Style s = styleOf(w.ctx, table);
-  if (singleCell(g)) return linear(w, g, depth);
-  for (Cell& c : g.cells) measureCell(w.ctx, c, depth);
-  std::vector<size_t> mins, maxs, widths;
-  columnBounds(g, s, &mins, &maxs);
+  if (!t.grid || singleCell(g)) return linear(w, g, depth);
+  const Style& s = t.s;
+  measureTable(w.ctx, t, depth);
+  std::vector<size_t> widths;
   size_t room = w.flow.width > w.flow.indent + frame(s, g.cols) ? w.flow.width - w.flow.indent - frame(s, g.cols) : 0;
-  if (!columnWidths(mins, maxs, room, s, &widths)) return linear(w, g, depth);
-  for (Cell& c : g.cells) layoutCell(w.ctx, c, cellWidth(c, widths, s), depth);
+  if (!columnWidths(t.mins, t.maxs, room, s, &widths)) return linear(w, g, depth);
+  // Any narrower and the columns come out otherwise.
+  w.flow.demand(w.flow.indent + frame(s, g.cols) + sum(widths));
+  std::vector<CellText> own(g.cells.size());
+  std::vector<const CellText*> texts(g.cells.size());
+  for (size_t i = 0; i < g.cells.size(); ++i)
+    texts[i] = placeCell(w, g.cells[i], cellWidth(g.cells[i], widths, s), depth, keep, &own[i]);
   Lines drawn;
-  Canvas cv{g, s, w.ctx->layout, widths, {}, {}, {}, 1, &drawn.lines};
+  Canvas cv{g, s, w.ctx->layout, widths, texts, {}, {}, {}, 1, &drawn.lines};
   setPieces(cv);
   rowHeights(cv);
   cv.draw();
   placeAnchors(cv, &drawn);
   w.appendLines(drawn);
   w.block(true);
+}
+
+}  // namespace
+
+void renderTable(Walker& w, const GumboNode* table, int depth) {
+  std::shared_ptr<TableLayout> t = tableLayout(w.ctx, table);
+  if (!w.flow.measuring) {
+    bool outermost = w.ctx->cellDepth == 0;
+    placeTable(w, *t, depth, !outermost);
+    if (outermost) w.ctx->tables.clear();
+    return;
+  }
+  // In a cell being measured: laid out as it will be placed there, but it
+  // counts for the cell's widths by its own measure, not its lines.
+  w.flow.endBlockLine();
+  w.flow.measureWaitingMarker();
+  size_t maxLine = w.flow.maxLine, maxWord = w.flow.maxWord;
+  std::pair<size_t, size_t> m = measureTable(w.ctx, *t, depth);
+  placeTable(w, *t, depth, true);
+  w.flow.maxLine = maxLine;
+  w.flow.maxWord = maxWord;
+  w.flow.box(m.first, m.second);
 }

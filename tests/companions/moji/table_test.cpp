@@ -1,11 +1,14 @@
 // Tables whose content the parser moved (misnested tags): every piece is
 // shown, and none is put where a later insert would push it out of its row.
-// Which tables are ruled: those with a border.
+// Which tables are ruled: those with a border. A cell's measured layout is
+// placed as it is only where a new layout would come out the same, and a
+// table that fits lays each cell out once.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "companions/moji/moji_check_helper.h"
+#include "companions/moji/render.h"
 
 namespace {
 
@@ -48,6 +51,59 @@ TEST(TableRules, OnlyATableWithABorderIsRuled) {
   // The columns of a plain table keep no blanks at their line's end.
   EXPECT_EQ(renderPage("<table><tr><td>long first</td><td>x</td></tr><tr><td>a</td><td>b</td></tr></table>", "/G0"),
             "long first x\na          b\n");
+}
+
+// Each cell is laid out once as wide as it runs; in a narrower column
+// that layout would differ (an indent capped, a rule as wide as the cell,
+// a table in it drawn narrower), so the cell is laid out again.
+TEST(TableCells, PlacedAsMeasuredOnlyWhereTheyComeOutAlike) {
+  struct { const char* name; std::string page; const char* text; } cases[] = {
+      // Its second row would keep the indent.
+      {"a list in a cell narrower than an indent allows",
+       "<table border=1><tr><td><ul><li>ab<br>cd</ul><td>a long text</table>",
+       "+----+-----------+\n|\xE3\x83\xBB" "ab|a long text|\n|cd  |           |\n+----+-----------+\n"},
+      {"a rule as wide as its cell", "<table border=1><tr><td>ab<hr>cd<td>x</table>",
+       "+--+-+\n|ab|x|\n|--| |\n|cd| |\n+--+-+\n"},
+      {"a table in a cell that must give way",
+       "<table border=1><tr><td><table border=1><tr><td>inner words here<td>and more</table>"
+       "<td>outer text long enough that the outer cell must give way</table>",
+       "+----------------+--------------------+\n"
+       "|+-------+-----+ |outer text long     |\n"
+       "||inner  |and  | |enough that the     |\n"
+       "||words  |more | |outer cell must give|\n"
+       "||here   |     | |way                 |\n"
+       "|+-------+-----+ |                    |\n"
+       "+----------------+--------------------+\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toUtf8(renderPage(c.page, "/G0 /W40")), c.text) << c.name;
+}
+
+size_t cellWalks(const std::string& page, size_t width) {
+  MojiOptions o;
+  o.width = width;
+  o.ruling = 0;
+  RenderContext ctx;
+  ctx.options = &o;
+  ctx.source = page.c_str();
+  GumboOutput* out = gumbo_parse(page.c_str());
+  std::vector<std::string> lines;
+  renderPage(&ctx, out, &lines);
+  gumbo_destroy_output(&kGumboDefaultOptions, out);
+  return ctx.cellWalks;
+}
+
+TEST(TableCells, AreLaidOutOnceWhereTheyFit) {
+  const std::string two = "<table border=1><tr><td>a<td>b<tr><td>c<td>";
+  const std::string inner = "<table border=1><tr><td>p<td>q</table>";
+  struct { const char* name; std::string page; size_t width, walks; } cases[] = {
+      {"a table that fits", two + "d</table>", 79, 4},
+      {"one cell wraps", two + "a few words to wrap</table>", 20, 5},
+      {"a table in a cell", "<table border=1><tr><td>x<td>" + inner + "</table>", 79, 4},
+      // The outer cell is laid out again and the inner table with it; its
+      // cells fit their columns still.
+      {"a table in a cell that wraps", "<table border=1><tr><td>x<td>some more words here " + inner + "</table>", 20, 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cellWalks(c.page, c.width), c.walks) << c.name;
 }
 
 }  // namespace
