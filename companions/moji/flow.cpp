@@ -255,7 +255,7 @@ void Flow::put(const char* s, size_t n) {
     CharClass c = p.kind;
     flushSpace(c);
     if (!started) startLine();
-    if (!pre && !glue && line.size() > textStart && breakable(prev, c)) {
+    if (!pre && !glue && !unbroken && line.size() > textStart && breakable(prev, c)) {
       noteSegment(columns);
       breakAt = static_cast<long>(line.size());
       breakColumn = columns;

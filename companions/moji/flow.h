@@ -57,6 +57,7 @@ struct Flow {
   std::string prefix;       // list marker for the next line started
   bool pre = false;         // keep spaces, break only at line ends
   bool measuring = false;   // track widths, never wrap
+  bool unbroken = false;    // no break between the characters put
 
   // Inline input.
   void put(const char* s, size_t n);         // text in the layout's code, without blanks

@@ -418,9 +418,39 @@ bool nameStandsForAlt(const GumboNode* n, const char* alt) {
   return link && !showsText(link);
 }
 
+// An icon's label, "[注意]", "【New】": brackets around at most this many
+// columns of text without a blank. It reads as one word and is kept on
+// one row, so a table's narrow column of icons keeps it whole too; longer
+// alt text is a sentence, which wraps like text.
+constexpr size_t kLabelColumns = 16;
+
+bool isLabel(const LayoutCode& layout, const char* alt, size_t n) {
+  static const char* const kPairs[][2] = {{"[", "]"}, {"(", ")"}, {"<", ">"}, {"{", "}"},
+                                          {"［", "］"}, {"（", "）"}, {"【", "】"}, {"〔", "〕"},
+                                          {"〈", "〉"}, {"《", "》"}, {"「", "」"}, {"『", "』"}};
+  std::string s(alt, n);
+  if (s.find_first_of(" \t\n\r\f") != std::string::npos || s.find("\xE3\x80\x80") != std::string::npos) return false;
+  for (const auto& p : kPairs) {
+    size_t open = std::strlen(p[0]), close = std::strlen(p[1]);
+    if (n > open + close && s.compare(0, open, p[0]) == 0 && s.compare(n - close, close, p[1]) == 0)
+      return utf8Columns(layout, s) <= kLabelColumns;
+  }
+  return false;
+}
+
 void image(Walker& w, const GumboNode* n) {
   w.elementMark(n);
   const char* alt = attr(n, "alt");
+  if (alt && isLabel(w.ctx->layout, alt, std::strlen(alt))) {
+    // A break may come before the label, never inside it.
+    uint32_t cp;
+    size_t first = readUtf8(alt, std::strlen(alt), &cp);
+    w.text(alt, first);
+    w.flow.unbroken = true;
+    w.text(alt + first, std::strlen(alt) - first);
+    w.flow.unbroken = false;
+    return;
+  }
   if (alt && !nameStandsForAlt(n, alt)) return w.text(alt, std::strlen(alt));
   std::string name = lastSegment(attr(n, "src"));
   if (name.size() > kImageNameBytes) {

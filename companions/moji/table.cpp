@@ -1,6 +1,9 @@
 // Tables as grids: column widths from the cells' narrowest and natural
 // widths, colspan and rowspan, nested tables, and a table wider than the
-// page made to fit by wrapping its cells. Rules are JIS box drawing (two
+// page made to fit by wrapping its cells. Words stay whole: a column is
+// never narrower than its longest word, and a table whose longest words
+// do not fit side by side is shown row by row, each cell whole under the
+// one before it (a word is cut only where it alone is wider than the line). Rules are JIS box drawing (two
 // columns each) or ASCII. Content the parser moved out of the table is put
 // back as a cell where it stood in the page, so marks keep their order.
 //
@@ -348,24 +351,30 @@ size_t sum(const std::vector<size_t>& v) {
   return t;
 }
 
-// Column widths that fit `room`; false when even the narrowest do not.
+// Column widths that fit `room`, each at least its longest word (in whole
+// rule units: a Shift_JIS box rule is drawn two columns at a time), so no
+// word is cut; false when those do not fit, and the table goes row by row.
 bool columnWidths(const std::vector<size_t>& mins, const std::vector<size_t>& maxs, size_t room,
                   const Style& s, std::vector<size_t>* w) {
   size_t unit = s.ruled && s.box ? s.boxColumns : 1;
   size_t n = mins.size(), sMin = sum(mins), sMax = sum(maxs);
-  if (n * unit > room) return false;
+  std::vector<size_t> floor(n);
+  for (size_t i = 0; i < n; ++i) floor[i] = std::max(unit, unit == 2 ? (mins[i] + 1) & ~size_t{1} : mins[i]);
+  if (sum(floor) > room) return false;
   w->assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     if (sMax <= room) (*w)[i] = maxs[i];
-    else if (sMin <= room) (*w)[i] = mins[i] + (maxs[i] - mins[i]) * (room - sMin) / (sMax - sMin);
-    else (*w)[i] = std::max(unit, mins[i] * room / std::max<size_t>(sMin, 1));
+    else (*w)[i] = mins[i] + (maxs[i] - mins[i]) * (room - sMin) / (sMax - sMin);
     (*w)[i] = std::max((*w)[i], unit);
     if (unit == 2 && ((*w)[i] & 1)) (*w)[i] += 1;
   }
-  // Rounding may overshoot; take it back from the widest columns.
+  // Rounding may overshoot; take it back from the widest columns that
+  // have more than their longest word.
   while (sum(*w) > room) {
-    size_t widest = std::max_element(w->begin(), w->end()) - w->begin();
-    if ((*w)[widest] < 2 * unit) return false;
+    size_t widest = n;
+    for (size_t i = 0; i < n; ++i)
+      if ((*w)[i] >= floor[i] + unit && (widest == n || (*w)[i] > (*w)[widest])) widest = i;
+    if (widest == n) return false;
     (*w)[widest] -= unit;
   }
   return true;
@@ -595,6 +604,25 @@ void placeAnchors(const Canvas& cv, Lines* drawn) {
       drawn->anchors.push_back(Anchor{a.name, top[cv.g.cells[i].row] + rule + a.row});
 }
 
+// A table whose columns cannot all hold their longest word: each row's
+// cells one under the other, each whole at the width of the line, rows
+// set apart by a blank line. Only a word wider than the line is cut.
+void byRows(Walker& w, Grid& g, int depth, bool keep) {
+  size_t width = w.flow.width > w.flow.indent ? w.flow.width - w.flow.indent : 0;
+  int row = -1;
+  for (Cell& c : g.cells) {
+    if (c.row != row) w.block(true);
+    row = c.row;
+    Lines sub;
+    CellText own;
+    const CellText* t = placeCell(w, c, width, depth, keep, &own);
+    sub.lines = t == &own ? std::move(own.lines) : t->lines;
+    sub.anchors = t == &own ? std::move(own.anchors) : t->anchors;
+    w.appendLines(sub);
+  }
+  w.block(true);
+}
+
 // A table that cannot be a grid: its cells one after the other.
 void linear(Walker& w, const Grid& g, int depth) {
   for (const Cell& c : g.cells) {
@@ -657,7 +685,7 @@ void placeTable(Walker& w, TableLayout& t, int depth, bool keep) {
   measureTable(w.ctx, t, depth);
   std::vector<size_t> widths;
   size_t room = w.flow.width > w.flow.indent + frame(s, g.cols) ? w.flow.width - w.flow.indent - frame(s, g.cols) : 0;
-  if (!columnWidths(t.mins, t.maxs, room, s, &widths)) return linear(w, g, depth);
+  if (!columnWidths(t.mins, t.maxs, room, s, &widths)) return byRows(w, g, depth, keep);
   // Any narrower and the columns come out otherwise.
   w.flow.demand(w.flow.indent + frame(s, g.cols) + sum(widths));
   std::vector<CellText> own(g.cells.size());

@@ -53,6 +53,27 @@ TEST(TableRules, OnlyATableWithABorderIsRuled) {
             "long first x\na          b\n");
 }
 
+// An icon's bracketed label is one word: its narrow column is as wide as
+// the label. Longer alt text, or one with a blank, wraps as text does.
+TEST(TableCells, KeepAnIconsLabelOnOneRow) {
+  struct { const char* alt; const char* text; } cases[] = {
+      {"[注意]", "[注意] あいうえおかきく\n       けこさしすせそた\n       ちつてと\n"},
+      {"［注意］", "［注意］ あいうえおかき\n         くけこさしすせ\n         そたちつてと\n"},
+      {"[注意注意注意注]",  // the longest label, 16 columns
+       "[注意注意注意注] あいう\n                 えおか\n                 きくけ\n"
+       "                 こさし\n                 すせそ\n                 たちつ\n"
+       "                 てと\n"},
+      {"[注意注意注意注意]", "[注意注  あいうえおかき\n意注意注 くけこさしすせ\n意]      そたちつてと\n"},
+      {"[注意 事項]", "[注意  あいうえおかきく\n事項]  けこさしすせそた\n       ちつてと\n"},
+      {"注意事項", "注意 あいうえおかきくけ\n事項 こさしすせそたちつ\n     てと\n"},
+  };
+  for (const auto& c : cases) {
+    std::string page = std::string("<table><tr><td><img alt=\"") + c.alt +
+                       "\" src=x><td>あいうえおかきくけこさしすせそたちつてと</table>";
+    EXPECT_EQ(toUtf8(renderPage(page, "/W24")), c.text) << c.alt;
+  }
+}
+
 // Each cell is laid out once as wide as it runs; in a narrower column
 // that layout would differ (an indent capped, a rule as wide as the cell,
 // a table in it drawn narrower), so the cell is laid out again.
