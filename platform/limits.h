@@ -77,17 +77,27 @@ inline constexpr int kTextColumns = kScreenColumns - 1;
 // memory.
 inline constexpr int kTextColumnsMax = 1024;
 
+// A field that holds a number of columns of typed or page text takes up
+// to four bytes a column: a one-column character past the BMP is four
+// bytes in UTF-8, a curly quote three (Shift_JIS takes one a column).
+// Such a field is sized for UTF-8, and the editor is given
+// textFieldBytes(code, columns) of it, so a Shift_JIS field holds what
+// it always held.
+inline constexpr int kColumnBytesMax = 4;
+
 // The search prompt keeps to the bottom row: "検索>" takes 5 columns, so
 // the text may use the other 74 less the last (kTextColumns).
 inline constexpr int kSearchPromptColumns = 5;
-inline constexpr int kSearchField = kTextColumns - kSearchPromptColumns + 1;
+inline constexpr int kSearchColumns = kTextColumns - kSearchPromptColumns;
+inline constexpr int kSearchField = kColumnBytesMax * kSearchColumns + 1;
 
 // A terminal narrower than 80 columns is used at its width, down to this:
 // the HTML converter lays pages out no narrower than 20 text columns.
 inline constexpr int kConsoleColumnsMin = 21;
 
-// A page title is read from one line of a text rendering.
-inline constexpr int kTitleField = kTextColumns + 1;
+// A page title is read from one line of a text rendering, its first
+// kTextColumns columns.
+inline constexpr int kTitleField = kColumnBytesMax * kTextColumns + 1;
 
 // --- The browser's tables ---
 

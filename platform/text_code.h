@@ -195,6 +195,13 @@ size_t hostColumnsCut(const char* text, int columns);
 // inside a character: where to cut a text.
 size_t textCutLength(TextCode code, const char* text, size_t limit);
 
+// The size of a field holding columns of text in code, its terminator
+// included: a column takes one byte in Shift_JIS, and up to a whole
+// character's four in UTF-8 (a one-column character past the BMP).
+inline int textFieldBytes(TextCode code, int columns) {
+  return (code == TextCode::kUtf8 ? int(kTextCharMax) : 1) * columns + 1;
+}
+
 // --- Walking from the start, as the byte classifier reads ---------------
 
 enum : int { kTextSingle = 0, kTextFirst = 1, kTextSecond = 2 };

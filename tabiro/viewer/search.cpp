@@ -5,6 +5,7 @@
 
 #include "platform/bounded.h"
 #include "platform/limits.h"
+#include "platform/text_code.h"
 #include "tabiro/console/commands.h"
 #include "tabiro/console/line_editor.h"
 #include "tabiro/console/screen.h"
@@ -103,7 +104,8 @@ bool askForText() {
   SearchState& s = state();
   char typed[kSearchField] = "";
   bool redraw = false;  // never: a search runs over the page, which the edit draws again
-  if (editOnBottomLine(tabiroText(kSearchPromptText), typed, kSearchField, nullptr, &redraw) != kEditTaken)
+  int capacity = textFieldBytes(hostTextCode(), kSearchColumns);  // the row's columns in the host's code
+  if (editOnBottomLine(tabiroText(kSearchPromptText), typed, capacity, nullptr, &redraw) != kEditTaken)
     return false;
   if (compilePattern(typed, &s.pattern) != 0) return false;
   boundedCopy(s.typed, sizeof s.typed, typed);

@@ -39,6 +39,13 @@ FORM = ("<html><head><meta charset=utf-8></head><body><form action=\"/find\">"
 TEXT = "TEXT START\n한국어 텍스트 😀 끝\nTEXT END\n"
 LONG = ("<html><body><p>" + " ".join("w%03d" % i for i in range(300)) + "</p></body></html>\n")
 JAPANESE = "日本語の文章です"
+# A title and a search word longer than 75 bytes of Hangul hold (24
+# characters), and a decoy row sharing the word's first 24 characters.
+HANGUL_WORD = "".join("한국어문장" for _ in range(6))
+HANGUL_TITLE = "".join("제목" for _ in range(20))
+HANGUL = ("<html><head><meta charset=utf-8><title>" + HANGUL_TITLE + "</title></head><body>\n"
+          "<p>decoy " + HANGUL_WORD[:24] + "x</p>" + "".join("<p>row %d</p>" % i for i in range(40)) +
+          "<p>whole " + HANGUL_WORD + "</p></body></html>\n")
 JA_PAGE = ("<html><head><meta charset=utf-8></head><body><p>JA " + JAPANESE + "</p></body></html>\n")
 
 seen = []  # path with query of every request
@@ -144,6 +151,24 @@ def every_script(t, web, work):
     t.send("q")
 
 
+def long_hangul(t, web, work):
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/hangul.html")), env_for(work, UTF8))
+    step(t, "the Hangul page", [], "decoy")
+    # The search prompt takes a row of Hangul: 30 characters find the
+    # whole word, not the decoy's first 24.
+    step(t, "search prompt", ["/"], "検索>")
+    t.send_literal(HANGUL_WORD)
+    screen = step(t, "the whole word found", ["Enter"], "whole " + HANGUL_WORD)
+    check(screen.split("\n")[0].startswith("whole " + HANGUL_WORD), "the whole word's row at the top:\n" + screen)
+    # The title keeps the columns of its line, 35 Hangul characters, not
+    # the 23 of 79 bytes.
+    screen = step(t, "page information", ["="], "タイトル")
+    shown = [line for line in screen.split("\n") if "タイトル" in line]
+    check(shown and HANGUL_TITLE[:33] in shown[0], "the title's 35 characters shown as fit:\n" + screen)
+    t.send("Escape")
+    t.send("q")
+
+
 def wide(t, web, work):
     t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/long.html")), env_for(work, UTF8))
     screen = step(t, "a long paragraph at 120 columns", [], "w000")
@@ -196,12 +221,14 @@ def main():
                 "/text.txt": answer("text/plain", TEXT.encode()),
                 "/long.html": answer("text/html", LONG.encode()),
                 "/ja.html": answer("text/html", JA_PAGE.encode()),
+                "/hangul.html": answer("text/html", HANGUL.encode()),
             })
             config = os.path.join(root, "config")
             os.makedirs(os.path.join(config, "tabiro"))
             with open(os.path.join(config, "tabiro", "TABIRO.DEF"), "wb") as f:
                 f.write(b"[general]\r\n105 80\r\n")
-            runs = [(80, lambda t, w: every_script(t, web, w)), (120, lambda t, w: wide(t, web, w)),
+            runs = [(80, lambda t, w: every_script(t, web, w)), (80, lambda t, w: long_hangul(t, web, w)),
+                    (120, lambda t, w: wide(t, web, w)),
                     (120, lambda t, w: capped(t, web, w, config))]
             for i, (width, scenario) in enumerate(runs):
                 work = os.path.join(root, "tmp%d" % i)

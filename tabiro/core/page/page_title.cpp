@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/limits.h"
 #include "platform/text_code.h"
 #include "platform/textstream.h"
 #include "tabiro/core/base/document_record.h"
@@ -14,7 +15,14 @@
 namespace {
 
 constexpr int kTitleLines = 3;  // a converter puts its title on one of its first three lines
-constexpr size_t kTitleLineMax = kTitleField - 1;
+
+// The bytes of line that make its first kTextColumns columns.
+size_t titleLineCut(const char* line) {
+  const TextCode code = hostTextCode();
+  size_t bytes = textCutLength(code, line, size_t(textFieldBytes(code, kTextColumns) - 1));
+  size_t columns = hostColumnsCut(line, kTextColumns);
+  return columns < bytes ? columns : bytes;
+}
 
 // The two forms a converter may give its title line.
 constexpr const char* kTitlePrefixes[] = {"TITLE : ", "Page Title: "};
@@ -37,7 +45,7 @@ bool findTitle(const char* path, char* title) {
     size_t length = 0;
     char* line = textReadLine(in, &length);
     if (line == nullptr) break;
-    if (length > kTitleLineMax) line[textCutLength(hostTextCode(), line, kTitleLineMax)] = '\0';
+    line[titleLineCut(line)] = '\0';
     if (const char* rest = titleIn(line)) {
       snprintf(title, kTitleField, "%s", rest);
       found = true;

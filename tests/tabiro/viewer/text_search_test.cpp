@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/host_code.h"
+
 namespace {
 
 // The offset of the match, or -1.
@@ -84,6 +86,22 @@ TEST(TextSearch, PatternsThatCannotBeSearched) {
   EXPECT_EQ(compilePattern("", &p), -1);
   EXPECT_EQ(compilePattern(std::string(kSearchField, 'a').c_str(), &p), -1);
   EXPECT_EQ(compilePattern(std::string(kSearchField - 1, 'a').c_str(), &p), 0);
+}
+
+// On a UTF-8 terminal the prompt holds its row's columns of Hangul (three
+// bytes for two columns) and of one-column characters of four bytes, and
+// such a text is searched whole: a row sharing its first 24 characters
+// (what 75 bytes held) is no match.
+TEST(TextSearch, AWholeRowOfUtf8Text) {
+  HostCodeScope utf8(TextCode::kUtf8);
+  std::string hangul;
+  for (int i = 0; i < kSearchColumns / 2; ++i) hangul += i % 2 ? "\xea\xb5\xad" : "\xed\x95\x9c";  // 한국
+  std::string decoy = hangul.substr(0, 24 * 3) + "x\n";
+  EXPECT_EQ(findIn(decoy + hangul, hangul.c_str()), long(decoy.size()));
+  std::string narrow;  // U+1D400, one column of four bytes
+  for (int i = 0; i < kSearchColumns; ++i) narrow += "\xf0\x9d\x90\x80";
+  ASSERT_LT(narrow.size(), size_t(textFieldBytes(TextCode::kUtf8, kSearchColumns)));
+  EXPECT_EQ(findIn("ab" + narrow, narrow.c_str()), 2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tabiro/viewer/command_line.h"
 #include "tabiro/viewer/link_list.h"
 #include "support/sjis.h"
+#include "support/host_code.h"
 #include "tabiro/core/work_area_helper.h"
 #include "tabiro/core/page/document_saving.h"
 
@@ -259,6 +260,45 @@ const TitleCase kTitles[] = {
     {"prefix must start the line", " TITLE : no\n", nullptr},
     {"empty rendering", "", nullptr},
 };
+
+std::string repeated(const char* s, int n) {
+  std::string r;
+  while (n-- > 0) r += s;
+  return r;
+}
+
+// On a UTF-8 terminal the title line is cut at its columns, not its bytes:
+// a Hangul title keeps the 71 columns after the prefix (35 characters),
+// one-column characters of four bytes their 71, a curly quote its three
+// bytes, and a combining mark stays on its letter.
+const struct {
+  const char* name;
+  std::string rendering;
+  std::string title;
+} kUtf8Titles[] = {
+    {"Hangul cut at 79 columns", "TITLE : " + repeated("\xed\x95\x9c", 40) + "\n",
+     repeated("\xed\x95\x9c", 35)},
+    {"a four-byte column", "TITLE : " + repeated("\xf0\x9d\x90\x80", 80) + "\n",
+     repeated("\xf0\x9d\x90\x80", 71)},
+    {"quotes of three bytes", "TITLE : " + repeated("\xe2\x80\x9c", 71) + "x\n", repeated("\xe2\x80\x9c", 71)},
+    {"a mark on the last letter", "TITLE : " + std::string(70, 'e') + "e\xcc\x81x\n",
+     std::string(70, 'e') + "e\xcc\x81"},
+};
+
+TEST_F(ContentTest, PageTitleOfAUtf8LineByItsColumns) {
+  HostCodeScope utf8(TextCode::kUtf8);
+  for (const auto& c : kUtf8Titles) {
+    SCOPED_TRACE(c.name);
+    Document doc{};
+    doc.kind = kHtmlDocument;
+    doc.url = const_cast<char*>("http://h/t.htm");
+    doc.prepared = true;
+    std::string path = area.files() + "rendering";
+    WorkArea::write(path, c.rendering);
+    snprintf(doc.textRenderingPath, sizeof doc.textRenderingPath, "%s", path.c_str());
+    EXPECT_EQ(std::string(pageTitle(&doc)), c.title);
+  }
+}
 
 TEST_F(ContentTest, PageTitleFromTheFirstThreeLines) {
   for (const TitleCase& c : kTitles) {
