@@ -1,8 +1,9 @@
 // Any bytes as a marked page: the conversion must not crash, and what it
 // writes must keep the rules of a rendering (line width, CP932 or
 // well-formed UTF-8 by the first byte, no control bytes, each mark at
-// most once); the side files stay printable ASCII lines. The same bytes
-// as an edits file must not crash either.
+// most once); the side files stay printable ASCII lines. With the
+// attributes file asked for (by the first byte) the text is the same as
+// without it. The same bytes as an edits file must not crash either.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   o.ambiguousWidth = size > 0 && (data[0] & 4) ? 2 : 1;
   o.width = size > 1 ? 20 + data[1] % 120 : 79;
   o.anchors = o.forms = true;
+  o.attributes = size > 0 && (data[0] & 8);
   o.base = "http://h/d/p.htm";
   std::string text, error;
   SideTexts side;
@@ -51,6 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(text, o);
     checkSide(side.anchors);
     checkSide(side.forms);
+    checkSide(side.attributes);
+    if (o.attributes) {
+      MojiOptions plain = o;
+      plain.attributes = false;
+      std::string unstyled;
+      if (convertPage(page, size, plain, &unstyled, &error) != 0 || unstyled != text) std::abort();
+    }
   }
   std::vector<FormEdit> edits;
   parseEdits(std::string(page, size), &edits, &error);

@@ -35,7 +35,10 @@ inline constexpr char kFragmentListName[] = "__FRAG__";
 inline constexpr char kRenderingName[] = "__HTML__.TXT";
 inline constexpr char kAnchorsName[] = "__ANCH__";
 inline constexpr char kFormsName[] = "__FORM__";
-// With either side file, the name of the character set the converter read
+// Asked for beside the rendering: how its text is shown on screen (the
+// runs of links, headings, emphasis, code and fields, by row and column).
+inline constexpr char kAttributesName[] = "__ATTR__";
+// With the anchors or forms file, the name of the character set the converter read
 // the page in, one line.
 inline constexpr char kPageCharsetName[] = "__CSET__";
 // The converter's plain-text mode writes a text that is not in its output
@@ -66,5 +69,6 @@ static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(k
               isWorkName(kCertificateName) &&
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
               isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName) &&
+              isWorkName(kAttributesName) &&
               isWorkName(kPageCharsetName) && isWorkName(kViewerOutputWidest));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

@@ -10,7 +10,7 @@ constexpr MojiOptionRow kMojiOptions[] = {
     {kMojiBase, 'B', kMojiRest},         {kMojiEdits, 'V', kMojiRest},
     {kMojiText, 'T', kMojiBare},         {kMojiDeclared, 'C', kMojiWord},
     {kMojiHelp, '?', kMojiBare},         {kMojiHelp, 'H', kMojiBare},
-    {kMojiAmbiguous, 'M', kMojiNumber},
+    {kMojiAmbiguous, 'M', kMojiNumber},  {kMojiAttributes, 'S', kMojiBare},
 };
 constexpr size_t kMojiOptionRows = sizeof kMojiOptions / sizeof kMojiOptions[0];
 

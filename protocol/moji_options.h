@@ -21,6 +21,7 @@ enum MojiOption {
   kMojiDeclared,    // /CLABEL: the text's declared character set
   kMojiHelp,        // /? or /H
   kMojiAmbiguous,   // /Mn: East Asian Ambiguous characters take n columns (1 or 2) under /O2
+  kMojiAttributes,  // /S: write the attributes file (how links, headings, emphasis show)
   kMojiOptionCount
 };
 

@@ -44,6 +44,19 @@
 // bytes. The browser has no other way to learn it when the server's
 // Content-Type named none.
 //
+// Attributes (__ATTR__, option /S): how the rendering's text is shown, one
+// run a line, by row and then by column, an outer run before a run inside it:
+//     ROW FROM TO KIND [NUMBER]
+// ROW is the 0-based line of the rendering; FROM and TO are display columns
+// of that line, TO one past the run's last, counted as the rendering is
+// laid out: a byte a column in Shift_JIS (and in EUC-JP, which keeps its
+// layout), the display width under /O2 (ambiguous characters as /M says).
+// KIND is a word of kAttributeKindNames; a link's run is its mark and its
+// text, NUMBER the mark's number (#N> or [N]). Runs nest (a strong word in
+// a link gives a link run and a strong one) and never cross a line end: a
+// run the layout carried over one is a run on each row. The rendering's
+// text is the same with /S as without.
+//
 // Edits (the file of /V): what the user changed, one control a line, the
 // last line for a control counting:
 //     N value=TEXT        text, password and textarea controls (UTF-8)
@@ -80,6 +93,21 @@ inline constexpr char kFormsLabelKey[] = "label";
 inline constexpr char kFormsSelectedKey[] = "selected";
 // The number of a hidden control, and the form of a control outside every form.
 inline constexpr char kFormsNoNumber[] = "-";
+
+// The kinds of the attributes file, in the order of their names.
+enum AttributeKind : unsigned char {
+  kAttrLink,     // a link: its mark and text
+  kAttrHeading,  // h1 to h6
+  kAttrStrong,   // strong, b
+  kAttrEm,       // em, i
+  kAttrCode,     // code, kbd, samp, tt, pre
+  kAttrField,    // a form control, {N} and its brackets
+  kAttrDeleted,  // del, s, strike
+  kAttrMore,     // the mark at the end of a preformatted row cut at the edge
+  kAttrKindCount
+};
+inline constexpr const char* kAttributeKindNames[kAttrKindCount] = {
+    "link", "heading", "strong", "em", "code", "field", "del", "more"};
 
 // The keys of the edits file.
 inline constexpr char kEditValueKey[] = "value";

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "companions/moji/memory_bound.h"
+#include "companions/moji/styles.h"
 #include "companions/moji/textcode.h"
 
 void Lines::add(std::string line) {
@@ -135,6 +136,22 @@ Piece pieceAt(const LayoutCode& layout, const char* s, size_t n) {
   return {len, columns, unicodeClass(cp, w)};
 }
 
+// The columns of text put in the line (hard spaces one each, style bytes
+// none), as put counted them.
+size_t measured(const LayoutCode& layout, const std::string& text) {
+  size_t columns = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (isStyleByte(uint8_t(text[i]))) {
+      ++i;
+      continue;
+    }
+    Piece p = pieceAt(layout, text.data() + i, text.size() - i);
+    columns += p.columns;
+    i += p.length;
+  }
+  return columns;
+}
+
 }  // namespace
 
 CharClass classify(const char* s, size_t n, TextCode code) {
@@ -165,21 +182,47 @@ void Flow::startLine() {
   columns = lead;
   demand(lead);  // a marker wider than the line is cut with it
   textStart = line.size();
+  styleBytes = 0;
   segStart = 0;
   breakAt = -1;
   prev = CharClass::None;
   started = true;
 }
 
+// A line put away unwritten: runs opened in it wait for the next.
+void Flow::clearLine() {
+  line.clear();
+  columns = 0;
+  started = false;
+  stylesInLine = 0;
+  styleBytes = 0;
+  preBlanks = 0;
+}
+
 void Flow::noteSegment(size_t end) {
   if (end > segStart && end - segStart > maxWord) maxWord = end - segStart;
 }
 
-void Flow::emit() {
+// Trailing blanks go; style bytes among them stay, in their order.
+void Flow::trimLine() {
   size_t end = line.size();
-  while (end > textStart && line[end - 1] == ' ') --end;
-  columns -= line.size() - end;  // a blank is one column
-  line.resize(end);
+  if (styleBytes == 0) {
+    while (end > textStart && line[end - 1] == ' ') --end;
+    columns -= line.size() - end;  // a blank is one column
+    line.resize(end);
+    return;
+  }
+  columns -= trimBlanksKeepingStyles(&line, textStart);
+}
+
+void Flow::emit() {
+  trimLine();
+  if (stylesInLine > 0 || styleBytes > 0) {
+    line.append(stylesInLine, char(kStyleClose));
+    dropEmptyStyles(&line, textStart);
+  }
+  stylesInLine = 0;
+  styleBytes = 0;
   if (measuring) {
     noteSegment(columns);
     if (columns > maxLine) maxLine = columns;
@@ -202,17 +245,25 @@ void Flow::wrap() {
     std::string rest = line.substr(cut);
     size_t restColumns = columns - (breakColumn + breakSkip);
     CharClass last = prev;
-    // Anchors in the part carried down go down with it.
+    // Anchors in the part carried down go down with it, and so do the
+    // runs open at the break.
     std::vector<std::pair<std::string, size_t>> carried;
     std::erase_if(lineAnchors, [&](auto& a) {
       return a.second >= cut && (carried.emplace_back(std::move(a.first), a.second - cut), true);
     });
+    std::vector<std::string> open;
+    if (styleBytes > 0) open = openStylesAt(line, static_cast<size_t>(breakAt));
+    size_t inLine = stylesInLine;
+    stylesInLine = open.size();
     line.resize(breakAt);
     columns = breakColumn;
     emit();
     startLine();
     for (auto& a : carried) lineAnchors.emplace_back(std::move(a.first), a.second + line.size());
+    for (const std::string& o : open) line += o;
     line += rest;
+    styleBytes = styleBytesIn(line.data() + textStart, line.size() - textStart);
+    stylesInLine = inLine;
     columns += restColumns;
     if (!rest.empty()) prev = last;
   } else {
@@ -221,12 +272,57 @@ void Flow::wrap() {
   }
 }
 
+// A preformatted row that would pass the width: what stands past its last
+// column but one goes on in the next row, and the mark takes that column.
+void Flow::cutPre() {
+  size_t at = textStart, used = measured(layout, line.substr(0, textStart));
+  for (size_t i = textStart; i < line.size();) {
+    if (isStyleByte(uint8_t(line[i]))) {
+      ++i;
+      continue;
+    }
+    Piece p = pieceAt(layout, line.data() + i, line.size() - i);
+    if (used + p.columns > width - 1 && at > textStart) break;
+    used += p.columns;
+    i += p.length;
+    at = i;
+  }
+  std::string rest = line.substr(at);
+  CharClass last = prev;
+  std::vector<std::pair<std::string, size_t>> carried;
+  std::erase_if(lineAnchors, [&](auto& a) {
+    return a.second >= at && (carried.emplace_back(std::move(a.first), a.second - at), true);
+  });
+  std::vector<std::string> open;
+  if (styleBytes > 0) open = openStylesAt(line, at);
+  size_t inLine = stylesInLine;
+  line.resize(at);
+  if (used < width - 1) line.append(width - 1 - used, ' ');
+  line.append(open.size(), char(kStyleClose));
+  bool styled = layout.styled;
+  if (styled) line += styleOpener(kAttrMore);
+  line.push_back(kMoreMark);
+  if (styled) line.push_back(char(kStyleClose));
+  styleBytes = styleBytesIn(line.data() + textStart, line.size() - textStart);
+  stylesInLine = 0;
+  columns = width;
+  emit();
+  startLine();
+  for (auto& a : carried) lineAnchors.emplace_back(std::move(a.first), a.second + line.size());
+  for (const std::string& o : open) line += o;
+  line += rest;
+  styleBytes = styleBytesIn(line.data() + textStart, line.size() - textStart);
+  stylesInLine = inLine;
+  columns += measured(layout, rest);
+  if (!rest.empty()) prev = last;
+}
+
 void Flow::flushSpace(CharClass next) {
   if (!pendingSpace) return;
   pendingSpace = false;
   // A line break between two Japanese characters is no word space.
   if (pendingNewlineSpace && isWide(prev) && isWide(next)) return;
-  if (!started || line.size() <= textStart || prev == CharClass::Space) return;
+  if (!started || !hasText() || prev == CharClass::Space) return;
   // No room for the space: the line ends here, at the space itself.
   demand(columns + 1);
   if (!measuring && columns + 1 > width) {
@@ -243,11 +339,42 @@ void Flow::flushSpace(CharClass next) {
   prev = CharClass::Space;
 }
 
+void Flow::writeOpeners() {
+  for (size_t i = stylesInLine; i < styles.size(); ++i) {
+    line += styles[i];
+    styleBytes += styles[i].size();
+  }
+  stylesInLine = styles.size();
+}
+
+void Flow::openStyle(std::string opener) { styles.push_back(std::move(opener)); }
+
+void Flow::closeStyle() {
+  if (styles.empty()) return;
+  if (stylesInLine == styles.size()) {
+    line.push_back(char(kStyleClose));
+    ++styleBytes;
+    --stylesInLine;
+  }
+  styles.pop_back();
+}
+
+// Blanks that stood past the width are text once more text follows: the
+// row is cut, and they go on in the next.
+void Flow::putPreBlanks() {
+  for (; preBlanks > 0; --preBlanks) {
+    if (columns + 1 > width && hasText()) cutPre();
+    if (stylesInLine < styles.size()) writeOpeners();
+    line.push_back(' ');
+    ++columns;
+  }
+}
+
 void Flow::put(const char* s, size_t n) {
   for (size_t i = 0; i < n;) {
     Piece p = pieceAt(layout, s + i, n - i);
     // A mark that combines with the character before it stays with it.
-    if (p.columns == 0 && !pendingSpace && started && line.size() > textStart) {
+    if (p.columns == 0 && !pendingSpace && started && hasText()) {
       line.append(s + i, p.length);
       i += p.length;
       continue;
@@ -255,16 +382,28 @@ void Flow::put(const char* s, size_t n) {
     CharClass c = p.kind;
     flushSpace(c);
     if (!started) startLine();
-    if (!pre && !glue && !unbroken && line.size() > textStart && breakable(prev, c)) {
-      noteSegment(columns);
-      breakAt = static_cast<long>(line.size());
-      breakColumn = columns;
-      breakSkip = 0;
-      segStart = columns;
-    }
-    // The text carried down by a wrap may itself fill the line.
     demand(columns + p.columns);
-    while (!measuring && columns + p.columns > width && line.size() > textStart) wrap();
+    if (pre && !measuring) {
+      // A blank past the edge shows only if text comes after it.
+      if (columns + p.columns > width && hasText() && p.length == 1 && s[i] == ' ') {
+        ++preBlanks;
+        ++i;
+        continue;
+      }
+      putPreBlanks();
+      while (columns + p.columns > width && hasText()) cutPre();
+    } else {
+      if (!pre && !glue && !unbroken && hasText() && breakable(prev, c)) {
+        noteSegment(columns);
+        breakAt = static_cast<long>(line.size());
+        breakColumn = columns;
+        breakSkip = 0;
+        segStart = columns;
+      }
+      // The text carried down by a wrap may itself fill the line.
+      while (!measuring && columns + p.columns > width && hasText()) wrap();
+    }
+    if (stylesInLine < styles.size()) writeOpeners();
     if (out && !out->waiting.empty()) {
       for (std::string& name : out->waiting) lineAnchors.emplace_back(std::move(name), line.size());
       out->waiting.clear();
@@ -286,7 +425,7 @@ void Flow::space(bool hadNewline) {
 
 void Flow::breakHere() {
   pendingSpace = false;
-  if (!started || line.size() <= textStart) return;
+  if (!started || !hasText()) return;
   noteSegment(columns);
   breakAt = static_cast<long>(line.size());
   breakColumn = columns;
@@ -296,17 +435,16 @@ void Flow::breakHere() {
 
 void Flow::newline() {
   pendingSpace = false;
+  preBlanks = 0;  // blanks at a line's end show nothing
   if (!started) startLine();
   emit();
 }
 
 void Flow::endLine() {
   pendingSpace = false;
-  if (started && (line.size() > textStart || columns > indent)) emit();
+  if (started && (hasText() || columns > indent)) emit();
   else if (!prefix.empty()) { startLine(); emit(); }
-  line.clear();
-  columns = 0;
-  started = false;
+  clearLine();
 }
 
 void Flow::endBlockLine() {

@@ -3,7 +3,9 @@
 // wide characters (never before closing punctuation or small kana, never
 // after an opening bracket) and, for a word longer than the line,
 // anywhere; never before a mark that combines with the character before
-// it. A mark ("#12>") sticks to the text after it.
+// it. A mark ("#12>") sticks to the text after it. Preformatted text
+// breaks only at its line ends: a row that would pass the width ends with
+// the continuation mark in its last column and goes on in the next.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -38,6 +40,8 @@ struct Lines {
 
 // The byte that stands for a non-breaking space until a line is written.
 constexpr char kHardSpace = '\x01';
+// Ends a preformatted row cut at the edge, in its last column.
+constexpr char kMoreMark = '>';
 
 enum class CharClass : unsigned char { None, Space, Narrow, Wide, NoStart, NoEnd, NarrowNoStart, NarrowNoEnd };
 
@@ -69,7 +73,13 @@ struct Flow {
   // Ends the line if it has text; a list marker not yet shown waits for
   // the block's first line, so an item's paragraph starts on its row.
   void endBlockLine();
-  bool atLineStart() const { return line.size() <= textStart && prefix.empty(); }
+  // A run of screen attributes (styles.h): its opener waits for the run's
+  // first character, so blanks before it stay outside; a line end closes
+  // the runs open and opens them again on the next line. A run closed
+  // before it held a character leaves nothing.
+  void openStyle(std::string opener);
+  void closeStyle();
+  bool atLineStart() const { return !hasText() && prefix.empty(); }
   size_t column() const { return columns; }
   CharClass lastClass() const { return prev; }
 
@@ -102,8 +112,19 @@ struct Flow {
   bool pendingSpace = false;
   bool pendingNewlineSpace = false;
   bool started = false;
+  std::vector<std::string> styles;  // openers of the runs open, outermost first
+  size_t stylesInLine = 0;  // how many of them are opened in line (the rest wait)
+  size_t styleBytes = 0;    // style bytes in line
+  size_t preBlanks = 0;     // preformatted blanks past the width, put once text follows
 
+  // Text in the line, not counting its lead and style bytes.
+  bool hasText() const { return line.size() > textStart + styleBytes; }
   void startLine();
+  void clearLine();
+  void writeOpeners();
+  void trimLine();
+  void cutPre();
+  void putPreBlanks();
   void emit();
   void wrap();
   void noteSegment(size_t end);

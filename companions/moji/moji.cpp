@@ -28,6 +28,7 @@
 #include "companions/moji/render.h"
 #include "companions/moji/sidefiles.h"
 #include "companions/moji/textcode.h"
+#include "companions/moji/styles.h"
 #include "platform/file.h"
 
 namespace {
@@ -258,7 +259,7 @@ int renderLines(const char* data, size_t len, std::string* owned, bool partial, 
   }
   phaseMark("parse");
   ctx.options = &options;
-  ctx.layout = LayoutCode{layoutCode(options), options.ambiguousWidth == 2};
+  ctx.layout = LayoutCode{layoutCode(options), options.ambiguousWidth == 2, options.attributes};
   ctx.source = marked.data();
   ctx.marks = &marks;
   FormModel forms;
@@ -280,6 +281,11 @@ int renderLines(const char* data, size_t len, std::string* owned, bool partial, 
     lines->push_back(inLayoutCode(ctx.layout, pageCutNote(bound)));
   }
   if (side && options.anchors) side->anchors = anchorLines(anchors, cs);
+  if (options.attributes) {
+    std::vector<StyleRun> runs;
+    takeStyles(ctx.layout, lines, &runs);
+    if (side) side->attributes = attributeLines(runs);
+  }
   phaseMark("render");
   return 0;
 }
@@ -448,7 +454,8 @@ int run(const MojiOptions& o) {
   SideTexts side;
   const SideOutput sides[] = {{kAnchorsName, o.anchors, &side.anchors},
                               {kFormsName, o.forms, &side.forms},
-                              {kPageCharsetName, o.anchors || o.forms, &side.charset}};
+                              {kPageCharsetName, o.anchors || o.forms, &side.charset},
+                              {kAttributesName, o.attributes, &side.attributes}};
   // Files left from an earlier page must not pass for this one's.
   unlink(r.target.c_str());
   for (const SideOutput& s : sides) unlink((dir + s.name).c_str());

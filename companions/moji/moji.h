@@ -12,12 +12,13 @@
 #include "platform/work_names.h"
 
 // The text rendering (kRenderingName) and, when the options ask, the side
-// files (kAnchorsName, kFormsName; sidefiles.h has their formats) are
+// files (kAnchorsName, kFormsName, kAttributesName; protocol/moji_side_files.h
+// has their formats) are
 // written beside the marked page.
 
 // The side files' contents, those the options asked for.
 struct SideTexts {
-  std::string anchors, forms, charset;
+  std::string anchors, forms, charset, attributes;
 };
 
 // Converts one page, its controls showing the edits when there are any.

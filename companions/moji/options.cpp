@@ -86,6 +86,7 @@ bool take(MojiOption option, const std::string& w, MojiOptions* o) {
       return true;
     case kMojiAnchors: o->anchors = true; return true;
     case kMojiForms: o->forms = true; return true;
+    case kMojiAttributes: o->attributes = true; return true;
     case kMojiText: o->text = true; return true;
     case kMojiHelp: o->help = true; return true;
     case kMojiDeclared: o->declared = w.substr(2); return true;
@@ -159,6 +160,8 @@ const char* usageText() {
          "  /A   also write __ANCH__: the 0-based row of every id and <a name>\n"
          "  /F   also write __FORM__: the forms and their numbered controls\n"
          "       (/A or /F also write __CSET__: the page's character set)\n"
+         "  /S   also write __ATTR__: how the text shows (ROW FROM TO KIND [LINK]: links,\n"
+         "       headings, strong, em, code, fields, del, the mark of a cut pre row)\n"
          "  /BURL  the page's URL, the base of the form actions\n"
          "  /VFILE  show the controls with the values in FILE (N value=, N checked=,\n"
          "         N selected=)\n"

@@ -20,6 +20,7 @@ struct MojiOptions {
   int ambiguousWidth = 1;                    // /M: columns of an East Asian Ambiguous character
   bool anchors = false;                      // /A: write the anchors file
   bool forms = false;                        // /F: write the forms file
+  bool attributes = false;                   // /S: write the attributes file
   std::string base;                          // /BURL: the page's URL, for form actions
   std::string edits;                         // /Vpath: the user's values for the controls
   bool text = false;                         // /T: the input is a plain text (plain_text.h)

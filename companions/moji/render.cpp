@@ -10,6 +10,7 @@
 #include "common/bytes.h"
 #include "common/strings.h"
 #include "companions/moji/memory_bound.h"
+#include "companions/moji/styles.h"
 #include "companions/moji/textcode.h"
 
 namespace {
@@ -116,19 +117,41 @@ void Walker::mark(MarkKind kind, uint32_t number) {
   } else if (!ctx->ledger.take(number)) {
     return;
   }
+  openStyle(kAttrLink, number);
   putText(markText(kind, number));
   flow.glueNext();
 }
 
-void Walker::elementMark(const GumboNode* n) {
-  if (!ctx->marks) return;
+bool Walker::elementMark(const GumboNode* n) {
+  if (!ctx->marks) return false;
   long off = sourceOffset(n);
-  if (off < 0) return;
+  if (off < 0) return false;
   const MarkAt* m = markAtTag(*ctx->marks, static_cast<size_t>(off));
-  if (!m) return;
+  if (!m) return false;
   bool shown = (m->number < ctx->ledger.shown.size() && ctx->ledger.shown[m->number]) ||
                (dry && dry->shown.count(m->number));
   if (!shown) mark(m->kind, m->number);
+  return true;
+}
+
+// A measuring walker's lines may be placed as they are: they carry the
+// runs too.
+void Walker::openStyle(AttributeKind kind, uint32_t number) {
+  if (!ctx->layout.styled) return;
+  styles.push_back(kind);
+  flow.openStyle(styleOpener(kind, number));
+}
+
+void Walker::closeStyle(AttributeKind kind) {
+  for (size_t i = styles.size(); i-- > 0;)
+    if (styles[i] == kind) return closeStylesTo(i);
+}
+
+void Walker::closeStylesTo(size_t depth) {
+  while (styles.size() > depth) {
+    styles.pop_back();
+    flow.closeStyle();
+  }
 }
 
 void Walker::block(bool blankAround) {
@@ -263,7 +286,9 @@ size_t roomLeft(const Walker& w) { return w.flow.width > w.flow.indent ? w.flow.
 void heading(Walker& w, const GumboNode* n, int depth) {
   w.block(true);
   size_t before = w.lines.lines.size();
+  w.openStyle(kAttrHeading);
   w.children(n, depth);
+  w.closeStyle(kAttrHeading);
   w.flow.endLine();
   GumboTag t = n->v.element.tag;
   if ((t == GUMBO_TAG_H1 || t == GUMBO_TAG_H2) && w.lines.lines.size() > before) {
@@ -352,7 +377,9 @@ void pre(Walker& w, const GumboNode* n, int depth) {
   w.block(true);
   bool saved = w.flow.pre;
   w.flow.pre = true;
+  w.openStyle(kAttrCode);
   w.children(n, depth);
+  w.closeStyle(kAttrCode);
   w.flow.endLine();
   w.flow.pre = saved;
   w.block(true);
@@ -438,8 +465,7 @@ bool isLabel(const LayoutCode& layout, const char* alt, size_t n) {
   return false;
 }
 
-void image(Walker& w, const GumboNode* n) {
-  w.elementMark(n);
+void imageLabel(Walker& w, const GumboNode* n) {
   const char* alt = attr(n, "alt");
   if (alt && isLabel(w.ctx->layout, alt, std::strlen(alt))) {
     // A break may come before the label, never inside it.
@@ -464,12 +490,26 @@ void image(Walker& w, const GumboNode* n) {
   if (!name.empty()) w.text(name.data(), name.size());
 }
 
+void image(Walker& w, const GumboNode* n) {
+  bool linked = w.elementMark(n);
+  imageLabel(w, n);
+  if (linked) w.endLink();
+}
+
 void area(Walker& w, const GumboNode* n) {
-  w.elementMark(n);
+  bool linked = w.elementMark(n);
   const char* alt = attr(n, "alt");
   std::string label = alt && *alt ? alt : lastSegment(attr(n, "href"));
   w.text(label.data(), label.size());
+  if (linked) w.endLink();
   w.flow.space();
+}
+
+// The mark of an anchor opens its link's run; its end closes it.
+void anchor(Walker& w, const GumboNode* n, int depth) {
+  bool linked = w.elementMark(n);
+  w.children(n, depth);
+  if (linked) w.endLink();
 }
 
 void bracketed(Walker& w, const std::string& utf8) {
@@ -508,7 +548,7 @@ size_t characters(const std::string& utf8) {
   return n;
 }
 
-void input(Walker& w, const GumboNode* n) {
+void inputControl(Walker& w, const GumboNode* n) {
   Control c = controlFor(w, n);
   if (c.type == "hidden") return;
   controlNumber(w, c);
@@ -526,6 +566,12 @@ void input(Walker& w, const GumboNode* n) {
   size_t field = static_cast<size_t>(size < 1 ? 1 : size > 40 ? 40 : size);
   for (size_t cols = utf8Columns(w.ctx->layout, shown); cols < field; ++cols) shown.push_back('_');
   bracketed(w, shown);
+}
+
+void input(Walker& w, const GumboNode* n) {
+  w.openStyle(kAttrField);
+  inputControl(w, n);
+  w.closeStyle(kAttrField);
 }
 
 // The options a select shows in its control: the chosen one (the first
@@ -557,11 +603,13 @@ void select(Walker& w, const GumboNode* n, int depth) {
   Control c = controlFor(w, n);
   std::vector<const GumboNode*> options = selectOptions(n);
   std::vector<const GumboNode*> shown = shownOptions(c, options);
+  w.openStyle(kAttrField);
   controlNumber(w, c);
   std::string label;
   if (!c.multiple && !shown.empty()) collectText(shown[0], &label);
   for (size_t i = 0; c.multiple && i < shown.size(); ++i) label += (i ? ", " : "") + trimmedLabel(shown[i]);
   bracketed(w, label + " ▼");
+  w.closeStyle(kAttrField);
   std::string rest;
   for (const GumboNode* o : options)
     if (std::find(shown.begin(), shown.end(), o) == shown.end()) collectText(o, &rest);
@@ -570,6 +618,7 @@ void select(Walker& w, const GumboNode* n, int depth) {
     uint32_t number;
     if (size_t len = readPlaceholder(rest.data() + i, rest.size() - i, &kind, &number)) {
       w.mark(kind, number);
+      w.endLink();
       i += len - 1;
     }
   }
@@ -616,6 +665,7 @@ void textarea(Walker& w, const GumboNode* n) {
   size_t need = utf8Columns(layout, first) + (c.number < 0 ? 0 : std::to_string(c.number).size() + 2);
   if (w.flow.column() > w.flow.indent) w.flow.demand(w.flow.column() + 1 + need);
   if (w.flow.column() > w.flow.indent && w.flow.column() + 1 + need > w.flow.width) w.flow.endLine();
+  w.openStyle(kAttrField);
   controlNumber(w, c);
   w.text("[", 1);
   size_t start = w.flow.column() - 1, row = w.lines.lines.size();
@@ -623,23 +673,50 @@ void textarea(Walker& w, const GumboNode* n) {
   // A first row wider than the line was split: the others go at the indent.
   if (w.lines.lines.size() != row) start = w.flow.indent;
   for (size_t i = 1; i < rows.size(); ++i) {
+    w.closeStyle(kAttrField);
     w.flow.newline();
     std::string row = boxRow(layout, rows[i], columns);
     if (start > w.flow.indent) w.flow.demand(start + utf8Columns(layout, row));
     if (start > w.flow.indent && start + utf8Columns(layout, row) <= w.flow.width) {
       std::string lead;
       for (size_t k = w.flow.indent; k < start; ++k) lead += kNoBreakSpace;
-      row = lead + row;
+      w.text(lead.data(), lead.size());
     }
+    w.openStyle(kAttrField);
     w.text(row.data(), row.size());
   }
+  w.closeStyle(kAttrField);
 }
 
 void button(Walker& w, const GumboNode* n, int depth) {
+  w.openStyle(kAttrField);
   controlNumber(w, controlFor(w, n));
   w.text("[", 1);
   w.children(n, depth);
   w.text("]", 1);
+  w.closeStyle(kAttrField);
+}
+
+// Inline elements that show as an attribute of their text.
+struct InlineStyle {
+  GumboTag tag;
+  AttributeKind kind;
+};
+constexpr InlineStyle kInlineStyles[] = {
+    {GUMBO_TAG_B, kAttrStrong},   {GUMBO_TAG_STRONG, kAttrStrong}, {GUMBO_TAG_I, kAttrEm},
+    {GUMBO_TAG_EM, kAttrEm},      {GUMBO_TAG_CODE, kAttrCode},     {GUMBO_TAG_KBD, kAttrCode},
+    {GUMBO_TAG_SAMP, kAttrCode},  {GUMBO_TAG_TT, kAttrCode},       {GUMBO_TAG_DEL, kAttrDeleted},
+    {GUMBO_TAG_S, kAttrDeleted},  {GUMBO_TAG_STRIKE, kAttrDeleted},
+};
+
+void inlineElement(Walker& w, const GumboNode* n, int depth) {
+  for (const InlineStyle& st : kInlineStyles) {
+    if (n->v.element.tag != st.tag) continue;
+    w.openStyle(st.kind);
+    w.children(n, depth);
+    return w.closeStyle(st.kind);
+  }
+  w.children(n, depth);
 }
 
 void rubyText(Walker& w, const GumboNode* n, int depth) {
@@ -694,20 +771,19 @@ std::string frameLabel(const GumboNode* frame) {
 void iframe(Walker& w, const GumboNode* n, int depth) {
   w.block(false);
   if (attr(n, "src")) {
-    w.elementMark(n);
+    bool linked = w.elementMark(n);
     std::string line = frameLabel(n);
     w.text(line.data(), line.size());
+    if (linked) w.endLink();
     w.flow.endLine();
   }
   heldMarkup(w, n, depth);
   w.block(false);
 }
 
-void element(Walker& w, const GumboNode* n, int depth) {
-  Kind kind = kindOf(n);
-  if (kind != Kind::Skip) w.anchors(n);
+void elementBody(Walker& w, const GumboNode* n, int depth, Kind kind) {
   switch (kind) {
-    case Kind::Inline: return w.children(n, depth);
+    case Kind::Inline: return inlineElement(w, n, depth);
     case Kind::Skip: return;
     case Kind::Para: return blockElement(w, n, depth, true);
     case Kind::Break: return blockElement(w, n, depth, false);
@@ -723,7 +799,7 @@ void element(Walker& w, const GumboNode* n, int depth) {
     case Kind::Br: return w.flow.newline();
     case Kind::Wbr: return w.flow.breakHere();
     case Kind::Img: return image(w, n);
-    case Kind::Anchor: w.elementMark(n); return w.children(n, depth);
+    case Kind::Anchor: return anchor(w, n, depth);
     case Kind::Area: return area(w, n);
     case Kind::Input: return input(w, n);
     case Kind::Select: return select(w, n, depth);
@@ -735,6 +811,16 @@ void element(Walker& w, const GumboNode* n, int depth) {
     case Kind::Noframes: return noframes(w, n, depth);
     case Kind::Iframe: return iframe(w, n, depth);
   }
+}
+
+// A run opened inside an element and left open (a link whose mark stood
+// without its element) ends with the element.
+void element(Walker& w, const GumboNode* n, int depth) {
+  Kind kind = kindOf(n);
+  if (kind != Kind::Skip) w.anchors(n);
+  size_t open = w.styles.size();
+  elementBody(w, n, depth, kind);
+  w.closeStylesTo(open);
 }
 
 }  // namespace
@@ -804,16 +890,17 @@ std::string titleLine(RenderContext* ctx, const GumboNode* html) {
   if (w.lines.lines.empty()) return "";
   std::string t = "TITLE : " + w.lines.lines[0];
   t.resize(layoutCut(ctx->layout, t, ctx->options->width));
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  trimBlanksKeepingStyles(&t, 0);
   return t;
 }
 
 void frameLine(Walker& w, const GumboNode* frame) {
   w.flow.endLine();
   w.anchors(frame);
-  w.elementMark(frame);
+  bool linked = w.elementMark(frame);
   std::string line = frameLabel(frame);
   w.text(line.data(), line.size());
+  if (linked) w.endLink();
   w.flow.endLine();
 }
 
@@ -848,8 +935,9 @@ std::vector<std::string> refreshLines(RenderContext* ctx) {
   Walker w(ctx, ctx->options->width, false);
   std::string label = "[再読込 →] ";
   w.text(label.data(), label.size());
-  w.elementMark(ctx->forms->refresh.meta);
+  bool linked = w.elementMark(ctx->forms->refresh.meta);
   w.text(ctx->refreshTarget.data(), ctx->refreshTarget.size());
+  if (linked) w.endLink();
   w.finish();
   return std::move(w.lines.lines);
 }

@@ -17,6 +17,7 @@
 #include "companions/moji/marks.h"
 #include "companions/moji/nodes.h"
 #include "companions/moji/options.h"
+#include "protocol/moji_side_files.h"
 
 struct TableLayout;  // table.cpp: a table's grid and its cells' kept layouts
 
@@ -60,6 +61,7 @@ struct Walker {
   std::vector<int> counters;  // ordered list numbers, innermost last
   std::unordered_set<const GumboNode*> skip;  // moved out of a table, shown in it
   DryMarks* dry = nullptr;    // where its marks go; null: the page's ledger
+  std::vector<AttributeKind> styles;  // the runs of screen attributes open, innermost last (/S)
 
   // A measuring walker lays its content out as wide as it runs (the
   // natural layout of a cell) and tracks the widths of what it lays out.
@@ -68,8 +70,17 @@ struct Walker {
   void children(const GumboNode* n, int depth);
   void text(const char* utf8, size_t n);
   void putText(const std::string& coded);     // text in the layout's code: attribute texts, markers
+  // A mark shown opens its link's run, which the element carrying the
+  // mark closes (endLink); one whose element never comes ends with the
+  // element around it.
   void mark(MarkKind kind, uint32_t number);
-  void elementMark(const GumboNode* n);       // the mark the parser dropped
+  // The mark the parser dropped; true when the element carries a mark.
+  bool elementMark(const GumboNode* n);
+  // Runs of screen attributes, under /S only.
+  void openStyle(AttributeKind kind, uint32_t number = 0);
+  void closeStyle(AttributeKind kind);  // the innermost run of kind, and the runs inside it
+  void closeStylesTo(size_t depth);     // every run opened since there were depth
+  void endLink() { closeStyle(kAttrLink); }
   void block(bool blankAround);               // end the line; owe a blank
   void addLine(std::string line);             // a whole line (rules, tables)
   void appendLines(const Lines& sub);         // a laid-out block at indent, its anchors too

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "companions/moji/render.h"
+#include "companions/moji/styles.h"
 #include "companions/moji/textcode.h"
 
 namespace {
@@ -443,7 +444,7 @@ struct Canvas {
       c += cc.colspan;
     }
     if (s.ruled) line += pieces[12];
-    else while (!line.empty() && line.back() == ' ') line.pop_back();
+    else trimBlanksKeepingStyles(&line, 0);  // a run's close after the blanks stays
     out->push_back(std::move(line));
   }
 

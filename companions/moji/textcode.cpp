@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "companions/moji/style_bytes.h"
 #include "platform/cp932.h"
 #include "platform/utf8.h"
 
@@ -110,9 +111,13 @@ std::string toCp932(const std::string& utf8) {
 }
 
 size_t layoutColumns(const LayoutCode& layout, const char* s, size_t n) {
-  if (layout.code == TextCode::kShiftJis) return n;
+  if (layout.code == TextCode::kShiftJis) return layout.styled ? n - styleBytesIn(s, n) : n;
   size_t columns = 0;
   for (size_t i = 0, len; i < n; i += len) {
+    if (layout.styled && isStyleByte(uint8_t(s[i]))) {
+      len = 1;
+      continue;
+    }
     len = textStepLength(layout.code, s + i, n - i);
     columns += size_t(textCharWidth(layout.code, s + i, len, layout.ambiguousWide));
   }
@@ -122,6 +127,13 @@ size_t layoutColumns(const LayoutCode& layout, const char* s, size_t n) {
 size_t layoutCut(const LayoutCode& layout, const std::string& s, size_t columns) {
   size_t cut = 0, used = 0;
   for (size_t i = 0, len; i < s.size(); i += len) {
+    // A run's close stays with the text before it; an opener goes with
+    // the character after it.
+    if (layout.styled && isStyleByte(uint8_t(s[i]))) {
+      len = 1;
+      if (uint8_t(s[i]) == kStyleClose && cut == i) cut = i + 1;
+      continue;
+    }
     len = textStepLength(layout.code, s.data() + i, s.size() - i);
     used += size_t(textCharWidth(layout.code, s.data() + i, len, layout.ambiguousWide));
     if (used > columns) break;

@@ -16,6 +16,10 @@
 struct LayoutCode {
   TextCode code = TextCode::kShiftJis;
   bool ambiguousWide = false;  // UTF-8: East Asian Ambiguous characters take two columns
+  // The lines carry the style bytes of screen attributes (style_bytes.h),
+  // which take no column: a cut keeps the closes right after its last
+  // character and no opener after it.
+  bool styled = false;
 };
 
 // The columns of n bytes of text in the layout's code.

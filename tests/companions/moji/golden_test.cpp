@@ -2,7 +2,8 @@
 // the properties every rendering must hold. A case is NAME.txt with its
 // options in NAME.opt; "page.variant" renders page.htm under other options.
 // A case whose options ask for UTF-8 (/O2) has a UTF-8 expected file.
-// NAME.form, where there is one, is the expected forms file (/F).
+// NAME.form, where there is one, is the expected forms file (/F); NAME.attr
+// the expected attributes file of a case whose options ask for it (/S).
 //
 // MOJI_REBASELINE=1 writes each rendering (and each kept forms file) over
 // its expected file instead of comparing, after a change meant to alter
@@ -57,6 +58,12 @@ std::string optionsOf(const std::string& name) {
   return o;
 }
 
+bool asksAttributes(const std::string& name) {
+  MojiOptions o;
+  std::string error;
+  return parseOptions({optionsOf(name), "page.htm"}, &o, &error) == 0 && o.attributes;
+}
+
 TEST(MojiGolden, FixturesRenderAsExpected) {
   std::vector<std::string> names = fixtureNames();
   ASSERT_GE(names.size(), 15u) << "fixtures missing in " << kDir;
@@ -70,6 +77,8 @@ TEST(MojiGolden, FixturesRenderAsExpected) {
     if (rebaselining()) {
       if (got != expected) rewrite(kDir + n + ".txt", got);
       if (!forms.empty() && side.forms != forms) rewrite(kDir + n + ".form", side.forms);
+      if (asksAttributes(n) && side.attributes != readFile(kDir + n + ".attr"))
+        rewrite(kDir + n + ".attr", side.attributes);
       continue;
     }
     if (layoutOf(optionsOf(n)).code == TextCode::kUtf8) {
@@ -81,8 +90,28 @@ TEST(MojiGolden, FixturesRenderAsExpected) {
     if (!forms.empty()) {
       EXPECT_EQ(side.forms, forms) << n << ".form";
     }
+    if (asksAttributes(n)) {
+      EXPECT_EQ(side.attributes, readFile(kDir + n + ".attr")) << n << ".attr";
+    }
   }
   if (rebaselining()) GTEST_SKIP() << "expected files rewritten: review git diff " << kDir;
+}
+
+// The options text less its /S.
+std::string withoutAttributes(std::string options) {
+  for (size_t at; (at = options.find("/S")) != std::string::npos;) options.erase(at, 2);
+  return options;
+}
+
+TEST(MojiGolden, AttributesLeaveTheTextAsItIs) {
+  for (const std::string& n : fixtureNames()) {
+    std::string page = pageOf(n), opts = withoutAttributes(optionsOf(n));
+    SideTexts side;
+    std::string styled = renderPage(page, opts + " /S", &side);
+    EXPECT_EQ(styled, renderPage(page, opts)) << n;
+    for (const std::string& p : attributeProblems(styled, side.attributes, layoutOf(opts)))
+      ADD_FAILURE() << n << ": " << p;
+  }
 }
 
 TEST(MojiGolden, FixturesHoldTheProperties) {

@@ -227,3 +227,21 @@ std::string encode(const std::string& utf8, const char* code) {
   out.resize(out.size() - ol);
   return out;
 }
+
+std::vector<std::string> attributeProblems(const std::string& text, const std::string& attributes,
+                                           const LayoutCode& layout) {
+  std::vector<std::string> lines, problems;
+  for (size_t at = 0, lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1)
+    lines.push_back(text.substr(at, lf - at));
+  std::istringstream in(attributes);
+  std::string row;
+  while (std::getline(in, row)) {
+    size_t r = 0, from = 0, to = 0;
+    char kind[16] = "";
+    if (sscanf(row.c_str(), "%zu %zu %zu %15s", &r, &from, &to, kind) != 4)
+      problems.push_back("unreadable: " + row);
+    else if (r >= lines.size() || from >= to || to > layoutColumns(layout, lines[r]))
+      problems.push_back("outside its row: " + row);
+  }
+  return problems;
+}

@@ -31,6 +31,11 @@ std::vector<uint32_t> marksInPage(const std::string& page);
 std::vector<std::string> renderingProblems(const std::string& page, const std::string& text,
                                            size_t width = 79, LayoutCode layout = {});
 
+// Problems with a rendering's attributes file (/S): lines it cannot read,
+// runs outside the columns of their row. Empty when it is sound.
+std::vector<std::string> attributeProblems(const std::string& text, const std::string& attributes,
+                                           const LayoutCode& layout);
+
 // The layout code the options text asks for.
 LayoutCode layoutOf(const std::string& options);
 

@@ -41,7 +41,8 @@ TEST(Options, ReadsTheUtf8TerminalsOptions) {
 TEST(Options, BaseAndEditsTakeTheirWholeArgument) {
   MojiOptions o;
   std::string err;
-  ASSERT_EQ(parseOptions({"/O0 /A /F", "/Bhttp://h/a b?c=1 2", "/V/tmp/w d/edits", "/tmp/p.htm"}, &o, &err), 0) << err;
+  ASSERT_EQ(parseOptions({"/O0 /A /F /S", "/Bhttp://h/a b?c=1 2", "/V/tmp/w d/edits", "/tmp/p.htm"}, &o, &err), 0) << err;
+  EXPECT_TRUE(o.attributes);
   EXPECT_TRUE(o.anchors);
   EXPECT_TRUE(o.forms);
   EXPECT_EQ(o.base, "http://h/a b?c=1 2");
@@ -60,7 +61,7 @@ TEST(Options, RefusesWhatItDoesNotKnow) {
   MojiOptions o;
   std::string err;
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"/G2", "p"}, {"/W19", "p"}, {"/W1025", "p"}, {"/O3", "p"}, {"/M0", "p"}, {"/M3", "p"}, {"/M", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}, {"/B", "p"}, {"/V", "p"}, {"/A1", "p"}})
+           {"/G2", "p"}, {"/W19", "p"}, {"/W1025", "p"}, {"/O3", "p"}, {"/M0", "p"}, {"/M3", "p"}, {"/M", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}, {"/B", "p"}, {"/V", "p"}, {"/A1", "p"}, {"/S2", "p"}})
     EXPECT_EQ(parseOptions(args, &o, &err), -1) << (args.empty() ? "" : args[0]);
   // A page path that starts with a slash is the page.
   EXPECT_EQ(parseOptions({"/W40", "/tmp/x9/page.htm"}, &o, &err), 0);

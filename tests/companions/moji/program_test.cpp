@@ -146,6 +146,28 @@ TEST_F(Program, AnchorsFileBesideTheRenderingWhenAsked) {
   EXPECT_EQ(readFile(dir + "/__ANCH__"), "0 top\n");
 }
 
+// The runs of the attributes file are in display columns whatever the
+// output code: Shift_JIS and EUC-JP (its layout) count "日" and "α" two,
+// UTF-8 "日" two (three bytes) and "α" as /M says (two bytes).
+TEST_F(Program, AttributesFileInDisplayColumnsOfEachOutput) {
+  write("p.htm", "<meta charset=utf-8><p>\xE6\x97\xA5\xCE\xB1<b>x</b> #0&gt;<a href=y>y</a>");
+  struct { const char* options; const char* attributes; } cases[] = {
+      {"/S", "0 4 5 strong\n0 6 10 link 0\n"},
+      {"'/O1 /S'", "0 4 5 strong\n0 6 10 link 0\n"},
+      {"'/O2 /S'", "0 3 4 strong\n0 5 9 link 0\n"},
+      {"'/O2 /M2 /S'", "0 4 5 strong\n0 6 10 link 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    write("__ATTR__", "9 0 1 stale\n");
+    EXPECT_EQ(run(std::string(c.options) + " " + dir + "/p.htm").status, 0);
+    EXPECT_EQ(readFile(dir + "/__ATTR__"), c.attributes);
+  }
+  write("__ATTR__", "9 0 1 stale\n");
+  EXPECT_EQ(run(dir + "/p.htm").status, 0);
+  EXPECT_FALSE(exists("__ATTR__")) << "a stale attributes file stays";
+}
+
 // The set the page was read in, beside either side file only.
 TEST_F(Program, CharsetFileWithEitherSideFile) {
   struct { const char* page; const char* options; const char* cset; } cases[] = {
@@ -296,7 +318,7 @@ TEST_F(Program, HelpListsTheOptions) {
   int st = std::system((std::string(TABIRO_BIN_DIR) + "/moji /? >'" + out + "'").c_str());
   EXPECT_EQ(WEXITSTATUS(st), 0);
   std::string text = readFile(out);
-  for (const char* o : {"/O0", "/G3", "/G0", "/Q1", "/Wn", "/A", "/F", "/BURL", "/VFILE"}) EXPECT_NE(text.find(o), std::string::npos) << o;
+  for (const char* o : {"/O0", "/G3", "/G0", "/Q1", "/Wn", "/A", "/F", "/S", "/BURL", "/VFILE"}) EXPECT_NE(text.find(o), std::string::npos) << o;
 }
 
 }  // namespace

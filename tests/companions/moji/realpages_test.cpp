@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include "companions/moji/moji.h"
 #include "companions/moji/moji_check_helper.h"
 
 namespace {
@@ -28,6 +29,10 @@ TEST(RealPages, DebianReferenceJapanese) {
     for (const std::string& problem : renderingProblems(page, text))
       if (++problems <= 10) ADD_FAILURE() << p << ": " << problem;
     EXPECT_EQ(problems, 0) << p;
+    SideTexts side;
+    EXPECT_EQ(renderPage(page, "/S", &side), text) << p << ": the attributes changed the text";
+    for (const std::string& problem : attributeProblems(text, side.attributes, LayoutCode{}))
+      if (++problems <= 10) ADD_FAILURE() << p << ": " << problem;
   }
 }
 
