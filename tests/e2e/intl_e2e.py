@@ -49,6 +49,13 @@ HANGUL = ("<html><head><meta charset=utf-8><title>" + HANGUL_TITLE + "</title></
 JA_PAGE = ("<html><head><meta charset=utf-8></head><body><p>JA " + JAPANESE + "</p></body></html>\n")
 
 seen = []  # path with query of every request
+bodies = []  # (path with query, body) of every request to /sent
+
+# Text typed on a UTF-8 terminal into a form of a page in another set goes
+# out in that set, a character it lacks as a character reference.
+TYPED = "naïve Ελλάδα 한 日本"
+FORM_SETS = [("shift_jis", "cp932", "get"), ("euc-jp", "euc_jp", "post"),
+             ("iso-8859-1", "cp1252", "post"), ("utf-8", "utf-8", "post")]
 
 
 def answer(content_type, body):
@@ -60,6 +67,19 @@ def answer(content_type, body):
         h.end_headers()
         h.wfile.write(body)
     return route
+
+
+def record_sent(h):
+    length = int(h.headers.get("Content-Length") or 0)
+    bodies.append((h.path, h.rfile.read(length) if length else b""))
+    answer("text/html", b"<p>SENT</p>")(h)
+
+
+def set_form(label, codec, method):
+    html = ("<html><head><meta charset=%s></head><body><p>SET %s</p><form action=\"/sent\" method=%s>"
+            "<input name=q value=old> <input type=submit name=go value=Go></form></body></html>\n"
+            % (label, label, method))
+    return answer("text/html; charset=" + label, html.encode(codec))
 
 
 def env_for(work, locale):
@@ -169,6 +189,27 @@ def long_hangul(t, web, work):
     t.send("q")
 
 
+def form_sets(t, web, work):
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/intl.html")), env_for(work, UTF8))
+    step(t, "the first page", [], "Quotes:")
+    for label, codec, method in FORM_SETS:
+        jump(t, web.url("/set-%s.html" % label))
+        step(t, label + " form", [], "SET " + label)
+        step(t, "FormField prompt", ["i"], "フォーム番号>")
+        t.send_literal("0")
+        step(t, "field prompt", ["Enter"], "{0}>old")
+        t.send("C-x")
+        t.send_literal(TYPED)
+        step(t, "the value on the page", ["Enter"], "{0}[" + TYPED)
+        step(t, "FormField prompt", ["i"], "フォーム番号>")
+        t.send_literal("1")
+        step(t, label + " sent", ["Enter"], "SENT")
+        want = "q=" + urllib.parse.quote_plus(TYPED.encode(codec, errors="xmlcharrefreplace")) + "&go=Go"
+        got = bodies[-1][1].decode("ascii") if method == "post" else bodies[-1][0].partition("?")[2]
+        check(got == want, "%s: the form's set, references for the rest:\n%s\n%s" % (label, got, want))
+    t.send("q")
+
+
 def wide(t, web, work):
     t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/long.html")), env_for(work, UTF8))
     screen = step(t, "a long paragraph at 120 columns", [], "w000")
@@ -213,7 +254,8 @@ def main():
     root = tempfile.mkdtemp(prefix="tabiro-intl-e2e-")
     try:
         with Servers() as s:
-            web = s.python_http({
+            routes = {"/set-%s.html" % label: set_form(label, codec, method) for label, codec, method in FORM_SETS}
+            web = s.python_http({**routes,
                 "/intl.html": answer("text/html", INTL.encode()),
                 "/caf%C3%A9": answer("text/html", b"<p>CAFE PAGE</p>"),
                 "/form.html": answer("text/html", FORM.encode()),
@@ -222,12 +264,14 @@ def main():
                 "/long.html": answer("text/html", LONG.encode()),
                 "/ja.html": answer("text/html", JA_PAGE.encode()),
                 "/hangul.html": answer("text/html", HANGUL.encode()),
+                "/sent": record_sent,
             })
             config = os.path.join(root, "config")
             os.makedirs(os.path.join(config, "tabiro"))
             with open(os.path.join(config, "tabiro", "TABIRO.DEF"), "wb") as f:
                 f.write(b"[general]\r\n105 80\r\n")
             runs = [(80, lambda t, w: every_script(t, web, w)), (80, lambda t, w: long_hangul(t, web, w)),
+                    (80, lambda t, w: form_sets(t, web, w)),
                     (120, lambda t, w: wide(t, web, w)),
                     (120, lambda t, w: capped(t, web, w, config))]
             for i, (width, scenario) in enumerate(runs):
