@@ -46,8 +46,33 @@ TEST_F(SettingsTest, GeneralDefaults) {
   EXPECT_STREQ(fetchOptions(), "");
 }
 
+// Setting 105 caps a wide UTF-8 console: 0 (the default) is the
+// terminal's width, any other value the widest console, a byte as the
+// others are; the code past it is no byte setting.
+TEST_F(SettingsTest, WidestConsole) {
+  const struct {
+    const char* file;
+    int widest;
+  } cases[] = {
+      {"", 0},
+      {"[general]\n105 80\n", 80},
+      {"[general]\n105 $FF\n", 255},
+      {"[general]\n105 336\n", 80},  // the low 8 bits
+      {"[general]\n105 80\n105 0\n", 0},  // the later line wins
+      {"[general]\n106 80\n", 0},
+      {"[general]\n104 80\n", 0},
+  };
+  for (const auto& c : cases) {
+    FreshConfiguration fresh;
+    int code;
+    read(c.file, &code);
+    EXPECT_EQ(code, 0) << c.file;
+    EXPECT_EQ(widestConsole(), c.widest) << c.file;
+  }
+}
+
 TEST_F(SettingsTest, AccessorsOutsideTheirClassAnswerNothing) {
-  EXPECT_EQ(byteSetting(105), 0);
+  EXPECT_EQ(byteSetting(106), 0);
   EXPECT_EQ(byteSetting(200), 0);
   EXPECT_EQ(wordSetting(201), 0);
   EXPECT_EQ(stringSetting(317), nullptr);
