@@ -12,6 +12,10 @@
 # Needs tmux, python3 and w3m (apt-get install w3m; for this bench only).
 # TABIRO_BIN names the directory of the programs (default: a release build
 # made in build-bench/).
+#
+# A run here (RUNS=7; ms, median (min-max)): 100k tabiro 4.4 (3.6-10.5),
+# w3m 3.6 (3.3-3.9), floor 3.5, tabiro 0.9 above it; 1m tabiro 3.9
+# (3.7-4.6), w3m 14.7 (13.2-17.1), floor 3.8, tabiro 0.2 above it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=${*:-100k 1m}

@@ -19,6 +19,17 @@
 # with apt-get when missing (this bench only). TABIRO_BIN names the
 # directory of the programs (default: a release build made in
 # build-bench/).
+#
+# A run here (RUNS=9, 15 cores shared with other work; ms, median (min-max)):
+#   tiny   tabiro 7.7 (7.3-11.2)   w3m 4.3 (3.5-5.1)   floor 3.6   1.76x raw
+#   https  tabiro 7.8 (7.1-11.3)   w3m 8.5 (7.3-11.2)  floor 3.5   0.95x raw,
+#          TLS handshakes a page: tabiro 0, w3m 1
+#   100k   tabiro 17.6 (16.0-41.5) w3m 30.1 (24.7-45.7)            0.58x raw
+#   1m     tabiro 75.9 (74.0-79.8) w3m 202.9 (199.2-217.0)         0.37x raw
+# and with netgrab run per order (the revision before it stayed): tiny
+# 15.9 (14.7-18.6) against w3m's 4.1, 3.74x; https 67.9 (60.8-100.1), a
+# handshake a page. On a loaded machine tabiro's figures spread far more
+# than w3m's (three processes a page to wake, not one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pages=${*:-tiny 100k 1m https}
