@@ -9,6 +9,8 @@
 #include "common/bytes.h"
 #include "platform/file.h"
 #include "platform/memory.h"
+#include "platform/text_builder.h"
+#include "platform/text_code.h"
 #include "platform/text_table.h"
 #include "platform/textstream.h"
 #include "tabiro/texts.h"
@@ -61,13 +63,48 @@ int byKindThenName(const void* a, const void* b) {
   return strcmp(x->name, y->name);
 }
 
-// Text of the page: the host's names are UTF-8, the page is Shift_JIS.
-void putHtmlText(TextStream* out, const char* utf8) {
+// A name on the page takes at most this many columns: one of 255
+// characters would break every row of the table over many lines. The
+// link keeps the whole name.
+constexpr int kNameColumns = 40;
+
+// The host's name (UTF-8) as the page shows it, in the host's code (the
+// page says which), every control byte as %XX: a name may hold any byte
+// but "/" and NUL, and a 0x1A in the page would end it for the link
+// extractor, which reads a page to its DOS end mark. columns > 0 cuts it
+// to that many with an ellipsis. A host string, or null without memory.
+char* shownName(const char* utf8, int columns) {
   size_t size = strlen(utf8) + 1;
-  char* sjis = static_cast<char*>(hostAlloc(size));
-  if (sjis == nullptr) return;
-  utf8ToCp932(utf8, sjis, size);
-  for (const char* p = sjis; *p; ++p) {
+  char* host = static_cast<char*>(hostAlloc(size));
+  if (host == nullptr) return nullptr;
+  utf8ToHostText(utf8, host, size);
+  TextBuilder b;
+  for (const char* p = host; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F) {
+      char escape[3];
+      builderPut(&b, escape, percentEscape(c, escape));
+    } else {
+      builderPutByte(&b, *p);
+    }
+  }
+  hostFree(host);
+  char* shown = builderTake(&b);
+  if (shown == nullptr || columns <= 0 || hostTextWidth(shown) <= columns) return shown;
+  const char* ellipsis = tabiroText(kEllipsisText);
+  shown[hostColumnsCut(shown, columns - hostTextWidth(ellipsis))] = '\0';
+  TextBuilder cut;
+  builderPutText(&cut, shown);
+  builderPutText(&cut, ellipsis);
+  hostFree(shown);
+  return builderTake(&cut);
+}
+
+// Text of the page, its markup's bytes as references.
+void putHtmlText(TextStream* out, const char* utf8, int columns = 0) {
+  char* shown = shownName(utf8, columns);
+  if (shown == nullptr) return;
+  for (const char* p = shown; *p; ++p) {
     switch (*p) {
       case '&': textPuts("&amp;", out); break;
       case '<': textPuts("&lt;", out); break;
@@ -76,7 +113,7 @@ void putHtmlText(TextStream* out, const char* utf8) {
       default: textWrite(out, p, 1);
     }
   }
-  hostFree(sjis);
+  hostFree(shown);
 }
 
 // An entry name as a relative link: every byte but the unreserved ones
@@ -107,7 +144,7 @@ void putEntry(TextStream* out, const Entry& e) {
   putHref(out, e.name);
   if (e.directory) textPuts("/", out);
   textPuts("\">", out);
-  putHtmlText(out, e.name);
+  putHtmlText(out, e.name, kNameColumns);
   if (e.directory) textPuts("/", out);
   textPuts("</a><td align=right>", out);
   if (e.directory)
@@ -134,7 +171,9 @@ void putTitle(TextStream* out, const char* directory) {
 bool isRoot(const char* directory) { return strcmp(directory, "/") == 0; }
 
 void putPage(TextStream* out, const char* directory, const Entries& all) {
-  textPuts("<html><head><meta charset=\"Shift_JIS\"><title>", out);
+  // The page is in the host's code, as its own texts and the names are.
+  const char* charset = hostTextCode() == TextCode::kUtf8 ? "UTF-8" : "Shift_JIS";
+  textPrintf(out, "<html><head><meta charset=\"%s\"><title>", charset);
   putTitle(out, directory);
   textPuts("</title></head><body>\n<h1>", out);
   putTitle(out, directory);

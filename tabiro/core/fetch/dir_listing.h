@@ -1,6 +1,8 @@
-// The page a file: URL of a directory shows: generated HTML (Shift_JIS),
-// one link per entry, directories first, then files, each in name order,
-// with its size and date, and a link to the parent directory.
+// The page a file: URL of a directory shows: generated HTML in the host's
+// text code, one link per entry, directories first, then files, each in
+// name order, with its size and date, and a link to the parent directory.
+// A name shows cut to a width and its control bytes as %XX; its link
+// holds the whole name.
 #pragma once
 
 // Writes the listing of directory (a host path) to outPath. The links are

@@ -16,6 +16,7 @@
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/core/base/file_names.h"
 #include "support/env_var.h"
+#include "support/host_code.h"
 #include "support/sjis.h"
 #include "tabiro/texts.h"
 #include "tabiro/core/work_area_helper.h"
@@ -444,6 +445,58 @@ TEST_F(RetrievalTest, LocalDirectoryIsListed) {
   Document* root = retrieve("file:///");
   EXPECT_EQ(WorkArea::read(root->bodyPath).find("href=\"../\""), std::string::npos);  // no parent
   releaseDocument(root);
+}
+
+// Names a file system allows and a page does not: a control byte is
+// written as %XX (a 0x1A would end the page for the link extractor), a
+// long name is cut on the page while its link holds it whole, a quote is
+// a reference; the page is in the host's code, as its own texts are.
+// Every entry's link opens its file.
+TEST_F(RetrievalTest, HostileNamesInAListing) {
+  std::string dir = area.files() + "hostile";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const std::string longName(255, 'L');
+  const struct {
+    const char* name;
+    std::string sjisLink;  // the entry as written under Shift_JIS
+    std::string utf8Link;  // and under UTF-8
+  } cases[] = {
+      {"a\x1a" "b", "<a href=\"a%1Ab\">a%1Ab</a>", "<a href=\"a%1Ab\">a%1Ab</a>"},
+      {"tab\tand\nline", "<a href=\"tab%09and%0Aline\">tab%09and%0Aline</a>",
+       "<a href=\"tab%09and%0Aline\">tab%09and%0Aline</a>"},
+      {"q\"uote", "<a href=\"q%22uote\">q&quot;uote</a>", "<a href=\"q%22uote\">q&quot;uote</a>"},
+      {"s'ingle", "<a href=\"s%27ingle\">s'ingle</a>", "<a href=\"s%27ingle\">s'ingle</a>"},
+      {longName.c_str(), "<a href=\"" + longName + "\">" + std::string(38, 'L') + "\x81\x63</a>",
+       "<a href=\"" + longName + "\">" + std::string(39, 'L') + "\xE2\x80\xA6</a>"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "<a href=\"%E6%97%A5%E6%9C%AC\">\x93\xfa\x96\x7b</a>",
+       "<a href=\"%E6%97%A5%E6%9C%AC\">\xE6\x97\xA5\xE6\x9C\xAC</a>"},
+  };
+  for (const auto& c : cases) WorkArea::write(dir + "/" + c.name, c.name);
+  WorkArea::write(dir + "/zz_last", "last");
+  for (TextCode code : {TextCode::kShiftJis, TextCode::kUtf8}) {
+    HostCodeScope scope(code);
+    bool utf8 = code == TextCode::kUtf8;
+    SCOPED_TRACE(utf8 ? "UTF-8" : "Shift_JIS");
+    Document* doc = retrieve(("file://" + dir).c_str());
+    ASSERT_EQ(doc->kind, kHtmlDocument);
+    std::string page = WorkArea::read(doc->bodyPath);
+    releaseDocument(doc);
+    EXPECT_NE(page.find(utf8 ? "<meta charset=\"UTF-8\">" : "<meta charset=\"Shift_JIS\">"),
+              std::string::npos);
+    EXPECT_NE(page.find(tabiroText(kParentDirectoryText)), std::string::npos) << page;
+    for (const auto& c : cases)
+      EXPECT_NE(page.find(utf8 ? c.utf8Link : c.sjisLink), std::string::npos) << page;
+    EXPECT_NE(page.find("zz_last</a>"), std::string::npos) << "every entry after them";
+    for (char b : page) EXPECT_FALSE(b == '\x1a' || b == '\t') << "no control byte";
+  }
+  for (const auto& c : cases) {
+    std::string href = c.utf8Link.substr(9, c.utf8Link.find('"', 9) - 9);
+    Document* doc = retrieve(("file://" + dir + "/" + href).c_str());
+    ASSERT_NE(contentFile(doc), nullptr) << href;
+    EXPECT_EQ(WorkArea::read(doc->bodyPath), c.name);
+    releaseDocument(doc);
+  }
+  EXPECT_TRUE(area.workFiles().empty());
 }
 
 TEST_F(RetrievalTest, LocalFileFailures) {
