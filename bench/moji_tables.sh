@@ -12,8 +12,28 @@
 # renderings are the same bytes.
 #
 #   BASE=main~1 bench/moji_tables.sh [PAGES]   PAGES: any of 100k 1m ch09 tables
-# RUNS (default 11) rounds per page. Installs links2 and
-# debian-reference-ja when missing; valgrind is needed for the counts.
+# RUNS (default 11) rounds per page. MOJI names the binary to measure
+# (default: this tree's, a release build made in build-bench/). Installs
+# links2 and debian-reference-ja when missing; valgrind is needed for the
+# counts.
+#
+# Figures of one run (RUNS=11, a shared 8-core machine; medians with
+# min-max, instructions as callgrind counts them). Cells measured once
+# (the build of that change against the one before it; the renderings
+# the same bytes):
+#   100k  6.5 ms (6.1-7.1) vs 6.5 ms (6.5-7.2)     53.6 M vs 54.3 M instructions (0.988x)
+#   1m    54.5 ms (53.2-56.4) vs 55.4 ms (53.5-57.4)  592 M vs 598 M (0.990x)
+#   ch09  22.6 ms (21.3-34.2) vs 22.7 ms (22.0-24.4)  226 M vs 228 M (0.992x)
+#   tables 128 ms (122-134) vs 128 ms (122-132)    1469 M vs 1473 M (0.998x)
+# Most cells of these pages wrap in their columns, so they are laid out
+# a second time; the parse is 69% of the instructions at 1 MB. Words kept
+# whole (this tree against the build above; the renderings differ where
+# tables used to cut words):
+#   100k  6.5 ms vs 6.6 ms  (0.976x instructions)   links2 11.8 ms
+#   1m    54.1 ms vs 55.1 ms (0.995x)               links2 34.3 ms
+#   ch09  22.0 ms vs 22.0 ms (1.000x)               links2 19.7 ms
+#   tables 97.3 ms vs 128 ms (0.729x; tables shown row by row draw no grid)
+#                                                   links2 117 ms
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pages=${*:-100k 1m ch09 tables}
@@ -36,8 +56,11 @@ release() {  # release moji of the tree in $1 built in $2
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null 2>&1
   cmake --build "$2" -j"$(nproc)" --target moji >/dev/null 2>&1
 }
-release . build-bench
-moji=$PWD/build-bench/bin/moji
+if [ -z "${MOJI:-}" ]; then
+  release . build-bench
+  MOJI=build-bench/bin/moji
+fi
+moji=$(cd "$(dirname "$MOJI")" && pwd)/$(basename "$MOJI")
 base=
 if [ -n "${BASE:-}" ]; then
   mkdir "$work/base-src"
