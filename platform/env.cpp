@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/euc_jp.h"
 #include "platform/locale_code.h"
 #include "platform/paths.h"
 #include "platform/text_code.h"
@@ -46,6 +47,28 @@ bool appendUtf8(const char* sjis, char* out, size_t size, size_t* used) {
   return true;
 }
 
+// Appends the EUC-JP form of the Shift_JIS text, for an EUC-JP locale's
+// file names; a character EUC-JP lacks (CP932's own rows) stays as it is,
+// as appendUtf8 keeps a byte it cannot read. False when out is full.
+bool appendEucJp(const char* sjis, char* out, size_t size, size_t* used) {
+  const auto* s = reinterpret_cast<const uint8_t*>(sjis);
+  size_t n = strlen(sjis);
+  for (size_t i = 0; i < n;) {
+    size_t take = textCharLength(TextCode::kShiftJis, sjis + i, n - i);
+    if (take == 0) take = 1;
+    uint8_t bytes[2];
+    size_t length = sjisToEucJp(s + i, take, bytes);
+    const uint8_t* from = length ? bytes : s + i;
+    if (!length) length = take;
+    if (*used + length >= size) return false;
+    memcpy(out + *used, from, length);
+    *used += length;
+    i += take;
+  }
+  out[*used] = '\0';
+  return true;
+}
+
 bool appendBytes(const char* text, char* out, size_t size, size_t* used) {
   size_t n = strlen(text);
   if (*used + n >= size) return false;
@@ -65,7 +88,10 @@ int hostSaveName(const char* typed, char* out, size_t size) {
     if (!home || !*home || !appendBytes(home, out, size, &used)) return -1;
     typed += 1;  // the "/" stays
   }
-  bool fits = hostLocaleIsShiftJis() ? appendBytes(typed, out, size, &used)
-                                     : appendUtf8(typed, out, size, &used);
+  const LocaleCode locale = hostLocaleCode();
+  bool fits = locale == LocaleCode::kShiftJis ? appendBytes(typed, out, size, &used)
+              : locale == LocaleCode::kEucJp && hostTextCode() == TextCode::kShiftJis
+                  ? appendEucJp(typed, out, size, &used)
+                  : appendUtf8(typed, out, size, &used);
   return fits ? 0 : -1;
 }

@@ -13,6 +13,6 @@ const char* hostComspec();
 bool hostLocaleIsShiftJis();
 // The file name a typed save name stands for: "~/" at its start is the
 // home directory, and the Shift_JIS the console reads is written in the
-// locale's encoding. 0, or -1 when it does not fit in size or "~/" finds
+// locale's encoding (Shift_JIS as it is, EUC-JP converted, else UTF-8). 0, or -1 when it does not fit in size or "~/" finds
 // no HOME.
 int hostSaveName(const char* typed, char* out, size_t size);

@@ -146,3 +146,16 @@ void installLocaleOutput() {
   if (openLocaleWriter(&gOut, 1) != 0 || openLocaleWriter(&gErr, 2) != 0) return;
   setRedirectFilter(writeRedirected);
 }
+
+namespace {
+
+void writeToTerminal(int fd, const char* bytes, size_t count) { writeRedirected(fd, bytes, count); }
+
+}  // namespace
+
+void installLocaleStreams() {
+  if (!localeOutputCode()) return;
+  if (openLocaleWriter(&gOut, 1) != 0 || openLocaleWriter(&gErr, 2) != 0) return;
+  setRedirectFilter(writeRedirected);
+  setConsoleFilter(writeToTerminal);
+}

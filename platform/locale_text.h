@@ -34,3 +34,6 @@ bool closeLocaleWriter(LocaleWriter* w);
 // in the locale's code from now on (through textstream's redirect filter);
 // nothing changes when that code is the text code's own.
 void installLocaleOutput();
+// For a program without the console filter (the companions): its standard
+// streams write the locale's code on a terminal as well.
+void installLocaleStreams();

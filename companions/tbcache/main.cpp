@@ -11,6 +11,7 @@
 #include "companions/tbcache/resident.h"
 #include "platform/console_filter.h"
 #include "platform/locale_code.h"
+#include "platform/locale_text.h"
 #include "platform/textstream.h"
 
 namespace {
@@ -51,6 +52,7 @@ int notResident(ResidentResult r, const TbcacheOptions& o, int error) {
 
 int main(int argc, char** argv) {
   useLocaleTextCode();  // its messages in the locale's code
+  installLocaleStreams();  // and in its code on a terminal or redirected
   installConsoleFilter();
   static TbcacheOptions options;  // path buffers: off the stack
   char error[kOptionsErrorSize];

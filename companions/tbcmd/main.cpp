@@ -14,6 +14,7 @@
 #include "companions/tbcmd/messages.h"
 #include "platform/console_filter.h"
 #include "platform/locale_code.h"
+#include "platform/locale_text.h"
 #include "platform/textstream.h"
 
 namespace {
@@ -72,6 +73,7 @@ int usage(const char* what, const char* detail = nullptr) {
 
 int main(int argc, char** argv) {
   useLocaleTextCode();  // its messages in the locale's code
+  installLocaleStreams();  // and in its code on a terminal or redirected
   installConsoleFilter();
   static Command command;  // large buffers: off the stack
   if (parseCommand(argc, argv, &command) != 0) return usage(tbcmdText(kSyntaxText));

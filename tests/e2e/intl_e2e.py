@@ -250,6 +250,37 @@ def japanese_bytes(t, web, work, locale, record):
     return sent
 
 
+def euc_save_name(t, web, work, euc, root):
+    # SaveText under a name typed in EUC-JP: the file system gets the
+    # name in EUC-JP, the locale's code, as the terminal typed it.
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/ja.html")), env_for(work, euc))
+    time.sleep(1.5)
+    t.wait_idle()
+    t.send("s")
+    time.sleep(0.5)
+    t.send_literal("1")
+    t.send("Enter")
+    time.sleep(0.5)
+    t.send("C-x")
+    t.send_literal(work + "/")
+    t.tmux("send-keys", "-t", "0", "-H", *("%02x" % b for b in "日本.txt".encode("euc_jp")))
+    t.send("Enter")
+    time.sleep(1.0)
+    t.wait_idle()
+    names = os.listdir(work.encode())
+    check("日本.txt".encode("euc_jp") in names, "the save name in EUC-JP: %r" % names)
+    t.send("q")
+
+
+def companions_in(env):
+    """What each companion's usage prints to a pipe under env."""
+    out = {}
+    for name in ("tagsift", "tbcmd"):  # tbcache's usage is ASCII
+        done = subprocess.run([os.path.join(BIN, name), "--help"], capture_output=True, env=env)
+        out[name] = done.stdout + done.stderr
+    return out
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-intl-e2e-")
     try:
@@ -301,6 +332,17 @@ def main():
                 sent = japanese_bytes(t, web, work, euc, os.path.join(root, "euc.rec"))
                 check(JAPANESE.encode("euc_jp") in sent, "an EUC-JP terminal gets EUC-JP: %r" % sent[:300])
                 check(JAPANESE.encode("utf-8") not in sent, "and no UTF-8 of it")
+            with Tmux() as t:
+                work = os.path.join(root, "euc-save")
+                os.makedirs(work)
+                euc_save_name(t, web, work, euc, root)
+            # The companions' usage, redirected, in EUC-JP: the UTF-8
+            # locale's text in the other code.
+            utf8 = companions_in({**os.environ, **UTF8})
+            for name, text in companions_in({**os.environ, **euc}).items():
+                want = utf8[name].decode("utf-8").encode("euc_jp")
+                check(text == want and want.decode("ascii", "replace") != want.decode("euc_jp"),
+                      "%s's usage in EUC-JP: %r" % (name, text[:120]))
 
             if make_locale(root, "ja_JP.SJIS", "SHIFT_JIS"):
                 work = os.path.join(root, "sjis")
