@@ -11,6 +11,7 @@ constexpr MojiOptionRow kMojiOptions[] = {
     {kMojiText, 'T', kMojiBare},         {kMojiDeclared, 'C', kMojiWord},
     {kMojiHelp, '?', kMojiBare},         {kMojiHelp, 'H', kMojiBare},
     {kMojiAmbiguous, 'M', kMojiNumber},  {kMojiAttributes, 'S', kMojiBare},
+    {kMojiUnpack, 'Z', kMojiRest},
 };
 constexpr size_t kMojiOptionRows = sizeof kMojiOptions / sizeof kMojiOptions[0];
 

@@ -22,6 +22,7 @@ enum MojiOption {
   kMojiHelp,        // /? or /H
   kMojiAmbiguous,   // /Mn: East Asian Ambiguous characters take n columns (1 or 2) under /O2
   kMojiAttributes,  // /S: write the attributes file (how links, headings, emphasis show)
+  kMojiUnpack,      // /ZFILE: the page is gzip-compressed: write it unpacked to FILE, nothing else
   kMojiOptionCount
 };
 
@@ -53,4 +54,11 @@ int mojiOptionWord(MojiOption option, const char* value, char* out, size_t size)
 // (Shift_JIS, or UTF-8 under /O2): it is paged as it is, and nothing is
 // written.
 inline constexpr int kTextInOutputCode = 3;
+
+// moji /Z's exit status when only part of the page could be unpacked (its
+// stream damaged or cut short, as a fetch limit cuts a body, or unpacked
+// past the most moji writes): that part is written. 0 is the whole page
+// unpacked; 1 nothing written (no gzip stream, a file that cannot be read
+// or written).
+inline constexpr int kUnpackedInPart = 4;
 inline constexpr int kTextIsShiftJis = kTextInOutputCode;

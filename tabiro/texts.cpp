@@ -57,6 +57,8 @@ constexpr TextRow kTexts[] = {
     {kHtmlFileFormatText, "HTMLファイル"},
     {kTextFileFormatText, "テキストファイル"},
     {kAnyFileFormatText, "(任意のファイル)"},
+    {kPackedFileFormatText, "圧縮ファイル (受け取ったまま)"},
+    {kUnpackedHtmlFormatText, "HTMLファイル (展開したもの)"},
     {kWrongNumberText, "番号が違います"},
     {kNoLinksText, "番号が違います (このページにはリンクがありません)"},
     {kLinksUpToText, "番号が違います (リンクは 0 から %ld まで)"},

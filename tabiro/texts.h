@@ -28,6 +28,8 @@ enum TabiroText : int {
   kHtmlFileFormatText,    // the save formats
   kTextFileFormatText,
   kAnyFileFormatText,
+  kPackedFileFormatText,    // a document read unpacked: the bytes as they came
+  kUnpackedHtmlFormatText,  // ... and its page unpacked
   kWrongNumberText,       // the pager's and the menu's lines and prompts
   kNoLinksText,           // a link number typed on a page without links
   kLinksUpToText,         // %ld: the last link number of the page

@@ -29,7 +29,9 @@
 #include "companions/moji/sidefiles.h"
 #include "companions/moji/textcode.h"
 #include "companions/moji/styles.h"
+#include "companions/moji/unpack.h"
 #include "platform/file.h"
+#include "protocol/moji_options.h"
 
 namespace {
 
@@ -490,6 +492,24 @@ int run(const MojiOptions& o) {
   return written;
 }
 
+// /Z: the page unpacked into its file, whole, or the part that came (a
+// damaged or cut stream) with kUnpackedInPart; at most what a page may be
+// laid out at, so a small stream cannot fill the disk.
+int runUnpack(const MojiOptions& o) {
+  std::string data, why;
+  if (readWhole(o.input, &data, &why) != 0) return fail(o.input, why);
+  Output out(o.unpackTo);
+  unlink(out.target.c_str());  // an earlier page's must not pass for this one's
+  UnpackSink sink = [&out](const char* s, size_t n) { return out.put(s, n); };
+  Unpacked got = unpackGzip(data.data(), data.size(), static_cast<size_t>(kLargestPage), sink);
+  if (got == Unpacked::NotGzip) return fail(o.input, "no gzip stream");
+  if (got == Unpacked::SinkFailed) return fail(out.target, std::strerror(out.err ? out.err : EIO));
+  if (out.commit(&why) != 0) return fail(out.target, why);
+  if (got == Unpacked::Whole) return 0;
+  if (!o.quiet) std::fprintf(stderr, "moji: %s: only part of it unpacked\n", o.input.c_str());
+  return kUnpackedInPart;
+}
+
 }  // namespace
 
 int runMoji(int argc, char** argv) {
@@ -509,6 +529,7 @@ int runMoji(int argc, char** argv) {
     return 0;
   }
   try {
+    if (!o.unpackTo.empty()) return runUnpack(o);
     return o.text ? runPlainText(o) : run(o);
   } catch (const std::bad_alloc&) {
     // The standard containers report lack of memory this way, and the

@@ -92,6 +92,7 @@ bool take(MojiOption option, const std::string& w, MojiOptions* o) {
     case kMojiDeclared: o->declared = w.substr(2); return true;
     case kMojiBase: o->base = w.substr(2); return true;
     case kMojiEdits: o->edits = w.substr(2); return true;
+    case kMojiUnpack: o->unpackTo = w.substr(2); return true;
     case kMojiOptionCount: break;
   }
   return false;
@@ -168,5 +169,7 @@ const char* usageText() {
          "  /T   PAGE is a plain text: write it as Shift_JIS (UTF-8 with /O2) to\n"
          "       __TEXT__.TXT; a text in that code already is left as it is (status 3)\n"
          "  /CCHARSET  the text's declared character set (its Content-Type charset)\n"
+         "  /ZFILE  PAGE is gzip-compressed: write it unpacked to FILE and nothing\n"
+         "       else (status 4: only part of it, a damaged or cut stream)\n"
          "  /?, -h, --help   this text      --version   moji's version\n";
 }

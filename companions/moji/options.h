@@ -1,7 +1,7 @@
 // moji's command line: options arrive as one argument (the browser's
 // whole options setting) or several, split on blanks; the last argument
-// is the marked page. An argument that starts with /B or /V is one option
-// whole, blanks and all, so a URL or a path needs no quoting.
+// is the marked page. An argument that starts with /B, /V or /Z is one
+// option whole, blanks and all, so a URL or a path needs no quoting.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -25,6 +25,7 @@ struct MojiOptions {
   std::string edits;                         // /Vpath: the user's values for the controls
   bool text = false;                         // /T: the input is a plain text (plain_text.h)
   std::string declared;                      // /Clabel: the text's declared charset
+  std::string unpackTo;                      // /Zpath: the page is gzip, unpacked to path (unpack.h)
   std::string input;                         // the marked page
   bool help = false;
   bool version = false;                      // --version

@@ -69,9 +69,10 @@ bool mayWrite(const char* typed, const char* path) {
 }
 
 // The file name question; true with a path that may be written.
-bool askName(const SaveQuestion& q, char* path, size_t size) {
+bool askName(const SaveQuestion& q, int format, char* path, size_t size) {
   char name[kHostPathField];
-  boundedCopy(name, sizeof name, q.defaultName ? q.defaultName : "");
+  const char* offered = format > 0 && q.unpackedName ? q.unpackedName : q.defaultName;
+  boundedCopy(name, sizeof name, offered ? offered : "");
   putString(tabiroText(kNamePromptText));
   if (editLineHere(name, kNameCapacity, nullptr) != kEditTaken || !name[0]) return false;
   putString("\r\n");
@@ -96,7 +97,7 @@ bool askSave(const SaveQuestion& q, SaveAnswer* a) {
   putString("[SAVE]\r\n");
   if (q.bodyCut) putString(tabiroText(kCutSaveText));
   a->format = q.format < 0 ? askFormat(q) : q.format;
-  return a->format >= 0 && askName(q, a->path, sizeof a->path);
+  return a->format >= 0 && askName(q, a->format, a->path, sizeof a->path);
 }
 
 void tellNotSaved(const char* reason) {

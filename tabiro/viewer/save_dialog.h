@@ -19,6 +19,10 @@ struct SaveQuestion {
   int format;               // the one to save in; -1: asked when two or more
   bool bodyCut;             // a fetch limit stopped the body: said first
   const char* defaultName;  // offered for editing ("" for none)
+  // Offered instead for any format but the first, which alone is the bytes
+  // as they came (a document read unpacked: its name without ".gz"); null:
+  // defaultName for every format.
+  const char* unpackedName;
 };
 struct SaveAnswer {
   int format;

@@ -39,8 +39,10 @@ struct Document {
   // answer to a GET of url, as the fetch program's X-Real-Method says.
   bool redirectedToGet;
   bool bodyCut;   // a fetch limit stopped the body: it is the part that came
-  // The body is the user's own file (a local page read where it lies, by
-  // its real path): never removed, and it takes no room of the browser's.
+  // The body as it came is the user's own file (a local page read where it
+  // lies, by its real path): never removed, and it takes no room of the
+  // browser's. A document read unpacked from it (packedPath the user's
+  // file) reads a body of its own.
   bool bodyBorrowed;
   char bodyPath[kPathField];
   // HTML only, empty until prepared (content.h). A path stays empty when
@@ -57,6 +59,9 @@ struct Document {
   // A fetched page: its response file (status line and headers) as it
   // came, for the cache; empty for other documents.
   char responsePath[kPathField];
+  // A document sent compressed by its name (packed_body.h): the bytes as
+  // they came, while bodyPath holds them unpacked; empty for any other.
+  char packedPath[kPathField];
   FormSet* forms;  // owned: the controls with the user's values, read on first use
   bool prepared;  // HTML only: the preparation has run; it never runs again
                   // (but for a new layout, content.h); TEXT: the conversion has run
@@ -75,4 +80,16 @@ struct Document {
 inline const char* contentFile(const Document* doc) {
   if (doc == nullptr || doc->kind == kMessageDocument) return nullptr;
   return doc->bodyPath;
+}
+// The body as it came, for the cache: the packed bytes of a document read
+// unpacked, else the body; null for a message document.
+inline const char* receivedBody(const Document* doc) {
+  if (doc == nullptr || doc->kind == kMessageDocument) return nullptr;
+  return doc->packedPath[0] ? doc->packedPath : doc->bodyPath;
+}
+// The user's own file among the document's, or null: the body as it came
+// when it is borrowed. Compared by address with the paths of
+// documentWorkFiles.
+inline const char* borrowedFile(const Document* doc) {
+  return doc != nullptr && doc->bodyBorrowed ? receivedBody(doc) : nullptr;
 }

@@ -33,7 +33,7 @@ Document* lookUpCache(const char* url) {
 void storeInCache(const Document* doc) {
   if (!isOneLineValue(doc->url)) return;
   if (doc->responsePath[0]) {
-    cacheStore(doc->url, doc->responsePath, contentFile(doc));
+    cacheStore(doc->url, doc->responsePath, receivedBody(doc));
     return;
   }
   char response[kPathField];
@@ -44,6 +44,6 @@ void storeInCache(const Document* doc) {
   textPrintf(out, "X-Real-URI: %s\n", doc->url);
   const char* type = doc->mediaType ? mediaTypeName(doc->mediaType) : nullptr;
   if (type != nullptr) textPrintf(out, "Content-Type: %s\n", type);
-  if (textClose(out) == 0) cacheStore(doc->url, response, contentFile(doc));
+  if (textClose(out) == 0) cacheStore(doc->url, response, receivedBody(doc));
   hostDelete(response);
 }

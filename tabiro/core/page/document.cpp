@@ -17,6 +17,7 @@
 #include "protocol/netgrab_order.h"
 #include "tabiro/core/page/document_types.h"
 #include "tabiro/core/page/form_data.h"
+#include "tabiro/core/page/packed_body.h"
 #include "tabiro/core/page/page_title.h"
 #include "tabiro/texts.h"
 
@@ -88,6 +89,9 @@ Document* responseDocument(const char* url, const char* bodyPath, FieldList* lis
   if (doc) doc->saveName = offeredName(findField(&list, "content-disposition"));
   const char* method = findField(&list, "x-real-method");  // kNetgrabRealMethod
   if (doc && method) doc->redirectedToGet = strcasecmp(method, kNetgrabGet) == 0;
+  // A body the transfer decoded came with its encoding named; only one
+  // sent as it lies on the server is unpacked here.
+  if (doc && !findField(&list, "content-encoding")) unpackNamedBody(doc, findField(&list, "content-type"));
   freeFieldList(&list);
   return doc;
 }
@@ -108,7 +112,7 @@ int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax])
   if (doc == nullptr || doc->kind == kMessageDocument) return 0;
   const char* owned[] = {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
                          doc->fragmentListPath, doc->anchorsPath, doc->formsPath,
-                         doc->markedPagePath, doc->responsePath};
+                         doc->markedPagePath, doc->responsePath, doc->packedPath};
   static_assert(sizeof owned / sizeof owned[0] <= kDocumentFilesMax, "room for every file");
   int n = 0;
   for (const char* path : owned)
@@ -125,7 +129,7 @@ void releaseDocument(Document* doc) {
   if (doc == nullptr || doc->kind == kMessageDocument) return;
   const char* paths[kDocumentFilesMax];
   for (int i = 0, n = documentWorkFiles(doc, paths); i < n; ++i)
-    if (!(doc->bodyBorrowed && paths[i] == doc->bodyPath)) hostDelete(paths[i]);
+    if (paths[i] != borrowedFile(doc)) hostDelete(paths[i]);
   releaseFormSet(doc->forms);
   hostFree(doc->contentType);
   hostFree(doc->preparationFailure);

@@ -1,5 +1,5 @@
 // The save formats and the copies SaveSrc and SaveText make: format 0 is
-// the body as it came.
+// the body as it came (a document read unpacked: its packed bytes).
 #include "tabiro/core/page/document_saving.h"
 
 #include "tabiro/core/base/file_copy.h"
@@ -39,7 +39,22 @@ const char* const* saveFormatsOf(int16_t kind) {
   }
 }
 
+const char* const* packedSaveFormatsOf(int16_t kind) {
+  static const char* const html[] = {tabiroText(kPackedFileFormatText), tabiroText(kTextFileFormatText),
+                                     tabiroText(kUnpackedHtmlFormatText), nullptr};
+  static const char* const text[] = {tabiroText(kPackedFileFormatText), tabiroText(kTextFileFormatText),
+                                     nullptr};
+  switch (kind) {
+    case kHtmlDocument: return html;
+    case kTextDocument: return text;
+    default: return nullptr;
+  }
+}
+
 namespace {
+
+// The page unpacked of a document read so.
+constexpr int kUnpackedPageFormat = 2;
 
 int saveHtml(Document* doc, const char* destination, int formatIndex) {
   if (formatIndex == 0) return copyFile(doc->bodyPath, destination);
@@ -57,6 +72,9 @@ int saveText(Document* doc, const char* destination, int formatIndex) {
 }  // namespace
 
 int saveDocument(Document* doc, const char* destination, int formatIndex) {
+  if (doc->packedPath[0] && formatIndex == 0) return copyFile(doc->packedPath, destination);
+  if (doc->packedPath[0] && formatIndex == kUnpackedPageFormat && doc->kind == kHtmlDocument)
+    return copyFile(doc->bodyPath, destination);
   switch (doc->kind) {
     case kHtmlDocument: return saveHtml(doc, destination, formatIndex);
     case kTextDocument: return saveText(doc, destination, formatIndex);

@@ -150,8 +150,9 @@ bool convertText(const Document* doc) {
   // handed over by a link in the work directory, so its output lands
   // there and nothing is copied.
   char body[kPathField];
-  const char* link = doc->bodyBorrowed ? uniqueWorkPath() : nullptr;
-  if (doc->bodyBorrowed && (link == nullptr || hostLinkTo(doc->bodyPath, link) != 0)) return false;
+  bool own = borrowedFile(doc) == doc->bodyPath;
+  const char* link = own ? uniqueWorkPath() : nullptr;
+  if (own && (link == nullptr || hostLinkTo(doc->bodyPath, link) != 0)) return false;
   boundedCopy(body, sizeof body, link ? link : doc->bodyPath);
   const char* name = converterProgram();
   char* argv[] = {const_cast<char*>(name), options, body, nullptr};

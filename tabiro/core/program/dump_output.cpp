@@ -132,7 +132,8 @@ bool writePage(const StartOptions* o, Document* doc) {
     sayMessage(doc->messageText);
     return false;
   }
-  if (o->mode == kStartSource) return writeFile(contentFile(doc), true);
+  // The source is the body as it came, a document read unpacked too.
+  if (o->mode == kStartSource) return writeFile(receivedBody(doc), true);
   return writeLaidOut(doc, !o->noList);
 }
 

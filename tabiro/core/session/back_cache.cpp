@@ -48,7 +48,7 @@ bool noteFiles(const Document* doc, KeptDocument* e) {
   e->bytes = 0;
   for (int i = 0; i < e->fileCount; ++i) {
     if (hostRegularFileId(paths[i], &e->files[i]) != 0) return false;
-    if (!(doc->bodyBorrowed && paths[i] == doc->bodyPath)) e->bytes += uint64_t(e->files[i].size);
+    if (paths[i] != borrowedFile(doc)) e->bytes += uint64_t(e->files[i].size);
   }
   return true;
 }

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 
 #include "common/url_split.h"
 #include "common/visible_text.h"
+#include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/text_code.h"
 #include "tabiro/core/page/document.h"
@@ -34,9 +36,10 @@ void tellOutcome(int outcome, const char* path) {
 void runSaveDialog(Screen* screen, int format) {
   Document* doc = screenDocument(screen);
   if (!doc) return;
-  char name[kHostPathField];
+  char name[kHostPathField], unpacked[kHostPathField];
   defaultFileName(doc, name, sizeof name);
-  SaveQuestion q{doc->saveFormats, format, doc->bodyCut, name};
+  unpackedFileName(doc, name, unpacked, sizeof unpacked);
+  SaveQuestion q{doc->saveFormats, format, doc->bodyCut, name, doc->packedPath[0] ? unpacked : nullptr};
   suspendDisplay();
   SaveAnswer answer;
   if (askSave(q, &answer)) tellOutcome(saveDocument(doc, answer.path, answer.format), answer.path);
@@ -77,6 +80,12 @@ void defaultFileName(const Document* doc, char* out, int size) {
   size_t cut = textCutLength(hostTextCode(), shown, room);
   memcpy(out, shown, cut);
   out[cut] = '\0';
+}
+
+void unpackedFileName(const Document* doc, const char* name, char* out, int size) {
+  boundedCopy(out, size_t(size), name);
+  size_t n = strlen(out);
+  if (doc->packedPath[0] && n > 3 && strcasecmp(out + n - 3, ".gz") == 0) out[n - 3] = '\0';
 }
 
 void saveDialog(Screen* screen) { runSaveDialog(screen, -1); }

@@ -24,3 +24,6 @@ void saveTextDialog(Screen* screen);
 // path ending in '/'; at most kDefaultNameMax bytes, cut on a character
 // boundary, control bytes spelled %XX. "" when the URL has no path.
 void defaultFileName(const Document* doc, char* out, int size);
+// The name offered for the text of a document read unpacked: name (its
+// default name) without ".gz"; any other document's name as it is.
+void unpackedFileName(const Document* doc, const char* name, char* out, int size);

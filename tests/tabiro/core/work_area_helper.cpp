@@ -139,9 +139,10 @@ void WorkArea::fakeSiftAndConverter() const {
 
 std::set<std::string> filesOf(const Document* doc) {
   std::set<std::string> names;
-  const char* body = doc->bodyBorrowed ? "" : doc->bodyPath;
-  for (const char* path : {body, doc->textRenderingPath, doc->linkListPath,
-                           doc->fragmentListPath, doc->anchorsPath, doc->responsePath})
-    if (path[0] != '\0') names.insert(baseName(path));
+  const char* body = doc->bodyBorrowed ? receivedBody(doc) : "";
+  for (const char* path : {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
+                           doc->fragmentListPath, doc->anchorsPath, doc->responsePath,
+                           doc->packedPath})
+    if (path[0] != '\0' && path != body) names.insert(baseName(path));
   return names;
 }

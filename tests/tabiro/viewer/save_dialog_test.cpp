@@ -10,6 +10,8 @@
 #include "support/env_var.h"
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
+#include "tabiro/config/settings.h"
+#include "tabiro/console/key_event.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/page/fixed_pages.h"
 #include "tabiro/core/page/finished_page.h"
@@ -73,6 +75,40 @@ TEST_F(SaveDialogTest, HtmlAsksForTheFormat) {
         sjis("[SAVE]\r\n[0] HTMLファイル (デフォルト)\r\n[1] テキストファイル\r\nファイル形式>");
     EXPECT_NE(printed().find(list), std::string::npos);
     EXPECT_NE(printed().find(sjis("ファイル名>")), std::string::npos);
+  }
+}
+
+// A text read unpacked (changelog.gz): the bytes as they came first, under
+// their own name, then the text, offered without ".gz".
+TEST_F(SaveDialogTest, APackedTextOffersItsBytesThenItsText) {
+  const std::string packed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x2b\xc8\x49\xcc\xcc\xe3"
+                           "\x02\x00\xd0\xf9\x15\x39\x06\x00\x00\x00", 26);  // "plain\n", gzip -n
+  setStringSetting(kConverterProgram, TABIRO_BIN_DIR "/moji");
+  std::string body = dir.write("packed", packed);
+  Document* doc = readResponse("http://example.test/doc/changelog.gz", body.c_str(), nullptr);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->kind, kTextDocument);
+  Screen* s = screenWith(doc);
+  const struct {
+    const char* format;
+    const char* offered;
+    std::string saved;
+  } cases[] = {{"0", "changelog.gz", packed}, {"1", "changelog", "plain\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    remove(out().c_str());
+    clearOutputs();
+    answer(c.format);
+    key("CLR", 0, kShiftBit);  // the offered name goes
+    answer(out());
+    saveDialog(s);
+    EXPECT_EQ(dir.read("saved"), c.saved);
+    std::string list = sjis("[0] 圧縮ファイル (受け取ったまま) (デフォルト)\r\n[1] テキストファイル\r\nファイル形式>");
+    EXPECT_NE(printed().find(list), std::string::npos) << printed();
+    // The name the field starts with, drawn after the prompt and a move.
+    size_t prompt = printed().find(sjis("ファイル名>"));
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_NE(printed().find("H" + std::string(c.offered) + "\x1b[", prompt), std::string::npos) << printed();
   }
 }
 
