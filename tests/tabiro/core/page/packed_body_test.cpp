@@ -12,6 +12,7 @@
 #include "tabiro/config/media_types.h"
 #include "tabiro/config/settings.h"
 #include "tabiro/core/base/file_names.h"
+#include "tabiro/core/fetch/local_reading.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/page/document_saving.h"
 #include "tabiro/core/page/readable_text.h"
@@ -151,6 +152,28 @@ TEST_F(PackedBodyTest, SavingOffersThePackedBytesAndTheText) {
   }
   releaseDocument(text);
   releaseDocument(html);
+}
+
+// A local .gz is read where it lies: the user's file is the bytes as they
+// came, never removed; the unpacked body is the browser's own and goes
+// with the document.
+TEST_F(PackedBodyTest, ALocalFileStaysWhereItLies) {
+  const std::string log = gzipOf(kChangelog);
+  std::string mine = area.files() + "changelog.Debian.gz";
+  WorkArea::write(mine, log);
+  std::string url = "file://" + mine;
+  Document* doc = readLocalFile(url.c_str());
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->kind, kTextDocument);
+  EXPECT_TRUE(doc->bodyBorrowed);
+  EXPECT_EQ(std::string(doc->packedPath), mine);
+  EXPECT_EQ(WorkArea::read(doc->bodyPath), kChangelog);
+  EXPECT_EQ(area.workFiles().size(), 1u);  // the unpacked body
+  EXPECT_EQ(area.workFiles(), filesOf(doc));
+  EXPECT_EQ(WorkArea::read(readableText(doc)), kChangelog);
+  releaseDocument(doc);
+  EXPECT_EQ(WorkArea::read(mine), log);
+  EXPECT_TRUE(area.workFiles().empty());
 }
 
 // Without the converter the document stays as it came: compressed data,
