@@ -51,6 +51,34 @@ size_t utf8ToHostText(const char* utf8, char* out, size_t size) {
   return n;
 }
 
+size_t cp932ToHostText(const char* sjis, char* out, size_t size) {
+  if (size == 0) return 0;
+  const size_t length = strlen(sjis);
+  if (hostTextCode() != TextCode::kUtf8) {
+    size_t n = textCutLength(TextCode::kShiftJis, sjis, size - 1);
+    memcpy(out, sjis, n);
+    out[n] = '\0';
+    return n;
+  }
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(sjis);
+  size_t n = 0;
+  for (size_t i = 0; i < length;) {
+    uint32_t cp;
+    i += size_t(cp932Decode(s + i, length - i, &cp));
+    char bytes[4];
+    int len = cp == kCp932None ? 0 : utf8Encode(cp, bytes);
+    if (len == 0) {
+      bytes[0] = '?';
+      len = 1;
+    }
+    if (n + size_t(len) >= size) break;
+    memcpy(out + n, bytes, size_t(len));
+    n += size_t(len);
+  }
+  out[n] = '\0';
+  return n;
+}
+
 void encodeTextRows(const TextRow* rows, size_t count, char* bytes, const char** texts) {
   for (size_t i = 0; i < count; ++i) {
     size_t room = std::char_traits<char>::length(rows[i].utf8) + 1;

@@ -24,6 +24,12 @@ size_t utf8ToCp932(const char* utf8, char* out, size_t size);
 // bytes written.
 size_t utf8ToHostText(const char* utf8, char* out, size_t size);
 
+// Shift_JIS (CP932) text, as the definition file holds it, in the host's
+// code into out (size bytes, always terminated): a copy cut between
+// characters under Shift_JIS, else UTF-8 with "?" for a byte CP932 gives
+// no character. Returns the bytes written.
+size_t cp932ToHostText(const char* sjis, char* out, size_t size);
+
 // Room for the host forms of the rows and their terminators: no
 // character takes more bytes in CP932 than in UTF-8.
 constexpr size_t textTableBytes(const TextRow* rows, size_t count) {

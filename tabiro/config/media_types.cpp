@@ -6,10 +6,15 @@
 #include <strings.h>
 
 #include "platform/memory.h"
+#include "platform/text_code.h"
+#include "platform/text_table.h"
 #include "tabiro/config/section.h"
 #include "tabiro/texts.h"
 
 namespace {
+
+// Room for a built-in type's name in Shift_JIS: a few words.
+enum { kBuiltInNameField = 64 };
 
 struct BuiltIn {
   const char* name;
@@ -32,12 +37,21 @@ MediaType* newBlankEntry() {
   return t;
 }
 
-MediaType* newEntry(const char* name, const char* display, uint16_t id) {
+// A built-in text as the definition file's texts are held: Shift_JIS,
+// whatever the host's code, so a shown name is converted one way.
+char* definitionCopy(TabiroText text) {
+  if (hostTextCode() != TextCode::kUtf8) return hostStrdup(tabiroText(text));
+  char sjis[kBuiltInNameField];
+  utf8ToCp932(tabiroText(text), sjis, sizeof sjis);
+  return hostStrdup(sjis);
+}
+
+MediaType* newEntry(const char* name, TabiroText display, uint16_t id) {
   auto* t = newBlankEntry();
   if (!t) return nullptr;
   t->id = id;
   t->strings[kNameSlot] = hostStrdup(name);
-  t->strings[kDisplayNameSlot] = hostStrdup(display);
+  t->strings[kDisplayNameSlot] = definitionCopy(display);
   return t;
 }
 
@@ -85,9 +99,9 @@ const char* takeWord(const char* text, char* out, size_t max) {
 void openMediaTable(MediaTable* table) {
   *table = MediaTable{};
   table->nextId = kFirstDefinedId;
-  for (const auto& b : kBuiltIns) append(table, newEntry(b.name, tabiroText(b.displayName), b.id));
+  for (const auto& b : kBuiltIns) append(table, newEntry(b.name, b.displayName, b.id));
   table->defaults.strings[kNameSlot] = hostStrdup("default");
-  table->defaults.strings[kDisplayNameSlot] = hostStrdup(tabiroText(kTemplateTypeText));
+  table->defaults.strings[kDisplayNameSlot] = definitionCopy(kTemplateTypeText);
 }
 
 void releaseMediaTable(MediaTable* table) {

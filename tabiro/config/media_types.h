@@ -56,6 +56,7 @@ void releaseMediaTable(MediaTable* table);
 MediaTable& currentMediaTable();
 
 inline const char* mediaTypeName(const MediaType* t) { return t->strings[kNameSlot]; }
+// In Shift_JIS, the definition file's code, built-in names too.
 inline const char* displayName(const MediaType* t) { return t->strings[kDisplayNameSlot]; }
 // n = 1 to 6; null when unset or n is out of range.
 const char* viewerLabel(const MediaType* t, int n);

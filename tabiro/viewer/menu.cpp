@@ -81,8 +81,17 @@ void tellMissing(const char* program) {
   waitKeyEvent(&event);
 }
 
-// The system's files are in the locale's code; the console shows Shift_JIS.
-// Cut to what one row leaves beside the number and the note.
+// The definition file's texts are Shift_JIS; the console shows the host's
+// code.
+void putDefinitionText(const char* sjis) {
+  char shown[kRowTextField];
+  cp932ToHostText(sjis, shown, sizeof shown);
+  putString(shown);
+}
+
+// The system's files are in the locale's code (UTF-8 unless it is
+// Shift_JIS); the console shows the host's. Cut to what one row leaves
+// beside the number and the note.
 enum { kSystemLabelColumns = 48 };
 void putSystemLabel(const MailcapEntry& e) {
   const char* label = e.description[0] ? e.description : e.command;
@@ -90,8 +99,8 @@ void putSystemLabel(const MailcapEntry& e) {
   if (hostLocaleIsShiftJis())
     boundedCopy(shown, sizeof shown, label);
   else
-    utf8ToCp932(label, shown, sizeof shown);
-  shown[textCutLength(hostTextCode(), shown, kSystemLabelColumns)] = '\0';
+    utf8ToHostText(label, shown, sizeof shown);
+  shown[hostColumnsCut(shown, kSystemLabelColumns)] = '\0';
   putString(shown);
   putString(tabiroText(e.copiousOutput ? kSystemViewerOutputText : kSystemViewerText));
 }
@@ -141,7 +150,7 @@ int drawMenu(View* menu) {
   const MediaType* type = menu->page.mediaType;
   putUrl(menu->page.url);
   putString("\r\n");
-  putString(type ? orEmpty(displayName(type)) : "");
+  putDefinitionText(type ? orEmpty(displayName(type)) : "");
   putString("\r\n");
   putString(tabiroText(kSaveToDiskText));
   for (int k = 1; k <= kViewerSlots; ++k) {
@@ -153,7 +162,7 @@ int drawMenu(View* menu) {
     if (c.kind == ChoiceKind::kSystem) {
       putSystemLabel(choices.entries[c.entry]);
     } else {
-      putString(viewerLabel(type, k));
+      putDefinitionText(orEmpty(viewerLabel(type, k)));
       if (c.missing) {
         char note[96];
         snprintf(note, sizeof note, tabiroText(kViewerMissingText), c.program);

@@ -10,6 +10,10 @@ pointing at the test's own files so the machine's /etc ones decide nothing:
   with %s as the file (a name with blanks and quotes reaches it whole),
   a copiousoutput one shows its output as a text page (Back returns to
   the menu), and one whose test= fails is not offered.
+
+On a UTF-8 terminal the same menu shows the definition file's Japanese
+names (held in Shift_JIS), a mailcap description in the locale's UTF-8
+and the built-in name of a type nothing names, each readable.
 """
 import os
 import shutil
@@ -84,9 +88,37 @@ def main():
             step(t, "the copiousoutput entry's output as a text page", ["3"], "S   A   M   P   L   E")
             step(t, "Back returns to the menu", ["Left"], "[2] Copy it")
             t.send("q")
+        utf8_menu(root)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     finish("system_viewers_e2e")
+
+
+def utf8_menu(root):
+    home = os.path.join(root, "utf8 home")
+    write(os.path.join(home, ".mime.types"), "application/x-tabiro-sample  tbsample\n")
+    write(os.path.join(home, ".mailcap"), "application/x-tabiro-sample; cat %s; description=中身を見る\n")
+    write(os.path.join(root, "utf8 config", "tabiro", "TABIRO.DEF"),
+          "[mediatype application/x-tabiro-sample]\n"
+          "301 '見本のデータ'\n"
+          "310 '無い表示プログラム'\n"
+          "312 'tabiro-no-such-viewer %F'\n")
+    sample = write(os.path.join(root, "utf8.tbsample"), SAMPLE)
+    unknown = write(os.path.join(root, "utf8.tbnothing"), SAMPLE)
+    env = {"PATH": BIN + ":/usr/bin:/bin", "COMSPEC": os.path.join(BIN, "tbcmd"),
+           "TMP": os.path.join(root, "utf8 work"), "HOME": home, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+           "XDG_CONFIG_HOME": os.path.join(root, "utf8 config")}
+    os.makedirs(env["TMP"])
+    for path, words in ((sample, ["見本のデータ", "[1] 無い表示プログラム (tabiro-no-such-viewer がありません)",
+                                  "[2] 中身を見る (mailcap)"]),
+                        (unknown, ["\n不明\n"])):
+        with Tmux() as t:
+            line = "env -u MAILCAPS %s %s; exec sleep 60" % (TABIRO, shellquote(path))
+            t.start("sh -c " + shellquote(line), env)
+            menu = step(t, "the menu on a UTF-8 terminal", [], CHOOSE)
+            for w in words:
+                check(w in menu, "%r readable on a UTF-8 terminal:\n%s" % (w, menu))
+            t.send("q")
 
 
 if __name__ == "__main__":

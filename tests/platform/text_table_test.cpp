@@ -74,3 +74,32 @@ TEST(Utf8ToHostText, Utf8IsCutBetweenCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The definition file's Shift_JIS shown in the host's code: as it is
+// under Shift_JIS, converted under UTF-8, always cut between characters.
+TEST(Cp932ToHostText, EachHostCode) {
+  const struct {
+    TextCode code;
+    const char* sjis;
+    size_t size;
+    std::string shown;
+  } cases[] = {
+      {TextCode::kUtf8, "PDF \x95\xb6\x8f\x91", 32, "PDF 文書"},
+      {TextCode::kUtf8, "\x83\x5c\xb1", 32, "ソｱ"},     // a 5Ch trail, a half-width kana
+      {TextCode::kUtf8, "a\x82", 32, "a?"},              // a lead without its trail
+      {TextCode::kUtf8, "a\x95\xb6", 4, "a"},            // 文 takes three bytes, room for two
+      {TextCode::kShiftJis, "PDF \x95\xb6\x8f\x91", 32, "PDF \x95\xb6\x8f\x91"},
+      {TextCode::kShiftJis, "a\x95\xb6", 3, "a"},        // never half a pair
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    HostCodeScope scope(c.code);
+    char out[32];
+    EXPECT_EQ(cp932ToHostText(c.sjis, out, c.size), c.shown.size());
+    EXPECT_EQ(std::string(out), c.shown);
+  }
+}
+
+}  // namespace

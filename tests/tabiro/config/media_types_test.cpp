@@ -5,6 +5,7 @@
 
 #include "platform/memory.h"
 #include "support/fresh_memory.h"
+#include "support/host_code.h"
 #include "support/sjis.h"
 #include "tests/tabiro/config/config_fixture.h"
 
@@ -90,6 +91,21 @@ TEST_F(MediaTypesTest, Code300RenamesAnEntry) {
   readOk("[mediatype text/html]\n300 'text/x-html'\n");
   EXPECT_EQ(findMediaType("text/html"), nullptr);
   EXPECT_EQ(findMediaType("text/x-html")->id, kHtmlId);
+}
+
+// The menu shows every display name from Shift_JIS, the file's code, so
+// the built-in ones are held in it under a UTF-8 host too.
+TEST_F(MediaTypesTest, DisplayNamesAreShiftJisUnderEitherHostCode) {
+  for (TextCode code : {TextCode::kShiftJis, TextCode::kUtf8}) {
+    HostCodeScope scope(code);
+    releaseMediaTable(&currentMediaTable());  // opened anew as a run opens it, in the host's code
+    openMediaTable(&currentMediaTable());
+    readOk("[mediatype application/pdf]\n301 '" + sjis("PDF 文書") + "'\n");
+    EXPECT_EQ(displayName(mediaTypeFor("tabiro/unknown")), sjis("不明"));
+    EXPECT_EQ(displayName(mediaTypeFor("text/plain")), std::string("TEXT"));
+    EXPECT_EQ(displayName(mediaTypeFor("application/pdf")), sjis("PDF 文書"));
+    EXPECT_EQ(displayName(mediaTypeTemplate()), sjis("デフォルト設定"));
+  }
 }
 
 TEST_F(MediaTypesTest, ExtensionRules) {
