@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -210,6 +211,42 @@ def form_sets(t, web, work):
     t.send("q")
 
 
+# Paragraphs of Hangul that wrap at 80 columns and at 120.
+PARAGRAPHS = ("<html><head><meta charset=utf-8></head><body>" + "".join(
+    "<p>para %03d " % i + " ".join("한국어%04d" % (i * 12 + j) for j in range(12)) + "</p>"
+    for i in range(200)) + "</body></html>\n")
+
+
+def columns(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def resized(t, web, work):
+    # A resize lays the page out again where the reader was: the word at
+    # the top, inside a paragraph's second row, stays on the top row at
+    # 120 columns, and that row's first word at 80 again.
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/paragraphs.html")), env_for(work, UTF8))
+    step(t, "the paragraphs", [], "para 000")
+    for _ in range(15):
+        t.send("Space")
+    t.send("Down")
+    time.sleep(0.5)
+    t.wait_idle()
+    before = t.capture().split("\n")[0]
+    check(before.startswith("한국어") and "para" not in before, "a paragraph's second row at the top: " + before)
+    for width in (120, 80):
+        word = before.split()[0]
+        t.tmux("resize-window", "-t", "0", "-x", str(width))
+        time.sleep(1.0)
+        t.wait_idle()
+        top = t.capture().split("\n")[0]
+        widest = max(columns(line.rstrip()) for line in t.capture().split("\n"))
+        check(word in top.split(), "at %d columns %s stays on the top row: %s" % (width, word, top))
+        check(widest > 100 if width == 120 else widest < 80, "laid out at %d columns (%d)" % (width, widest))
+        before = top
+    t.send("q")
+
+
 def wide(t, web, work):
     t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/long.html")), env_for(work, UTF8))
     screen = step(t, "a long paragraph at 120 columns", [], "w000")
@@ -296,13 +333,14 @@ def main():
                 "/ja.html": answer("text/html", JA_PAGE.encode()),
                 "/hangul.html": answer("text/html", HANGUL.encode()),
                 "/sent": record_sent,
+                "/paragraphs.html": answer("text/html", PARAGRAPHS.encode()),
             })
             config = os.path.join(root, "config")
             os.makedirs(os.path.join(config, "tabiro"))
             with open(os.path.join(config, "tabiro", "TABIRO.DEF"), "wb") as f:
                 f.write(b"[general]\r\n105 80\r\n")
             runs = [(80, lambda t, w: every_script(t, web, w)), (80, lambda t, w: long_hangul(t, web, w)),
-                    (80, lambda t, w: form_sets(t, web, w)),
+                    (80, lambda t, w: form_sets(t, web, w)), (80, lambda t, w: resized(t, web, w)),
                     (120, lambda t, w: wide(t, web, w)),
                     (120, lambda t, w: capped(t, web, w, config))]
             for i, (width, scenario) in enumerate(runs):
