@@ -213,7 +213,9 @@ TEST_F(PlainTextProgram, WideSetsByTheirMarkOrTheirNuls) {
     unlink(rendering().c_str());
     std::string path = write("w.txt", c.bytes);
     EXPECT_EQ(run(std::string(c.options) + " " + path), c.status);
-    if (c.status == 0) EXPECT_EQ(toUtf8(readFile(rendering())), toUtf8(c.shown));
+    if (c.status == 0) {
+      EXPECT_EQ(toUtf8(readFile(rendering())), toUtf8(c.shown));
+    }
   }
 }
 

@@ -88,7 +88,9 @@ TEST(Unpack, MembersWholeCutOrDamaged) {
     Got g = unpack(c.data);
     EXPECT_EQ(g.result, c.result);
     EXPECT_TRUE(startOf(g.text, c.text, c.result != Unpacked::InPart));
-    if (c.result == Unpacked::InPart) EXPECT_GT(g.text.size(), 1000u);
+    if (c.result == Unpacked::InPart) {
+      EXPECT_GT(g.text.size(), 1000u);
+    }
   }
 }
 
@@ -147,9 +149,15 @@ TEST_F(UnpackProgram, WritesTheUnpackedFileAndTellsHowMuch) {
     write("un packed", "an earlier page's");
     EXPECT_EQ(run("'/Z" + dir + "/un packed' " + dir + "/body"), c.status);
     std::string got = readFile(dir + "/un packed");
-    if (c.status != 1) EXPECT_TRUE(startOf(got, text, c.status == 0));
-    if (c.status == kUnpackedInPart) EXPECT_GT(got.size(), 0u);
-    if (c.status == 1) EXPECT_FALSE(exists("un packed"));
+    if (c.status != 1) {
+      EXPECT_TRUE(startOf(got, text, c.status == 0));
+    }
+    if (c.status == kUnpackedInPart) {
+      EXPECT_GT(got.size(), 0u);
+    }
+    if (c.status == 1) {
+      EXPECT_FALSE(exists("un packed"));
+    }
     EXPECT_FALSE(exists("__HTML__.TXT"));
     EXPECT_FALSE(exists("__TEXT__.TXT"));
   }

@@ -263,7 +263,9 @@ TEST_F(LineEditorTest, PagingKeysEndOnlyAPagingEdit) {
     strcpy(buffer, "1");
     EXPECT_EQ(editLineOrPageHere(buffer, 8, &final), c.result);
     EXPECT_STREQ(buffer, "14");
-    if (c.result != kEditTaken) EXPECT_EQ(+final.key, c.key);
+    if (c.result != kEditTaken) {
+      EXPECT_EQ(+final.key, c.key);
+    }
   }
   scriptText("4");
   scriptKey(kRollUp, 0, 0);
