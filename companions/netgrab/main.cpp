@@ -20,6 +20,7 @@
 #include "common/program_info.h"
 #include "common/strings.h"
 #include "platform/console_filter.h"
+#include "platform/locale_code.h"
 #include "platform/resident_child.h"
 #include "platform/textstream.h"
 
@@ -171,6 +172,7 @@ void serveOrders(int fd, FetchSession* session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useLocaleTextCode();  // its messages and reasons in the locale's code
   installConsoleFilter();
   int browser = residentOfferedSocket();
   gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;

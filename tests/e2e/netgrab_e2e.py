@@ -340,9 +340,14 @@ class NetgrabE2E(unittest.TestCase):
         self.assertEqual(err.count(b"\n"), 1, err)
 
     def test_refused_connection(self):
-        rc, err, head, body = self.grab("http://127.0.0.1:%d/" % free_port())
-        self.assertEqual(rc, 4)
-        self.assertTrue(err.startswith(b"netgrab: " + sjis("接続できません")), err)
+        # The reason in the locale's code: the old Shift_JIS under C, UTF-8
+        # under a UTF-8 locale (the browser shows it as it is).
+        for locale, coded in (("C", sjis), ("C.UTF-8", lambda t: t.encode("utf-8"))):
+            with self.subTest(locale=locale):
+                rc, err, head, body = self.grab("http://127.0.0.1:%d/" % free_port(),
+                                                environment={"LC_ALL": locale})
+                self.assertEqual(rc, 4)
+                self.assertTrue(err.startswith(b"netgrab: " + coded("接続できません")), err)
 
     def test_request_header_file_is_sent(self):
         # A Referer of the same origin goes whole (another one's would be cut).
