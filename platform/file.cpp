@@ -9,6 +9,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -246,6 +247,21 @@ void hostFailWriteAt(int n) {
 }
 
 bool hostWriteFailureFired() { return gFailWriteFired; }
+
+namespace {
+int64_t gFakeFreeBytes = -1;  // hostFakeFreeBytes: a test's answer, or -1
+}  // namespace
+
+int64_t hostFreeBytes(const char* path) {
+  if (gFakeFreeBytes >= 0) return gFakeFreeBytes;
+  struct statvfs fs;
+  if (!path || statvfs(path, &fs) != 0) return -1;
+  return int64_t(fs.f_bavail) * int64_t(fs.f_frsize);
+}
+
+bool hostDiskFullError(int error) { return error == ENOSPC || error == EDQUOT; }
+
+void hostFakeFreeBytes(int64_t bytes) { gFakeFreeBytes = bytes < 0 ? -1 : bytes; }
 
 int hostListDirectory(const char* path, void (*each)(void* context, const HostDirEntry* entry),
                       void* context) {

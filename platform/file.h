@@ -42,6 +42,16 @@ void hostFailWriteAt(int n);
 // Whether the write failure last set has happened.
 bool hostWriteFailureFired();
 
+// The bytes this user may still write on the disk that holds path, or -1
+// when the host cannot tell.
+int64_t hostFreeBytes(const char* path);
+// Whether the error (an errno value) says the disk is full: no space, or
+// the user's quota used up.
+bool hostDiskFullError(int error);
+// For the tests of a full disk: from now on hostFreeBytes answers bytes
+// for every path; -1 gives the host's answers back.
+void hostFakeFreeBytes(int64_t bytes);
+
 // A local file read as a page or copied: only a regular file. A FIFO or a
 // device would block the open or never end (/dev/zero fills the disk), so
 // the open does not wait and the kind is checked on the open file. The

@@ -110,6 +110,7 @@ constexpr TextRow kTexts[] = {
     {kHowNotStartedText, "プログラムが見つからないか、起動できませんでした。"},
     {kHowStatusText, "プログラムが終了コード %d で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。"},
     {kHowSignalText, "プログラムがシグナル %d で止められました。"},
+    {kHowDiskFullText, "作業ディレクトリのディスクがいっぱいです (%s)。空きを作ってから読み込み直してください。"},
     {kCacheNotLoadedNoteText, "[キャッシュプログラムをロードできません。キャッシュなしで続けます]"},
     {kCacheStuckNoteText, "[キャッシュが応答しません。この回はキャッシュなしで続けます]"},
     {kCookieNoteText, "[クッキーを保存しません: %s]"},
@@ -196,6 +197,7 @@ constexpr TextRow kMessageDocuments[] = {
     {5, "NETGRABがエラーで終了しました。データは取得できませんでした。"},
     {6, "何らかのエラーです。"},
     {7, "作業ファイルにアクセスできませんでした。"},
+    {8, "作業ディレクトリのディスクがいっぱいです。"},
 };
 
 // By error code; 1 to 3 are the reader's own outcomes and have none.

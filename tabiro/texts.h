@@ -85,6 +85,7 @@ enum TabiroText : int {
   kHowNotStartedText,
   kHowStatusText,          // %d the exit status
   kHowSignalText,          // %d the signal
+  kHowDiskFullText,        // %s the work directory: the step's output found no room
   kSaveFailedText,       // %s: why the file was not saved
   kOverwriteText,        // %s: the file name that is there already
   kPressReturnText,

@@ -40,6 +40,7 @@ enum NetgrabMessage {
   kMsgTimeCut,
   kMsgBodyWrite,
   kMsgHeaderWrite,
+  kMsgDiskFull,  // the body or the header file found no room
   kMsgNoMemory,
   kMsgHeaderTooLong,
   kMsgTransfer,

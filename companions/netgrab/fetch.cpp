@@ -45,6 +45,7 @@ struct Transfer {
   NetgrabMessage cutReason = kMsgBodyCut;  // ...this one
   bool timedOut = false;   // the time limit came before any body
   bool writeFailed = false;
+  int writeError = 0;  // errno of the failed write
   ResponseHead head;
   Progress progress;
   double start = 0;
@@ -82,6 +83,7 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
   }
   if (keep && hostWrite(t->body, data, keep) != long(keep)) {
     t->writeFailed = true;
+    t->writeError = hostLastError();
     return 0;
   }
   t->written += int64_t(keep);
@@ -202,6 +204,7 @@ CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
   t->body = hostCreate(bodyPath);
   if (t->body < 0) {
     t->writeFailed = true;
+    t->writeError = hostLastError();
     return CURLE_WRITE_ERROR;
   }
   t->written = 0;
@@ -222,7 +225,13 @@ CURLcode performHop(Transfer* t, const char* url, const char* bodyPath) {
 
 NetgrabStatus transferFailure(Transfer* t, CURLcode rc, const Order& order,
                               FetchReport* r) {
-  if (t->writeFailed) return fail(r, kStatusTransfer, kMsgBodyWrite, order.bodyPath);
+  // A full disk is named: the page could not be kept, not its file's name.
+  // What came of the body goes, so that the reason finds room on that disk.
+  if (t->writeFailed) {
+    if (t->body >= 0) hostTruncate(t->body, 0);
+    return fail(r, kStatusTransfer, hostDiskFullError(t->writeError) ? kMsgDiskFull : kMsgBodyWrite,
+                order.bodyPath);
+  }
   if (t->head.noMemory) return fail(r, kStatusTransfer, kMsgNoMemory, nullptr);
   if (t->timedOut) return fail(r, kStatusTimeout, kMsgTimeout, nullptr);
   // curl runs out of room, and says "out of memory", for a header line
@@ -277,7 +286,8 @@ NetgrabStatus finish(Transfer* t, const Order& order, FetchReport* r) {
   if (order.method == kMethodPost) method = t->posting ? kNetgrabPost : kNetgrabGet;
   if (writeResponseHeader(order.headerPath, &t->head, finalUrl ? finalUrl : order.uri, method,
                           fallback) != 0)
-    return fail(r, kStatusTransfer, kMsgHeaderWrite, order.headerPath);
+    return fail(r, kStatusTransfer, hostDiskFullError(hostLastError()) ? kMsgDiskFull : kMsgHeaderWrite,
+                order.headerPath);
   if (t->cut) return fail(r, kStatusBodyCut, t->cutReason, order.bodyPath);
   r->status = r->httpCode >= 200 && r->httpCode <= 299 ? kStatusOk : kStatusOtherHttp;
   return r->status;

@@ -46,6 +46,7 @@ const Row kTexts[] = {
     {kMsgTimeCut, "転送が時間の上限に達したので本文を打ち切りました"},
     {kMsgBodyWrite, "本文ファイルに書き込めません"},
     {kMsgHeaderWrite, "レスポンスヘッダファイルに書き込めません"},
+    {kMsgDiskFull, "ディスクがいっぱいで書き込めません"},
     {kMsgNoMemory, "メモリが足りません"},
     {kMsgHeaderTooLong, "サーバーの応答ヘッダの行が長すぎます"},
     {kMsgTransfer, "転送に失敗しました"},

@@ -190,18 +190,22 @@ void putPage(TextStream* out, const char* directory, const Entries& all) {
 
 }  // namespace
 
-int writeDirectoryListing(const char* directory, const char* outPath) {
+int writeDirectoryListing(const char* directory, const char* outPath, int* error) {
+  *error = 0;
   Entries all{nullptr, 0, 0, false};
   if (hostListDirectory(directory, collect, &all) != 0 || all.failed) {
     release(&all);
-    return -1;
+    return kListingUnreadable;
   }
   if (all.count > 1) qsort(all.list, all.count, sizeof(Entry), byKindThenName);
   TextStream* out = textOpen(outPath, "w");
-  int result = -1;
-  if (out != nullptr) {
+  int result = kListingNotWritten;
+  if (out == nullptr) {
+    *error = hostLastError();
+  } else {
     putPage(out, directory, all);
-    result = textClose(out);
+    if (textClose(out) == 0) result = kListingWritten;
+    else *error = hostLastError();
   }
   release(&all);
   return result;

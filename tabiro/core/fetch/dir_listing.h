@@ -6,6 +6,10 @@
 #pragma once
 
 // Writes the listing of directory (a host path) to outPath. The links are
-// relative: the page's URL ends with "/". 0, or -1 when the directory
-// cannot be read or the page cannot be written whole.
-int writeDirectoryListing(const char* directory, const char* outPath);
+// relative: the page's URL ends with "/".
+enum ListingResult {
+  kListingWritten = 0,
+  kListingUnreadable = -1,  // the directory cannot be read, or no memory
+  kListingNotWritten = -2,  // the page cannot be written whole: *error says why (errno)
+};
+int writeDirectoryListing(const char* directory, const char* outPath, int* error);

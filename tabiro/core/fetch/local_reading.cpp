@@ -14,6 +14,7 @@
 #include "platform/work_names.h"
 #include "tabiro/core/base/file_copy.h"
 #include "tabiro/core/base/file_names.h"
+#include "tabiro/core/base/work_disk.h"
 #include "tabiro/core/fetch/dir_listing.h"
 #include "tabiro/core/fetch/local_names.h"
 #include "tabiro/core/fetch/response_files.h"
@@ -33,7 +34,7 @@ Document* readCopy(const char* url, const char* source, const char* header) {
   if (!takeUniquePath(body)) return messageDocument(kMessageNoWorkFile);
   if (copyFile(source, body) != 0) {
     hostDelete(body);
-    return messageDocument(kMessageFileNotFound);
+    return messageDocument(workDiskLacks(fileBytes(source)) ? kMessageDiskFull : kMessageFileNotFound);
   }
   Document* doc = readCopiedResponse(url, body, header);
   return doc ? doc : messageDocument(kMessageNoMemory);
@@ -70,18 +71,29 @@ bool writeListingHeader(const char* url, const char* headerPath) {
   return textClose(out) == 0;
 }
 
+// A work file that could not be written: the disk full is said as such.
+Document* notWritten(int error) {
+  bool full = hostDiskFullError(error) || workDiskLacks(0);
+  return messageDocument(full ? kMessageDiskFull : kMessageNoWorkFile);
+}
+
 Document* readDirectory(const char* url, const char* directory) {
   char body[kPathField];
   if (!takeUniquePath(body)) return messageDocument(kMessageNoWorkFile);
-  if (writeDirectoryListing(directory, body) != 0) {
+  int error = 0;
+  int listed = writeDirectoryListing(directory, body, &error);
+  if (listed != kListingWritten) {
     hostDelete(body);
-    return messageDocument(kMessageFileNotFound);
+    return listed == kListingUnreadable ? messageDocument(kMessageFileNotFound) : notWritten(error);
   }
   char header[kPathField];
   boundedCopy(header, sizeof header, workPath(kResponseName));
-  Document* doc = writeListingHeader(url, header) ? readCopiedResponse(url, body, header) : nullptr;
+  bool headed = writeListingHeader(url, header);
+  error = headed ? 0 : hostLastError();
+  Document* doc = headed ? readCopiedResponse(url, body, header) : nullptr;
   hostDelete(header);
-  return doc ? doc : messageDocument(kMessageNoWorkFile);
+  if (!headed) hostDelete(body);
+  return doc ? doc : headed ? messageDocument(kMessageNoWorkFile) : notWritten(error);
 }
 
 }  // namespace

@@ -64,12 +64,14 @@ int prepareHtml(Document* doc) {
   }
   StepOutcome sift = runSift(orderPath);
   bool sifted = clean(sift);
+  if (!sifted) noteRoom(&sift, doc->bodyPath);  // its marked page is the body and more
   hostDelete(orderPath);
   StepOutcome convert{};
   doc->layoutColumns = int16_t(screenTextColumns());
   char page[kPathField];
   boundedCopy(page, sizeof page, workPath(kMarkedPageName));
   bool converted = sifted && clean(convert = runConverter(doc, page, nullptr, doc->layoutColumns));
+  if (sifted && !converted) noteRoom(&convert, page);
   keepFormsAndPage(converted, doc);
   keepPageCharset(converted, doc);
   if (converted) {

@@ -1,4 +1,4 @@
-// The pages beside the program (home, help, bookmarks) and the eight
+// The pages beside the program (home, help, bookmarks) and the nine
 // fixed message documents retrieval reports with.
 #pragma once
 
@@ -14,8 +14,9 @@ enum MessageNumber {
   kMessageFetchFailed = 5,
   kMessageSomeError = 6,
   kMessageNoWorkFile = 7,
+  kMessageDiskFull = 8,  // the work directory's disk had no room for the page
 };
-constexpr int kMessageCount = 8;
+constexpr int kMessageCount = 9;
 
 extern const char kMessageUrl[];    // "tabiro://message/"
 
@@ -53,6 +54,6 @@ Document* fetchFailureDocument(int status, const char* url, const char* reason);
 Document* fetchStoppedDocument();
 bool isFetchStopped(const Document* doc);
 
-// The fixed message document n (0 to 7), null otherwise. Never freed: it
+// The fixed message document n (0 to 8), null otherwise. Never freed: it
 // lives as long as the browser record.
 Document* messageDocument(int n);

@@ -19,12 +19,13 @@
 #include "tabiro/config/settings.h"
 #include "tabiro/core/base/document_record.h"
 #include "tabiro/core/base/file_names.h"
+#include "tabiro/core/base/work_disk.h"
 #include "tabiro/core/page/content_type.h"
 
 namespace {
 
 StepOutcome runStep(const char* name, char* const argv[]) {
-  StepOutcome s{false, {}};
+  StepOutcome s{false, {}, false};
   s.started = hostRunChild(name, argv, &s.result) == 0;
   return s;
 }
@@ -55,6 +56,8 @@ constexpr size_t kFailureTextSize = 1024;
 void describeEnd(const StepOutcome* s, char* out, size_t size) {
   if (s == nullptr)
     boundedCopy(out, size, tabiroText(kHowWriteFailedText));
+  else if (s->noRoom)
+    snprintf(out, size, tabiroText(kHowDiskFullText), workPrefix());
   else if (!s->started)
     boundedCopy(out, size, tabiroText(kHowNotStartedText));
   else if (s->result.termination == kChildNormal)
@@ -67,6 +70,11 @@ void describeEnd(const StepOutcome* s, char* out, size_t size) {
 
 bool clean(const StepOutcome& s) {
   return s.started && s.result.termination == kChildNormal && s.result.status == 0;
+}
+
+void noteRoom(StepOutcome* s, const char* input) {
+  bool failed = s->started && s->result.termination == kChildNormal && s->result.status != 0;
+  s->noRoom = failed && workDiskLacks(fileBytes(input));
 }
 
 
@@ -94,11 +102,11 @@ StepOutcome runSift(const char* orderPath) {
 StepOutcome runConverter(const Document* doc, const char* page, const char* edits, int columns) {
   const char* name = converterProgram();
   const char* options = converterOptions();
-  if (name == nullptr) return StepOutcome{false, {}};
+  if (name == nullptr) return StepOutcome{};
   // A URL may be as long as the host allows; the argument is taken whole.
   size_t baseSize = strlen(doc->url) + 3;
   char* base = static_cast<char*>(hostAlloc(baseSize));
-  if (!base) return StepOutcome{false, {}};
+  if (!base) return StepOutcome{};
   char values[kPathField + 2], anchors[4], describe[4], width[16], number[8];
   snprintf(number, sizeof number, "%d", columns);
   bool fit = mojiOptionWord(kMojiBase, doc->url, base, baseSize) >= 0 &&
@@ -108,7 +116,7 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
              mojiOptionWord(kMojiWidth, number, width, sizeof width) >= 0;
   if (!fit) {
     hostFree(base);
-    return StepOutcome{false, {}};
+    return StepOutcome{};
   }
   CodeOptions code = codeOptions();
   char* argv[10];

@@ -13,10 +13,15 @@ struct Document;
 struct StepOutcome {
   bool started;        // false: the program was not found or could not start
   ChildResult result;  // when started
+  bool noRoom;         // it failed and the work disk has no room for its output
 };
 
 // The step ran and ended with status 0.
 bool clean(const StepOutcome& s);
+// After a step that ended with a status other than 0: noRoom when the
+// work disk has less room than its output, at least as large as its
+// input, takes (a full disk is said as such, not as a status).
+void noteRoom(StepOutcome* s, const char* input);
 // The link extractor's order; false when it could not be written whole.
 bool writeSiftOrder(const Document* doc, const char* orderPath);
 StepOutcome runSift(const char* orderPath);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "companions/netgrab/mini_http.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -339,6 +340,18 @@ TEST_F(FetchTest, UnwritableBodyOrHeaderFileIsATransferFailure) {
   head_ = dir_.path("no/such/dir/__RES___");
   EXPECT_EQ(fetch(server_.base() + "/page"), kStatusTransfer);
   EXPECT_EQ(report_.message, kMsgHeaderWrite);
+}
+
+// A write that finds the disk full says so, for the body and the header.
+TEST_F(FetchTest, AFullDiskIsNamed) {
+  for (int write : {1, 2}) {  // the body's one write, then the header file's
+    SCOPED_TRACE(write);
+    hostFailWriteAt(write);
+    EXPECT_EQ(fetch(server_.base() + "/page"), kStatusTransfer);
+    EXPECT_TRUE(hostWriteFailureFired());
+    EXPECT_EQ(report_.message, kMsgDiskFull);
+    hostFailWriteAt(0);
+  }
 }
 
 std::vector<std::string> authorizations(const std::vector<std::string>& requests) {

@@ -499,6 +499,45 @@ TEST_F(RetrievalTest, HostileNamesInAListing) {
   EXPECT_TRUE(area.workFiles().empty());
 }
 
+// A full work disk is said as such: a listing whose write finds no room,
+// a saved response whose copy fails with less room than its body; with
+// room, the copy's failure is the missing file it was.
+TEST_F(RetrievalTest, AFullWorkDiskIsNamed) {
+  std::string dir = area.files() + "listed";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  WorkArea::write(dir + "/a.txt", "a");
+  std::string body = area.files() + "b.bin", header = area.files() + "h.hed";
+  WorkArea::write(body, "saved body");
+  WorkArea::write(header, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n");
+  const std::string saved = "ngres://" + body + "?" + header;
+  area.script("failing-copy", "exit 1");
+  const struct {
+    const char* what;
+    std::string url;
+    int failWrite;      // hostFailWriteAt, 0: none
+    int64_t freeBytes;  // hostFakeFreeBytes
+    const char* comspec;  // null: the test's own copy
+    int message;
+  } cases[] = {
+      {"the listing's page finds no room", "file://" + dir, 1, -1, nullptr, kMessageDiskFull},
+      {"its header file finds none", "file://" + dir, 2, -1, nullptr, kMessageDiskFull},
+      {"a copy fails, less room than the body", saved, 0, 4096, "failing-copy", kMessageDiskFull},
+      {"a copy fails with room", saved, 0, 4096 + 10, "failing-copy", kMessageFileNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.comspec) setenv("COMSPEC", (area.bin() + c.comspec).c_str(), 1);
+    hostFailWriteAt(c.failWrite);
+    hostFakeFreeBytes(c.freeBytes);
+    Document* doc = retrieve(c.url.c_str());
+    hostFakeFreeBytes(-1);
+    hostFailWriteAt(0);
+    area.fakeComspec();
+    EXPECT_EQ(doc, messageDocument(c.message));
+    EXPECT_TRUE(area.workFiles().empty());
+  }
+}
+
 TEST_F(RetrievalTest, LocalFileFailures) {
   std::string deep = "file://" + area.files() + std::string(kHostPathField, 'd') + ".htm";
   ASSERT_EQ(mkfifo((area.files() + "fifo.htm").c_str(), 0600), 0);

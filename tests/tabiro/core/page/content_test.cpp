@@ -87,9 +87,11 @@ struct FailureCase {
   bool converterRuns, linkListKept, renderingKept;
   const char* convScript;  // null: the fake converter
   const char* step;        // what the page says in place of its text
-  const char* how;
+  const char* how;         // a %s: the work directory
+  int64_t freeBytes = int64_t(1) << 40;  // the room the work disk has
 };
 
+const char kDiskFull[] = "作業ディレクトリのディスクがいっぱいです (%s)。空きを作ってから読み込み直してください。";
 const char kRefused[] = "プログラムが終了コード 3 で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。";
 
 // A program that fails may still leave its output behind (the fakes
@@ -104,10 +106,24 @@ const FailureCase kFailures[] = {
      "リンク抽出 (tagsift)", "プログラムが見つからないか、起動できませんでした。"},
     {"converter killed", nullptr, nullptr, false, false, true, false, "kill -9 $$",
      "HTMLからテキストへの変換 (conv)", "プログラムがシグナル 9 で止められました。"},
+    // A step that fails with less room than its input on the work disk
+    // found it full; a signal or room enough is said as before.
+    {"link extractor fails on a full disk", "255", nullptr, false, false, false, false, nullptr,
+     "リンク抽出 (tagsift)", kDiskFull, 0},
+    {"converter fails with less room than the page", nullptr, "1", false, true, true, false, nullptr,
+     "HTMLからテキストへの変換 (conv)", kDiskFull, 4096},
+    {"link extractor fails with room left", "255", nullptr, false, false, false, false, nullptr,
+     "リンク抽出 (tagsift)",
+     "プログラムが終了コード 255 で終わりました。\r\n入力を受け付けなかったか、出力を書けなかったかです。",
+     4096 + 6},
+    {"converter killed on a full disk", nullptr, nullptr, false, false, true, false, "kill -9 $$",
+     "HTMLからテキストへの変換 (conv)", "プログラムがシグナル 9 で止められました。", 0},
 };
 
-std::string failurePage(const FailureCase& c) {
-  return sjis(std::string("このページを表示できません。\r\n\r\n失敗した段階: ") + c.step + "\r\n" + c.how +
+std::string failurePage(const FailureCase& c, const std::string& work) {
+  char how[1024];
+  snprintf(how, sizeof how, c.how, work.c_str());
+  return sjis(std::string("このページを表示できません。\r\n\r\n失敗した段階: ") + c.step + "\r\n" + how +
               "\r\n\r\n受け取ったHTMLはそのまま保存できます。\r\n");
 }
 
@@ -121,14 +137,16 @@ TEST_F(ContentTest, FailedPreparationCountsAsPreparedAndLeavesNoStrayFiles) {
     if (c.convStatus) WorkArea::write(fresh.root + "/conv.status", c.convStatus);
     if (c.removeSift) unlink((fresh.bin() + "tagsift").c_str());
     if (c.convScript) fresh.script("conv", c.convScript);
+    hostFakeFreeBytes(c.freeBytes);
     std::string body = uniqueWorkPath();
     WorkArea::write(body, "page\n");
     Document* doc = readResponse("http://h/a.htm", body.c_str(), nullptr);
     ASSERT_EQ(doc->kind, kHtmlDocument);
     EXPECT_EQ(prepareHtml(doc), -1);
+    hostFakeFreeBytes(-1);
     EXPECT_TRUE(doc->prepared);
     ASSERT_NE(doc->preparationFailure, nullptr);
-    EXPECT_EQ(std::string(doc->preparationFailure), failurePage(c));
+    EXPECT_EQ(std::string(doc->preparationFailure), failurePage(c, fresh.work()));
     EXPECT_EQ(WorkArea::exists(fresh.root + "/conv.args"), c.converterRuns);
     EXPECT_EQ(doc->linkListPath[0] != '\0', c.linkListKept);
     EXPECT_EQ(doc->textRenderingPath[0] != '\0', c.renderingKept);

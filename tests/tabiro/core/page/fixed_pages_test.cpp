@@ -37,6 +37,7 @@ TEST(MessageDocuments, EightFixedRecords) {
            "データは取得できませんでした。"),
       sjis("何らかのエラーです。"),
       sjis("作業ファイルにアクセスできませんでした。"),
+      sjis("作業ディレクトリのディスクがいっぱいです。"),
   };
   for (int n = 0; n < kMessageCount; ++n) {
     SCOPED_TRACE(n);
