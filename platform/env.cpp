@@ -15,6 +15,26 @@
 
 const char* hostGetEnv(const char* name) { return name ? getenv(name) : nullptr; }
 
+namespace {
+
+bool endsWith(const char* s, const char* end) {
+  size_t n = strlen(s), m = strlen(end);
+  return n >= m && strcmp(s + n - m, end) == 0;
+}
+
+}  // namespace
+
+bool termHasColours(const char* term) {
+  if (!term || !*term || strcmp(term, "dumb") == 0) return false;
+  if (strncmp(term, "vt", 2) == 0) return false;
+  return !endsWith(term, "-m") && !endsWith(term, "-mono");
+}
+
+bool hostColoursAllowed() {
+  const char* noColour = getenv("NO_COLOR");
+  return !(noColour && *noColour) && termHasColours(getenv("TERM"));
+}
+
 const char* hostComspec() {
   static char path[PATH_MAX];
   const char* value = getenv("COMSPEC");

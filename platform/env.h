@@ -4,6 +4,15 @@
 
 // The value of name, or null when it is not set.
 const char* hostGetEnv(const char* name);
+// Whether a terminal named term (TERM) draws colours. A simple rule, for
+// the host has no terminal database: not when it is unset or empty,
+// "dumb", a VT52/VT100/VT220 family name ("vt..."), or a monochrome entry
+// ("...-m", "...-mono"); every other (xterm, screen, tmux, linux, rxvt,
+// the PC-98 console's own) does.
+bool termHasColours(const char* term);
+// The environment lets the screen use colours: NO_COLOR unset or empty,
+// and TERM a terminal with colours.
+bool hostColoursAllowed();
 // The command processor: COMSPEC, else tbcmd in the program directory
 // (a set but empty COMSPEC counts as none).
 const char* hostComspec();

@@ -26,6 +26,7 @@ constexpr SettingDefault kDefaults[] = {
     {kFtpViaProxy, 0, nullptr},
     {kHttpsViaFetch, 0, nullptr},
     {kWidestConsole, 0, nullptr},
+    {kScreenColours, 1, nullptr},
     {kProxyPort, 8080, nullptr},
     {kConverterProgram, 0, "MOJI"},
     {kConverterOptions, 0, "/O0 /G3 /Q1"},

@@ -14,6 +14,7 @@ enum SettingCode : uint16_t {
   kFtpViaProxy = 103,
   kHttpsViaFetch = 104,  // ours: non-zero retrieves https like http
   kWidestConsole = 105,  // ours: the widest console on a wide UTF-8 terminal; 0 its width
+  kScreenColours = 106,  // ours: 1 links, code and fields in colour where the terminal has them; 0 none
   kProxyPort = 200,
   kProxyHost = 300,
   kWorkDirectoryBase = 309,
@@ -27,7 +28,7 @@ enum SettingCode : uint16_t {
 
 // One slot per code of each class: the old 100-103 and our 104-105, 200,
 // and the old 300-315 and our 316.
-enum : uint8_t { kByteSlots = 6, kWordSlots = 1, kStringSlots = 17 };
+enum : uint8_t { kByteSlots = 7, kWordSlots = 1, kStringSlots = 17 };
 
 struct GeneralSettings {
   uint8_t bytes[kByteSlots];      // 100 + i
@@ -56,6 +57,7 @@ inline uint8_t machineTypeSetting() { return byteSetting(kMachineTypeSetting); }
 inline uint8_t ftpViaProxy() { return byteSetting(kFtpViaProxy); }
 inline uint8_t httpsViaFetch() { return byteSetting(kHttpsViaFetch); }
 inline uint8_t widestConsole() { return byteSetting(kWidestConsole); }
+inline uint8_t screenColours() { return byteSetting(kScreenColours); }
 inline uint16_t proxyPort() { return wordSetting(kProxyPort); }
 inline const char* proxyHost() { return stringSetting(kProxyHost); }
 inline const char* workDirectoryBase() { return stringSetting(kWorkDirectoryBase); }

@@ -22,6 +22,7 @@
 #include "tabiro/viewer/link_list.h"
 #include "tabiro/viewer/menu.h"
 #include "tabiro/viewer/pager.h"
+#include "tabiro/viewer/screen_attributes.h"
 #include "tabiro/viewer/search.h"
 #include "tabiro/viewer/view_requests.h"
 
@@ -119,6 +120,7 @@ void showOwnText(DocumentView* v) {
     const char* links = page.linkListPath;
     v->linkStream = links && links[0] ? textOpenOwnFile(links) : nullptr;
     loadText(text ? text : "", true);
+    loadScreenAttributes(page.attributesPath);
   } else {
     loadText(text ? text : "", false);
   }
@@ -330,7 +332,11 @@ void enterLinkNumber(DocumentView* view, char first) {
   cursorToBottomRow(rows());
   eraseToEndOfLine();
   EntryStep step;
-  while ((step = takeEntryKey(&entry, last)) == EntryStep::kGoesOn) waitForKey(&last);
+  while ((step = takeEntryKey(&entry, last)) == EntryStep::kGoesOn) {
+    showTypedLink(entry.typed > 0, entry.number);  // the link whose number it is, in reverse
+    waitForKey(&last);
+  }
+  showTypedLink(false, 0);
   clearBottomLine();
   if (step == EntryStep::kHandsOn) return documentViewKey(view, &last);
   if (entry.lookedUp && entry.found) follow(view, entry.found, entry.number, last.shift);

@@ -32,4 +32,7 @@ struct Page {
   // extension, else the entry's name; null for none.
   const char* typeName;
   const char* workPrefix;  // the work directory and its separator: where a viewer's output goes
+  // HTML: how the text shows, the converter's runs by row and column
+  // (protocol/moji_side_files.h); "" or null for none.
+  const char* attributesPath;
 };

@@ -18,14 +18,22 @@ struct PagerState {
   bool noteShown;    // a note stands on the bottom line until the next key
   bool pageShown;    // a document view's own text is on display (not a menu,
                      // a message, or the display suspended)
+  bool linkTyped;    // typedLink's runs stand in reverse video
+  long typedLink;    // the link whose number is being typed
 };
 
 // The pager state of the viewer state in use (kept by viewer_state.cpp).
 PagerState& currentPager();
 
+// A row drawn at the cursor with its screen attributes (screen_attributes.h):
+// links, headings, emphasis, fields, the link being typed in reverse.
 void drawRow(const RowCursor* c);
-// The row with the bytes in [markBegin, markEnd) in reverse video.
+// The row with the bytes in [markBegin, markEnd) in reverse video too.
 void drawRowMarked(const RowCursor* c, const char* markBegin, const char* markEnd);
+// The link whose number is being typed (none: linkTyped false) stands in
+// reverse video: the rows on screen that show it or the one before are
+// drawn again, the cursor put back where it was.
+void showTypedLink(bool typed, long number);
 void drawPageFrom(const RowCursor* c);
 void goTop();
 void goBottom();

@@ -112,7 +112,7 @@ int loadOpenFile(int handle) {
 }  // namespace
 
 void openTextBuffer(TextBuffer* t) {
-  *t = TextBuffer{nullptr, 0, kEmptyText + 1, kEmptyText + 2, 0, 0, 24, kTextColumns, -1};
+  *t = TextBuffer{nullptr, 0, kEmptyText + 1, kEmptyText + 2, 0, 0, 24, kTextColumns, -1, nullptr, 0, {}};
 }
 
 void freeTextBlock(TextBuffer* t) {
@@ -124,6 +124,10 @@ void freeTextBlock(TextBuffer* t) {
   t->block = nullptr;
   t->viewLength = 0;
   t->viewHandle = -1;
+  hostFree(t->runs);
+  t->runs = nullptr;
+  t->runCount = 0;
+  t->counted = RowCount{};
 }
 
 const TextBuffer& textBuffer() { return text(); }
@@ -314,12 +318,14 @@ bool trimToShrunkFile() {
   if (left >= size_t(t.textEnd - t.textStart)) return false;
   if (left == 0) {
     useEmptyText();
+    t.counted = RowCount{};
     return true;
   }
   // The text ends inside the view (left < viewLength), so its LF has room.
   char* start = t.block + 1;
   if (start[left - 1] != '\n') start[left++] = '\n';
   t.textEnd = start + left;
+  t.counted = RowCount{};  // the rows past the cut are gone
   return true;
 }
 

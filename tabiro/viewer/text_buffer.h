@@ -21,6 +21,22 @@ constexpr size_t kLineSearchSpan = 1024;
 // column, never comes near.
 constexpr int kRowBytesMax = 4 * kScreenColumnsMax;
 
+// A run of a screen attribute over bytes of the text (screen_attributes.h).
+struct TextRun {
+  size_t begin, end;  // from the text start, end past the run's last byte
+  uint32_t number;    // a link's number
+  uint8_t kind;       // an AttributeKind (protocol/moji_side_files.h)
+};
+
+// What is known of the text's rows at a row width (page_position.h):
+// counted once, kept until the text or the width changes.
+struct RowCount {
+  int16_t columns;   // the width they were counted at; 0: nothing known
+  long total;        // the text's rows, -1 until counted
+  const char* line;  // a line start whose first row's number is known
+  long index;        // that number, from 0
+};
+
 // The viewer's state record holds the one in use (viewer_state.h).
 struct TextBuffer {
   // The block: the sentinel LF, then the text. A file view when viewLength
@@ -35,6 +51,11 @@ struct TextBuffer {
   int16_t rows;           // text rows on the screen
   int16_t columns;        // text columns of a row (kTextColumns on a console of 80)
   int viewHandle;         // the file of a view, open while it lasts; else -1
+  // The screen attributes of the text, in order of their start; null for
+  // none. Freed with the block.
+  TextRun* runs;
+  size_t runCount;
+  RowCount counted;
 };
 
 struct RowCursor {

@@ -266,6 +266,13 @@ std::string screenCell(int column, int row) {
   return s;
 }
 
+CellLook screenLook(int column, int row) {
+  VTermScreenCell cell;
+  if (!vterm_screen_get_cell(gM->screen, VTermPos{row, column}, &cell)) return CellLook{false, false, false, -1};
+  int colour = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : 99;
+  return CellLook{cell.attrs.bold != 0, cell.attrs.underline != 0, cell.attrs.reverse != 0, colour};
+}
+
 std::string screenRow(int row) {
   std::string s;
   for (int column = 0; column < kScreenColumns; ++column) s += screenCell(column, row);

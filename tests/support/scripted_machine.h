@@ -36,6 +36,14 @@ void scriptTerminalLoss();
 // ("" for the right half of a wide character), the cursor.
 std::string screenRow(int row);
 std::string screenCell(int column, int row);
+// How a cell is drawn: its attributes and its foreground, -1 for the
+// terminal's default, else the palette's number (0 to 7 the console's).
+struct CellLook {
+  bool bold, underline, reverse;
+  int colour;
+  bool operator==(const CellLook&) const = default;
+};
+CellLook screenLook(int column, int row);
 void screenCursor(int* column, int* row);
 // The bytes written to the console, and the bytes the filter sent on.
 const std::string& consoleOutput();

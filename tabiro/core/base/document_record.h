@@ -52,6 +52,7 @@ struct Document {
   char linkListPath[kPathField];
   char fragmentListPath[kPathField];  // each link's fragment, a line per link
   char anchorsPath[kPathField];       // "ROW NAME" for each id and <a name>
+  char attributesPath[kPathField];    // how the rendering shows: its runs by row and column
   // A page with forms or a refresh keeps the converter's description and
   // its marked page, so that the controls can be shown with new values.
   char formsPath[kPathField];

@@ -44,9 +44,12 @@ int showFormValues(Document* doc, const char* editsPath) {
   int columns = doc->layoutColumns ? doc->layoutColumns : kTextColumns;
   if (!clean(runConverter(doc, doc->markedPagePath, editsPath, columns))) {
     hostDelete(workPath(kRenderingName));
+    hostDelete(workPath(kAttributesName));
     return -1;
   }
-  // The new rendering takes the old one's name, so the views read it there.
+  // The new rendering and its attributes take the old ones' names, so the
+  // views read them there.
+  keepFreshOutput(kAttributesName, doc->attributesPath);
   char fresh[kPathField];
   boundedCopy(fresh, sizeof fresh, workPath(kRenderingName));
   if (doc->textRenderingPath[0] && hostRename(fresh, doc->textRenderingPath) == 0) return 0;
@@ -87,6 +90,7 @@ int prepareHtml(Document* doc) {
   keepOutput(sifted, kFragmentListName, doc->fragmentListPath);
   keepOutput(converted, kRenderingName, doc->textRenderingPath);
   keepOutput(converted, kAnchorsName, doc->anchorsPath);
+  keepOutput(converted, kAttributesName, doc->attributesPath);
   doc->prepared = true;
   return converted ? 0 : -1;
 }
@@ -97,7 +101,7 @@ bool relayoutPage(Document* doc) {
   int laidOut = doc->layoutColumns ? doc->layoutColumns : kTextColumns;
   if (laidOut == screenTextColumns()) return false;
   for (char* path : {doc->textRenderingPath, doc->linkListPath, doc->fragmentListPath,
-                     doc->anchorsPath, doc->formsPath, doc->markedPagePath}) {
+                     doc->anchorsPath, doc->attributesPath, doc->formsPath, doc->markedPagePath}) {
     if (path[0] != '\0') hostDelete(path);
     path[0] = '\0';
   }

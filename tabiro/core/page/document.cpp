@@ -111,7 +111,7 @@ Document* readResponseFrom(const char* url, const char* bodyPath, TextStream* he
 int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax]) {
   if (doc == nullptr || doc->kind == kMessageDocument) return 0;
   const char* owned[] = {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
-                         doc->fragmentListPath, doc->anchorsPath, doc->formsPath,
+                         doc->fragmentListPath, doc->anchorsPath, doc->attributesPath, doc->formsPath,
                          doc->markedPagePath, doc->responsePath, doc->packedPath};
   static_assert(sizeof owned / sizeof owned[0] <= kDocumentFilesMax, "room for every file");
   int n = 0;

@@ -25,7 +25,7 @@ void releaseDocument(Document* doc);
 // keeps and measures, so a new kind of file is named here once. A
 // borrowed body is among them (the back cache checks it is unchanged)
 // but release leaves it and the back cache counts no room for it.
-enum { kDocumentFilesMax = 9 };
+enum { kDocumentFilesMax = 10 };
 int documentWorkFiles(const Document* doc, const char* paths[kDocumentFilesMax]);
 // Valid until the next call. HTML pages are prepared first if needed.
 const char* documentTitle(Document* doc);

@@ -24,6 +24,7 @@ void finishHtml(Document* doc, Page* out) {
   out->textPath = doc->textRenderingPath;
   out->linkListPath = doc->linkListPath;
   out->fragmentListPath = doc->fragmentListPath;
+  out->attributesPath = doc->attributesPath;
   out->textFormPath = doc->textRenderingPath;
 }
 

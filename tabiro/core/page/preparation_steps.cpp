@@ -107,19 +107,20 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
   size_t baseSize = strlen(doc->url) + 3;
   char* base = static_cast<char*>(hostAlloc(baseSize));
   if (!base) return StepOutcome{};
-  char values[kPathField + 2], anchors[4], describe[4], width[16], number[8];
+  char values[kPathField + 2], anchors[4], describe[4], attributes[4], width[16], number[8];
   snprintf(number, sizeof number, "%d", columns);
   bool fit = mojiOptionWord(kMojiBase, doc->url, base, baseSize) >= 0 &&
              mojiOptionWord(kMojiEdits, edits, values, sizeof values) >= 0 &&
              mojiOptionWord(kMojiAnchors, nullptr, anchors, sizeof anchors) >= 0 &&
              mojiOptionWord(kMojiForms, nullptr, describe, sizeof describe) >= 0 &&
+             mojiOptionWord(kMojiAttributes, nullptr, attributes, sizeof attributes) >= 0 &&
              mojiOptionWord(kMojiWidth, number, width, sizeof width) >= 0;
   if (!fit) {
     hostFree(base);
     return StepOutcome{};
   }
   CodeOptions code = codeOptions();
-  char* argv[10];
+  char* argv[12];
   int n = 0;
   argv[n++] = const_cast<char*>(name);
   argv[n++] = const_cast<char*>(options ? options : " ");
@@ -130,6 +131,7 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
     argv[n++] = anchors;
     argv[n++] = describe;
   }
+  argv[n++] = attributes;  // how the text shows, with the user's values too
   argv[n++] = base;
   if (columns != kTextColumns) argv[n++] = width;
   argv[n++] = const_cast<char*>(page);

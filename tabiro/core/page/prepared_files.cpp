@@ -39,6 +39,14 @@ void keepOutput(bool succeeded, const char* fixedName, char* field) {
   hostDelete(workPath(fixedName));
 }
 
+void keepFreshOutput(const char* fixedName, char* field) {
+  char fresh[kPathField];
+  boundedCopy(fresh, sizeof fresh, workPath(fixedName));
+  if (field[0] && hostRename(fresh, field) == 0) return;
+  if (field[0]) hostDelete(field);  // the old one would stand for the new
+  keepOutput(true, fixedName, field);
+}
+
 void keepPageCharset(bool converted, Document* doc) {
   doc->pageCharset[0] = '\0';
   char path[kPathField];

@@ -11,6 +11,9 @@ struct Document;
 // not this document's, and a later document may take it); whatever is
 // left under the fixed name is removed.
 void keepOutput(bool succeeded, const char* fixedName, char* field);
+// A program's new output in place of the one kept in field: under the
+// same name, or a fresh one when field is empty.
+void keepFreshOutput(const char* fixedName, char* field);
 // The converter's one line naming the page's character set, kept in the
 // record (printable ASCII only); the file itself never stays.
 void keepPageCharset(bool converted, Document* doc);

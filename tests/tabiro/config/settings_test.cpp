@@ -72,7 +72,7 @@ TEST_F(SettingsTest, WidestConsole) {
 }
 
 TEST_F(SettingsTest, AccessorsOutsideTheirClassAnswerNothing) {
-  EXPECT_EQ(byteSetting(106), 0);
+  EXPECT_EQ(byteSetting(107), 0);
   EXPECT_EQ(byteSetting(200), 0);
   EXPECT_EQ(wordSetting(201), 0);
   EXPECT_EQ(stringSetting(317), nullptr);

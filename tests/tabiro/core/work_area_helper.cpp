@@ -133,6 +133,9 @@ void WorkArea::fakeSiftAndConverter() const {
          "printf '%s\\n' \"$@\" > \"$d/conv.args\"\n"
          "for page; do :; done\n"
          "{ printf 'TITLE : '; cat \"$page\"; } > \"$(dirname \"$page\")/__HTML__.TXT\"\n"
+         // Asked for the attributes, a run that tells the runs apart by
+         // their arguments' count.
+         "case \" $* \" in *' /S '*) printf '0 0 %s heading\\n' $# > \"$(dirname \"$page\")/__ATTR__\";; esac\n"
          "exit $(cat \"$d/conv.status\" 2>/dev/null || echo 0)");
   setStringSetting(kConverterProgram, "conv");
 }
@@ -141,7 +144,7 @@ std::set<std::string> filesOf(const Document* doc) {
   std::set<std::string> names;
   const char* body = doc->bodyBorrowed ? receivedBody(doc) : "";
   for (const char* path : {doc->bodyPath, doc->textRenderingPath, doc->linkListPath,
-                           doc->fragmentListPath, doc->anchorsPath, doc->responsePath,
+                           doc->fragmentListPath, doc->anchorsPath, doc->attributesPath, doc->responsePath,
                            doc->packedPath})
     if (path[0] != '\0' && path != body) names.insert(baseName(path));
   return names;

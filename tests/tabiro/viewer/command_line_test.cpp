@@ -15,7 +15,7 @@ namespace {
 
 // A text page as the core hands it over: %F and %T are its body.
 Page textPage(const char* url, const char* body) {
-  return Page{kTextPage, url, nullptr, body, "", "", nullptr, body, body, nullptr, nullptr};
+  return Page{kTextPage, url, nullptr, body, "", "", nullptr, body, body, nullptr, nullptr, nullptr};
 }
 
 TEST(ExpandCommand, TemplateSequences) {

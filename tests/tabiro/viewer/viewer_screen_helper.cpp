@@ -57,7 +57,8 @@ void ViewerScreenTest::TearDown() {
 }
 
 Document* ViewerScreenTest::makeDoc(int16_t kind, const std::string& url, const std::string& body,
-                                    const std::string& rendering, const std::string& links) {
+                                    const std::string& rendering, const std::string& links,
+                                    const std::string& attributes) {
   Document* doc = static_cast<Document*>(hostAlloc(sizeof(Document)));
   memset(doc, 0, sizeof *doc);
   doc->kind = kind;
@@ -74,6 +75,8 @@ Document* ViewerScreenTest::makeDoc(int16_t kind, const std::string& url, const 
     doc->prepared = true;
     snprintf(doc->textRenderingPath, kPathField, "%s", dir.write("text" + n, rendering).c_str());
     snprintf(doc->linkListPath, kPathField, "%s", dir.write("links" + n, links).c_str());
+    if (!attributes.empty())
+      snprintf(doc->attributesPath, kPathField, "%s", dir.write("attributes" + n, attributes).c_str());
   }
   return doc;
 }

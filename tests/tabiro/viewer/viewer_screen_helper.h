@@ -25,7 +25,8 @@ class ViewerScreenTest : public ::testing::Test {
   // A document of the kind; files are written into the scratch directory
   // (null or empty: no such file).
   Document* makeDoc(int16_t kind, const std::string& url, const std::string& body,
-                    const std::string& rendering = "", const std::string& links = "");
+                    const std::string& rendering = "", const std::string& links = "",
+                    const std::string& attributes = "");
   // Every screen row, trailing blanks trimmed.
   static std::vector<std::string> rows();
   static std::string row(int r);

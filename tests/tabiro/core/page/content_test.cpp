@@ -52,8 +52,10 @@ TEST_F(ContentTest, PreparationRunsBothProgramsAndKeepsTheirOutputs) {
                                 "Output-Path: " + area.work() + "\r\n"
                                 "Fragment-Output: " + area.work() + "__FRAG__\r\n");
   EXPECT_EQ(seen("sift.args"), "@" + area.work() + "__ORDER_\n");
-  // The page last; before it /A (anchors), /F (describe the forms) and /B (the page's URL).
-  EXPECT_EQ(seen("conv.args"), "/O0 /G3 /Q1\n/A\n/F\n/Bhttp://h/a.htm\n" + area.work() + "__HTML__.HTM\n");
+  // The page last; before it /A (anchors), /F (describe the forms), /S
+  // (the screen attributes) and /B (the page's URL).
+  EXPECT_EQ(seen("conv.args"), "/O0 /G3 /Q1\n/A\n/F\n/S\n/Bhttp://h/a.htm\n" + area.work() + "__HTML__.HTM\n");
+  EXPECT_EQ(WorkArea::read(doc->attributesPath), "0 0 6 heading\n");
   EXPECT_EQ(std::string(doc->linkListPath), area.work() + "_TB_AA.AAB");
   EXPECT_EQ(std::string(doc->textRenderingPath), area.work() + "_TB_AA.AAC");
   EXPECT_EQ(WorkArea::read(doc->linkListPath), "http://h/a.htm\n");
@@ -68,7 +70,7 @@ TEST_F(ContentTest, TwoPagesReuseTheFixedNamesAndGetTheirOwnFiles) {
   Document* first = htmlPage("http://h/1.htm", "one\n");
   Document* second = htmlPage("http://h/2.htm", "two\n");
   EXPECT_STREQ(linkList(first), (area.work() + "_TB_AA.AAC").c_str());
-  EXPECT_STREQ(linkList(second), (area.work() + "_TB_AA.AAE").c_str());
+  EXPECT_STREQ(linkList(second), (area.work() + "_TB_AA.AAF").c_str());
   EXPECT_STREQ(documentTitle(first), "one");
   EXPECT_STREQ(documentTitle(second), "two");
   std::set<std::string> both = filesOf(first);
@@ -204,6 +206,34 @@ TEST_F(ContentTest, ThePagesCharsetComesFromTheHeaderElseTheConverter) {
   }
 }
 
+// The controls shown with the user's values come with their own
+// attributes, under the name the page keeps: the view reads them there. A
+// run that fails leaves the page's as they were and no stray file.
+TEST_F(ContentTest, ControlsShownAgainBringTheirAttributes) {
+  Document* doc = htmlPage("http://h/a.htm", "page\n");
+  ASSERT_EQ(prepareHtml(doc), 0);
+  std::string kept = doc->attributesPath;
+  ASSERT_EQ(WorkArea::read(kept), "0 0 6 heading\n");
+  std::string marked = uniqueWorkPath();
+  WorkArea::write(marked, "page\n");
+  std::string edits = uniqueWorkPath();
+  WorkArea::write(edits, "0 value=x\n");
+  snprintf(doc->markedPagePath, sizeof doc->markedPagePath, "%s", marked.c_str());
+  EXPECT_EQ(showFormValues(doc, edits.c_str()), 0);
+  EXPECT_EQ(std::string(doc->attributesPath), kept);
+  EXPECT_EQ(WorkArea::read(kept), "0 0 5 heading\n");  // /V in place of /A and /F
+  WorkArea::write(area.root + "/conv.status", "1");
+  EXPECT_EQ(showFormValues(doc, edits.c_str()), -1);
+  EXPECT_EQ(WorkArea::read(kept), "0 0 5 heading\n");
+  EXPECT_FALSE(WorkArea::exists(area.work() + "__ATTR__"));
+  unlink(edits.c_str());
+  std::set<std::string> files = filesOf(doc);
+  files.insert(marked.substr(marked.rfind('/') + 1));
+  EXPECT_EQ(area.workFiles(), files);
+  releaseDocument(doc);
+  EXPECT_TRUE(area.workFiles().empty());
+}
+
 // A name whose move failed is not the document's: another document may
 // take it, and releasing the first must leave that file alone.
 TEST_F(ContentTest, ReleaseLeavesNamesWhoseMoveFailed) {
@@ -234,7 +264,7 @@ TEST_F(ContentTest, EmptyConverterOptionsArriveAsOneBlank) {
   completeSettings();
   Document* doc = htmlPage("http://h/a.htm", "page\n");
   prepareHtml(doc);
-  EXPECT_EQ(seen("conv.args"), " \n/A\n/F\n/Bhttp://h/a.htm\n" + area.work() + "__HTML__.HTM\n");
+  EXPECT_EQ(seen("conv.args"), " \n/A\n/F\n/S\n/Bhttp://h/a.htm\n" + area.work() + "__HTML__.HTM\n");
   releaseDocument(doc);
 }
 

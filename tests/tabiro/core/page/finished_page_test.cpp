@@ -43,6 +43,8 @@ TEST_F(FinishedPageTest, HtmlIsPreparedAndNamesItsFiles) {
   EXPECT_EQ(WorkArea::read(page.textPath), "TITLE : <p>page</p>\n");
   EXPECT_EQ(WorkArea::read(page.linkListPath), "http://h/a.htm\n");
   EXPECT_EQ(page.fragmentListPath, doc->fragmentListPath);
+  EXPECT_EQ(page.attributesPath, doc->attributesPath);
+  EXPECT_NE(doc->attributesPath[0], '\0');
   EXPECT_EQ(page.textFormPath, doc->textRenderingPath);
   EXPECT_EQ(page.contentPath, doc->bodyPath);
   releaseDocument(doc);
