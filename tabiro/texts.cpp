@@ -44,6 +44,7 @@ constexpr TextRow kTexts[] = {
     {kEmptyUrlText, "tabiro: URL が空です (開くページの URL かファイルを指定してください)\n"},
     {kDumpFailedText, "tabiro: %s\n"},
     {kCannotDumpText, "tabiro: %s のデータはテキストとして書き出せません (%s)。-source で本文を書き出せます。\n"},
+    {kStdinNameText, "標準入力"},
     {kStdinUnreadableText, "tabiro: 標準入力を読めません: %s\n"},
     {kDumpWriteFailedText, "tabiro: 標準出力に書けません: %s\n"},
     {kDumpLinksText, "リンク一覧\n"},

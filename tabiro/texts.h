@@ -15,6 +15,7 @@ enum TabiroText : int {
   kEmptyUrlText,            // the URL argument is empty
   kDumpFailedText,        // %s: why no page came (the message, one line a row)
   kCannotDumpText,        // %s the URL, %s the media type: data that is no text
+  kStdinNameText,
   kStdinUnreadableText,   // %s: the host's reason
   kDumpWriteFailedText,   // %s: the host's reason
   kDumpLinksText,         // the heading of the link list after the page

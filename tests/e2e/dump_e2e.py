@@ -215,6 +215,10 @@ def sources_and_input(r, web):
           "its links resolve against the current directory:\n" + out)
     p = r.run(["-dump", "-T", "text/plain", "-"], stdin=b"<p>kept as text</p>\n")
     check(p.stdout == b"<p>kept as text</p>\n", "-T text/plain writes standard input as text: %r" % p.stdout)
+    p = r.run(["-dump", "-T", "image/png", "-"], stdin=b"\x89PNG\r\n\x1a\n")
+    err = p.stderr.decode("utf-8", "replace")
+    check(p.returncode != 0 and "標準入力 のデータ" in err and "file:" not in err,
+          "data on standard input that is no text is named as standard input: %r" % err)
 
     # A mail reader's mailcap entry: text/html; tabiro -dump -T text/html %s; copiousoutput
     mail = os.path.join(r.root, "mutt-part-0001")

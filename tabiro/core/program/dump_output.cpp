@@ -89,8 +89,9 @@ bool writeLinks(const Page& page) {
   return textFlush(out) == 0 || sayWriteFailure();
 }
 
-// The page as the browser shows it; data that is no text is named.
-bool writeLaidOut(Document* doc, bool withLinks) {
+// The page as the browser shows it; data that is no text is named as the
+// user gave it (name).
+bool writeLaidOut(Document* doc, const char* name, bool withLinks) {
   Page page;
   finishPage(doc, &page);
   switch (page.kind) {
@@ -100,7 +101,7 @@ bool writeLaidOut(Document* doc, bool withLinks) {
       if (!writeFile(page.textPath, false)) return false;
       return page.kind != kHtmlPage || !withLinks || writeLinks(page);
     case kMessagePage: sayMessage(page.message); return false;
-    default: return say(kCannotDumpText, doc->url, page.mediaType ? mediaTypeName(page.mediaType) : "");
+    default: return say(kCannotDumpText, name, page.mediaType ? mediaTypeName(page.mediaType) : "");
   }
 }
 
@@ -134,7 +135,10 @@ bool writePage(const StartOptions* o, Document* doc) {
   }
   // The source is the body as it came, a document read unpacked too.
   if (o->mode == kStartSource) return writeFile(receivedBody(doc), true);
-  return writeLaidOut(doc, !o->noList);
+  // Standard input's page has the current directory's URL, its links'
+  // base, which is not what the user gave.
+  bool fromStdin = o->startUrl && strcmp(o->startUrl, "-") == 0;
+  return writeLaidOut(doc, fromStdin ? tabiroText(kStdinNameText) : doc->url, !o->noList);
 }
 
 char* dumpedLink(const char* line, const char* fragment) {
