@@ -43,6 +43,11 @@ inline constexpr int kHostNameMax = 255;
 // line, so a longer URL would not be answered anyway.
 inline constexpr int kUrlLineSize = 8192;
 
+// The longest argument a child program can be given, its NUL included:
+// Linux passes no single argument longer than 32 pages (MAX_ARG_STRLEN),
+// and exec fails whole. A longer value (a GET form's URL) goes in a file.
+inline constexpr int kChildArgumentMax = 32 * 4096;
+
 // A viewer command is expanded into a buffer that holds a URL line and
 // two host paths, each a quoted word that may take four bytes for one:
 // tbcmd gets its arguments directly, so the DOS command line's 127

@@ -48,6 +48,10 @@ inline constexpr char kPageCharsetName[] = "__CSET__";
 // nothing.
 inline constexpr char kTextRenderingName[] = "__TEXT__.TXT";
 
+// The page's URL for the converter when it is too long for an argument
+// (its /U option), one line.
+inline constexpr char kBaseUrlName[] = "__BASE__";
+
 // What a viewer of the system's (a mailcap entry of copious output)
 // wrote, shown as a text page: one file per run of it, numbered, so that
 // a history entry of an earlier one still finds its own.
@@ -70,5 +74,5 @@ static_assert(isWorkName(kOrderName) && isWorkName(kRequestName) && isWorkName(k
               isWorkName(kMarkedPageName) && isWorkName(kLinkListName) &&
               isWorkName(kFragmentListName) && isWorkName(kRenderingName) && isWorkName(kAnchorsName) && isWorkName(kFormsName) &&
               isWorkName(kAttributesName) &&
-              isWorkName(kPageCharsetName) && isWorkName(kViewerOutputWidest));
+              isWorkName(kPageCharsetName) && isWorkName(kBaseUrlName) && isWorkName(kViewerOutputWidest));
 static_assert(kWorkPrefixMax + kWorkNameMax <= kPathMax, "lift the path field with the prefix");

@@ -16,6 +16,7 @@ enum MojiOption {
   kMojiAnchors,     // /A: write the anchors file
   kMojiForms,       // /F: write the forms file
   kMojiBase,        // /BURL: the page's URL, the base of the form actions
+  kMojiBaseFile,    // /UFILE: the same URL as the file's first line, for one too long for an argument
   kMojiEdits,       // /VFILE: the edits file, the user's values for the controls
   kMojiText,        // /T: the page is a plain text
   kMojiDeclared,    // /CLABEL: the text's declared character set

@@ -516,7 +516,7 @@ int runMoji(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   MojiOptions o;
   std::string why;
-  if (parseOptions(args, &o, &why) != 0) {
+  if (parseOptions(args, &o, &why) != 0 || readBaseFile(&o, &why) != 0) {
     std::fprintf(stderr, "moji: %s\n", why.c_str());
     return 2;
   }

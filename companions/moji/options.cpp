@@ -1,10 +1,13 @@
 #include "companions/moji/options.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/bytes.h"
 #include "protocol/moji_options.h"
 #include "common/program_info.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -91,6 +94,7 @@ bool take(MojiOption option, const std::string& w, MojiOptions* o) {
     case kMojiHelp: o->help = true; return true;
     case kMojiDeclared: o->declared = w.substr(2); return true;
     case kMojiBase: o->base = w.substr(2); return true;
+    case kMojiBaseFile: o->baseFile = w.substr(2); return true;
     case kMojiEdits: o->edits = w.substr(2); return true;
     case kMojiUnpack: o->unpackTo = w.substr(2); return true;
     case kMojiOptionCount: break;
@@ -164,6 +168,7 @@ const char* usageText() {
          "  /S   also write __ATTR__: how the text shows (ROW FROM TO KIND [LINK]: links,\n"
          "       headings, strong, em, code, fields, del, the mark of a cut pre row)\n"
          "  /BURL  the page's URL, the base of the form actions\n"
+         "  /UFILE  the same URL as the first line of FILE (one too long for an argument)\n"
          "  /VFILE  show the controls with the values in FILE (N value=, N checked=,\n"
          "         N selected=)\n"
          "  /T   PAGE is a plain text: write it as Shift_JIS (UTF-8 with /O2) to\n"
@@ -172,4 +177,25 @@ const char* usageText() {
          "  /ZFILE  PAGE is gzip-compressed: write it unpacked to FILE and nothing\n"
          "       else (status 4: only part of it, a damaged or cut stream)\n"
          "  /?, -h, --help   this text      --version   moji's version\n";
+}
+
+int readBaseFile(MojiOptions* o, std::string* error) {
+  if (o->baseFile.empty()) return 0;
+  int fd = hostOpenRegular(o->baseFile.c_str());
+  if (fd < 0) {
+    *error = o->baseFile + ": " + std::strerror(errno);
+    return -1;
+  }
+  std::string url;
+  char chunk[65536];
+  long n = 0;
+  while ((n = hostRead(fd, chunk, sizeof chunk)) > 0) url.append(chunk, size_t(n));
+  int readError = n < 0 ? errno : 0;
+  hostClose(fd);
+  if (readError) {
+    *error = o->baseFile + ": " + std::strerror(readError);
+    return -1;
+  }
+  o->base = url.substr(0, url.find_first_of("\r\n"));
+  return 0;
 }

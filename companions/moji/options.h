@@ -22,6 +22,7 @@ struct MojiOptions {
   bool forms = false;                        // /F: write the forms file
   bool attributes = false;                   // /S: write the attributes file
   std::string base;                          // /BURL: the page's URL, for form actions
+  std::string baseFile;                      // /Upath: the file holding that URL (readBaseFile)
   std::string edits;                         // /Vpath: the user's values for the controls
   bool text = false;                         // /T: the input is a plain text (plain_text.h)
   std::string declared;                      // /Clabel: the text's declared charset
@@ -43,6 +44,9 @@ inline TextCode layoutCode(const MojiOptions& o) {
 // Reads the arguments after argument 0. Returns 0, or -1 with a one-line
 // reason in *error.
 int parseOptions(const std::vector<std::string>& args, MojiOptions* out, std::string* error);
+// /U: the page's URL read from its file (the first line, its line end
+// dropped) into base. 0 (nothing to do without /U), or -1 with the reason.
+int readBaseFile(MojiOptions* o, std::string* error);
 
 // The usage text.
 const char* usageText();

@@ -9,11 +9,15 @@ logging server of our own on 127.0.0.1.
   again and shows the new answer, n shows the answer kept; a POST
   answered by 303 is the GET it led to, and Back asks nothing; a POST
   that got no answer (the server was down) says so on n, and the next
-  Back goes past it instead of asking again."""
+  Back goes past it instead of asking again;
+- a GET form of 140 KB (past the 128 KB the kernel lets one argument of
+  a child be) is sent whole and its answer shown: the converter is given
+  the page's URL in a file."""
 import os
 import shutil
 import sys
 import tempfile
+import http.server
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -201,6 +205,48 @@ def back_to_answers(t, web):
     no_question(t, "past the POST")
 
 
+LONG_VALUE = "v" * (140 * 1024)
+
+
+class LongLines(http.server.BaseHTTPRequestHandler):
+    """Takes a request line of any length (http.server stops at 64 KB, as
+    most servers stop far earlier) and answers with its length."""
+    def handle_one_request(self):
+        self.raw_requestline = self.rfile.readline(1 << 22)
+        if not self.raw_requestline or not self.parse_request():
+            self.close_connection = True
+            return
+        if self.path.startswith("/long?"):
+            record(self)
+            answer(self, "<html><body><p>LONG ANSWER %d</p><form action=/again>"
+                   "<input name=more></form></body></html>" % len(self.path))
+        else:
+            answer(self, "<html><body><p>LONG FORM</p><form action=/long>"
+                   "<textarea name=t>%s</textarea><input type=submit name=go value=Go>"
+                   "</form></body></html>" % LONG_VALUE)
+
+    def log_message(self, *args):
+        pass
+
+
+def long_get_form(t):
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), LongLines)
+    httpd.daemon_threads = True
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    try:
+        go(t, "http://127.0.0.1:%d/longform.html" % httpd.server_address[1])
+        step(t, "the long form", [], "LONG FORM", timeout=30)
+        form_field(t, 1)
+        want = "/long?t=%s&go=Go" % LONG_VALUE
+        step(t, "its answer", [], "LONG ANSWER %d" % len(want), timeout=30)
+        sent = requests_for("/long?")
+        check(len(sent) == 1 and sent[0][1] == want,
+              "the form sent whole: %r" % [len(r[1]) for r in sent])
+    finally:
+        httpd.shutdown()
+        httpd.server_close()
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-form-requests-e2e-")
     try:
@@ -224,6 +270,7 @@ def main():
             step(t, "first page", [], "START")
             charsets(t, web)
             back_to_answers(t, web)
+            long_get_form(t)
             t.send("q")
     finally:
         shutil.rmtree(root, ignore_errors=True)

@@ -99,24 +99,53 @@ StepOutcome runSift(const char* orderPath) {
   return runStep("tagsift", argv);
 }
 
+namespace {
+
+// The page's URL as the converter's option: /B with it, or, when that
+// word would be longer than one argument of a child may be (a GET form's
+// query), /U naming a work file that holds it. A host string, null
+// without memory or when the file cannot be written whole.
+char* baseWord(const char* url) {
+  size_t length = strlen(url);
+  bool inFile = length + 3 > size_t(kChildArgumentMax);
+  const char* value = inFile ? workPath(kBaseUrlName) : url;
+  size_t size = strlen(value) + 3;
+  char* word = static_cast<char*>(hostAlloc(size));
+  if (!word || mojiOptionWord(inFile ? kMojiBaseFile : kMojiBase, value, word, size) < 0) {
+    hostFree(word);
+    return nullptr;
+  }
+  if (!inFile) return word;
+  int handle = hostCreate(value);
+  bool written = handle >= 0 && hostWrite(handle, url, length) == long(length) &&
+                 hostWrite(handle, "\n", 1) == 1;
+  if (handle >= 0) hostClose(handle);
+  if (written) return word;
+  hostDelete(value);
+  hostFree(word);
+  return nullptr;
+}
+
+}  // namespace
+
 StepOutcome runConverter(const Document* doc, const char* page, const char* edits, int columns) {
   const char* name = converterProgram();
   const char* options = converterOptions();
   if (name == nullptr) return StepOutcome{};
-  // A URL may be as long as the host allows; the argument is taken whole.
-  size_t baseSize = strlen(doc->url) + 3;
-  char* base = static_cast<char*>(hostAlloc(baseSize));
+  // A URL may be as long as the host allows: the argument is taken whole,
+  // or the URL is handed over in a file.
+  char* base = baseWord(doc->url);
   if (!base) return StepOutcome{};
   char values[kPathField + 2], anchors[4], describe[4], attributes[4], width[16], number[8];
   snprintf(number, sizeof number, "%d", columns);
-  bool fit = mojiOptionWord(kMojiBase, doc->url, base, baseSize) >= 0 &&
-             mojiOptionWord(kMojiEdits, edits, values, sizeof values) >= 0 &&
+  bool fit = mojiOptionWord(kMojiEdits, edits, values, sizeof values) >= 0 &&
              mojiOptionWord(kMojiAnchors, nullptr, anchors, sizeof anchors) >= 0 &&
              mojiOptionWord(kMojiForms, nullptr, describe, sizeof describe) >= 0 &&
              mojiOptionWord(kMojiAttributes, nullptr, attributes, sizeof attributes) >= 0 &&
              mojiOptionWord(kMojiWidth, number, width, sizeof width) >= 0;
   if (!fit) {
     hostFree(base);
+    hostDelete(workPath(kBaseUrlName));
     return StepOutcome{};
   }
   CodeOptions code = codeOptions();
@@ -138,6 +167,7 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
   argv[n] = nullptr;
   StepOutcome s = runStep(name, argv);
   hostFree(base);
+  hostDelete(workPath(kBaseUrlName));
   return s;
 }
 

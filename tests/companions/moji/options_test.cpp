@@ -1,6 +1,11 @@
 #include "companions/moji/options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -57,11 +62,38 @@ TEST(Options, BaseAndEditsTakeTheirWholeArgument) {
   EXPECT_EQ(o.base, "");
 }
 
+// A URL too long for an argument comes in a file: its first line is the
+// base; a file that cannot be read is a mistake said, not an empty base.
+TEST(Options, TheBaseFromAFile) {
+  char dir[] = "/tmp/moji-options-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/the base", url = "http://h/f?q=" + std::string(200000, 'q');
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs((url + "\nnot the URL\n").c_str(), f);
+  fclose(f);
+  MojiOptions o;
+  std::string err;
+  ASSERT_EQ(parseOptions({"/A /F", "/U" + path, "p.htm"}, &o, &err), 0) << err;
+  EXPECT_EQ(o.baseFile, path);
+  ASSERT_EQ(readBaseFile(&o, &err), 0) << err;
+  EXPECT_EQ(o.base, url);
+  MojiOptions none;
+  EXPECT_EQ(readBaseFile(&none, &err), 0);  // no /U: nothing to read
+  EXPECT_EQ(none.base, "");
+  MojiOptions missing;
+  ASSERT_EQ(parseOptions({"/U" + std::string(dir) + "/gone", "p.htm"}, &missing, &err), 0) << err;
+  EXPECT_EQ(readBaseFile(&missing, &err), -1);
+  EXPECT_NE(err.find("/gone"), std::string::npos) << err;
+  unlink(path.c_str());
+  rmdir(dir);
+}
+
 TEST(Options, RefusesWhatItDoesNotKnow) {
   MojiOptions o;
   std::string err;
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"/G2", "p"}, {"/W19", "p"}, {"/W1025", "p"}, {"/O3", "p"}, {"/M0", "p"}, {"/M3", "p"}, {"/M", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}, {"/B", "p"}, {"/V", "p"}, {"/A1", "p"}, {"/S2", "p"}})
+           {"/G2", "p"}, {"/W19", "p"}, {"/W1025", "p"}, {"/O3", "p"}, {"/M0", "p"}, {"/M3", "p"}, {"/M", "p"}, {"/Z", "p"}, {"a", "p"}, {"/G0"}, {}, {"/B", "p"}, {"/U", "p"}, {"/V", "p"}, {"/A1", "p"}, {"/S2", "p"}})
     EXPECT_EQ(parseOptions(args, &o, &err), -1) << (args.empty() ? "" : args[0]);
   // A page path that starts with a slash is the page.
   EXPECT_EQ(parseOptions({"/W40", "/tmp/x9/page.htm"}, &o, &err), 0);

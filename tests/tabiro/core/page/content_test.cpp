@@ -259,6 +259,36 @@ TEST_F(ContentTest, OrderFileThatCannotBeMadeLeavesThePageUnprepared) {
   releaseDocument(doc);
 }
 
+// The page's URL reaches the converter as an argument while its word fits
+// the kernel's bound for one; a longer one (a GET form's answer) comes in
+// a file of one line, which does not stay.
+TEST_F(ContentTest, AUrlTooLongForAnArgumentReachesTheConverterInAFile) {
+  area.script("conv",
+              "d='" + area.root + "'\n"
+              "printf '%s\\n' \"$@\" > \"$d/conv.args\"\n"
+              "rm -f \"$d/base.seen\"\n"
+              "for a; do case $a in /U*) cp \"${a#/U}\" \"$d/base.seen\";; esac; done\n"
+              "for page; do :; done\n"
+              "{ printf 'TITLE : '; cat \"$page\"; } > \"$(dirname \"$page\")/__HTML__.TXT\"\n");
+  const std::string head = "http://h/f?q=";
+  const size_t fits = kChildArgumentMax - 3;  // "/B", the URL and the NUL
+  for (size_t length : {size_t(200), fits, fits + 1, size_t(140 * 1024)}) {
+    SCOPED_TRACE(length);
+    std::string url = head + std::string(length - head.size(), 'q');
+    Document* doc = htmlPage(url.c_str(), "answer\n");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(prepareHtml(doc), 0);
+    std::string args = seen("conv.args");
+    bool inFile = length > fits;
+    EXPECT_EQ(args.find("\n/B" + url + "\n") != std::string::npos, !inFile);
+    EXPECT_EQ(args.find("\n/U" + area.work() + "__BASE__\n") != std::string::npos, inFile);
+    EXPECT_EQ(WorkArea::exists(area.root + "/base.seen"), inFile);
+    if (inFile) { EXPECT_EQ(seen("base.seen"), url + "\n"); }
+    EXPECT_EQ(area.workFiles(), filesOf(doc));  // the file is gone
+    releaseDocument(doc);
+  }
+}
+
 TEST_F(ContentTest, EmptyConverterOptionsArriveAsOneBlank) {
   setStringSetting(kConverterOptions, "");
   completeSettings();
