@@ -88,6 +88,12 @@ void takePageLaidOutAnew(View* view, const Page& page) {
   if (v->menu) v->menu->page = page;
 }
 
+void takePageWhole(View* view, const Page& page) {
+  if (!view || view->type != kHtmlView) return;
+  view->page = page;
+  if (DocumentView* v = asDocumentView(view); v->menu) v->menu->page = page;
+}
+
 void destroyView(View* view) {
   if (!view) return;
   if (isDocumentView(view)) {

@@ -12,6 +12,7 @@
 #include "tabiro/config/settings.h"
 #include "tabiro/console/screen.h"
 #include "tabiro/core/base/file_names.h"
+#include "tabiro/core/page/first_screen.h"
 #include "tabiro/core/page/form_data.h"
 #include "tabiro/core/page/prepared_files.h"
 #include "tabiro/core/page/preparation_steps.h"
@@ -19,6 +20,7 @@
 const char* textRendering(Document* doc) {
   if (doc == nullptr || doc->kind != kHtmlDocument) return nullptr;
   if (!doc->prepared) prepareHtml(doc);
+  completeHtml(doc);  // the whole page, never a prefix
   return doc->textRenderingPath;
 }
 
@@ -57,20 +59,12 @@ int showFormValues(Document* doc, const char* editsPath) {
   return -1;
 }
 
-int prepareHtml(Document* doc) {
-  char orderPath[kPathField];
-  boundedCopy(orderPath, sizeof orderPath, workPath(kOrderName));
-  if (!writeSiftOrder(doc, orderPath)) {
-    hostDelete(orderPath);
-    notePreparationFailure(doc, kStepSiftOrderText, nullptr, nullptr);
-    return -1;
-  }
-  StepOutcome sift = runSift(orderPath);
-  bool sifted = clean(sift);
-  if (!sifted) noteRoom(&sift, doc->bodyPath);  // its marked page is the body and more
-  hostDelete(orderPath);
+namespace {
+
+// The converter on the marked page at its fixed name, its outputs kept;
+// sifted, sift: how the link extractor went (its lists are kept already).
+int convertWhole(Document* doc, bool sifted, const StepOutcome& sift) {
   StepOutcome convert{};
-  doc->layoutColumns = int16_t(screenTextColumns());
   char page[kPathField];
   boundedCopy(page, sizeof page, workPath(kMarkedPageName));
   bool converted = sifted && clean(convert = runConverter(doc, page, nullptr, doc->layoutColumns));
@@ -86,13 +80,83 @@ int prepareHtml(Document* doc) {
     notePreparationFailure(doc, kStepConvertText, converterProgram(), &convert);
   }
   // A program that failed may have left a file behind: it is not this page's.
-  keepOutput(sifted, kLinkListName, doc->linkListPath);
-  keepOutput(sifted, kFragmentListName, doc->fragmentListPath);
   keepOutput(converted, kRenderingName, doc->textRenderingPath);
   keepOutput(converted, kAnchorsName, doc->anchorsPath);
   keepOutput(converted, kAttributesName, doc->attributesPath);
-  doc->prepared = true;
   return converted ? 0 : -1;
+}
+
+// A large page's prefix laid out as its rendering, the whole marked page
+// put aside in markedPagePath for completeHtml. False (the marked page
+// where it was) when the page is small or the prefix could not be laid out.
+bool convertPrefix(Document* doc) {
+  char marked[kPathField], prefix[kPathField], whole[kPathField];
+  boundedCopy(marked, sizeof marked, workPath(kMarkedPageName));
+  const char* name = uniqueWorkPath();
+  if (!name) return false;
+  boundedCopy(prefix, sizeof prefix, name);
+  if (!writePagePrefix(marked, prefix)) return false;
+  name = uniqueWorkPath();
+  if (name) boundedCopy(whole, sizeof whole, name);
+  bool converted = name && hostRename(marked, whole) == 0 &&
+                   clean(runConverter(doc, prefix, nullptr, doc->layoutColumns));
+  hostDelete(prefix);
+  // The side files are the whole page's, written by the second pass; the
+  // prefix's rows are painted by its own attributes meanwhile.
+  for (const char* side : {kAnchorsName, kFormsName, kPageCharsetName}) hostDelete(workPath(side));
+  keepOutput(converted, kAttributesName, doc->attributesPath);
+  if (converted) keepOutput(true, kRenderingName, doc->textRenderingPath);
+  hostDelete(workPath(kRenderingName));
+  if (converted && doc->textRenderingPath[0]) {
+    boundedCopy(doc->markedPagePath, sizeof doc->markedPagePath, whole);
+    return true;
+  }
+  if (doc->attributesPath[0]) hostDelete(doc->attributesPath);
+  doc->attributesPath[0] = '\0';
+  if (name) hostRename(whole, marked);
+  return false;
+}
+
+int prepare(Document* doc, bool firstScreenFirst) {
+  char orderPath[kPathField];
+  boundedCopy(orderPath, sizeof orderPath, workPath(kOrderName));
+  if (!writeSiftOrder(doc, orderPath)) {
+    hostDelete(orderPath);
+    notePreparationFailure(doc, kStepSiftOrderText, nullptr, nullptr);
+    return -1;
+  }
+  StepOutcome sift = runSift(orderPath);
+  bool sifted = clean(sift);
+  if (!sifted) noteRoom(&sift, doc->bodyPath);  // its marked page is the body and more
+  hostDelete(orderPath);
+  // The link numbers are the whole page's from the start.
+  keepOutput(sifted, kLinkListName, doc->linkListPath);
+  keepOutput(sifted, kFragmentListName, doc->fragmentListPath);
+  doc->layoutColumns = int16_t(screenTextColumns());
+  doc->prepared = true;
+  doc->restPending = sifted && firstScreenFirst && convertPrefix(doc);
+  return doc->restPending ? 0 : convertWhole(doc, sifted, sift);
+}
+
+}  // namespace
+
+int prepareHtml(Document* doc) { return prepare(doc, false); }
+
+int prepareHtmlFirstScreen(Document* doc) { return prepare(doc, true); }
+
+int completeHtml(Document* doc) {
+  if (!doc || !doc->restPending) return 1;
+  doc->restPending = false;
+  // The prefix's rendering and attributes go; the whole ones take names of
+  // their own.
+  for (char* path : {doc->textRenderingPath, doc->attributesPath}) {
+    if (path[0] != '\0') hostDelete(path);
+    path[0] = '\0';
+  }
+  bool back = hostRename(doc->markedPagePath, workPath(kMarkedPageName)) == 0;
+  if (!back) hostDelete(doc->markedPagePath);
+  doc->markedPagePath[0] = '\0';
+  return convertWhole(doc, back, StepOutcome{});
 }
 
 bool relayoutPage(Document* doc) {
@@ -105,7 +169,7 @@ bool relayoutPage(Document* doc) {
     if (path[0] != '\0') hostDelete(path);
     path[0] = '\0';
   }
-  doc->prepared = false;
+  doc->prepared = doc->restPending = false;
   prepareHtml(doc);
   showKeptFormValues(doc);  // the user's values stay through a new layout
   return true;

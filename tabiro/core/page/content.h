@@ -11,6 +11,15 @@
 // 0 on success, -1 on failure. Runs once per document unless the order
 // file could not even be written (then the next use tries again).
 int prepareHtml(Document* doc);
+// prepareHtml, but a page over kFirstScreenPageBytes (first_screen.h) is
+// laid out first only as far as a prefix, for its first screen: the link
+// lists are the whole page's, the rendering holds the whole one's first
+// rows, the anchors and forms wait for completeHtml (restPending).
+int prepareHtmlFirstScreen(Document* doc);
+// The rest of a page prepareHtmlFirstScreen laid out in part: the whole
+// rendering in place of the prefix's, with the anchors and forms. 1 when
+// nothing was pending, else as prepareHtml.
+int completeHtml(Document* doc);
 // Shows the page's controls with the values of the edits file: the
 // converter runs again on the kept marked page and its rendering replaces
 // the document's. 0, or -1 (the old rendering stays).

@@ -13,9 +13,9 @@ namespace {
 
 // An HTML page: prepared once, and again when the console's width is no
 // longer the one it was laid out at.
-void finishHtml(Document* doc, Page* out) {
+void finishHtml(Document* doc, Page* out, bool firstScreenFirst) {
   if (!doc->prepared)
-    prepareHtml(doc);
+    firstScreenFirst ? prepareHtmlFirstScreen(doc) : prepareHtml(doc);
   else
     relayoutPage(doc);
   // A failed preparation is said, not shown as an empty page.
@@ -38,9 +38,7 @@ const char* typeNameOf(const Document* doc) {
   return mediaTypeName(type);
 }
 
-}  // namespace
-
-bool finishPage(Document* doc, Page* out) {
+bool finish(Document* doc, Page* out, bool firstScreenFirst) {
   if (!doc) return false;
   *out = Page{};
   out->url = doc->url;
@@ -50,7 +48,7 @@ bool finishPage(Document* doc, Page* out) {
   out->typeName = typeNameOf(doc);
   out->workPrefix = workPrefix();
   switch (doc->kind) {
-    case kHtmlDocument: finishHtml(doc, out); break;
+    case kHtmlDocument: finishHtml(doc, out, firstScreenFirst); break;
     case kTextDocument:
       out->kind = kTextPage;
       out->textPath = readableText(doc);  // converts a text in another set once
@@ -64,7 +62,16 @@ bool finishPage(Document* doc, Page* out) {
   return true;
 }
 
+}  // namespace
+
+bool finishPage(Document* doc, Page* out) { return finish(doc, out, false); }
+
 View* makeView(Document* doc) {
   Page page;
   return finishPage(doc, &page) ? createView(page) : nullptr;
+}
+
+View* makeFirstScreenView(Document* doc) {
+  Page page;
+  return finish(doc, &page, true) ? createView(page) : nullptr;
 }

@@ -16,3 +16,7 @@ bool finishPage(Document* doc, Page* out);
 // A view of the finished page, not yet linked to a screen; null for a
 // null document or no memory.
 View* makeView(Document* doc);
+// makeView, but a large HTML page not yet prepared is laid out first only
+// for its first screen (prepareHtmlFirstScreen); completeHtml and
+// finishPage then give the whole.
+View* makeFirstScreenView(Document* doc);

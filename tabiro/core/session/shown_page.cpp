@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "common/url_forms.h"
+#include "platform/textstream.h"
 #include "tabiro/core/base/document_record.h"
 #include "tabiro/core/base/history_item.h"
+#include "tabiro/core/page/content.h"
 #include "tabiro/core/page/finished_page.h"
 #include "tabiro/core/page/fragments.h"
 #include "tabiro/core/session/back_cache.h"
@@ -42,14 +44,42 @@ bool placeView(Screen* screen, const char* fragment, const ReadingPosition* at) 
   return row >= 0;
 }
 
-void showDocument(Screen* screen, const HistoryItem* item, unsigned flags) {
-  View* view = makeView(screen->document);
+void showDocument(Screen* screen, const HistoryItem* item, unsigned flags, bool firstScreenFirst) {
+  View* view = firstScreenFirst ? makeFirstScreenView(screen->document) : makeView(screen->document);
   if (!view) return;
   screen->view = view;
   setViewScreen(view, screen);
   if (flags & NoHistory) return;
   historyPushPost(screen->history, item->url, item->post);
   dropForgottenDocuments(screen->history);
+}
+
+// A page shown from its prefix gets its whole rendering, drawn again at
+// the same top row (the prefix's rows are the whole one's first rows);
+// the first screen stays up meanwhile. A whole pass that failed shows
+// what it says in a view of its own.
+void showRest(Screen* screen) {
+  Document* doc = screen->document;
+  if (!doc || !doc->restPending) return;
+  textFlush(textStdout());  // the first screen is on the terminal before the whole layout
+  completeHtml(doc);
+  if (!screen->view) return;
+  Page page;
+  finishPage(doc, &page);
+  if (page.kind == kHtmlPage) {
+    takePageWhole(screen->view, page);
+    if (currentView() == screen->view) redrawDisplay();
+    return;
+  }
+  View* fresh = createView(page);
+  if (!fresh) return;
+  setViewScreen(fresh, screen);
+  if (replaceView(screen->view, fresh) != 0) {
+    destroyView(fresh);
+    return;
+  }
+  destroyView(screen->view);
+  screen->view = fresh;
 }
 
 }  // namespace
@@ -101,10 +131,12 @@ void showLoadedPage(Screen* screen, HistoryItem* copy, Document* doc, unsigned f
   releaseHistoryItem(screen->item);
   screen->item = copy;
   screen->document = doc;
-  showDocument(screen, copy, flags);
   const char* hash = urlFragment(copy->url);
+  // A page opened at a kept place or an anchor needs its whole layout.
+  showDocument(screen, copy, flags, !at && !hash);
   bool found = placeView(screen, hash ? hash + 1 : nullptr, at);
   if (screen->view) pushView(screen->view);
   resumeDisplay();
+  showRest(screen);
   showLoadNote(screen->document, found, hash);
 }
