@@ -283,6 +283,11 @@ void setChildTerminalHooks(ChildTerminalHook before, ChildTerminalHook after) {
   gAfter = after;
 }
 
+void childTerminalHooks(ChildTerminalHook* before, ChildTerminalHook* after) {
+  *before = gBefore;
+  *after = gAfter;
+}
+
 void setChildrenUnattended(bool on) { gUnattended = on; }
 
 void hostFailChildStartAt(int n) { gFailCountdown = n > 0 ? n : 0; }

@@ -67,6 +67,9 @@ void hostChildResult(int waitStatus, ChildResult* result);
 // mode, after takes it again. Either may be null.
 using ChildTerminalHook = void (*)();
 void setChildTerminalHooks(ChildTerminalHook before, ChildTerminalHook after);
+// The hooks in force, so a caller can run a child with the terminal left as
+// it is and set them again.
+void childTerminalHooks(ChildTerminalHook* before, ChildTerminalHook* after);
 
 // A run nobody watches (the browser writing a page out): from now on every
 // child's standard input, output and error are the null device, so nothing

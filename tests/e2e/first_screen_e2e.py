@@ -3,9 +3,10 @@ against a server of our own on 127.0.0.1, its converter behind a gate of
 the test's (a script that runs the real converter at once on a prefix but
 holds the whole page's pass until the gate file is there). The first
 screen of a 1 MB page shows while the whole pass is held; with the gate
-open the whole rendering takes its place at the same top row, its last
-row is reached with End and a link near the end has the number of the
-link extractor's whole-page list."""
+open the whole rendering takes its place at the same top row, the last
+link's number typed at the first screen names the link of the link
+extractor's whole-page list (the keys typed meanwhile kept as typed) and
+the last row is reached with End."""
 import os
 import shutil
 import sys
@@ -77,17 +78,20 @@ def main():
             t.start("%s %s; exec sleep 60" % (os.path.join(progdir, "tabiro"), web.url("/big.html")), env)
             first = step(t, "the first screen while the whole pass is held", [], "Section 3")
             check("BIG PAGE TOP" in first, "the page's top is shown first:\n" + first)
+            # The last link's number typed at the first screen: the keys wait
+            # for the whole pass as typed. The link extractor numbers the
+            # links from 0 in the page's order.
+            number = str(SECTIONS - 1)
+            for key in list(number) + ["Enter"]:
+                t.send(key)
             open(gate, "w").close()
-            t.wait_idle()
-            whole = t.capture()
+            whole = step(t, "the last link looked up after the whole pass", [],
+                         "%s %s" % (number, web.url(last)))
             check(whole.splitlines()[:-1] == first.splitlines()[:-1],
                   "the whole rendering is shown at the same top row:\n%s\nwas:\n%s" % (whole, first))
-            step(t, "End reaches the page's last row", ["End"], "BIG PAGE END")
-            # The link extractor numbers the links from 0 in the page's order.
-            number = str(SECTIONS - 1)
-            step(t, "the last link's number typed", list(number), number)
-            step(t, "its URL looked up", ["Enter"], "%s %s" % (number, web.url(last)))
             step(t, "the last link followed", ["Enter"], "LAST TARGET")
+            step(t, "back to the page", ["Left"], "BIG PAGE TOP")
+            step(t, "End reaches the page's last row", ["End"], "BIG PAGE END")
             t.send("q")
     finally:
         shutil.rmtree(root, ignore_errors=True)

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/url_forms.h"
-#include "platform/textstream.h"
+#include "platform/process.h"
 #include "tabiro/core/base/document_record.h"
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/core/page/content.h"
@@ -61,8 +61,14 @@ void showDocument(Screen* screen, const HistoryItem* item, unsigned flags, bool 
 void showRest(Screen* screen) {
   Document* doc = screen->document;
   if (!doc || !doc->restPending) return;
-  textFlush(textStdout());  // the first screen is on the terminal before the whole layout
+  // The first screen is flushed as the child starts. The terminal stays raw
+  // through the whole pass: keys typed at the first screen wait as typed (the normal mode would echo them over the page
+  // and make RETURN a line feed); CTRL+C then comes as a key after it.
+  ChildTerminalHook before, after;
+  childTerminalHooks(&before, &after);
+  setChildTerminalHooks(nullptr, nullptr);
   completeHtml(doc);
+  setChildTerminalHooks(before, after);
   if (!screen->view) return;
   Page page;
   finishPage(doc, &page);
