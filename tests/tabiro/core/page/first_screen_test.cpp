@@ -113,6 +113,7 @@ TEST_F(FirstScreenTest, ThePrefixIsReplacedByTheWholeWithTheSameRowsAndLinkNumbe
   EXPECT_NE(prefix.find("#0>link 1."), std::string::npos);
   EXPECT_EQ(prefix.find(last), std::string::npos);
   EXPECT_STREQ(doc->anchorsPath, "");  // the side files wait for the whole pass
+  EXPECT_NE(doc->attributesPath[0], '\0');  // the prefix's rows are painted meanwhile
 
   ASSERT_EQ(completeHtml(doc), 0);
   EXPECT_FALSE(doc->restPending);
@@ -123,6 +124,7 @@ TEST_F(FirstScreenTest, ThePrefixIsReplacedByTheWholeWithTheSameRowsAndLinkNumbe
   EXPECT_EQ(WorkArea::read(doc->linkListPath), list);
   EXPECT_NE(WorkArea::read(doc->anchorsPath).find(" s" + std::to_string(kSections)),
             std::string::npos);
+  EXPECT_NE(doc->attributesPath[0], '\0');
   EXPECT_EQ(completeHtml(doc), 1);  // nothing pending any more
   EXPECT_EQ(area.workFiles(), filesOf(doc));  // no prefix or page left aside
   releaseDocument(doc);
