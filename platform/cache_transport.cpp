@@ -17,6 +17,8 @@
 
 #include "platform/machine.h"
 #include "platform/machine_calls.h"
+#include "platform/private_folder.h"
+#include "platform/socket_io.h"
 #include "platform/workdir.h"
 
 namespace {
@@ -28,49 +30,6 @@ enum { kReplyTimeoutSeconds = 3, kGoneWaitMs = 2000, kPollMs = 10 };
 uintptr_t gServerId = 0;  // the process id function 1 last reported
 bool gGaveUp = false;     // a reply timed out: no more calls this run
 bool gTimedOut = false;   // the last exchange ended on the timeout
-
-// A directory that is ours and closed to others.
-bool privateDirectory(const char* dir) {
-  struct stat st;
-  if (lstat(dir, &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
-}
-
-bool sendAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) gTimedOut = true;
-    if (n <= 0) return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-bool recvAll(int fd, void* data, size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t n = recv(fd, p, size, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) gTimedOut = true;
-    if (n <= 0) return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-void putLe(unsigned char* p, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t getLe(const unsigned char* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * i);
-  return v;
-}
 
 bool socketAddress(int interruptNumber, sockaddr_un* addr) {
   *addr = sockaddr_un{};
@@ -201,7 +160,7 @@ int cacheSocketPath(int interruptNumber, char* out, size_t size) {
     snprintf(dir, sizeof dir, "/tmp/tabiro-%u", unsigned(getuid()));
     if (mkdir(dir, 0700) != 0 && errno != EEXIST) return -1;
   }
-  if (!privateDirectory(dir)) return -1;
+  if (hostCheckPrivateFolder(dir, nullptr) != kFolderPrivate) return -1;
   int n = snprintf(out, size, "%s/tbcache-%02X.sock", dir, unsigned(interruptNumber & 0xFF));
   return n >= 0 && size_t(n) < size ? 0 : -1;
 }
@@ -209,30 +168,32 @@ int cacheSocketPath(int interruptNumber, char* out, size_t size) {
 int writeCacheFrame(int fd, const CacheFrame* f) {
   if (f->count > kCacheTexts) return -1;
   unsigned char head[6];
-  putLe(head, f->value, 4);
-  putLe(head + 4, f->count, 2);
-  if (!sendAll(fd, head, sizeof head)) return -1;
+  putLittleEndian(head, f->value, 4);
+  putLittleEndian(head + 4, f->count, 2);
+  if (!socketSendAll(fd, head, sizeof head, &gTimedOut)) return -1;
   for (int i = 0; i < f->count; ++i) {
     size_t n = strnlen(f->texts[i], kCacheUrlMax + 1);
     if (n > kCacheUrlMax) return -1;
     unsigned char len[2];
-    putLe(len, uint32_t(n), 2);
-    if (!sendAll(fd, len, 2) || !sendAll(fd, f->texts[i], n)) return -1;
+    putLittleEndian(len, uint32_t(n), 2);
+    if (!socketSendAll(fd, len, 2, &gTimedOut) ||
+        !socketSendAll(fd, f->texts[i], n, &gTimedOut))
+      return -1;
   }
   return 0;
 }
 
 int readCacheFrame(int fd, CacheFrame* f) {
   unsigned char head[6];
-  if (!recvAll(fd, head, sizeof head)) return -1;
-  f->value = getLe(head, 4);
-  f->count = uint16_t(getLe(head + 4, 2));
+  if (!socketRecvAll(fd, head, sizeof head, &gTimedOut)) return -1;
+  f->value = getLittleEndian(head, 4);
+  f->count = uint16_t(getLittleEndian(head + 4, 2));
   if (f->count > kCacheTexts) return -1;
   for (int i = 0; i < f->count; ++i) {
     unsigned char len[2];
-    if (!recvAll(fd, len, 2)) return -1;
-    size_t n = getLe(len, 2);
-    if (n > kCacheUrlMax || !recvAll(fd, f->texts[i], n)) return -1;
+    if (!socketRecvAll(fd, len, 2, &gTimedOut)) return -1;
+    size_t n = getLittleEndian(len, 2);
+    if (n > kCacheUrlMax || !socketRecvAll(fd, f->texts[i], n, &gTimedOut)) return -1;
     f->texts[i][n] = '\0';
     if (strlen(f->texts[i]) != n) return -1;  // a NUL inside a text
   }
@@ -259,8 +220,9 @@ void stopLoadedServer() {
   const unsigned char release[6] = {kCacheRelease, 0, 0, 0, 0, 0};
   unsigned char head[6];
   if (connect(fd, reinterpret_cast<sockaddr*>(&gLoadedAddress), sizeof gLoadedAddress) == 0 &&
-      sendAll(fd, release, sizeof release) && recvAll(fd, head, sizeof head)) {
-    pid_t pid = pid_t(getLe(head, 4));
+      socketSendAll(fd, release, sizeof release, &gTimedOut) &&
+      socketRecvAll(fd, head, sizeof head, &gTimedOut)) {
+    pid_t pid = pid_t(getLittleEndian(head, 4));
     if (pid > 1 && pid != getpid()) kill(pid, SIGTERM);
   }
   close(fd);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/socket_io.h"
 #include "platform/workdir.h"
 
 namespace {
@@ -84,44 +85,10 @@ void forgetKept(ResidentChild* child) {
   *child = ResidentChild{};
 }
 
-bool sendAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = send(fd, p, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-bool recvAll(int fd, void* data, size_t size) {
-  char* p = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t n = recv(fd, p, size, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
-void putLe(unsigned char* p, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t getLe(const unsigned char* p, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= uint32_t(p[i]) << (8 * i);
-  return v;
-}
-
 bool readStatus(int fd, int* status) {
   unsigned char word[4];
-  if (!recvAll(fd, word, sizeof word)) return false;
-  *status = int(getLe(word, 4));
+  if (!socketRecvAll(fd, word, sizeof word)) return false;
+  *status = int(getLittleEndian(word, 4));
   return true;
 }
 
@@ -201,15 +168,15 @@ void hostEndResident(ResidentChild* child) {
 int residentWriteRequest(int fd, const char* const texts[], int count) {
   if (count < 0 || count > kResidentTextsMax) return -1;
   unsigned char head[2];
-  putLe(head, uint32_t(count), 2);
-  if (!sendAll(fd, head, sizeof head)) return -1;
+  putLittleEndian(head, uint32_t(count), 2);
+  if (!socketSendAll(fd, head, sizeof head)) return -1;
   for (int i = 0; i < count; ++i) {
     const char* text = texts[i] ? texts[i] : "";
     size_t n = strlen(text);
     if (n > kResidentTextMax) return -1;
     unsigned char length[4];
-    putLe(length, uint32_t(n), 4);
-    if (!sendAll(fd, length, sizeof length) || !sendAll(fd, text, n)) return -1;
+    putLittleEndian(length, uint32_t(n), 4);
+    if (!socketSendAll(fd, length, sizeof length) || !socketSendAll(fd, text, n)) return -1;
   }
   return 0;
 }
@@ -229,24 +196,24 @@ int residentOfferedSocket() {
 
 int residentSendStatus(int fd, int status) {
   unsigned char word[4];
-  putLe(word, uint32_t(status), 4);
-  return sendAll(fd, word, sizeof word) ? 0 : -1;
+  putLittleEndian(word, uint32_t(status), 4);
+  return socketSendAll(fd, word, sizeof word) ? 0 : -1;
 }
 
 int residentReadRequest(int fd, ResidentRequest* request) {
   *request = ResidentRequest{};
   unsigned char head[2];
-  if (!recvAll(fd, head, sizeof head)) return -1;
-  int count = int(getLe(head, 2));
+  if (!socketRecvAll(fd, head, sizeof head)) return -1;
+  int count = int(getLittleEndian(head, 2));
   if (count > kResidentTextsMax) return -1;
   for (int i = 0; i < count; ++i) {
     unsigned char length[4];
-    if (!recvAll(fd, length, sizeof length)) break;
-    size_t n = getLe(length, 4);
+    if (!socketRecvAll(fd, length, sizeof length)) break;
+    size_t n = getLittleEndian(length, 4);
     char* text = n <= kResidentTextMax ? static_cast<char*>(malloc(n + 1)) : nullptr;
     if (!text) break;
     request->texts[request->count++] = text;
-    if (!recvAll(fd, text, n)) break;
+    if (!socketRecvAll(fd, text, n)) break;
     text[n] = '\0';
     if (strlen(text) != n) break;  // a NUL inside
     if (i == count - 1) return 0;
