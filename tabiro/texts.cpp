@@ -158,6 +158,8 @@ constexpr TextRow kTexts[] = {
     {kViewerNotFoundText, "\r\n%s がこのマシンにありません。何かキーを押してください。"},
     {kSystemViewerText, " (mailcap)"},
     {kSystemViewerOutputText, " (mailcap、テキストで表示)"},
+    {kPositionText, "行 %ld-%ld/%ld (%ld%%)"},
+    {kShareText, "(%ld%%)"},
     {kHistoryListTitleText, "この画面の履歴"},
     {kHistoryListHeadText, "新しいものから。番号で選ぶとそのページへ移ります。← で元のページに戻ります。"},
     {kCurrentEntryText, "(今のページ)"},

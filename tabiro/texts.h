@@ -143,6 +143,8 @@ enum TabiroText : int {
   kViewerNotFoundText,     // %s: the same, chosen
   kSystemViewerText,       // after the label of a mailcap entry
   kSystemViewerOutputText, // the same for one whose output is shown as a text
+  kPositionText,           // %ld %ld %ld %ld: the rows on the screen, of all, and the share of the text above the last
+  kShareText,              // %ld: the same share where the rows are not counted (a very large text)
   kTabiroTextCount
 };
 

@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include <cstdio>
+
+#include "common/url_display.h"
 #include "protocol/moji_side_files.h"
 #include "tabiro/console/screen.h"
+#include "tabiro/texts.h"
+#include "tabiro/viewer/page_position.h"
 #include "tabiro/viewer/screen_attributes.h"
 
 namespace {
@@ -185,21 +190,87 @@ void showTypedLink(bool typed, long number) {
   setCursor(column, line);
 }
 
+namespace {
+
+// The rows on the screen, of all, and the share of the text down to the
+// last; a text too large to count gives its share by bytes.
+void positionText(char* out, size_t size) {
+  const PagerState& pg = pager();
+  const TextBuffer& t = textBuffer();
+  long total = textRowCount(), top = total >= 0 ? rowNumberOf(pg.top) : -1;
+  char text[96];
+  if (total > 0 && top >= 0) {
+    long last = top + pg.bottomIndex + 1;
+    snprintf(text, sizeof text, tabiroText(kPositionText), top + 1, last, total, last * 100 / total);
+  } else {
+    size_t length = size_t(t.textEnd - t.textStart), seen = size_t(measureRow(pg.bottom.row).next - t.textStart);
+    snprintf(text, sizeof text, tabiroText(kShareText), long(length ? uint64_t(seen) * 100 / length : 100));
+  }
+  cutToColumns(text, t.columns, tabiroText(kEllipsisText), out, size);
+}
+
+// The page's bottom line is its own when the screen has a row more than
+// the text.
+bool hasPositionLine() { return rows() < screenLines(); }
+
+// One row on and one row back, the bottom line left to be drawn again.
+bool forwardOneRow() {
+  PagerState& pg = pager();
+  if (!nextRow(&pg.bottom)) return false;
+  nextRow(&pg.top);
+  if (!hasPositionLine()) {
+    scrollUpAtBottom(rows());
+    drawRow(&pg.bottom);
+    return true;
+  }
+  // The bottom line goes up with the page, blank, and takes the new row.
+  cursorToBottomRow(rows());
+  eraseToEndOfLine();
+  scrollUpAtBottom(rows());
+  setCursor(0, rows() - 1);
+  drawRow(&pg.bottom);
+  return true;
+}
+
+bool backOneRow() {
+  PagerState& pg = pager();
+  if (!prevRow(&pg.top)) return false;
+  if (pg.bottomIndex == rows() - 1) {
+    prevRow(&pg.bottom);
+  } else {
+    ++pg.bottomIndex;
+  }
+  scrollDownFromTop();  // the last row moves onto the bottom line, which is drawn again after
+  drawRow(&pg.top);
+  return true;
+}
+
+}  // namespace
+
+void showPosition() {
+  PagerState& pg = pager();
+  if (!pg.pageShown || pg.noteShown || !hasPositionLine()) return;
+  char line[4 * kScreenColumnsMax + 1];
+  positionText(line, sizeof line);
+  cursorToBottomRow(rows());
+  eraseToEndOfLine();
+  putString(line);
+}
+
 void drawPageFrom(const RowCursor* c) {
   PagerState& pg = pager();
   clearScreen();
   pg.noteShown = false;  // the clear took it
   RowCursor w = *c;
   pg.top = *c;
-  int i = 0;
-  for (; i < rows(); ++i) {
-    scrollUpAtBottom(rows());
+  for (int i = 0; i < rows(); ++i) {
+    setCursor(0, i);
     drawRow(&w);
     pg.bottom = w;
     pg.bottomIndex = i;
     if (!nextRow(&w)) break;
   }
-  for (int k = i + 1; k < rows(); ++k) scrollUpAtBottom(rows());
+  showPosition();
 }
 
 void goTop() {
@@ -209,47 +280,33 @@ void goTop() {
 }
 
 void goBottom() {
-  PagerState& pg = pager();
-  clearScreen();
-  lastRow(&pg.top);
-  pg.bottom = pg.top;
-  pg.bottomIndex = 0;
-  drawRow(&pg.top);
-  scrollBack(rows() - 1);
-}
-
-void scrollBackRow() {
-  PagerState& pg = pager();
-  if (!prevRow(&pg.top)) return;
-  if (pg.bottomIndex == rows() - 1) {
-    prevRow(&pg.bottom);
-  } else {
-    ++pg.bottomIndex;
+  RowCursor c;
+  lastRow(&c);
+  for (int i = 1; i < rows() && prevRow(&c); ++i) {
   }
-  scrollDownFromTop();
-  drawRow(&pg.top);
+  drawPageFrom(&c);
 }
 
-void scrollForwardRow() {
-  PagerState& pg = pager();
-  if (!nextRow(&pg.bottom)) return;
-  nextRow(&pg.top);
-  scrollUpAtBottom(rows());
-  drawRow(&pg.bottom);
-}
+void scrollBackRow() { scrollBack(1); }
+
+void scrollForwardRow() { scrollForward(1); }
 
 void scrollBack(int n) {
-  for (int i = 0; i < n; ++i) scrollBackRow();
+  bool moved = false;
+  for (int i = 0; i < n && backOneRow(); ++i) moved = true;
+  if (moved) showPosition();
 }
 
 void scrollForward(int n) {
-  for (int i = 0; i < n; ++i) scrollForwardRow();
+  bool moved = false;
+  for (int i = 0; i < n && forwardOneRow(); ++i) moved = true;
+  if (moved) showPosition();
 }
 
 void clearBottomLine() {
   PagerState& pg = pager();
+  if (hasPositionLine() && pg.pageShown && !pg.noteShown) return showPosition();
   cursorToBottomRow(rows());
   eraseToEndOfLine();
-  if (pg.bottomIndex == rows() - 1) drawRow(&pg.bottom);
+  if (!hasPositionLine() && pg.bottomIndex == rows() - 1) drawRow(&pg.bottom);
 }
-

@@ -1,7 +1,9 @@
 // The pager: the page on display drawn row by row, full pages,
-// single-row scrolling by the console's own scroll, top and bottom. It
-// knows the text buffer, not the views: a document view shows its text
-// through it (document_view.h).
+// single-row scrolling by the console's own scroll, top and bottom. The
+// screen's last row is the bottom line: when nothing else stands there it
+// tells where the reader is ("行 120-143/2760 (5%)"), and the text takes
+// the rows above it. It knows the text buffer, not the views: a document
+// view shows its text through it (document_view.h).
 #pragma once
 
 #include "tabiro/viewer/text_buffer.h"
@@ -41,4 +43,8 @@ void scrollBackRow();
 void scrollForwardRow();
 void scrollBack(int n);
 void scrollForward(int n);
+// The bottom line given back to the page: where the reader is.
 void clearBottomLine();
+// Where the reader is, on the bottom line, unless a note stands there or
+// no page is on display.
+void showPosition();

@@ -347,7 +347,9 @@ int loadText(const char* path, bool noWrap) {
   }
   if (!t.block) useEmptyText();
   showFunctionKeyLine(false);
-  t.rows = int16_t(screenLines());
+  // The last row is the bottom line's: notes, prompts, where the reader is.
+  int lines = screenLines();
+  t.rows = int16_t(lines > 1 ? lines - 1 : lines);
   t.columns = int16_t(screenTextColumns());
   t.noWrap = noWrap ? 1 : 0;
   return result;

@@ -53,23 +53,26 @@ def start(t, web, path, root):
 
 
 def page_moves(web, root, height):
-    """SPACE moves height - 1 rows (the last row stays in view at the top),
-    b moves back, End shows the last row on the bottom line."""
+    """The text takes the rows above the bottom line: SPACE moves them less
+    one (the last row stays in view at the top), b moves back, End shows
+    the last row above the bottom line, which says where the reader is."""
+    rows = height - 1
     with Tmux(height=height) as t:
         start(t, web, "/lines.txt", root)
         step(t, "%d rows: the text" % height, [], "line 001")
         t.wait_idle()
-        screen = step(t, "%d rows: SPACE" % height, ["Space"], "line %03d" % (2 * height - 1))
+        screen = step(t, "%d rows: SPACE" % height, ["Space"], "line %03d" % (2 * rows - 1))
         top = screen.split("\n")[0].strip()
-        check(top == "line %03d" % height, "%d rows: SPACE puts the last row at the top: %r"
+        check(top == "line %03d" % rows, "%d rows: SPACE puts the last row at the top: %r"
               % (height, top))
-        screen = step(t, "%d rows: b" % height, ["b"], "line 001")
+        screen = step(t, "%d rows: b" % height, ["b"], "行 1-")
         check(screen.split("\n")[0].strip() == "line 001", "%d rows: b goes back:\n%s" % (height, screen))
-        screen = step(t, "%d rows: End" % height, ["End"], "line 200")
+        screen = step(t, "%d rows: End" % height, ["End"], "(100%)")
         last = screen.rstrip("\n").split("\n")
-        check(len(last) == height and last[-1].strip() == "line 200"
-              and last[0].strip() == "line %03d" % (201 - height),
-              "%d rows: End shows the end on the last row:\n%s" % (height, screen))
+        check(len(last) == height and last[-2].strip() == "line 200"
+              and last[0].strip() == "line %03d" % (201 - rows)
+              and last[-1].strip() == "行 %d-200/200 (100%%)" % (201 - rows),
+              "%d rows: End shows the end on the last row of the text:\n%s" % (height, screen))
         step(t, "%d rows: quit" % height, ["q"], "EXIT=0")
 
 

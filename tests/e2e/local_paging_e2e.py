@@ -58,7 +58,7 @@ def cut_while_shown(t, root):
     step(t, "the text", [], "LINE 00000")
     for _ in range(20):
         t.send("Space")
-    step(t, "far into it", [], "LINE 00504")
+    step(t, "far into it", [], "LINE 00483")  # 20 moves of the 24 text rows less one
     with open(text, "r+") as f:
         f.truncate(len(LINE % 0) * 100)  # 100 lines left, pages behind the view
     screen = step(t, "a move after the cut", ["Space"], CUT_NOTE)

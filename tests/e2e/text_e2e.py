@@ -158,8 +158,15 @@ def narrow(t, web, work):
     jump(t, web.url("/long.txt"))
     t.tmux("resize-window", "-t", "0", "-x", "60", "-y", "25")
     screen = step(t, "a long text line wraps at 59", [], "word000")
-    rows = screen.split("\n")
-    check(any(line.rstrip().startswith("word") and 55 <= len(line.rstrip()) <= 59 for line in rows),
+    # The text is drawn again once it is wrapped at the new width.
+    def wrapped(screen):
+        return any(line.rstrip().startswith("word") and 55 <= len(line.rstrip()) <= 59
+                   for line in screen.split("\n"))
+    deadline = time.time() + 15
+    while not wrapped(screen) and time.time() < deadline:
+        time.sleep(0.1)
+        screen = t.capture()
+    check(wrapped(screen) and all(len(line.rstrip()) <= 59 for line in screen.split("\n")),
           "text rows wrap one column short of 60:\n" + screen)
     t.send("q")
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,16 +21,28 @@ namespace {
 using Rows = std::vector<std::string>;
 
 const char kPageUrl[] = "http://example.test/page.htm";
-const char kBottomLine[] = "\x1b[9;1H\x1b[0K";  // rows + 1 with 8 text rows
+// The screen's last row is the bottom line; the text has the rows above.
+constexpr int kTextRows = ViewerScreenTest::kScreenRows - 1;
+const char kBottomLine[] = "\x1b[8;1H\x1b[0K";  // rows + 1 with 7 text rows
 
-// Rows "line from" onwards, blank past the end of a text of `last` lines.
+// Where the reader is, as the bottom line says it (UTF-8, as the screen
+// reads).
+std::string position(int first, int last, int total) {
+  char text[64];
+  snprintf(text, sizeof text, "行 %d-%d/%d (%d%%)", first, last, total, last * 100 / total);
+  return text;
+}
+
+// Rows "line from" onwards, blank past the end of a text of `last` lines,
+// and the bottom line saying which.
 Rows page(int from, int last = 30) {
   Rows r;
-  for (int i = from; i < from + ViewerScreenTest::kScreenRows; ++i) {
+  for (int i = from; i < from + kTextRows; ++i) {
     char line[16];
     snprintf(line, sizeof line, "line %02d", i);
     r.push_back(i <= last ? line : "");
   }
+  r.push_back(position(from, std::min(from + kTextRows - 1, last), last));
   return r;
 }
 
@@ -62,12 +75,12 @@ TEST_F(PagerTest, MovesShowTheRightRows) {
       {"first page", {}, 1},
       {"Forth", {"DOWN"}, 2},
       {"Back at the top", {"UP"}, 1},
-      {"Bottom", {"HELP"}, 23},
-      {"Back from the bottom", {"HELP", "UP"}, 22},
-      {"Forth at the end", {"HELP", "DOWN"}, 23},
+      {"Bottom", {"HELP"}, 24},
+      {"Back from the bottom", {"HELP", "UP"}, 23},
+      {"Forth at the end", {"HELP", "DOWN"}, 24},
       {"ForthFast by 12", {"ROLLUP"}, 13},
-      {"ForthFast stops at the end", {"ROLLUP", "ROLLUP", "ROLLUP"}, 23},
-      {"BackFast from the bottom", {"HELP", "ROLLDOWN"}, 11},
+      {"ForthFast stops at the end", {"ROLLUP", "ROLLUP", "ROLLUP"}, 24},
+      {"BackFast from the bottom", {"HELP", "ROLLDOWN"}, 12},
       {"BackFast stops at the start", {"DOWN", "ROLLDOWN"}, 1},
       {"Top", {"HELP", "CLR"}, 1},
   };
@@ -95,33 +108,39 @@ class ScreenfulTest : public PagerTest, public ::testing::WithParamInterface<int
 };
 
 TEST_P(ScreenfulTest, ZeroMovesTheTextRowsLessOne) {
-  const int height = GetParam();
+  const int rows = GetParam() - 1;  // the bottom line is the last
   setMove(0);
   showHtml(numberedLines(200));
   keys({"ROLLUP"});
-  EXPECT_EQ(screenRow(0), line(height));  // the row that was last
-  EXPECT_EQ(screenRow(height - 1), line(2 * height - 1));
+  EXPECT_EQ(screenRow(0), line(rows));  // the row that was last
+  EXPECT_EQ(screenRow(rows - 1), line(2 * rows - 1));
+  EXPECT_EQ(screenRow(rows), position(rows, 2 * rows - 1, 200));
   keys({"ROLLUP"});
-  EXPECT_EQ(screenRow(0), line(2 * height - 1));
+  EXPECT_EQ(screenRow(0), line(2 * rows - 1));
   keys({"ROLLDOWN"});
-  EXPECT_EQ(screenRow(0), line(height));
+  EXPECT_EQ(screenRow(0), line(rows));
   setMove(5);
   keys({"ROLLUP"});
-  EXPECT_EQ(screenRow(0), line(height + 5));
+  EXPECT_EQ(screenRow(0), line(rows + 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ScreenfulTest, ::testing::Values(25, 40));
 
+// A move by a row draws the one row that comes in; the bottom line,
+// which the console's scroll moves, is drawn again.
 TEST_F(PagerTest, OneRowMoveRedrawsOneRow) {
   showHtml(numberedLines(30));
   clearOutputs();
   keys({"UP"});
   EXPECT_EQ(consoleOutput(), "");  // nothing to redraw at the first row
   keys({"DOWN"});
-  EXPECT_EQ(consoleOutput(), std::string(kBottomLine, 6) + "\x1b" "Dline 09");
+  EXPECT_EQ(consoleOutput(), std::string(kBottomLine) + "\x1b[8;1H\x1b" "D\x1b[7;1Hline 08" + kBottomLine +
+                                 sjis(position(2, 8, 30)));
+  EXPECT_EQ(rows(), page(2));
   clearOutputs();
   keys({"UP"});
-  EXPECT_EQ(consoleOutput(), "\x1b[H\x1bMline 01");
+  EXPECT_EQ(consoleOutput(), "\x1b[H\x1bMline 01" + std::string(kBottomLine) + sjis(position(1, 7, 30)));
+  EXPECT_EQ(rows(), page(1));
 }
 
 TEST_F(PagerTest, ShortTextStandsAtTheTop) {
@@ -173,7 +192,7 @@ struct EntryCase {
 };
 
 TEST_F(PagerTest, LinkNumberEntry) {
-  const std::string restore = std::string(kBottomLine) + "line 08";
+  const std::string restore = std::string(kBottomLine) + sjis(position(1, 7, 30));
   const EntryCase cases[] = {
       {"lookup then cancel", "12\r\x1b",
        kBottomLine + std::string("12 http://example.test/p12") + restore},
@@ -210,7 +229,7 @@ TEST_F(PagerTest, LinkNumberEntry) {
 // the old machine's 1 KB: both are typed and found, and a URL longer than
 // a link line says so instead of naming the range.
 TEST_F(PagerTest, LinkNumberEntryOnManyAndLongLinks) {
-  const std::string restore = std::string(kBottomLine) + "line 08";
+  const std::string restore = std::string(kBottomLine) + sjis(position(1, 7, 30));
   const std::string longUrl = "http //example.test/" + std::string(2000, 'q');
   std::string links = linkLines(40001);
   links.replace(links.find("http //example.test/p2\n"), strlen("http //example.test/p2"), longUrl);
@@ -345,7 +364,7 @@ TEST_F(PagerTest, BoundDigitGivesItsCommand) {
   showHtml(numberedLines(30), linkLines(20));
   scriptText("5");
   deliverQueued();
-  EXPECT_EQ(rows(), page(23));
+  EXPECT_EQ(rows(), page(24));
   scriptText("7");  // a core command: the screen and its view go away
   deliverQueued();
   EXPECT_EQ(screenCount(), 0);

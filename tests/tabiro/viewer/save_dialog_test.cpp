@@ -274,7 +274,8 @@ TEST_F(SaveDialogTest, SaveSrcComesBackToTheSameRow) {
   answer("");
   deliverQueued();
   EXPECT_EQ(row(0), "line 03");
-  EXPECT_EQ(row(7), "line 10");
+  EXPECT_EQ(row(6), "line 09");
+  EXPECT_EQ(row(7), "行 3-9/30 (30%)");
   EXPECT_EQ(s->view, currentView());
 }
 

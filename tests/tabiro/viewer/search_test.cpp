@@ -61,14 +61,14 @@ TEST_F(SearchTest, FindsForwardAndBackwardWrappingAtEitherEnd) {
     const char* note;    // the bottom line
   };
   const Step steps[] = {
-      {"a new search, either case", 0, "line 20 a needle", "needle", "line 27"},
-      {"next, in another row", 1, "line 26 NEEDLE and needle", "NEEDLE", "line 33"},
-      {"next in the same row", 1, "line 26 NEEDLE and needle", "needle", "line 33"},
+      {"a new search, either case", 0, "line 20 a needle", "needle", "行 20-26/40 (65%)"},
+      {"next, in another row", 1, "line 26 NEEDLE and needle", "NEEDLE", "行 26-32/40 (80%)"},
+      {"next in the same row", 1, "line 26 NEEDLE and needle", "needle", "行 26-32/40 (80%)"},
       {"past the end: from the top", 1, "line 20 a needle", "needle", "先頭から検索しました"},
       {"previous past the start: from the end", 2, "line 26 NEEDLE and needle", "needle",
        "末尾から検索しました"},
-      {"previous in the same row", 2, "line 26 NEEDLE and needle", "NEEDLE", "line 33"},
-      {"previous, in another row", 2, "line 20 a needle", "needle", "line 27"},
+      {"previous in the same row", 2, "line 26 NEEDLE and needle", "NEEDLE", "行 26-32/40 (80%)"},
+      {"previous, in another row", 2, "line 20 a needle", "needle", "行 20-26/40 (65%)"},
   };
   show(needlePage());
   for (const Step& s : steps) {
@@ -82,8 +82,8 @@ TEST_F(SearchTest, FindsForwardAndBackwardWrappingAtEitherEnd) {
               std::string::npos);
     EXPECT_EQ(row(kLast), s.note);
   }
-  next();  // the note goes with the next key; the page is whole again
-  EXPECT_EQ(row(kLast), "line 33");
+  next();  // the note goes with the next key; the bottom line is the page's again
+  EXPECT_EQ(row(kLast), "行 26-32/40 (80%)");
 }
 
 TEST_F(SearchTest, NothingFoundAndPromptsLeft) {
@@ -95,7 +95,7 @@ TEST_F(SearchTest, NothingFoundAndPromptsLeft) {
   EXPECT_EQ(row(kLast), "見つかりません: haystack");
   searchFor("needle", "ESC");  // ESC: nothing is searched
   EXPECT_EQ(row(0), "line 02");
-  EXPECT_EQ(row(kLast), "line 09");
+  EXPECT_EQ(row(kLast), "行 2-8/40 (20%)");
   next();  // the last text searched for is still haystack
   EXPECT_EQ(row(kLast), "見つかりません: haystack");
   searchFor("");  // an empty text searches nothing
@@ -170,11 +170,12 @@ TEST_F(SearchTest, LongLinkUrlStaysOnTheBottomRow) {
   EXPECT_EQ(shown.substr(shown.size() - 9), "/end.html");
   EXPECT_EQ(shown.size(), size_t(kTextColumns));  // "…" is two bytes and two columns
   for (int r = 0; r < kLast; ++r) EXPECT_EQ(row(r), "line 0" + std::to_string(r + 1));
-  EXPECT_EQ(row(kLast), "line 08");
+  EXPECT_EQ(row(kLast), "行 1-7/30 (23%)");
   key("DOWN");  // the pager and the screen agree
   deliverQueued();
   EXPECT_EQ(row(0), "line 02");
-  EXPECT_EQ(row(kLast), "line 09");
+  EXPECT_EQ(row(kLast - 1), "line 08");
+  EXPECT_EQ(row(kLast), "行 2-8/30 (26%)");
 }
 
 TEST(BottomLine, FitsTextToColumns) {

@@ -423,8 +423,8 @@ TEST_F(NavigationTest, SchemesNotFetchedLeaveThePageWithANote) {
     const std::string note = std::string(c.scheme) + ": の URL は開けません";
     loadUrl(s, c.url, 0);
     EXPECT_EQ(screenRow(24), note);
-    command(s, "L", kCtrlBit);  // the page painted again, without the note
-    EXPECT_EQ(screenRow(24), "");
+    command(s, "L", kCtrlBit);  // the page painted again, where the reader is in place of the note
+    EXPECT_EQ(screenRow(24), "行 1-1/1 (100%)");
     HistoryItem* link = makeHistoryItem(c.url, "http://h/a");
     openScreenWithItem(link, 0);
     releaseHistoryItem(link);
