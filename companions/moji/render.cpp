@@ -131,6 +131,9 @@ bool Walker::elementMark(const GumboNode* n) {
   bool shown = (m->number < ctx->ledger.shown.size() && ctx->ledger.shown[m->number]) ||
                (dry && dry->shown.count(m->number));
   if (!shown) mark(m->kind, m->number);
+  bool open = false;
+  for (const OpenStyle& st : styles) open = open || (st.kind == kAttrLink && st.number == m->number);
+  if (!open) openStyle(kAttrLink, m->number);
   return true;
 }
 
@@ -138,13 +141,13 @@ bool Walker::elementMark(const GumboNode* n) {
 // runs too.
 void Walker::openStyle(AttributeKind kind, uint32_t number) {
   if (!ctx->layout.styled) return;
-  styles.push_back(kind);
+  styles.push_back(OpenStyle{kind, number});
   flow.openStyle(styleOpener(kind, number));
 }
 
 void Walker::closeStyle(AttributeKind kind) {
   for (size_t i = styles.size(); i-- > 0;)
-    if (styles[i] == kind) return closeStylesTo(i);
+    if (styles[i].kind == kind) return closeStylesTo(i);
 }
 
 void Walker::closeStylesTo(size_t depth) {

@@ -61,7 +61,13 @@ struct Walker {
   std::vector<int> counters;  // ordered list numbers, innermost last
   std::unordered_set<const GumboNode*> skip;  // moved out of a table, shown in it
   DryMarks* dry = nullptr;    // where its marks go; null: the page's ledger
-  std::vector<AttributeKind> styles;  // the runs of screen attributes open, innermost last (/S)
+  // The runs of screen attributes open, innermost last (/S): their kinds,
+  // a link's number.
+  struct OpenStyle {
+    AttributeKind kind;
+    uint32_t number;
+  };
+  std::vector<OpenStyle> styles;
 
   // A measuring walker lays its content out as wide as it runs (the
   // natural layout of a cell) and tracks the widths of what it lays out.
@@ -74,7 +80,10 @@ struct Walker {
   // mark closes (endLink); one whose element never comes ends with the
   // element around it.
   void mark(MarkKind kind, uint32_t number);
-  // The mark the parser dropped; true when the element carries a mark.
+  // The mark the parser dropped; true when the element carries a mark,
+  // whose link's run is then open for the element's content (also when
+  // the parser put the mark's text inside an element before it, whose
+  // end closed the run).
   bool elementMark(const GumboNode* n);
   // Runs of screen attributes, under /S only.
   void openStyle(AttributeKind kind, uint32_t number = 0);

@@ -107,6 +107,7 @@ void takeStyles(const LayoutCode& layout, std::vector<std::string>* lines, std::
     if (styleBytesIn(line.data(), line.size()) == 0) continue;
     text.clear();
     open.clear();
+    size_t first = runs->size();  // this row's runs start here
     size_t column = 0, measured = 0;  // text[0, measured) is counted in column
     auto here = [&] {
       column += layoutColumns(plain, text.data() + measured, text.size() - measured);
@@ -136,6 +137,15 @@ void takeStyles(const LayoutCode& layout, std::vector<std::string>* lines, std::
       ++i;
     }
     for (size_t k : open) (*runs)[k].to = here();
+    // A link's run opened again where it stopped is one run.
+    for (size_t k = first; k < runs->size(); ++k)
+      for (size_t j = first; j < k; ++j) {
+        StyleRun &a = (*runs)[j], &b = (*runs)[k];
+        if (a.kind == b.kind && a.number == b.number && a.to == b.from && b.to > b.from) {
+          a.to = b.to;
+          b.to = b.from;
+        }
+      }
     line.swap(text);
   }
   std::erase_if(*runs, [](const StyleRun& r) { return r.to <= r.from; });
