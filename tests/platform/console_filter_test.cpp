@@ -106,6 +106,8 @@ TEST(ConsoleFilter, ConsoleSequencesPassOthersAreDropped) {
       {"erase display", {"\x1b[2J"}, "\x1b[2J"},
       {"erase line", {"\x1b[0K"}, "\x1b[0K"},
       {"attributes", {"\x1b[0;37m"}, "\x1b[0;37m"},
+      // The pager's: bold, dim, underline, reverse and the console's colours.
+      {"the page's attributes", {"\x1b[4;36mA\x1b[0;1;7;37mB\x1b[2;33mC"}, "\x1b[4;36mA\x1b[0;1;7;37mB\x1b[2;33mC"},
       {"index and reverse index", {"\x1b" "D\x1bM"}, "\x1b" "D\x1bM"},
       {"hide cursor", {"\x1b[>5h"}, "\x1b[?25l"},
       {"show cursor", {"\x1b[>5l"}, "\x1b[?25h"},
