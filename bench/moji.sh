@@ -19,6 +19,7 @@
 # (default: a release build made in build-bench/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/moji_build.sh
 sizes=${*:-100k 1m 5m 20m 100m}
 timeout_s=${PEER_TIMEOUT:-200}
 docs=/usr/share/debian-reference
@@ -32,12 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     { echo "bench: cannot install ${missing[*]}"; exit 1; }
 fi
 command -v python3 >/dev/null || { echo "bench: python3 is missing"; exit 1; }
-if [ -z "${MOJI:-}" ]; then
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null 2>&1
-  cmake --build build-bench -j"$(nproc)" --target moji >/dev/null 2>&1
-  MOJI=build-bench/bin/moji
-fi
-MOJI=$(cd "$(dirname "$MOJI")" && pwd)/$(basename "$MOJI")
+moji_binary
 # The peers lay out every page whole: so does moji, its memory bound
 # (TABIRO_FREE_MEMORY, 1 GiB by default) raised past what the 100 MB page
 # takes unless one is given (bench/moji_bound.sh measures the bound).

@@ -15,13 +15,9 @@
 # made in build-bench/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/moji_build.sh
 shapes=${*:-cells wide attributes sjis blank huge}
-if [ -z "${MOJI:-}" ]; then
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null 2>&1
-  cmake --build build-bench -j"$(nproc)" --target moji >/dev/null 2>&1
-  MOJI=build-bench/bin/moji
-fi
-MOJI=$(cd "$(dirname "$MOJI")" && pwd)/$(basename "$MOJI")
+moji_binary
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

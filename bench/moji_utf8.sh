@@ -24,20 +24,11 @@
 # a kana or kanji where Shift_JIS holds two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/moji_build.sh
 sizes=${*:-100k 1m 5m intl}
 docs=/usr/share/debian-reference
-if [ ! -f $docs/ch05.ja.html ]; then
-  echo "bench: installing debian-reference-ja" >&2
-  apt-get install -y debian-reference-ja >/dev/null 2>&1 ||
-    { apt-get update >/dev/null 2>&1 && apt-get install -y debian-reference-ja >/dev/null 2>&1; } ||
-    { echo "bench: cannot install debian-reference-ja"; exit 1; }
-fi
-if [ -z "${MOJI:-}" ]; then
-  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTABIRO_TESTS=OFF >/dev/null 2>&1
-  cmake --build build-bench -j"$(nproc)" --target moji >/dev/null 2>&1
-  MOJI=build-bench/bin/moji
-fi
-MOJI=$(cd "$(dirname "$MOJI")" && pwd)/$(basename "$MOJI")
+need_debian_reference $docs
+moji_binary
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
