@@ -52,7 +52,9 @@ TEST(OutputBuffer, PiecesArriveInOrderAcrossFlushes) {
     outputText(&out, p);
     expected += p;
     // What fits the first block starts no thread.
-    if (expected.size() <= 8) EXPECT_EQ(out.writer, nullptr) << expected;
+    if (expected.size() <= 8) {
+      EXPECT_EQ(out.writer, nullptr) << expected;
+    }
   }
   hostFailWriteBehindAt(0);
   EXPECT_EQ(out.writer != nullptr, mode.failWriterAt == 0);

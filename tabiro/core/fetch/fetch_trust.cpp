@@ -14,6 +14,7 @@
 #include "platform/bounded.h"
 #include "platform/limits.h"
 #include "platform/textstream.h"
+#include "protocol/netgrab_order.h"
 #include "tabiro/texts.h"
 #include "tabiro/viewer/dialogs.h"
 
@@ -50,13 +51,10 @@ void realmOf(const char* challenge, char* realm, size_t size) {
   realm[n] = '\0';
 }
 
-const char kBasic[] = "Basic";
-const char kDigest[] = "Digest";
-
 // The scheme a challenge names, when it is one the fetch program answers.
 const char* loginSchemeOf(const char* value) {
   while (*value == ' ' || *value == '\t') ++value;
-  for (const char* scheme : {kBasic, kDigest}) {
+  for (const char* scheme : {kNetgrabBasic, kNetgrabDigest}) {
     size_t n = strlen(scheme);
     if (strncasecmp(value, scheme, n) == 0 && (!value[n] || value[n] == ' ' || value[n] == '\t'))
       return scheme;
@@ -131,7 +129,7 @@ const char* headerValue(const char* line, const char* name) {
 // A challenge line's scheme and realm, the strongest one so far kept.
 void takeChallenge(const char* value, LoginChallenge* out) {
   const char* named = value ? loginSchemeOf(value) : nullptr;
-  if (!named || (out->scheme && named != kDigest)) return;
+  if (!named || (out->scheme && named != kNetgrabDigest)) return;
   realmOf(value, out->realm, sizeof out->realm);
   out->scheme = named;
 }
