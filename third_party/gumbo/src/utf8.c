@@ -132,6 +132,13 @@ static void read_char(Utf8Iterator* iter) {
     return;
   }
 
+  // Printable ASCII is most of a page: it needs no decoding and no checks.
+  unsigned char first = (unsigned char) *iter->_start;
+  if (first >= 0x20 && first < 0x7F) {
+    iter->_width = 1;
+    iter->_current = first;
+    return;
+  }
   uint32_t code_point = 0;
   uint32_t state = UTF8_ACCEPT;
   for (const char* c = iter->_start; c < iter->_end; ++c) {
