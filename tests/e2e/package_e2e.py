@@ -39,12 +39,14 @@ INSTALLED = [
     "usr/lib/tabiro/BOOKMARK.HTM",
     "usr/share/man/man1/tabiro.1.gz", "usr/share/man/man1/tagsift.1.gz",
     "usr/share/doc/tabiro/README.md", "usr/share/doc/tabiro/TBHELP.TXT",
+    "usr/share/doc/tabiro/COPYING.gumbo",
 ]
 SECTIONS = {"tabiro.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES",
                          "ENVIRONMENT", "EXIT STATUS", "SEE ALSO"],
             "tagsift.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
                           "EXIT STATUS", "SEE ALSO"]}
-RUNTIME_LIBRARIES = ["libc6", "libcurl4", "libssl3", "libgumbo1", "libuchardet0"]
+# The HTML parser is built into moji, so it is none of these.
+RUNTIME_LIBRARIES = ["libc6", "libcurl4", "libssl3", "libuchardet0"]
 
 
 def run(args, **kw):
