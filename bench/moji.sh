@@ -3,7 +3,9 @@
 # alone on the same page (bench/gumbo_alone.c): time and peak memory on
 # marked pages of about 100 KB, 1 MB and 5 MB (real pages from the
 # Japanese Debian reference) and 20 MB and 100 MB (generated pages with
-# tables and many links). moji runs with the browser's options
+# tables and many links), and the named real pages: the Debian
+# reference's ch09, and the Python 3.11 documentation's stdtypes.html
+# (707 KB) and contents.html (2.6 MB). moji runs with the browser's options
 # (/O0 /G3 /Q1). The programs take turns run by run, so a change of the
 # machine's speed falls on all alike; each line shows the median with its
 # min-max, the peak, and the median of the per-run ratios of moji to that
@@ -11,21 +13,24 @@
 # moji's own steps (MOJI_PHASES), and the share of the words of w3m's
 # rendering that moji's rendering also holds.
 #
-#   bench/moji.sh [SIZES]      SIZES: any of 100k 1m 5m 20m 100m (default all)
+#   bench/moji.sh [SIZES]      SIZES: any of 100k 1m 5m 20m 100m ch09 stdtypes
+#                              contents (default all)
 # Installs its peers when missing (w3m lynx elinks links2, and the
-# debian-reference-ja package) with apt-get. RUNS (default 7; 3 from 20 MB
+# debian-reference-ja and python3.11-doc packages) with apt-get. RUNS (default 7; 3 from 20 MB
 # up) rounds per size; PEER_TIMEOUT (seconds, default 200) bounds each run,
 # and a program past it sits out the later rounds. MOJI names the binary
 # (default: a release build made in build-bench/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/moji_build.sh
-sizes=${*:-100k 1m 5m 20m 100m}
+sizes=${*:-100k 1m 5m 20m 100m ch09 stdtypes contents}
 timeout_s=${PEER_TIMEOUT:-200}
 docs=/usr/share/debian-reference
 missing=()
 for tool in w3m lynx elinks links2; do command -v $tool >/dev/null || missing+=("$tool"); done
 [ -f $docs/ch05.ja.html ] || missing+=(debian-reference-ja)
+pydocs=/usr/share/doc/python3.11/html
+[ -f $pydocs/contents.html ] || missing+=(python3.11-doc)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "bench: installing ${missing[*]}" >&2
   apt-get install -y "${missing[@]}" >/dev/null 2>&1 ||
@@ -41,12 +46,15 @@ export TABIRO_FREE_MEMORY=${TABIRO_FREE_MEMORY:-$((16 << 30))}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The floor, built here: it is no part of the product.
-cc -O2 bench/gumbo_alone.c -o "$work/gumbo_alone" $(pkg-config --cflags --libs gumbo)
+# The parser is moji's own build of it (third_party/gumbo), made as a
+# release build makes it.
+cc -O3 -DNDEBUG -flto=auto -w -Ithird_party/gumbo/src third_party/gumbo/src/*.c bench/gumbo_alone.c \
+  -o "$work/gumbo_alone"
 
 # Pages, marked the way the link extractor marks them.
-python3 - "$work" "$docs" $sizes <<'PY'
+python3 - "$work" "$docs" "$pydocs" $sizes <<'PY'
 import os, sys, random
-work, docs, sizes = sys.argv[1], sys.argv[2], sys.argv[3:]
+work, docs, pydocs, sizes = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 sys.path.insert(0, 'bench')
 from benchlib import mark, real_page
 def real(limit):
@@ -71,10 +79,17 @@ def generated(limit):
     parts.append(b'</body></html>\n')
     return b''.join(parts)
 plan = {'100k': ('real', 100000), '1m': ('real', 1000000), '5m': ('real', 5000000),
-        '20m': ('generated', 20000000), '100m': ('generated', 100000000)}
+        '20m': ('generated', 20000000), '100m': ('generated', 100000000),
+        'ch09': ('named', os.path.join(docs, 'ch09.ja.html')),
+        'stdtypes': ('named', os.path.join(pydocs, 'library/stdtypes.html')),
+        'contents': ('named', os.path.join(pydocs, 'contents.html'))}
 for s in sizes:
-    kind, limit = plan[s]
-    page = mark(real(limit) if kind == 'real' else generated(limit))
+    kind, what = plan[s]
+    if kind == 'named':
+        body = open(what, 'rb').read()
+    else:
+        body = real(what) if kind == 'real' else generated(what)
+    page = mark(body)
     d = os.path.join(work, s)
     os.makedirs(d)
     open(os.path.join(d, '__HTML__.HTM'), 'wb').write(page)
