@@ -112,6 +112,15 @@ bool isControl(const GumboNode* n) {
   return t == GUMBO_TAG_INPUT || t == GUMBO_TAG_SELECT || t == GUMBO_TAG_TEXTAREA || t == GUMBO_TAG_BUTTON;
 }
 
+bool isRefresh(const GumboNode* n, Refresh* r) {
+  if (!isTag(n, GUMBO_TAG_META) || n->v.element.tag_namespace != GUMBO_NAMESPACE_HTML ||
+      strcasecmp(attrText(n, "http-equiv").c_str(), "refresh"))
+    return false;
+  if (!refreshOf(rawAttr(n, "content"), &r->seconds, &r->url)) return false;
+  r->meta = n;
+  return true;
+}
+
 struct FormSpan {
   const GumboNode* node;
   long start, end;  // the form's start tag, and the </form> that ends its reach
@@ -133,23 +142,43 @@ struct Collector {
   std::vector<FormSpan> spans;                 // page order
   std::vector<const GumboNode*> controls;      // tree order
 
+  // One pass over the tree, which on a big page costs more in memory
+  // reads than in work: the forms and controls of the shown content, and
+  // the first refresh with a URL in page order, wherever it stands (pages
+  // that redirect often put it in the body, and browsers follow it
+  // there). A template's content is no part of the page.
+  struct Visit {
+    const GumboNode* node;
+    bool shown;     // forms and controls count here
+    bool refresh;   // a refresh counts here
+  };
+
   void walk(const GumboNode* root) {
-    std::vector<const GumboNode*> stack{root};
+    std::vector<Visit> stack{{root, true, true}};
     while (!stack.empty()) {
-      const GumboNode* n = stack.back();
+      Visit v = stack.back();
       stack.pop_back();
-      if (n->type != GUMBO_NODE_ELEMENT && n->type != GUMBO_NODE_DOCUMENT) continue;
-      if (n->type == GUMBO_NODE_ELEMENT && !shownElement(n)) continue;
-      if (isTag(n, GUMBO_TAG_FORM)) {
+      const GumboNode* n = v.node;
+      bool element = n->type == GUMBO_NODE_ELEMENT;
+      if (!element && n->type != GUMBO_NODE_DOCUMENT) continue;
+      bool refresh = v.refresh && !model->refresh.meta && element && !isTag(n, GUMBO_TAG_TEMPLATE);
+      if (Refresh r; refresh && isRefresh(n, &r)) {
+        model->refresh = std::move(r);
+        refresh = false;
+      }
+      bool shown = v.shown && (!element || shownElement(n));
+      if (shown && isTag(n, GUMBO_TAG_FORM)) {
         long at = sourceOffset(n);
         spans.push_back(FormSpan{n, at, at < 0 ? at : formEnd(source, length, at)});
       }
-      if (isControl(n)) {
+      if (shown && isControl(n)) {
         controls.push_back(n);
-        if (!isTag(n, GUMBO_TAG_BUTTON)) continue;  // a select's options are read with it
+        shown = isTag(n, GUMBO_TAG_BUTTON);  // a select's options are read with it
       }
-      const GumboVector& kids = n->type == GUMBO_NODE_DOCUMENT ? n->v.document.children : n->v.element.children;
-      for (unsigned i = kids.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(kids.data[i]));
+      if (!shown && !refresh) continue;
+      const GumboVector& kids = element ? n->v.element.children : n->v.document.children;
+      for (unsigned i = kids.length; i-- > 0;)
+        stack.push_back(Visit{static_cast<const GumboNode*>(kids.data[i]), shown, refresh});
     }
   }
 
@@ -252,34 +281,6 @@ void headBase(const GumboNode* root, FormModel* model) {
   }
 }
 
-bool isRefresh(const GumboNode* n, Refresh* r) {
-  if (!isTag(n, GUMBO_TAG_META) || n->v.element.tag_namespace != GUMBO_NAMESPACE_HTML ||
-      strcasecmp(attrText(n, "http-equiv").c_str(), "refresh"))
-    return false;
-  if (!refreshOf(rawAttr(n, "content"), &r->seconds, &r->url)) return false;
-  r->meta = n;
-  return true;
-}
-
-// The first refresh with a URL in page order, wherever it stands: pages
-// that redirect often put it in the body, and browsers follow it there.
-// A template's content is no part of the page.
-void firstRefresh(const GumboNode* root, FormModel* model) {
-  std::vector<const GumboNode*> stack{root};
-  while (!stack.empty()) {
-    const GumboNode* n = stack.back();
-    stack.pop_back();
-    if (n->type != GUMBO_NODE_ELEMENT || isTag(n, GUMBO_TAG_TEMPLATE)) continue;
-    Refresh r;
-    if (isRefresh(n, &r)) {
-      model->refresh = std::move(r);
-      return;
-    }
-    const GumboVector& kids = n->v.element.children;
-    for (unsigned i = kids.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(kids.data[i]));
-  }
-}
-
 }  // namespace
 
 bool refreshOf(const std::string& content, long* seconds, std::string* url) {
@@ -326,7 +327,6 @@ bool refreshOf(const std::string& content, long* seconds, std::string* url) {
 void collectForms(const GumboNode* root, const char* source, size_t sourceLength, FormModel* model) {
   Collector k{model, source, sourceLength, {}, {}};
   headBase(root, model);
-  firstRefresh(root, model);
   k.walk(root);
   // Page order: content the parser moved out of a table stands where it was.
   auto byOffset = [](const FormSpan& a, const FormSpan& b) { return a.start < b.start; };
