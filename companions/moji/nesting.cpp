@@ -5,7 +5,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,21 +18,64 @@
 
 namespace {
 
-// string_view, so a look-up compares lengths before bytes.
-constexpr std::string_view kUncounted[] = {
-    "a", "area", "base", "basefont", "bgsound", "body", "br", "button", "caption", "col",
-    "colgroup", "dd", "dt", "embed", "form", "frame", "head", "hr", "html", "img", "input",
-    "keygen", "li", "link", "meta", "nobr", "option", "optgroup", "p", "param", "rb", "rp",
-    "rt", "rtc", "source", "tbody", "td", "tfoot", "th", "thead", "tr", "track", "wbr"};
+// What the scan knows of a tag by its name: whether its element is left
+// out of the count, and whether its content is text up to its end tag.
+enum TagTrait : unsigned char { kCounted = 0, kUncounted = 1, kRawText = 2 };
 
-// Elements whose content is text up to their end tag.
-constexpr std::string_view kRawText[] = {"script", "style", "textarea", "title", "xmp", "iframe",
-                                "noembed", "noframes", "plaintext"};
+struct NamedTrait {
+  std::string_view name;
+  unsigned char traits;
+};
 
-bool inList(std::string_view name, const std::string_view* list, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (name == list[i]) return true;
-  return false;
+// Sorted by name, for a binary search at every tag (by number, below). Uncounted: tags the
+// parser closes by itself and void tags. Raw text: SCRIPT, STYLE and the
+// like.
+constexpr NamedTrait kTraits[] = {
+    {"a", kUncounted},        {"area", kUncounted},     {"base", kUncounted},
+    {"basefont", kUncounted}, {"bgsound", kUncounted},  {"body", kUncounted},
+    {"br", kUncounted},       {"button", kUncounted},   {"caption", kUncounted},
+    {"col", kUncounted},      {"colgroup", kUncounted}, {"dd", kUncounted},
+    {"dt", kUncounted},       {"embed", kUncounted},    {"form", kUncounted},
+    {"frame", kUncounted},    {"head", kUncounted},     {"hr", kUncounted},
+    {"html", kUncounted},     {"iframe", kRawText},     {"img", kUncounted},
+    {"input", kUncounted},    {"keygen", kUncounted},   {"li", kUncounted},
+    {"link", kUncounted},     {"meta", kUncounted},     {"nobr", kUncounted},
+    {"noembed", kRawText},    {"noframes", kRawText},   {"optgroup", kUncounted},
+    {"option", kUncounted},   {"p", kUncounted},        {"param", kUncounted},
+    {"plaintext", kRawText},  {"rb", kUncounted},       {"rp", kUncounted},
+    {"rt", kUncounted},       {"rtc", kUncounted},      {"script", kRawText},
+    {"source", kUncounted},   {"style", kRawText},      {"tbody", kUncounted},
+    {"td", kUncounted},       {"textarea", kRawText},   {"tfoot", kUncounted},
+    {"th", kUncounted},       {"thead", kUncounted},    {"title", kRawText},
+    {"tr", kUncounted},       {"track", kUncounted},    {"wbr", kUncounted},
+    {"xmp", kRawText},
+};
+
+// A name's first eight letters as a number that sorts as the name does:
+// the search compares numbers, and one that matches compares the names.
+constexpr uint64_t keyOf(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+  return key;
+}
+
+struct TraitKeys {
+  uint64_t keys[std::size(kTraits)];
+  constexpr TraitKeys() : keys() {
+    for (size_t i = 0; i < std::size(kTraits); ++i) keys[i] = keyOf(kTraits[i].name);
+  }
+};
+constexpr TraitKeys kTraitKeys;
+static_assert(std::ranges::adjacent_find(kTraitKeys.keys, std::ranges::greater_equal{}) == std::end(kTraitKeys.keys),
+              "names sorted, no two sharing their first eight letters");
+
+unsigned char traitsOf(std::string_view name) {
+  const uint64_t* keys = kTraitKeys.keys;
+  const uint64_t* end = keys + std::size(kTraits);
+  const uint64_t* k = std::lower_bound(keys, end, keyOf(name));
+  if (k == end || *k != keyOf(name)) return kCounted;
+  const NamedTrait& t = kTraits[k - keys];
+  return t.name == name ? t.traits : static_cast<unsigned char>(kCounted);
 }
 
 bool isAlnum(char c) { return isAsciiLetter(c) || isAsciiDigit(c); }
@@ -49,17 +96,21 @@ bool NestingBound::readTag(const char* s, const char* end, Tag* t) {
   const char* p = s + 1;
   t->end = p < end && *p == '/';
   if (t->end) ++p;
-  t->name.clear();
-  while (p < end && isAlnum(*p)) {
-    t->name.push_back(asciiLower(*p));
-    ++p;
-  }
+  const char* name = p;
+  while (p < end && isAlnum(*p)) ++p;
+  t->name.assign(name, p);
+  for (char& c : t->name) c = asciiLower(c);
   if (t->name.empty() || !isAsciiLetter(t->name[0])) return false;
-  char quote = 0;
-  for (; p < end; ++p) {
-    if (quote) { if (*p == quote) quote = 0; continue; }
-    if (*p == '"' || *p == '\'') { if (p[-1] == '=' || p[-1] == ' ') quote = *p; continue; }
-    if (*p == '>') break;
+  // A quoted value (most of a tag's bytes: links, classes) is passed in
+  // one search for its closing quote.
+  for (; p < end && *p != '>'; ++p) {
+    if ((*p != '"' && *p != '\'') || (p[-1] != '=' && p[-1] != ' ')) continue;
+    const char* close = static_cast<const char*>(std::memchr(p + 1, *p, end - p - 1));
+    if (!close) {
+      p = end;
+      break;
+    }
+    p = close;
   }
   t->selfClosing = p > s && p[-1] == '/';
   t->length = (p < end ? p + 1 : end) - s;
@@ -94,7 +145,8 @@ size_t NestingBound::at(const char* p) {
     return 0;
   }
   const char* next = p + t.length;
-  bool counted = !inList(t.name, kUncounted, std::size(kUncounted)) && !t.selfClosing;
+  unsigned char traits = traitsOf(t.name);
+  bool counted = !(traits & kUncounted) && !t.selfClosing;
   bool drop = false;
   if (t.end && counted) {
     drop = dropEnd(t.name);
@@ -107,7 +159,7 @@ size_t NestingBound::at(const char* p) {
       ++depth_;
     }
   }
-  if (!t.end && inList(t.name, kRawText, std::size(kRawText))) next = rawTextEnd(next, end_, t.name);
+  if (!t.end && (traits & kRawText)) next = rawTextEnd(next, end_, t.name);
   next_ = next;
   return drop ? t.length : 0;
 }
