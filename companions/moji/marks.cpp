@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "common/bytes.h"
 #include "common/strings.h"
@@ -38,18 +39,20 @@ bool tagKind(const char* p, const char* end, MarkKind* kind, bool* textless) {
   const char* name = p;
   while (p < end && isNameChar(*p)) ++p;
   size_t n = p - name;
-  char buf[7] = {0};
-  if (n == 0 || n > 6) return false;
+  char buf[6];
+  if (n == 0 || n > sizeof buf) return false;
   for (size_t i = 0; i < n; ++i) buf[i] = asciiLower(name[i]);
-  if (!std::strcmp(buf, "img")) {
+  // Compared with names of known length, which takes no call.
+  std::string_view tag(buf, n);
+  if (tag == "img") {
     *kind = MarkKind::Image;
     return true;
   }
-  if (!std::strcmp(buf, "a") || !std::strcmp(buf, "frame") || !std::strcmp(buf, "area")) {
+  if (tag == "a" || tag == "frame" || tag == "area") {
     *kind = MarkKind::Link;
     return true;
   }
-  if (!std::strcmp(buf, "meta") || !std::strcmp(buf, "iframe")) {
+  if (tag == "meta" || tag == "iframe") {
     *kind = MarkKind::Link;
     *textless = true;
     return true;
