@@ -139,7 +139,9 @@ static bool consume_numeric_ref(
   int codepoint = 0;
   bool status = true;
   do {
-    codepoint = (codepoint * (is_hex ? 16 : 10)) + digit;
+    // Past the last code point it stays past it (and is replaced below)
+    // instead of overflowing.
+    if (codepoint <= 0x10ffff) codepoint = (codepoint * (is_hex ? 16 : 10)) + digit;
     utf8iterator_next(input);
     digit = parse_digit(utf8iterator_current(input), is_hex);
   } while (digit != -1);
