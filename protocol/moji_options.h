@@ -56,6 +56,11 @@ int mojiOptionWord(MojiOption option, const char* value, char* out, size_t size)
 // written.
 inline constexpr int kTextInOutputCode = 3;
 
+// How much of a plain text moji's choice of its set looks at: a text and
+// any prefix of it at least this long are read in the same set (the
+// browser converts a large text's prefix first, for its first screen).
+inline constexpr long kMojiTextChoiceBytes = 1L << 20;
+
 // moji /Z's exit status when only part of the page could be unpacked (its
 // stream damaged or cut short, as a fetch limit cuts a body, or unpacked
 // past the most moji writes): that part is written. 0 is the whole page

@@ -13,9 +13,10 @@
 
 #include "companions/moji/charset.h"
 #include "companions/moji/options.h"
+#include "protocol/moji_options.h"
 
 // How much of the text the choice of the set looks at.
-inline constexpr size_t kTextChoiceBytes = 1 << 20;
+inline constexpr size_t kTextChoiceBytes = size_t(kMojiTextChoiceBytes);
 
 // Converts bytes in the set to CP932 piece by piece: a character cut at
 // the end of one piece is finished by the next.

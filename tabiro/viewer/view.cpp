@@ -89,7 +89,7 @@ void takePageLaidOutAnew(View* view, const Page& page) {
 }
 
 void takePageWhole(View* view, const Page& page) {
-  if (!view || view->type != kHtmlView) return;
+  if (!view || (view->type != kHtmlView && view->type != kTextView)) return;
   view->page = page;
   if (DocumentView* v = asDocumentView(view); v->menu) v->menu->page = page;
 }

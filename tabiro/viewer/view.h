@@ -20,8 +20,8 @@ Screen* viewScreen(const View* view);  // null when not linked
 // The core prepared the view's page again at a new width: the next show
 // of an HTML view finds its place by the share of the text above it.
 void takePageLaidOutAnew(View* view, const Page& page);
-// The same page, its rendering now whole where it was a prefix (the same
-// rows first): shown again at the same top row.
+// The same page or text, its rendering now whole where it was a prefix
+// (the same rows first): shown again at the same top row.
 void takePageWhole(View* view, const Page& page);
 
 // 0 when the view is on display; -1 for an unknown type.

@@ -66,8 +66,10 @@ struct Document {
   FormSet* forms;  // owned: the controls with the user's values, read on first use
   bool prepared;  // HTML only: the preparation has run; it never runs again
                   // (but for a new layout, content.h); TEXT: the conversion has run
-  // HTML: only a prefix of a large page is laid out yet (its first screen,
-  // content.h); markedPagePath holds the whole marked page for the rest.
+  // Only a prefix of a large document is prepared yet (its first screen):
+  // HTML laid out (content.h), markedPagePath holding the whole marked
+  // page for the rest; TEXT converted (readable_text.h), the rest read
+  // from the body again.
   bool restPending;
   int16_t layoutColumns;  // HTML: the text columns of the rendering
   char pageCharset[kPageCharsetField];  // HTML: the set the converter read it in, or empty

@@ -5,6 +5,7 @@
 #include "tabiro/core/page/content.h"
 #include "tabiro/core/page/readable_text.h"
 #include "tabiro/core/page/document.h"
+#include "tabiro/core/base/document_record.h"
 #include "tabiro/core/base/file_names.h"
 #include "tabiro/viewer/view.h"
 #include "tabiro/viewer/view_table.h"
@@ -51,7 +52,8 @@ bool finish(Document* doc, Page* out, bool firstScreenFirst) {
     case kHtmlDocument: finishHtml(doc, out, firstScreenFirst); break;
     case kTextDocument:
       out->kind = kTextPage;
-      out->textPath = readableText(doc);  // converts a text in another set once
+      // converts a text in another set once
+      out->textPath = firstScreenFirst ? readableTextFirstScreen(doc) : readableText(doc);
       break;
     case kMessageDocument:
       out->kind = kMessagePage;
@@ -74,4 +76,10 @@ View* makeView(Document* doc) {
 View* makeFirstScreenView(Document* doc) {
   Page page;
   return finish(doc, &page, true) ? createView(page) : nullptr;
+}
+
+int completePage(Document* doc) {
+  if (!doc) return 1;
+  if (doc->kind == kHtmlDocument) return completeHtml(doc);
+  return completeText(doc);
 }

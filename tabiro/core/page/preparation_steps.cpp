@@ -171,7 +171,7 @@ StepOutcome runConverter(const Document* doc, const char* page, const char* edit
   return s;
 }
 
-bool convertText(const Document* doc) {
+TextConversion convertText(const Document* doc, const char* text) {
   char charset[kCharsetLabelField];
   contentCharset(doc->contentType, charset, sizeof charset);
   // One argument: the text option, then the declared set when there is one.
@@ -190,16 +190,18 @@ bool convertText(const Document* doc) {
   // handed over by a link in the work directory, so its output lands
   // there and nothing is copied.
   char body[kPathField];
-  bool own = borrowedFile(doc) == doc->bodyPath;
+  bool own = text == doc->bodyPath && borrowedFile(doc) == doc->bodyPath;
   const char* link = own ? uniqueWorkPath() : nullptr;
-  if (own && (link == nullptr || hostLinkTo(doc->bodyPath, link) != 0)) return false;
-  boundedCopy(body, sizeof body, link ? link : doc->bodyPath);
+  if (own && (link == nullptr || hostLinkTo(doc->bodyPath, link) != 0)) return TextConversion::kFailed;
+  boundedCopy(body, sizeof body, link ? link : text);
   const char* name = converterProgram();
   char* argv[] = {const_cast<char*>(name), options, body, nullptr};
   ChildResult result{};
   bool ran = name != nullptr && hostRunChild(name, argv, &result) == 0;
   if (link) hostDelete(body);
-  return ran && result.termination == kChildNormal && result.status == 0;
+  if (!ran || result.termination != kChildNormal) return TextConversion::kFailed;
+  if (result.status == kTextInOutputCode) return TextConversion::kAsItIs;
+  return result.status == 0 ? TextConversion::kConverted : TextConversion::kFailed;
 }
 
 void notePreparationFailure(Document* doc, TabiroText step, const char* program,

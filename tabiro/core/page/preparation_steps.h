@@ -32,9 +32,15 @@ StepOutcome runSift(const char* orderPath);
 // edits (/V) it shows the user's values, the anchors and forms staying
 // the first run's.
 StepOutcome runConverter(const Document* doc, const char* page, const char* edits, int columns);
-// The converter in its plain-text mode on the text's body, its declared
-// set given: true when it wrote a rendering.
-bool convertText(const Document* doc);
+// How the converter's plain-text mode went.
+enum class TextConversion {
+  kConverted,  // it wrote a rendering
+  kAsItIs,     // the text is in the console's code already: nothing written
+  kFailed,
+};
+// The converter in its plain-text mode on text (the document's body, or a
+// prefix of it in the work directory), the body's declared set given.
+TextConversion convertText(const Document* doc, const char* text);
 // The page shows in place of its text the step that failed (a text of the
 // table, a %s in it taking program) and how it ended, so a missing or
 // killed converter is not a blank page. s null: the order file could not

@@ -7,7 +7,6 @@
 #include "platform/process.h"
 #include "tabiro/core/base/document_record.h"
 #include "tabiro/core/base/history_item.h"
-#include "tabiro/core/page/content.h"
 #include "tabiro/core/page/finished_page.h"
 #include "tabiro/core/page/fragments.h"
 #include "tabiro/core/session/back_cache.h"
@@ -54,10 +53,10 @@ void showDocument(Screen* screen, const HistoryItem* item, unsigned flags, bool 
   dropForgottenDocuments(screen->history);
 }
 
-// A page shown from its prefix gets its whole rendering, drawn again at
-// the same top row (the prefix's rows are the whole one's first rows);
-// the first screen stays up meanwhile. A whole pass that failed shows
-// what it says in a view of its own.
+// A page or a text shown from its prefix gets its whole rendering, drawn
+// again at the same top row (the prefix's rows are the whole one's first
+// rows); the first screen stays up meanwhile. A whole pass of a page that
+// failed shows what it says in a view of its own.
 void showRest(Screen* screen) {
   Document* doc = screen->document;
   if (!doc || !doc->restPending) return;
@@ -67,12 +66,12 @@ void showRest(Screen* screen) {
   ChildTerminalHook before, after;
   childTerminalHooks(&before, &after);
   setChildTerminalHooks(nullptr, nullptr);
-  completeHtml(doc);
+  completePage(doc);
   setChildTerminalHooks(before, after);
   if (!screen->view) return;
   Page page;
   finishPage(doc, &page);
-  if (page.kind == kHtmlPage) {
+  if (page.kind == kHtmlPage || page.kind == kTextPage) {
     takePageWhole(screen->view, page);
     if (currentView() == screen->view) redrawDisplay();
     return;
