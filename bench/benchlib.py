@@ -93,7 +93,8 @@ class Pane:
 
     def __init__(self, argv, env, name="bench"):
         self.base = ["tmux", "-L", "%s-%d" % (name, os.getpid()), "-f", "/dev/null"]
-        full = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen", **env)
+        full = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="screen")
+        full.update(env)  # a bench may name another locale
         self.started = time.monotonic()
         for attempt in range(5):  # the last run's server may still be going away
             if subprocess.run(self.base + ["new-session", "-d", "-x", "80", "-y", "25"] + argv,

@@ -20,8 +20,9 @@ inline constexpr int64_t kFirstScreenBytes = 64 * 1024;
 // (one long text or a page the cut cannot read): no prefix.
 inline constexpr int64_t kTagSearchBytes = 16 * 1024;
 
-// Texts up to this size are converted whole at once: about 20 ms at 5 ms
-// a megabyte, where the prefix alone takes 8 ms.
+// Texts up to this size are converted whole at once: about 30 ms, where
+// the prefix alone (its megabyte, the set chosen on it) takes 14 ms, so
+// a second pass would add more than the first screen gains.
 inline constexpr int64_t kWholeTextBytes = 4L << 20;
 // A text's prefix is no shorter than what the converter chooses the set
 // on, so the prefix is read in the whole text's set (a shorter one could
