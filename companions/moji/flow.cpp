@@ -122,12 +122,13 @@ struct Piece {
 };
 
 Piece pieceAt(const LayoutCode& layout, const char* s, size_t n) {
+  // ASCII is one byte and one column in either code.
+  auto b = static_cast<unsigned char>(s[0]);
+  if (b < 0x80) return {1, 1, narrowClass(b)};
   if (layout.code == TextCode::kShiftJis) {
     size_t len = textStepLength(TextCode::kShiftJis, s, n);
     return {len, len, classify(s, len)};
   }
-  auto b = static_cast<unsigned char>(s[0]);
-  if (b < 0x80) return {1, 1, narrowClass(b)};
   size_t len = textCharLength(TextCode::kUtf8, s, n);
   if (len == 1) return {1, 1, CharClass::Narrow};
   uint32_t cp = decodeUtf8(s, len);
@@ -413,7 +414,23 @@ void Flow::put(const char* s, size_t n) {
     prev = c;
     glue = false;
     i += p.length;
+    if (!pre && p.length == 1 && !isWide(c)) i += putAsciiRun(s + i, n - i);
   }
+}
+
+// The printable ASCII that follows a narrow character, as much of it as
+// fits the line, goes in at once: no break falls between two narrow
+// characters, the line's runs and anchors are in place since the one
+// before, and what does not fit goes the way of put.
+size_t Flow::putAsciiRun(const char* s, size_t n) {
+  size_t room = measuring ? n : width > columns ? width - columns : 0, run = 0;
+  while (run < n && run < room && static_cast<unsigned char>(s[run]) - 0x21u < 0x5Eu) ++run;
+  if (run == 0) return 0;
+  line.append(s, run);
+  columns += run;
+  demand(columns);
+  prev = narrowClass(static_cast<unsigned char>(s[run - 1]));
+  return run;
 }
 
 void Flow::space(bool hadNewline) {

@@ -129,4 +129,5 @@ struct Flow {
   void wrap();
   void noteSegment(size_t end);
   void flushSpace(CharClass next);
+  size_t putAsciiRun(const char* s, size_t n);
 };
