@@ -45,9 +45,9 @@ struct Document {
   // file) reads a body of its own.
   bool bodyBorrowed;
   char bodyPath[kPathField];
-  // HTML only, empty until prepared (content.h). A path stays empty when
-  // its file could not be kept, so a release removes only files this
-  // document made.
+  // Empty until prepared (content.h; readable_text.h for a converted
+  // text). A path stays empty when its file could not be kept, so a
+  // release removes only files this document made.
   char textRenderingPath[kPathField];
   char linkListPath[kPathField];
   char fragmentListPath[kPathField];  // each link's fragment, a line per link
