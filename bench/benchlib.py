@@ -122,6 +122,15 @@ class Pane:
         subprocess.run(self.base + ["send-keys"] + (["-l"] if literal else []) + list(keys),
                        check=True)
 
+    def type_url(self, url):
+        """The browser's goto prompt opened, cleared and url typed, not
+        yet entered."""
+        for key in ("g", "C-x"):
+            self.keys(key)
+            time.sleep(0.1)
+        self.keys(url, literal=True)
+        time.sleep(0.1)
+
     def timed_key(self, key, text, what):
         """Seconds from sending key until text is on the screen."""
         start = time.monotonic()

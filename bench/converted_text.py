@@ -93,11 +93,7 @@ def run(bin_dir, start, text, locale, work):
     try:
         pane.wait("CONVERTED TEXT START", "the start page")
         time.sleep(0.2)
-        for key in ("g", "C-x"):
-            pane.keys(key)
-            time.sleep(0.1)
-        pane.keys("file://" + text, literal=True)
-        time.sleep(0.1)
+        pane.type_url("file://" + text)
         first = pane.timed_key("Enter", FIRST, "the first screen")
         last = pane.timed_key("End", LAST, "the last line")
         return first, last

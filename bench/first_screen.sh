@@ -57,11 +57,7 @@ def run(name):
     try:
         pane.wait("FIRST SCREEN START", "the start page")
         time.sleep(0.2)
-        for key in ("g", "C-x"):
-            pane.keys(key)
-            time.sleep(0.1)
-        pane.keys("http://127.0.0.1:%d/%s.html" % (port, name), literal=True)
-        time.sleep(0.1)
+        pane.type_url("http://127.0.0.1:%d/%s.html" % (port, name))
         first = pane.timed_key("Enter", MARK, "the first screen")
         last = pane.timed_key("End", LAST, "the last row")
         return first, last
