@@ -232,7 +232,7 @@ void Flow::emit() {
     if (c == kHardSpace) c = ' ';
   if (out) {
     for (auto& a : lineAnchors) out->anchors.push_back(Anchor{std::move(a.first), out->nextRow()});
-    out->add(std::move(line));
+    out->add(line);  // a copy of its size; line keeps its room for the next
   }
   lineAnchors.clear();
   line.clear();
