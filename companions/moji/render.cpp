@@ -215,8 +215,8 @@ size_t readThreeBytes(const unsigned char* u, size_t n, uint32_t* cp) {
 
 void Walker::text(const char* s, size_t n) {
   bool utf8 = flow.layout.code == TextCode::kUtf8;
-  std::string buf;
-  buf.reserve(n);  // the CP932 form is seldom longer than the UTF-8 text
+  std::string& buf = textBuffer;
+  buf.clear();
   for (size_t i = 0; i < n;) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f') {

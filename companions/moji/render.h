@@ -68,6 +68,7 @@ struct Walker {
     uint32_t number;
   };
   std::vector<OpenStyle> styles;
+  std::string textBuffer;  // text's pieces on their way to the flow, its room kept
 
   // A measuring walker lays its content out as wide as it runs (the
   // natural layout of a cell) and tracks the widths of what it lays out.
