@@ -550,27 +550,34 @@ bool placeholderCode(const unsigned char* s, size_t l) {
   return l == 4 && s[0] == 0xF4 && s[1] == 0x8F && s[2] == 0xBF && s[3] >= 0xB0 && s[3] <= 0xBD;
 }
 
+// The length of the start of the UTF-8 text that reads as it stands:
+// well-formed, no NUL, no placeholder code.
+size_t cleanUtf8Prefix(const unsigned char* s, size_t len) {
+  for (size_t i = 0; i < len;) {
+    i += plainAsciiRun(s + i, len - i);
+    if (i == len) break;
+    size_t l = s[i] ? utf8Length(s + i, len - i) : 0;
+    if (!l || placeholderCode(s + i, l)) return i;
+    i += l;
+  }
+  return len;
+}
+
 // Appends UTF-8 text the parser may read: a bad sequence becomes U+FFFD,
 // a stray NUL is left out (in an attribute as in text, where the parser
 // would make it U+FFFD; other control bytes stay visible as U+FFFD), and
 // the placeholder codes become U+FFFD, so only placeMarks makes them.
 void cleanUtf8(const char* data, size_t len, std::string* out) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(data);
-  size_t run = 0;  // start of the pending clean run
   for (size_t i = 0; i < len;) {
-    i += plainAsciiRun(s + i, len - i);
+    size_t clean = cleanUtf8Prefix(s + i, len - i);
+    out->append(data + i, clean);
+    i += clean;
     if (i == len) break;
     size_t l = s[i] ? utf8Length(s + i, len - i) : 1;
-    if (s[i] && l && !placeholderCode(s + i, l)) {
-      i += l;
-      continue;
-    }
-    out->append(data + run, i - run);
     if (s[i]) out->append(kReplacement, 3);
     i += !s[i] ? 1 : l ? l : utf8BadLength(s + i, len - i);
-    run = i;
   }
-  out->append(data + run, len - run);
 }
 
 void fromCp932(const char* data, size_t len, std::string* out) {
@@ -617,4 +624,9 @@ int decodeToUtf8(const CharsetChoice& cs, const char* data, size_t len, std::str
     case Charset::Cp932: fromCp932(data, len, out); return 0;
     default: return withIconv(cs.name, data, len, out);
   }
+}
+
+bool decodesAsItIs(const CharsetChoice& cs, const char* data, size_t len) {
+  return cs.kind == Charset::Utf8 && cs.bomLength == 0 &&
+         cleanUtf8Prefix(reinterpret_cast<const unsigned char*>(data), len) == len;
 }

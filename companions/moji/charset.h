@@ -45,3 +45,8 @@ CharsetChoice chooseTextCharset(const char* data, size_t len, const std::string&
 // cannot forge a mark. Returns 0, or -1 when there is no memory or no
 // converter for the set.
 int decodeToUtf8(const CharsetChoice& cs, const char* data, size_t len, std::string* out);
+
+// True when decodeToUtf8 gives the bytes as they stand (UTF-8 without a
+// byte-order mark, nothing to clean): the page may be taken as its UTF-8
+// in place of a copy.
+bool decodesAsItIs(const CharsetChoice& cs, const char* data, size_t len);

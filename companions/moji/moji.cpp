@@ -217,7 +217,9 @@ struct TextOut {
 };
 
 // The rendered lines of the page, the parse tree and everything it
-// points into already given up.
+// points into already given up. owned, when not null, holds the page
+// (data, len): it is given up once decoded, or taken as the page's UTF-8
+// when that is the page's bytes as they stand.
 int renderLines(const char* data, size_t len, std::string* owned, bool partial, const MojiOptions& options,
                 std::vector<std::string>* lines, std::string* error, CharsetChoice* charsetOut,
                 SideTexts* side, const std::vector<FormEdit>* edits) {
@@ -229,7 +231,9 @@ int renderLines(const char* data, size_t len, std::string* owned, bool partial, 
   }
   std::string utf8;
   phaseMark("charset");
-  if (decodeToUtf8(cs, data, len, &utf8) != 0) {
+  if (owned && decodesAsItIs(cs, data, len)) {
+    utf8.swap(*owned);
+  } else if (decodeToUtf8(cs, data, len, &utf8) != 0) {
     *error = "no converter for " + cs.name;
     return -1;
   }

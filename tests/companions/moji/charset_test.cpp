@@ -82,4 +82,37 @@ TEST(Charset, ByteOrderMarkIsNotText) {
   EXPECT_EQ(toUtf8(renderPage("\xFF\xFE" + utf16)), "日本\n");
 }
 
+struct AsItIsCase {
+  const char* name;
+  CharsetChoice set;
+  std::string bytes;
+  bool asItIs;
+};
+
+// A page taken as its own UTF-8 must be exactly what the decode makes of
+// it; one with anything to clean must go through the decode.
+TEST(Charset, PageIsItsOwnUtf8OnlyWhenTheDecodeChangesNothing) {
+  const CharsetChoice utf8{Charset::Utf8, "UTF-8"};
+  const std::string ascii = "<p>a page of plain ASCII, longer than a word</p>";
+  const AsItIsCase cases[] = {
+      {"plain ascii", utf8, ascii, true},
+      {"japanese", utf8, kJapanese, true},
+      {"empty", utf8, "", true},
+      {"a bad byte past the first words", utf8, ascii + "\xFF" + ascii, false},
+      {"a sequence cut at the end", utf8, ascii + "\xE3\x81", false},
+      {"a stray nul", utf8, ascii + std::string(1, '\0') + "x", false},
+      {"a placeholder code", utf8, "<p>\xF4\x8F\xBF\xB0" "1", false},
+      {"a code past the placeholders", utf8, "<p>\xF4\x8F\xBF\xBE", true},
+      {"byte-order mark", CharsetChoice{Charset::Utf8, "UTF-8", 3}, "\xEF\xBB\xBF" + ascii, false},
+      {"another set", CharsetChoice{Charset::Cp932, "CP932"}, ascii, false},
+  };
+  for (const AsItIsCase& c : cases) {
+    EXPECT_EQ(decodesAsItIs(c.set, c.bytes.data(), c.bytes.size()), c.asItIs) << c.name;
+    std::string decoded;
+    ASSERT_EQ(decodeToUtf8(c.set, c.bytes.data(), c.bytes.size(), &decoded), 0) << c.name;
+    if (c.asItIs) EXPECT_EQ(decoded, c.bytes) << c.name;
+    else if (c.set.kind == Charset::Utf8) EXPECT_NE(decoded, c.bytes) << c.name;
+  }
+}
+
 }  // namespace
