@@ -4,8 +4,10 @@
 #include "companions/moji/marks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "common/bytes.h"
@@ -87,8 +89,14 @@ const char* markBefore(const char* begin, const char* lt, MarkKind kind, uint32_
 }  // namespace
 
 std::string markText(MarkKind kind, uint32_t number) {
-  std::string n = std::to_string(number);
-  return kind == MarkKind::Link ? "#" + n + ">" : "[" + n + "]";
+  // Written in place: a page shows tens of thousands of marks.
+  constexpr size_t kMostDigits = std::numeric_limits<uint32_t>::digits10 + 1;
+  char text[1 + kMostDigits + 1];
+  char* end = text + sizeof text;
+  text[0] = kind == MarkKind::Link ? '#' : '[';
+  char* p = std::to_chars(text + 1, end - 1, number).ptr;
+  *p++ = kind == MarkKind::Link ? '>' : ']';
+  return std::string(text, p);
 }
 
 // The marks and the nesting bound in one scan of the page. A mark is
