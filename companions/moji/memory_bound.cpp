@@ -2,6 +2,7 @@
 // one page on one thread, so the count is a plain number.
 #include "companions/moji/memory_bound.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/memory.h"
@@ -88,7 +89,7 @@ size_t characterStart(const char* s, size_t length) {
 
 }  // namespace
 
-size_t mojiMemoryBound() { return hostFreeMemory() > kLeastMemoryBound ? hostFreeMemory() : kLeastMemoryBound; }
+size_t mojiMemoryBound() { return std::max(hostFreeMemory(), kLeastMemoryBound); }
 
 void memoryTaken(size_t n) { gHeld += n; }
 void memoryGiven(size_t n) { gHeld = n < gHeld ? gHeld - n : 0; }
