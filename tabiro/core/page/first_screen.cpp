@@ -10,6 +10,7 @@
 
 #include "platform/file.h"
 #include "platform/memory.h"
+#include "tabiro/core/page/text_sniff.h"
 
 namespace {
 
@@ -65,14 +66,6 @@ bool writeAll(const char* path, const char* bytes, long length) {
   return whole;
 }
 
-// UTF-16's byte-order mark, either way round: a text of such units has
-// no NUL where all its characters lie outside ASCII.
-bool utf16Marked(const char* bytes, long got) {
-  if (got < 2) return false;
-  auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
-  return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
-}
-
 // A declared set of units wider than a byte, by the words its many names
 // share ("UTF-16LE", "ucs-2", "UNICODEBIG", "utf32"); a UTF-8 label is
 // not one. Errs towards wide: such a text is only converted whole.
@@ -89,7 +82,10 @@ bool writePrefix(const PrefixRule& rule, const char* path, const char* prefixPat
   auto* bytes = static_cast<char*>(hostAlloc(size_t(kReadBytes)));
   if (!bytes) return false;
   long got = readStart(path, rule.wholeUpTo, bytes, kReadBytes);
-  long cut = text && utf16Marked(bytes, got) ? 0 : cutAt(rule, bytes, got);
+  // A UTF-16 text has no NUL where all its characters lie outside ASCII:
+  // its byte-order mark tells it.
+  bool marked = text && utf16Marked(reinterpret_cast<const unsigned char*>(bytes), size_t(got));
+  long cut = marked ? 0 : cutAt(rule, bytes, got);
   bool written = cut > 0 && writeAll(prefixPath, bytes, cut);
   hostFree(bytes);
   return written;

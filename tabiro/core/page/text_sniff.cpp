@@ -58,10 +58,6 @@ bool validEucJp(const unsigned char* s, size_t n) {
   return true;
 }
 
-bool utf16Bom(const unsigned char* s, size_t n) {
-  return n >= 2 && ((s[0] == 0xFF && s[1] == 0xFE) || (s[0] == 0xFE && s[1] == 0xFF));
-}
-
 bool hasNul(const unsigned char* s, size_t n) {
   for (size_t i = 0; i < n; ++i)
     if (s[i] == 0) return true;
@@ -70,8 +66,12 @@ bool hasNul(const unsigned char* s, size_t n) {
 
 }  // namespace
 
+bool utf16Marked(const unsigned char* s, size_t n) {
+  return n >= 2 && ((s[0] == 0xFF && s[1] == 0xFE) || (s[0] == 0xFE && s[1] == 0xFF));
+}
+
 bool bytesLookLikeText(const unsigned char* bytes, size_t length) {
-  if (utf16Bom(bytes, length)) return true;
+  if (utf16Marked(bytes, length)) return true;
   if (hasNul(bytes, length)) return false;
   return validUtf8(bytes, length) || validCp932(bytes, length) || validEucJp(bytes, length);
 }

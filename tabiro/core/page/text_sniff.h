@@ -6,6 +6,9 @@
 // How much of the file is looked at.
 inline constexpr size_t kTextSniffBytes = 64 * 1024;
 
+// True when the bytes start with UTF-16's byte-order mark, either way
+// round.
+bool utf16Marked(const unsigned char* bytes, size_t length);
 // True when the bytes hold no NUL (a UTF-16 text with its byte-order mark
 // aside) and read cleanly as UTF-8, Shift_JIS or EUC-JP; a character cut
 // at the end of the bytes counts as clean. An empty text is text.
