@@ -24,6 +24,11 @@ constexpr uint32_t kMaxNumber = 65535;  // the extractor counts in 16 bits
 constexpr int kMaxDigits = 5;
 // The most bytes a mark text takes before its tag ("#65535&gt;").
 constexpr ptrdiff_t kMarkReach = 1 + kMaxDigits + 4;
+// A placeholder is 3 bytes longer than its link's mark text (6 for an
+// image's): the copy gets room for a mark in every 48 bytes, denser than
+// the link lists of real pages (one in 100 bytes on an index of 17,000
+// links), so it is not moved and doubled while it grows.
+constexpr size_t kGrowthShare = 16;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -107,7 +112,7 @@ std::string markText(MarkKind kind, uint32_t number) {
 void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks, size_t maxDepth) {
   out->clear();
   marks->clear();
-  out->reserve(in.size() + in.size() / 64 + 16);
+  out->reserve(in.size() + in.size() / kGrowthShare + 16);
   const char* begin = in.data();
   const char* end = begin + in.size();
   const char* copied = begin;
