@@ -2,7 +2,7 @@
 build's install rules, dpkg -x unpacks it into a scratch root, and there
 
 - the control fields name the package, the version the programs print
-  and the runtime libraries;
+  and the runtime libraries (not the HTML parser's, built into moji);
 - the programs, their files beside them, the two manual pages (which
   groff reads without a warning, with every section a manual needs) and
   the documents are where the install puts them;
@@ -45,8 +45,10 @@ SECTIONS = {"tabiro.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "
                          "ENVIRONMENT", "EXIT STATUS", "SEE ALSO"],
             "tagsift.1": ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", "ENVIRONMENT",
                           "EXIT STATUS", "SEE ALSO"]}
-# The HTML parser is built into moji, so it is none of these.
 RUNTIME_LIBRARIES = ["libc6", "libcurl4", "libssl3", "libuchardet0"]
+# moji carries its own build of the HTML parser (with its mends): a
+# package needing the system's would mean moji linked that one instead.
+BUILT_IN_LIBRARY = "libgumbo"
 
 
 def run(args, **kw):
@@ -76,6 +78,8 @@ def control_fields(deb):
     depends = [d.strip().split()[0] for d in fields["Depends"].split(",") if d.strip()]
     for lib in RUNTIME_LIBRARIES:
         check(lib in depends, "the package depends on %s: %r" % (lib, fields["Depends"]))
+    check(not any(d.startswith(BUILT_IN_LIBRARY) for d in depends),
+          "the package needs no %s: %r" % (BUILT_IN_LIBRARY, fields["Depends"]))
 
 
 def manual_page_text(root, page):
