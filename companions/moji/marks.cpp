@@ -164,10 +164,13 @@ void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* ma
   out->append(copied, end - copied);
 }
 
-const MarkAt* markAtTag(const std::vector<MarkAt>& marks, size_t offset) {
+const MarkAt* markAtTag(const std::vector<MarkAt>& marks, size_t offset, size_t* next) {
+  if (next && *next < marks.size() && marks[*next].tagOffset == offset) return &marks[(*next)++];
   auto it = std::lower_bound(marks.begin(), marks.end(), offset,
                              [](const MarkAt& m, size_t o) { return m.tagOffset < o; });
-  return it != marks.end() && it->tagOffset == offset ? &*it : nullptr;
+  if (it == marks.end() || it->tagOffset != offset) return nullptr;
+  if (next) *next = static_cast<size_t>(it - marks.begin()) + 1;
+  return &*it;
 }
 
 size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number) {

@@ -31,8 +31,10 @@ struct MarkAt {
 void placeMarks(const std::string& in, std::string* out, std::vector<MarkAt>* marks,
                 size_t maxDepth = kMaxNesting);
 
-// The mark whose tag starts at offset, or null.
-const MarkAt* markAtTag(const std::vector<MarkAt>& marks, size_t offset);
+// The mark whose tag starts at offset, or null. next, when given, is
+// where the look-up after the last one found starts: a walk in page order
+// finds each mark there without a search (it then moves on past it).
+const MarkAt* markAtTag(const std::vector<MarkAt>& marks, size_t offset, size_t* next = nullptr);
 
 // A placeholder at s (n bytes available): its length, else 0.
 size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number);

@@ -126,7 +126,7 @@ bool Walker::elementMark(const GumboNode* n) {
   if (!ctx->marks) return false;
   long off = sourceOffset(n);
   if (off < 0) return false;
-  const MarkAt* m = markAtTag(*ctx->marks, static_cast<size_t>(off));
+  const MarkAt* m = markAtTag(*ctx->marks, static_cast<size_t>(off), &ctx->nextMark);
   if (!m) return false;
   bool shown = (m->number < ctx->ledger.shown.size() && ctx->ledger.shown[m->number]) ||
                (dry && dry->shown.count(m->number));

@@ -36,6 +36,7 @@ struct RenderContext {
   LayoutCode layout;                     // the rendering's code and measure, from the options
   const char* source = nullptr;          // the parsed text, for offsets
   const std::vector<MarkAt>* marks = nullptr;
+  size_t nextMark = 0;                   // in marks, after the last an element was found to carry
   const FormModel* forms = nullptr;      // the controls' numbers and values, the refresh
   std::string refreshTarget;             // the refresh's URL resolved, UTF-8
   MarkLedger ledger;

@@ -201,4 +201,26 @@ TEST(Marks, LedgerTakesEachNumberOnce) {
   EXPECT_FALSE(l.take(0));
 }
 
+// The walk looks tags up mostly in page order, but a table's cells are
+// walked again and moved content comes back: whatever the order, each
+// look-up finds the mark at exactly its offset, or none.
+TEST(Marks, TagLookUpFindsTheMarkInAnyOrder) {
+  const std::vector<MarkAt> marks = {{7, MarkKind::Link, 10}, {8, MarkKind::Image, 25}, {9, MarkKind::Link, 40}};
+  struct Step {
+    size_t offset;
+    int number;  // -1: no mark there
+  };
+  const Step walk[] = {{10, 7}, {25, 8}, {40, 9}, {41, -1}, {25, 8}, {25, 8}, {10, 7}, {40, 9},
+                       {0, -1}, {24, -1}, {40, 9}, {10, 7}, {9, -1}, {26, -1}, {25, 8}};
+  size_t next = 0;
+  for (size_t i = 0; i < std::size(walk); ++i) {
+    const MarkAt* m = markAtTag(marks, walk[i].offset, &next);
+    EXPECT_EQ(m ? int(m->number) : -1, walk[i].number) << "step " << i;
+    EXPECT_EQ(m, markAtTag(marks, walk[i].offset)) << "step " << i;
+  }
+  size_t past = marks.size() + 5;
+  EXPECT_EQ(markAtTag(marks, 25, &past)->number, 8u);
+  EXPECT_EQ(markAtTag({}, 0, &next), nullptr);
+}
+
 }  // namespace
