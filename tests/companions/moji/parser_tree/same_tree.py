@@ -1,7 +1,8 @@
 """moji's build of the HTML parser against the system's: the trees (every
 node, attribute, position and flag) and the error lists must be the same
-for pages made at random from the markup that steers the parser, for the
-test pages and for any real pages installed.
+for pages made at random from the markup that steers the parser, for a
+few shapes such pages seldom reach, for the test pages and for any real
+pages installed.
 
     same_tree.py OURS SYSTEM FIXTURES_DIR"""
 import os
@@ -30,6 +31,16 @@ OTHER = ["<!-- c -->", "<!---->", "<!-->", "<!--->", "<!-- -- -->", "<! bogus>",
          "<!DOCTYPE html SYSTEM \"about:legacy-compat\">", "<![CDATA[ x ]]>", "</br>", "</p>",
          "<p/>", "<br/>", "<a/b>", "<a =x>", "<a b=c d>"]
 RAW_BYTES = [b"\xff", b"\xe6\x97", b"\xc0\x80", b"\xed\xa0\x80", b"\xf4\x90\x80\x80"]
+# Enough made pages that each tag of the table meets the others in many
+# orders and insertion modes, in a few seconds of the sanitized build.
+MADE_PAGES = 3000
+# Shapes the made pages seldom reach, each leaning on one of the
+# parser's tag sets: an LI's end inside a list within it (the list item
+# scope, where OL and UL stop the search).
+SHAPES = [b"<li><ol></li>x", b"<li><ul></li>x"]
+# Real pages of each installed folder: their shapes repeat from page to
+# page, and all of them would add some 15 s of the sanitized parse.
+REAL_PAGES_PER_FOLDER = 40
 
 
 def tag(rng):
@@ -68,8 +79,8 @@ def real_pages(fixtures):
         found += [os.path.join(top, n) for n in sorted(names) if n.endswith((".htm", ".html"))]
     for folder in ("/usr/share/debian-reference", "/usr/share/doc/python3.11/html/library"):
         if os.path.isdir(folder):
-            found += [os.path.join(folder, n) for n in sorted(os.listdir(folder))[:40]
-                      if n.endswith(".html")]
+            listed = sorted(os.listdir(folder))[:REAL_PAGES_PER_FOLDER]
+            found += [os.path.join(folder, n) for n in listed if n.endswith(".html")]
     return found
 
 
@@ -92,10 +103,15 @@ def main():
     rng = random.Random(20270103)
     with tempfile.TemporaryDirectory() as work:
         files = []
-        for i in range(3000):
+        for i in range(MADE_PAGES):
             path = os.path.join(work, "made%04d.html" % i)
             with open(path, "wb") as f:
                 f.write(page(rng))
+            files.append(path)
+        for i, shape in enumerate(SHAPES):
+            path = os.path.join(work, "shape%02d.html" % i)
+            with open(path, "wb") as f:
+                f.write(shape)
             files.append(path)
         files += real_pages(fixtures)
         a, b = dump(ours, files), dump(system, files)
