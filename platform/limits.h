@@ -116,3 +116,14 @@ inline constexpr int kScreenSlots = 16;
 // directory's disk. Past either, a page is fetched again on Back.
 inline constexpr int kBackCachePages = 16;
 inline constexpr unsigned long long kBackCacheBytes = 64ull << 20;
+
+// --- Link numbers ---
+
+// The largest link number, the largest of kLinkNumberDigits digits. The
+// user types link numbers up to it (the entry ends past it), and the HTML
+// converter and the link list read a link extractor's mark ("#N>", "[N]")
+// up to it. The extractor counts in 64 bits and writes whatever it
+// reaches; no page the converter lays out (256 MB) holds a billion links,
+// so every mark it can meet is in reach, and a longer number is page text.
+inline constexpr int kLinkNumberDigits = 9;
+inline constexpr int kLinkNumberMax = 999999999;

@@ -13,6 +13,7 @@
 #include "common/bytes.h"
 #include "common/strings.h"
 #include "companions/moji/nesting.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ constexpr char kLinkOpen[] = "\xF4\x8F\xBF\xB0";
 constexpr char kImageOpen[] = "\xF4\x8F\xBF\xB2";
 constexpr char kClose[] = "\xF4\x8F\xBF\xB1";
 constexpr size_t kCodeLength = 4;
-constexpr uint32_t kMaxNumber = 65535;  // the extractor counts in 16 bits
-constexpr int kMaxDigits = 5;
-// The most bytes a mark text takes before its tag ("#65535&gt;").
+// A mark's number goes up to the largest the user can type: the extractor
+// counts on past 65,535, and a page of links numbers more.
+constexpr uint32_t kMaxNumber = kLinkNumberMax;
+constexpr int kMaxDigits = kLinkNumberDigits;
+// The most bytes a mark text takes before its tag ("#999999999&gt;").
 constexpr ptrdiff_t kMarkReach = 1 + kMaxDigits + 4;
 // A placeholder is 3 bytes longer than its link's mark text (6 for an
 // image's): the copy gets room for a mark in every 48 bytes, denser than
@@ -187,11 +190,15 @@ size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number
   return i + k;
 }
 
+bool MarkLedger::has(uint32_t number) const {
+  return (number < shown.size() && shown[number]) || (!farOnes.empty() && farOnes.count(number));
+}
+
 bool MarkLedger::take(uint32_t number) {
-  if (number >= shown.size()) shown.resize(number + 1 > shown.size() * 2 ? number + 1 : shown.size() * 2, false);
-  if (shown[number]) return false;
-  shown[number] = true;
-  last = number;
-  any = true;
+  if (has(number)) return false;
+  if (number >= shown.size() && number - shown.size() < shown.size() + kDenseReach)
+    shown.resize(std::max<size_t>(size_t{number} + 1, shown.size() * 2), false);
+  if (number < shown.size()) shown[number] = true;
+  else farOnes.insert(number);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "companions/moji/nesting.h"
@@ -43,11 +44,16 @@ size_t readPlaceholder(const char* s, size_t n, MarkKind* kind, uint32_t* number
 std::string markText(MarkKind kind, uint32_t number);
 
 
-// Which marks have been shown; each is shown once.
+// Which marks have been shown; each is shown once. The extractor's
+// numbers count up from 0 in page order, so the walk meets them close to
+// the ones before and a bit each holds them; a number far past those (a
+// page's own "#999999999&gt;" before a tag the extractor left unmarked)
+// is kept on its own, not given a bit of every number below it.
 struct MarkLedger {
+  static constexpr size_t kDenseReach = 4096;  // numbers past the bits that still grow them
   std::vector<bool> shown;
-  uint32_t last = 0;
-  bool any = false;
+  std::unordered_set<uint32_t> farOnes;
   // True the first time a number is taken.
   bool take(uint32_t number);
+  bool has(uint32_t number) const;
 };

@@ -128,8 +128,7 @@ bool Walker::elementMark(const GumboNode* n) {
   if (off < 0) return false;
   const MarkAt* m = markAtTag(*ctx->marks, static_cast<size_t>(off), &ctx->nextMark);
   if (!m) return false;
-  bool shown = (m->number < ctx->ledger.shown.size() && ctx->ledger.shown[m->number]) ||
-               (dry && dry->shown.count(m->number));
+  bool shown = ctx->ledger.has(m->number) || (dry && dry->shown.count(m->number));
   if (!shown) mark(m->kind, m->number);
   bool open = false;
   for (const OpenStyle& st : styles) open = open || (st.kind == kAttrLink && st.number == m->number);

@@ -565,8 +565,7 @@ CellText layoutCell(RenderContext* ctx, const Cell& c, size_t width, int depth, 
 }
 
 bool markShown(const Walker& w, uint32_t n) {
-  const std::vector<bool>& shown = w.ctx->ledger.shown;
-  return (n < shown.size() && shown[n]) || (w.dry && w.dry->shown.count(n));
+  return w.ctx->ledger.has(n) || (w.dry && w.dry->shown.count(n));
 }
 
 // The natural layout stands for the cell if it is wide enough and none of

@@ -10,6 +10,7 @@
 
 #include "companions/moji/charset.h"
 #include "companions/moji/nesting.h"
+#include "platform/limits.h"
 
 #include "companions/moji/moji_check_helper.h"
 
@@ -57,8 +58,17 @@ const FindCase kFind[] = {
     {"#3&gt;<abbr>", ""},                       // another tag that starts with a
     {"#3&gt; <a href=x>", ""},                  // not directly in front
     {"#&gt;<a href=x>", ""},                    // no number
-    {"#123456&gt;<a href=x>", ""},              // more than 16 bits
+    // Numbers up to the largest the user types; more digits are page text.
     {"#65535&gt;<a href=x>", "L65535"},
+    {"#65536&gt;<a href=x>", "L65536"},
+    {"[65536]<img src=x>", "I65536"},
+    {"#999999999&gt;<a href=x>", "L999999999"},
+    {"[999999999]<img src=x>", "I999999999"},
+    {"#1000000000&gt;<a href=x>", ""},
+    {"[1000000000]<img src=x>", ""},
+    {"#4294967296&gt;<a href=x>", ""},          // would wrap to 0 in 32 bits
+    {"#000065536&gt;<a href=x>", "L65536"},     // leading zeros within the nine digits
+    {"#0999999999&gt;<a href=x>", ""},          // and past them
     {"[1][2]<img src=x>", "I2"},                // the page's own [1] stays text
     {"#1&gt;#2&gt;<a href=x>", "L2"},
     {"#7&gt;<a-b href=x>", "L7"},               // the tag name ends at the hyphen
@@ -172,6 +182,11 @@ const ShowCase kShow[] = {
     {"marks in noframes", "<frameset><noframes><p>#0&gt;<a href=x>alt</a></p></noframes></frameset>",
      "#0>alt\n"},
     {"entity glued to the mark", "<p>AT&#0&gt;<a href=x>T</a>", "AT&#0>T\n"},
+    {"marks past 16 bits where the parser drops or moves them",
+     "<frameset>#65536&gt;<frame src=a.htm name=a>#999999999&gt;<frame src=b.htm></frameset>",
+     "#65536>フレーム a (a.htm)\n#999999999>フレーム b.htm\n"},
+    {"an iframe's mark past 16 bits on its line", "<p>Text #70000&gt;<iframe src=f.htm title=T></iframe> more",
+     "Text\n#70000>フレーム T (f.htm)\nmore\n"},
     {"area marks with their labels", "<map name=m>#0&gt;<area href=a.htm alt=A>#1&gt;<area href=dir/b.htm></map>",
      "#0>A #1>b.htm\n"},
 };
@@ -199,6 +214,20 @@ TEST(Marks, LedgerTakesEachNumberOnce) {
   EXPECT_TRUE(l.take(0));
   EXPECT_TRUE(l.take(65535));
   EXPECT_FALSE(l.take(0));
+  // A number far past the others is held on its own, without a bit for
+  // every number below it, and still taken once.
+  EXPECT_TRUE(l.take(kLinkNumberMax));
+  EXPECT_FALSE(l.take(kLinkNumberMax));
+  EXPECT_TRUE(l.has(kLinkNumberMax));
+  EXPECT_LT(l.shown.size(), 1u << 20);
+  // One taken far ahead and then reached by the bits of the numbers up to
+  // it stays taken.
+  MarkLedger ahead;
+  EXPECT_TRUE(ahead.take(100000));
+  for (uint32_t n = 0; n < 100000; ++n) ASSERT_TRUE(ahead.take(n)) << n;
+  EXPECT_GT(ahead.shown.size(), 100000u);
+  EXPECT_FALSE(ahead.take(100000));
+  EXPECT_FALSE(ahead.has(100001));
 }
 
 // The walk looks tags up mostly in page order, but a table's cells are

@@ -10,6 +10,7 @@
 #include "companions/moji/moji.h"
 #include "companions/moji/textcode.h"
 #include "platform/cp932.h"
+#include "platform/limits.h"
 #include "platform/utf8.h"
 
 std::string renderPage(const std::string& page, const std::string& options, SideTexts* side) {
@@ -60,8 +61,8 @@ bool tagFollows(const std::string& low, size_t lt, const char* name) {
 // Digits ending at `end`, preceded by `open`: the number, or -1.
 long numberBefore(const std::string& s, size_t end, char open) {
   size_t b = end;
-  while (b > 0 && end - b < 6 && s[b - 1] >= '0' && s[b - 1] <= '9') --b;
-  if (b == end || b == 0 || s[b - 1] != open) return -1;
+  while (b > 0 && end - b < kLinkNumberDigits + 1 && s[b - 1] >= '0' && s[b - 1] <= '9') --b;
+  if (b == end || end - b > kLinkNumberDigits || b == 0 || s[b - 1] != open) return -1;
   return std::stol(s.substr(b, end - b));
 }
 
@@ -81,7 +82,7 @@ std::vector<Found> marksInText(const std::string& t, TextCode code) {
     if (b == '\n') ++line;
     if (b == '#' || b == '[') {
       size_t j = i + 1;
-      while (j < t.size() && t[j] >= '0' && t[j] <= '9' && j - i <= 6) ++j;
+      while (j < t.size() && t[j] >= '0' && t[j] <= '9' && j - i <= kLinkNumberDigits) ++j;
       char close = b == '#' ? '>' : ']';
       if (j > i + 1 && j < t.size() && t[j] == close) {
         found.push_back({static_cast<uint32_t>(std::stoul(t.substr(i + 1, j - i - 1))), line});

@@ -313,6 +313,31 @@ TEST_F(Program, TagsInATitleOrATextAreaAreText) {
   }
 }
 
+// With the real link extractor in front, a page of more links than 16
+// bits count: the marks past 65,535 are marks, not page text, so their
+// links are painted as links (the attributes' link runs), down to the last.
+TEST_F(Program, MarksPast16BitsAreLinksToTheLast) {
+  constexpr int kLinks = 70000;
+  std::string page = "<meta charset=utf-8><body>";
+  for (int i = 0; i < kLinks; ++i) page += "<a href=l" + std::to_string(i) + ".htm>" + std::to_string(i) + "</a><br>";
+  page += "<p><a href=last.htm>最後</a>";
+  write("page.htm", page);
+  write("order", "Target: " + dir + "/page.htm\nBase-URI: http://h/page.htm\nOutput-Path: " + dir + "/\n");
+  std::string sift = std::string(TABIRO_BIN_DIR) + "/tagsift @'" + dir + "/order' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(sift.c_str()), 0);
+  Outcome r = run("/S " + dir + "/__HTML__.HTM");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string text = toUtf8(readFile(dir + "/__HTML__.TXT"));
+  const std::string end = "#69999>69999\n\n#70000>最後\n";
+  ASSERT_GE(text.size(), end.size());
+  EXPECT_EQ(text.substr(text.size() - end.size()), end);
+  std::string attributes = readFile(dir + "/__ATTR__");
+  for (const char* run : {"\n65535 0 12 link 65535\n", "\n65536 0 12 link 65536\n", "\n69999 0 12 link 69999\n"})
+    EXPECT_NE(attributes.find(run), std::string::npos) << run;
+  const std::string last = "\n70001 0 11 link 70000\n";
+  EXPECT_EQ(attributes.substr(attributes.size() - last.size()), last);
+}
+
 TEST_F(Program, HelpListsTheOptions) {
   std::string out = dir + "/out";
   int st = std::system((std::string(TABIRO_BIN_DIR) + "/moji /? >'" + out + "'").c_str());
