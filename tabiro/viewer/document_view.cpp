@@ -32,8 +32,8 @@ PagerState& pager() { return currentPager(); }
 
 // Link numbers above this end the entry at once. The old entry stopped
 // past 32767, its 16-bit count, though pages number more links than that;
-// no page the converter lays out (256 MB at most) holds a billion.
-constexpr long kLargestLinkNumber = 999999999;
+// the converter and the link list read marks up to the same number.
+constexpr long kLargestLinkNumber = kLinkNumberMax;
 
 int rows() { return textBuffer().rows; }
 

@@ -65,23 +65,11 @@ int finish(TextStream* out) {
 
 // --- the link list's texts ---
 
-// The mark "#N>" at p: its number and its length, or 0.
-size_t markAt(const char* p, const char* end, long* number) {
-  if (p >= end || *p != '#') return 0;
-  const char* q = p + 1;
-  long n = 0;
-  int digits = 0;
-  for (; q < end && *q >= '0' && *q <= '9' && digits < 6; ++q, ++digits) n = n * 10 + (*q - '0');
-  if (digits == 0 || q >= end || *q != '>') return 0;
-  *number = n;
-  return size_t(q + 1 - p);
-}
-
 // A link's text from its row: after its mark, to the next mark, blanks
 // trimmed, cut between characters. A host string, or null.
 char* textAfterMark(const char* from, const char* end) {
   const char* stop = from;
-  for (long n; stop < end && !markAt(stop, end, &n); ++stop) {
+  for (long n; stop < end && !linkMarkAt(stop, end, &n); ++stop) {
   }
   while (from < stop && (*from == ' ' || *from == '\t')) ++from;
   while (stop > from && (stop[-1] == ' ' || stop[-1] == '\t' || stop[-1] == '\r')) --stop;
@@ -101,7 +89,7 @@ void readLinkTexts(const char* rendering, char** texts, long count) {
     const char* end = line + length;
     for (const char* p = line; p < end && next < count;) {
       long n = 0;
-      size_t mark = markAt(p, end, &n);
+      size_t mark = linkMarkAt(p, end, &n);
       if (mark == 0 || n < next || n >= count) {
         ++p;
         continue;
@@ -154,6 +142,17 @@ void putLinkEntry(TextStream* out, char* line, size_t length, const char* fragme
 }
 
 }  // namespace
+
+size_t linkMarkAt(const char* p, const char* end, long* number) {
+  if (p >= end || *p != '#') return 0;
+  const char* q = p + 1;
+  long n = 0;
+  int digits = 0;
+  for (; q < end && *q >= '0' && *q <= '9' && digits < kLinkNumberDigits; ++q, ++digits) n = n * 10 + (*q - '0');
+  if (digits == 0 || q >= end || *q != '>') return 0;
+  *number = n;
+  return size_t(q + 1 - p);
+}
 
 int writeHistoryListPage(const HistoryRing* ring, const char* path) {
   TextStream* out = textOpen(path, "w");

@@ -6,6 +6,7 @@
 // choosing one goes the normal link path. The history's and the screens'
 // links are the browser's own URLs (own_urls.h).
 #pragma once
+#include <cstddef>
 
 struct Document;
 struct HistoryRing;
@@ -17,6 +18,10 @@ struct ScreenLine {
   const char* url;
   bool current;       // the screen the list was asked from
 };
+
+// The link mark "#N>" at p in a rendering, N up to kLinkNumberMax: its
+// length, its number in *number; 0 when none stands there.
+size_t linkMarkAt(const char* p, const char* end, long* number);
 
 // 0, or -1 when the page could not be written whole.
 int writeHistoryListPage(const HistoryRing* ring, const char* path);
