@@ -100,11 +100,31 @@ int spanAttr(const GumboNode* n, const char* name) {
   return x < 0 ? 1 : x > kMaxSpan ? kMaxSpan : static_cast<int>(x);
 }
 
-Align alignOf(const GumboNode* td) {
-  const char* a = attr(td, "align");
-  if (a && !strcasecmp(a, "center")) return Align::Center;
-  if (a && !strcasecmp(a, "right")) return Align::Right;
-  return isTag(td, GUMBO_TAG_TH) ? Align::Center : Align::Left;
+// The alignment an align attribute asks for, as browsers read it: left,
+// right, center or middle, and justify, whose lines (one line of text
+// here, never spread) start at the left. False for none or another word.
+bool alignAttr(const GumboNode* n, Align* align) {
+  const char* a = attr(n, "align");
+  if (!a) return false;
+  if (!strcasecmp(a, "left") || !strcasecmp(a, "justify")) *align = Align::Left;
+  else if (!strcasecmp(a, "center") || !strcasecmp(a, "middle")) *align = Align::Center;
+  else if (!strcasecmp(a, "right")) *align = Align::Right;
+  else return false;
+  return true;
+}
+
+// A cell's own alignment, else its row's, else its row group's; only a
+// header cell that none of them aligns is centred.
+Align alignOf(const GumboNode* cell) {
+  const GumboNode* row = cell->parent;
+  const GumboNode* group = row ? row->parent : nullptr;
+  Align a;
+  if (alignAttr(cell, &a)) return a;
+  if (isTag(row, GUMBO_TAG_TR) && alignAttr(row, &a)) return a;
+  if ((isTag(group, GUMBO_TAG_THEAD) || isTag(group, GUMBO_TAG_TBODY) || isTag(group, GUMBO_TAG_TFOOT)) &&
+      alignAttr(group, &a))
+    return a;
+  return isTag(cell, GUMBO_TAG_TH) ? Align::Center : Align::Left;
 }
 
 Cell cellOf(const GumboNode* td) {

@@ -99,6 +99,41 @@ TEST(TableCells, PlacedAsMeasuredOnlyWhereTheyComeOutAlike) {
   for (const auto& c : cases) EXPECT_EQ(toUtf8(renderPage(c.page, "/G0 /W40")), c.text) << c.name;
 }
 
+// A cell is aligned as its align attribute says, else as its row's, else
+// as its row group's; only a header cell none of them aligns is centred.
+// An unknown word aligns nothing, so what is around it decides.
+TEST(TableCells, AlignAsTheCellItsRowOrItsGroupSays) {
+  struct { const char* group; const char* row; const char* cell; const char* line; } cases[] = {
+      {"", "<tr>", "<th>ab", "   ab"},
+      {"", "<tr>", "<th align=left>ab", "ab"},
+      {"", "<tr>", "<th align=LEFT>ab", "ab"},
+      {"", "<tr>", "<th align=right>ab", "      ab"},
+      {"", "<tr>", "<th align=justify>ab", "ab"},
+      {"", "<tr>", "<td align=middle>ab", "   ab"},
+      {"", "<tr>", "<th align=bogus>ab", "   ab"},
+      {"", "<tr>", "<th align=\" left \">ab", "   ab"},
+      {"", "<tr>", "<td>ab", "ab"},
+      {"", "<tr>", "<td align=center>ab", "   ab"},
+      {"", "<tr>", "<td align=right>ab", "      ab"},
+      {"", "<tr align=right>", "<td>ab", "      ab"},
+      {"", "<tr align=right>", "<th>ab", "      ab"},
+      {"", "<tr align=left>", "<th>ab", "ab"},
+      {"", "<tr align=center>", "<td>ab", "   ab"},
+      {"", "<tr align=right>", "<td align=left>ab", "ab"},
+      {"", "<tr align=left>", "<th align=center>ab", "   ab"},
+      {"", "<tr align=bogus>", "<th>ab", "   ab"},
+      {"<tbody align=right>", "<tr>", "<td>ab", "      ab"},
+      {"<thead align=left>", "<tr>", "<th>ab", "ab"},
+      {"<tfoot align=center>", "<tr>", "<td>ab", "   ab"},
+      {"<tbody align=right>", "<tr align=center>", "<td>ab", "   ab"},
+      {"<tbody align=right>", "<tr>", "<th align=left>ab", "ab"},
+  };
+  for (const auto& c : cases) {
+    std::string page = std::string("<table>") + c.group + "<tr><td>12345678" + c.row + c.cell + "</table>";
+    EXPECT_EQ(renderPage(page, "/G0"), std::string("12345678\n") + c.line + "\n") << c.group << c.row << c.cell;
+  }
+}
+
 size_t cellWalks(const std::string& page, size_t width) {
   MojiOptions o;
   o.width = width;
