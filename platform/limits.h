@@ -91,10 +91,12 @@ inline constexpr int kTextColumnsMax = 1024;
 inline constexpr int kColumnBytesMax = 4;
 
 // The search prompt keeps to the bottom row: "検索>" takes 5 columns, so
-// the text may use the other 74 less the last (kTextColumns).
+// the text may use the row's other columns less the last, 74 on the
+// 80-column console (kTextColumns) and up to the widest console's.
 inline constexpr int kSearchPromptColumns = 5;
 inline constexpr int kSearchColumns = kTextColumns - kSearchPromptColumns;
-inline constexpr int kSearchField = kColumnBytesMax * kSearchColumns + 1;
+inline constexpr int kSearchColumnsMax = kScreenColumnsMax - 1 - kSearchPromptColumns;
+inline constexpr int kSearchField = kColumnBytesMax * kSearchColumnsMax + 1;
 
 // A terminal narrower than 80 columns is used at its width, down to this:
 // the HTML converter lays pages out no narrower than 20 text columns.

@@ -104,8 +104,7 @@ bool askForText() {
   SearchState& s = state();
   char typed[kSearchField] = "";
   bool redraw = false;  // never: a search runs over the page, which the edit draws again
-  int capacity = textFieldBytes(hostTextCode(), kSearchColumns);  // the row's columns in the host's code
-  if (editOnBottomLine(tabiroText(kSearchPromptText), typed, capacity, nullptr, &redraw) != kEditTaken)
+  if (editOnBottomLine(tabiroText(kSearchPromptText), typed, searchFieldBytes(), nullptr, &redraw) != kEditTaken)
     return false;
   if (compilePattern(typed, &s.pattern) != 0) return false;
   boundedCopy(s.typed, sizeof s.typed, typed);
@@ -115,6 +114,15 @@ bool askForText() {
 }
 
 }  // namespace
+
+int searchFieldBytes() {
+  // A console narrower than 80 keeps the 80-column room, the edit
+  // wrapping there as it always did.
+  int columns = screenTextColumns() - hostTextWidth(tabiroText(kSearchPromptText));
+  if (columns < kSearchColumns) columns = kSearchColumns;
+  if (columns > kSearchColumnsMax) columns = kSearchColumnsMax;
+  return textFieldBytes(hostTextCode(), columns);
+}
 
 bool runSearchCommand(int16_t command) {
   switch (command) {

@@ -18,6 +18,11 @@ struct SearchState {
 
 SearchState& currentSearch();
 
+// The bytes the prompt's edit takes, its terminator included: the bottom
+// row's columns after the prompt on a console of 80 columns or wider, in
+// the host's code (textFieldBytes).
+int searchFieldBytes();
+
 // Carries out Search, SearchNext or SearchPrevious on the text on display;
 // false for any other command.
 bool runSearchCommand(int16_t command);

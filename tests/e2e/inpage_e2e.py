@@ -2,7 +2,8 @@
 finds a word three pages down and N the next one, both ways round the
 ends; PageInfo shows the URL asked for and the one redirected to; a link
 of 200 characters is cut on the bottom line and leaves the page intact;
-ESC leaves the search prompt, the URL prompt and both save questions
+the search prompt takes 74 letters on the 80-column console; ESC leaves
+the search prompt, the URL prompt and both save questions
 without searching, loading or saving; RETURN on the unchanged URL loads
 nothing; CTRL+L paints the page again."""
 import os
@@ -95,6 +96,14 @@ def scenario(t, web, root):
     t.send_literal("haystack")
     screen = step(t, "not found note", ["Enter"], "見つかりません: haystack")
     check(top(screen) == "para 095 one needle", "a miss leaves the page:\n" + screen)
+
+    # The 80-column Shift_JIS console's prompt takes the row after it,
+    # 74 columns, as it always has: the 75th letter is refused.
+    step(t, "search prompt to fill", ["/"], "検索>")
+    t.send_literal("z" * 80)
+    screen = step(t, "the prompt filled", [], "検索>" + "z" * 74)
+    check(bottom(screen) == "検索>" + "z" * 74, "74 letters on the bottom row: %r" % bottom(screen))
+    t.send("Escape")
 
     # ESC on the search prompt searches nothing.
     before = settle(t)

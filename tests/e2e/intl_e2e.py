@@ -6,7 +6,8 @@ Russian and Greek with emoji and curly quotes shows each word as written,
 with no blank added and no geta mark; a typed cafe-with-accent URL and a
 typed form value reach the server as percent-encoded UTF-8; a search for a
 Hangul word finds it; a UTF-8 text shows its Hangul and emoji; SaveText
-writes UTF-8; a 120-column window lays the page out at 119 columns. On an
+writes UTF-8; a 120-column window lays the page out at 119 columns, and
+at 120 and 200 columns the search prompt takes a word as wide as its row. On an
 EUC-JP terminal (a locale made with localedef) the terminal gets Japanese
 in EUC-JP, and under the C locale it gets today's bytes: the Shift_JIS
 rendering converted to UTF-8 (tmux pipe-pane records what reached it)."""
@@ -47,6 +48,19 @@ HANGUL_TITLE = "".join("제목" for _ in range(20))
 HANGUL = ("<html><head><meta charset=utf-8><title>" + HANGUL_TITLE + "</title></head><body>\n"
           "<p>decoy " + HANGUL_WORD[:24] + "x</p>" + "".join("<p>row %d</p>" % i for i in range(40)) +
           "<p>whole " + HANGUL_WORD + "</p></body></html>\n")
+# A search word of one-column letters of four bytes (U+1D400 on) as wide
+# as a wide terminal's prompt row less a few columns, and a decoy row
+# sharing its first 74 letters (the prompt's room at 80 columns).
+def wide_word(width):
+    return "".join(chr(0x1D400 + i % 26) for i in range(width - 10))
+
+
+def wide_page(width):
+    word = wide_word(width)
+    return ("<html><head><meta charset=utf-8></head><body><p>top</p>\n<p>decoy " + word[:74] + "x</p>" +
+            "".join("<p>row %d</p>" % i for i in range(40)) + "<p>whole " + word + "</p></body></html>\n")
+
+
 JA_PAGE = ("<html><head><meta charset=utf-8></head><body><p>JA " + JAPANESE + "</p></body></html>\n")
 
 seen = []  # path with query of every request
@@ -187,6 +201,22 @@ def long_hangul(t, web, work):
     shown = [line for line in screen.split("\n") if "タイトル" in line]
     check(shown and HANGUL_TITLE[:33] in shown[0], "the title's 35 characters shown as fit:\n" + screen)
     t.send("Escape")
+    t.send("q")
+
+
+def wide_search(t, web, work, width):
+    # On a wide terminal the search prompt takes the row after it: the
+    # word is shown whole on the bottom line and found whole, not the
+    # decoy sharing the 74 letters of an 80-column row.
+    t.start("%s %s; exec sleep 60" % (TABIRO, web.url("/wide%d.html" % width)), env_for(work, UTF8))
+    step(t, "the wide page", [], "decoy")
+    word = wide_word(width)
+    step(t, "search prompt", ["/"], "検索>")
+    t.send_literal(word)
+    screen = step(t, "the word typed whole", [], "検索>" + word)
+    check(screen.split("\n")[24].rstrip() == "検索>" + word, "at %d columns the prompt holds the word:\n%s" % (width, screen))
+    screen = step(t, "the whole word found", ["Enter"], "whole " + word)
+    check(screen.split("\n")[0].rstrip() == "whole " + word, "at %d the whole word's row at the top:\n%s" % (width, screen))
     t.send("q")
 
 
@@ -334,6 +364,8 @@ def main():
                 "/hangul.html": answer("text/html", HANGUL.encode()),
                 "/sent": record_sent,
                 "/paragraphs.html": answer("text/html", PARAGRAPHS.encode()),
+                "/wide120.html": answer("text/html", wide_page(120).encode()),
+                "/wide200.html": answer("text/html", wide_page(200).encode()),
             })
             config = os.path.join(root, "config")
             os.makedirs(os.path.join(config, "tabiro"))
@@ -342,7 +374,9 @@ def main():
             runs = [(80, lambda t, w: every_script(t, web, w)), (80, lambda t, w: long_hangul(t, web, w)),
                     (80, lambda t, w: form_sets(t, web, w)), (80, lambda t, w: resized(t, web, w)),
                     (120, lambda t, w: wide(t, web, w)),
-                    (120, lambda t, w: capped(t, web, w, config))]
+                    (120, lambda t, w: capped(t, web, w, config)),
+                    (120, lambda t, w: wide_search(t, web, w, 120)),
+                    (200, lambda t, w: wide_search(t, web, w, 200))]
             for i, (width, scenario) in enumerate(runs):
                 work = os.path.join(root, "tmp%d" % i)
                 os.makedirs(work)

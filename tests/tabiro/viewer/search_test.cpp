@@ -7,9 +7,11 @@
 
 #include <cstring>
 
+#include "support/host_code.h"
 #include "support/scripted_machine.h"
 #include "support/sjis.h"
 #include "tabiro/console/commands.h"
+#include "tabiro/console/screen.h"
 #include "tabiro/viewer/bottom_line.h"
 #include "tabiro/viewer/viewer_screen_helper.h"
 
@@ -176,6 +178,32 @@ TEST_F(SearchTest, LongLinkUrlStaysOnTheBottomRow) {
   EXPECT_EQ(row(0), "line 02");
   EXPECT_EQ(row(kLast - 1), "line 08");
   EXPECT_EQ(row(kLast), "行 2-8/30 (26%)");
+}
+
+// The prompt's edit takes the bottom row after "検索>" at the console's
+// width: 74 columns at 80 as ever (one byte a column in Shift_JIS, four
+// in UTF-8), 114 at 120, 194 at 200; the widest console fills the field
+// that holds the text, and a narrow one keeps the 80-column room.
+TEST(SearchPrompt, TakesTheRowAfterThePromptAtAnyWidth) {
+  struct Case {
+    TextCode code;
+    int columns;
+    int bytes;
+  } cases[] = {
+      {TextCode::kShiftJis, 80, 75},
+      {TextCode::kShiftJis, kConsoleColumnsMin, 75},
+      {TextCode::kUtf8, 80, 4 * 74 + 1},
+      {TextCode::kUtf8, 120, 4 * 114 + 1},
+      {TextCode::kUtf8, 200, 4 * 194 + 1},
+      {TextCode::kUtf8, kScreenColumnsMax, kSearchField},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    HostCodeScope code(c.code);
+    setWrittenColumns(c.columns);
+    EXPECT_EQ(searchFieldBytes(), c.bytes);
+  }
+  setWrittenColumns(0);
 }
 
 TEST(BottomLine, FitsTextToColumns) {
