@@ -3,7 +3,8 @@ server on 127.0.0.1: a link whose user-info spells a bank and runs past
 the row shows the real host (127.0.0.1) on the bottom line when its
 number is typed, with the user-info as a mark, and the second RETURN goes
 to that host; page information and the selection menu show a user-info
-part as the mark too, the password nowhere."""
+part as the mark too, the password nowhere, and so does the "goto" line
+that stands while the first page loads, on one row."""
 import os
 import shutil
 import sys
@@ -30,9 +31,14 @@ MARK = "… "
 REAL = b"<html><body><p>REAL HOST PAGE</p></body></html>\n"
 
 
-def answer(body, kind, asked, path):
+# Long enough for the line a load writes to be read on the screen.
+SLOW = 1.5
+
+
+def answer(body, kind, asked, path, delay=0):
     def route(handler):
         asked.append(path)
+        time.sleep(delay)
         handler.send_response(200)
         handler.send_header("Content-Type", kind)
         handler.send_header("Content-Length", str(len(body())))
@@ -53,6 +59,19 @@ def bottom(t, starts, timeout=10):
     return line
 
 
+def goto_line(t, timeout=10):
+    """The screen's row that starts with "goto " while a page loads, and
+    the row under it ("" for none)."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        rows = t.capture().split("\n")
+        for i, row in enumerate(rows):
+            if row.startswith("goto "):
+                return row.rstrip(), rows[i + 1].rstrip() if i + 1 < len(rows) else ""
+        time.sleep(0.05)
+    return "", ""
+
+
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-shown-host-e2e-")
     asked = []
@@ -61,13 +80,29 @@ def main():
     try:
         with Servers() as s, Tmux() as t:
             web = s.python_http({
-                "/": answer(page, "text/html", asked, "/"),
-                LONG_PATH: answer(lambda: REAL, "text/html", asked, LONG_PATH),
+                "/": answer(page, "text/html", asked, "/", SLOW),
+                LONG_PATH: answer(lambda: REAL, "text/html", asked, LONG_PATH, SLOW),
                 "/file.bin": answer(lambda: b"\x00\x01binary", "application/x-e2e-thing", asked, "/file.bin")})
             port.append(web.port)
             real = "http://%s@127.0.0.1:%d/" % (MARK, web.port)
-            t.start("%s %s; exec sleep 60" % (os.path.join(BIN, "tabiro"), web.url("/")),
+            # The line a load writes stands while the first page comes:
+            # its URL as the bottom line shows a link, on one row.
+            with Tmux() as first:
+                first.start("%s '%s@127.0.0.1:%d%s'; exec sleep 60" % (os.path.join(BIN, "tabiro"), FAKE_HOST,
+                                                                        web.port, LONG_PATH),
+                            {"PATH": BIN + ":/usr/bin:/bin", "TMP": root})
+                line, under = goto_line(first)
+                check(line.startswith("goto " + real + "ppp") and line.endswith("ppp") and "…" in line[len(real):]
+                      and "bank" not in line, "the goto line marks the user-info and cuts the path: %r" % line)
+                check(not under.startswith("p"), "the goto line keeps to one row: %r then %r" % (line, under))
+                step(first, "the first page", [], "REAL HOST PAGE")
+                first.send("q")
+            del asked[:]
+            t.start("%s %s; exec sleep 60" % (os.path.join(BIN, "tabiro"),
+                                             "http://user:secret@127.0.0.1:%d/" % web.port),
                     {"PATH": BIN + ":/usr/bin:/bin", "TMP": root})
+            line, _ = goto_line(t)
+            check(line == "goto " + real, "the goto line leaves the password out: %r" % line)
             step(t, "the page of links", [], "your bank")
 
             t.send("0")

@@ -3,15 +3,18 @@
 #include "tabiro/core/session/load_fetch.h"
 
 #include "common/bytes.h"
+#include "common/url_display.h"
 #include "common/url_forms.h"
-#include "common/visible_text.h"
+#include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/textstream.h"
+#include "tabiro/console/screen.h"
 #include "tabiro/core/base/history_item.h"
 #include "tabiro/core/fetch/retrieval.h"
 #include "tabiro/core/page/document.h"
 #include "tabiro/core/session/back_cache.h"
 #include "tabiro/core/session/screens.h"
+#include "tabiro/texts.h"
 
 void lowerScheme(char* url) {
   for (size_t i = 0, n = urlSchemeLength(url); i < n; ++i)
@@ -35,7 +38,11 @@ Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned
 }
 
 void writeGotoLine(const char* url) {
-  char* shown = visibleTextCopy(url);
-  textPrintf(textStdout(), "\ngoto %s\n", shown ? shown : "");
-  hostFree(shown);
+  // One row, as the link-number entry shows a link: a line that wrapped
+  // would scroll the screen while the page loads.
+  const char kLead[] = "goto ";
+  char shown[kRowTextField];
+  int columns = screenTextColumns() - int(sizeof kLead - 1);
+  fitUrlToColumns(url, columns, tabiroText(kEllipsisText), shown, sizeof shown);
+  textPrintf(textStdout(), "\n%s%s\n", kLead, shown);
 }

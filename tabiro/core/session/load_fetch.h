@@ -18,5 +18,7 @@ HistoryItem* fetchedItem(const HistoryItem* wanted);
 // nothing is kept.
 Document* documentFor(const Screen* screen, const HistoryItem* fetched, unsigned flags);
 // The line "goto URL" on standard output before a fetch, as the old
-// program wrote it, the URL's control bytes made visible.
+// program wrote it, the URL as every shown URL is (fitUrlToColumns:
+// readable, a user-info part as a mark, so no password is on the screen)
+// and cut to the row.
 void writeGotoLine(const char* url);
