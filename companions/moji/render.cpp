@@ -742,10 +742,15 @@ void heldMarkup(Walker& w, const GumboNode* n, int depth) {
   const char* savedSource = w.ctx->source;
   const std::vector<MarkAt>* savedMarks = w.ctx->marks;
   w.ctx->marks = nullptr;  // offsets there are of this text, not the page
-  // Its tables live as long as this parse: none is kept past it.
+  // Its tables and the nodes it moved out of them live as long as this
+  // parse: none is kept past it, where a later parse's node may take the
+  // same address.
   std::unordered_map<const GumboNode*, std::shared_ptr<TableLayout>> savedTables;
+  std::unordered_set<const GumboNode*> savedSkip;
   savedTables.swap(w.ctx->tables);
+  savedSkip.swap(w.skip);
   w.children(out->root, depth);
+  w.skip.swap(savedSkip);
   w.ctx->tables.swap(savedTables);
   w.ctx->marks = savedMarks;
   w.ctx->source = savedSource;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <fstream>
+#include <string>
 
 #include "companions/moji/moji_check_helper.h"
 #include "support/scratch_dir.h"
@@ -336,6 +337,26 @@ TEST_F(Program, MarksPast16BitsAreLinksToTheLast) {
     EXPECT_NE(attributes.find(run), std::string::npos) << run;
   const std::string last = "\n70001 0 11 link 70000\n";
   EXPECT_EQ(attributes.substr(attributes.size() - last.size()), last);
+}
+
+// Markup held in an iframe is parsed on its own and the parse given up
+// after it, so the next one's nodes may take the same addresses: none of
+// them may pass for content the one before moved out of a table. The
+// sanitized allocator holds freed memory back, so it is told here to hand
+// it out again at once, as the release build's does.
+TEST_F(Program, HeldMarkupAfterAnotherWithATableIsShownWhole) {
+  constexpr int kPieces = 4;
+  std::string page, expected;
+  for (int i = 0; i < kPieces; ++i) {
+    std::string word = "word" + std::to_string(i);
+    page += "<iframe><table>moved<tr><td>cell</table></iframe><iframe><p>" + word + "</iframe>";
+    expected += std::string(i ? "\n" : "") + "moved\ncell\n\n" + word + "\n";
+  }
+  write("p.htm", page);
+  Outcome r = run("/O2 /Q1 " + dir + "/p.htm",
+                  "ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0:thread_local_quarantine_size_kb=0\" ");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readFile(dir + "/__HTML__.TXT"), expected);
 }
 
 TEST_F(Program, HelpListsTheOptions) {
