@@ -1,12 +1,14 @@
 """Honest outcomes where a user meets them, in a real tmux pane against the
 tests' own HTTP server: bookmarks of hostile titles stay links of their own
-on the bookmark page; a save says why it failed, asks before it replaces a
+on the bookmark page, and an untitled page's shows its URL without the
+password its link keeps; a save says why it failed, asks before it replaces a
 file, takes ~/ and long names, and a copy CTRL+C ends is no save; a failed
 fetch shows netgrab's reason; a viewer gets the exact URL of the page; with
 the cache on, a 404 is not kept, so the page once made is shown; a page
 whose Content-Type comes after 40 other headers is still HTML.
 
 The browser runs from the build with a data directory of the test's own."""
+import base64
 import os
 import shutil
 import sys
@@ -67,8 +69,28 @@ HOSTILE = [
 ]
 
 
+# A page without a title, reached with a user name and password in its
+# URL: the server tells whether a request carried them as a login.
+UNTITLED = "<html><body><p>UNTITLED PAGE</p></body></html>"
+LOGIN = "Basic " + base64.b64encode(b"user:secret").decode()
+
+
+def untitled(logins):
+    def answer(handler):
+        logins.append(handler.headers.get("Authorization"))
+        data = UNTITLED.encode()
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/html")
+        handler.send_header("Content-Length", str(len(data)))
+        handler.end_headers()
+        handler.wfile.write(data)
+    return answer
+
+
 def bookmarks(root):
     routes = {path: page(title, body) for path, title, body, _ in HOSTILE}
+    logins = []
+    routes["/untitled"] = untitled(logins)
     with Servers() as s, Tmux() as t:
         web = s.python_http(routes)
         start(t, root, web.url(HOSTILE[0][0]))
@@ -87,6 +109,22 @@ def bookmarks(root):
               "no planted link after the title:\n" + screen)
         step(t, "follow the last bookmark", ["2", "Enter", "Enter"], "NEXT PAGE")
         path = os.path.join(root, "data", "tabiro", "BOOKMARK.HTM")
+
+        # An untitled page is listed by its URL as it is shown: the
+        # password is nowhere in the page's text, while the link keeps it
+        # and still logs in.
+        secret = "http://user:secret@127.0.0.1:%d/untitled" % web.port
+        go(t, secret, "UNTITLED PAGE", "open the untitled page")
+        step(t, "bookmark the untitled page", ["a"], "ブックマークに追加しました")
+        shown = "http://… @127.0.0.1:%d/untitled" % web.port
+        screen = step(t, "show bookmarks again", ["v"], "#3>" + shown)
+        check("secret" not in screen, "no password on the bookmark page:\n" + screen)
+        with open(path, "rb") as f:
+            line = f.read().split(b"\r\n")[-2]
+        check(line == ('<A HREF="%s">http://\x81\x63@127.0.0.1:%d/untitled</A><BR>' % (secret, web.port)).encode("latin-1"),
+              "the link whole, its text without the password: %r" % line)
+        step(t, "follow the untitled bookmark", ["3", "Enter", "Enter"], "UNTITLED PAGE")
+        check(logins == [LOGIN, LOGIN], "both visits logged in: %r" % logins)
         check(oct(os.stat(path).st_mode & 0o777) == "0o600", "bookmark file is 0600")
         check(oct(os.stat(os.path.dirname(path)).st_mode & 0o777) == "0o700",
               "bookmark folder is 0700")

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/url_display.h"
 #include "platform/file.h"
 #include "platform/limits.h"
 #include "platform/memory.h"
 #include "platform/text_code.h"
 #include "tabiro/core/base/bookmark_file.h"
 #include "tabiro/core/page/document.h"
+#include "tabiro/texts.h"
 
 namespace {
 
@@ -107,6 +109,14 @@ int appendBookmark(const char* path, Document* doc, int* error) {
   if (doc == nullptr) return -1;
   // The title may run the page preparation: take it before the file opens.
   const char* title = documentTitle(doc);
+  // A page without a title of its own has its URL for one: that text is
+  // shown as every URL is, a user-info part as the mark, so no password
+  // stands in the bookmark page's text. The link keeps the URL whole.
+  static char shownUrl[kUrlLineSize];
+  if (title && title == doc->url) {
+    fitUrlToColumns(doc->url, kUrlLineSize - 1, tabiroText(kEllipsisText), shownUrl, sizeof shownUrl);
+    title = shownUrl;
+  }
   size_t length = 0;
   char* line = bookmarkLine(doc->url, title ? title : "", &length);
   if (!line) {

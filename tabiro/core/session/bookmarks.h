@@ -6,8 +6,10 @@
 struct DataProblem;
 struct Document;
 
-// Appends the document's URL and title to the user's bookmark page. 0, or
-// -1 with what stood in the way in *why; the file is as it was then.
+// Appends the document's URL and title to the user's bookmark page (a
+// document without a title of its own: its URL as it is shown, a
+// user-info part as the mark; the link's URL stays whole). 0, or -1 with
+// what stood in the way in *why; the file is as it was then.
 int addBookmark(Document* doc, DataProblem* why);
 // The same for the bookmark file at path, which must be a regular file
 // (never one a symbolic link points to). 0, or -1 with the host's error

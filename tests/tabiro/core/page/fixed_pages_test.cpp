@@ -12,6 +12,7 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "support/env_var.h"
+#include "support/host_code.h"
 #include "support/scratch_dir.h"
 #include "support/sjis.h"
 #include "tabiro/config/media_types.h"
@@ -184,6 +185,36 @@ TEST_F(BookmarkTest, RedirectedPageRecordsItsRealUrl) {
   ASSERT_EQ(append(doc), 0);
   EXPECT_EQ(WorkArea::read(file()), "<H1>Bookmarks</H1>\r\n"
                                     "<A HREF=\"http://h/real.txt\">http://h/real.txt</A><BR>\r\n");
+}
+
+// A document without a title of its own is listed by its URL as it is
+// shown: a user-info part as the mark, so no password is in the page's
+// text, escapes read (the file is Shift_JIS, whatever the terminal's
+// code); the link keeps the URL whole, so it still logs in.
+TEST_F(BookmarkTest, UntitledPageShowsItsUrlWithoutTheUserInfo) {
+  struct {
+    const char* what;
+    TextCode code;
+    const char* url;
+    const char* line;  // UTF-8, compared as Shift_JIS
+  } cases[] = {
+      {"a password", TextCode::kShiftJis, "http://user:secret@h.test:8080/a.txt",
+       "<A HREF=\"http://user:secret@h.test:8080/a.txt\">http://…@h.test:8080/a.txt</A><BR>\r\n"},
+      {"a user name posing as the host", TextCode::kShiftJis, "http://www.bank.example@127.0.0.1/b.txt",
+       "<A HREF=\"http://www.bank.example@127.0.0.1/b.txt\">http://…@127.0.0.1/b.txt</A><BR>\r\n"},
+      {"on a UTF-8 terminal the mark in Shift_JIS", TextCode::kUtf8, "http://u:p@h.test/c.txt",
+       "<A HREF=\"http://u:p@h.test/c.txt\">http://…@h.test/c.txt</A><BR>\r\n"},
+      {"an escape read, & escaped", TextCode::kShiftJis, "http://h.test/%E6%97%A5.txt?a&b",
+       "<A HREF=\"http://h.test/%E6%97%A5.txt?a&amp;b\">http://h.test/日.txt?a&amp;b</A><BR>\r\n"},
+  };
+  std::string expected = "<H1>Bookmarks</H1>\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostCodeScope code(c.code);
+    ASSERT_EQ(append(readResponse(c.url, "/body", nullptr)), 0);
+    expected += sjis(c.line);
+    EXPECT_EQ(WorkArea::read(file()), expected);
+  }
 }
 
 // A full disk half-way through the line: the file is cut back, the
