@@ -3,7 +3,10 @@
 choosing the third (kept, at its row, nothing fetched); the link list of a
 page with a fragment link and a long URL, choosing each; the source of a
 Shift_JIS page and of a UTF-8 page; the screen list with three screens;
-CTRL+Z in a real shell, then fg, the page drawn again."""
+CTRL+Z in a real shell, then fg, the page drawn again; and each list of an
+untitled page reached with a password shows its URLs without it, the link
+list's link keeping it and still logging in."""
+import base64
 import os
 import re
 import shutil
@@ -36,12 +39,20 @@ SJIS = ('<meta charset="Shift_JIS">' + TEXT + "\n<p>second row\n").encode("cp932
 UTF8 = ('<meta charset="UTF-8">' + TEXT + "\n<p>second row\n").encode("utf-8")
 
 
-def routes(log):
+# An untitled page reached with a user name and password, linking to a
+# page beside it (its URL takes them from the base); the server notes each
+# request's login.
+LOCKED = '<html><body><p>LOCKED PAGE</p><p><a href="inner.html">in</a></p></body></html>'
+LOGIN = "Basic " + base64.b64encode(b"user:secret").decode()
+
+
+def routes(log, logins):
     def answer(body, kind="text/html"):
         data = body if isinstance(body, bytes) else body.encode()
 
         def route(handler):
             log.append(handler.path)
+            logins.append((handler.path, handler.headers.get("Authorization")))
             handler.send_response(200)
             handler.send_header("Content-Type", kind)
             handler.send_header("Content-Length", str(len(data)))
@@ -51,6 +62,7 @@ def routes(log):
     table = {"/p%d.html" % n: answer(numbered(n)) for n in range(1, 7)}
     table.update({"/links.html": answer(LINKS), "/sjis.html": answer(SJIS),
                   "/utf8.html": answer(UTF8), LONG.split("?")[0]: answer("<p>THE LONG ONE</p>")})
+    table.update({"/locked.html": answer(LOCKED), "/inner.html": answer("<p>INNER PAGE</p>")})
     return table
 
 
@@ -163,6 +175,32 @@ def screen_list(web, root):
         step(t, "quit", ["q"], "EXIT=0")
 
 
+def lists_without_password(web, root, logins):
+    locked = "http://user:secret@127.0.0.1:%d/locked.html" % web.port
+    shown = "http://… @127.0.0.1:%d/" % web.port  # the mark is two columns wide
+    with Tmux() as t:
+        t.start("sh -c 'trap : INT; %s %s; echo EXIT=$?; exec sleep 60'"
+                % (os.path.join(BIN, "tabiro"), locked), env(root))
+        step(t, "the locked page", [], "LOCKED PAGE")
+        t.wait_idle()
+        screen = step(t, "its history list", ["H"], "(今のページ)")
+        check("#0>%slocked.html (今のページ)" % shown in screen and "secret" not in screen,
+              "the history without the password:\n" + screen)
+        step(t, "back from the history", ["Left"], "LOCKED PAGE")
+        t.wait_idle()
+        screen = step(t, "its screen list", ["T"], "(今の画面)")
+        check("画面 1: #0>%slocked.html (今の画面)" % shown in screen and "secret" not in screen,
+              "the untitled screen by its URL, without the password:\n" + screen)
+        step(t, "back from the screens", ["Left"], "LOCKED PAGE")
+        t.wait_idle()
+        screen = step(t, "its link list", ["l"], "リンクは 1 個")
+        check("#0>in" in screen and shown + "inner.html" in screen and "secret" not in screen,
+              "the link without the password:\n" + screen)
+        follow(t, 0, "INNER PAGE")
+        check(logins[-1] == ("/inner.html", LOGIN), "the link followed with the login: %r" % logins)
+        step(t, "quit", ["q"], "EXIT=0")
+
+
 def suspend(web, root):
     """CTRL+Z gives the shell its terminal back; fg draws the page again."""
     with Tmux() as t:
@@ -193,14 +231,16 @@ def suspend(web, root):
 def main():
     root = tempfile.mkdtemp(prefix="tabiro-lists-e2e-")
     log = []
+    logins = []
     try:
         with Servers() as s:
-            web = s.python_http(routes(log))
+            web = s.python_http(routes(log, logins))
             history_list(web, root, log)
             link_list(web, root, log)
             sources(web, root)
             screen_list(web, root)
             suspend(web, root)
+            lists_without_password(web, root, logins)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     finish("lists e2e")

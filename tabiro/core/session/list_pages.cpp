@@ -1,5 +1,9 @@
-// Writing the list pages. What the user reads of a URL is its visible form
-// (control bytes as %XX); every text is escaped for HTML. A link's text is
+// Writing the list pages. A URL is shown as every shown URL is
+// (fitUrlToColumns: readable, a user-info part as a mark, so no password
+// stands in a list) but whole, as page information shows it: these pages
+// are for reading. A link's href keeps the URL as it is followed, the
+// user-info with it: the page is the browser's own, never written where
+// the user keeps files. Every text is escaped for HTML. A link's text is
 // read from the page's rendering: what follows its mark "#N>" up to the
 // next mark or the row's end.
 #include "tabiro/core/session/list_pages.h"
@@ -8,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/visible_text.h"
+#include "common/url_display.h"
 #include "platform/bounded.h"
 #include "platform/file.h"
 #include "platform/limits.h"
@@ -42,10 +46,14 @@ void putEscaped(TextStream* out, const char* text, size_t length) {
 
 void putText(TextStream* out, const char* text) { putEscaped(out, text, strlen(text)); }
 
-// A URL as the reader reads it: control bytes visible, escaped.
+// A URL as the reader reads it, whole, escaped. Made readable, each of its
+// bytes takes at most three bytes and three columns (a control byte as
+// %XX), beside one mark.
 void putShownUrl(TextStream* out, const char* url) {
-  char* shown = visibleTextCopy(url);
-  putText(out, shown ? shown : "");
+  const char* mark = tabiroText(kEllipsisText);
+  size_t size = 3 * strlen(url) + strlen(mark) + 2;
+  char* shown = static_cast<char*>(hostAlloc(size));
+  if (shown && fitUrlToColumns(url, int(size - 1), mark, shown, size)) putText(out, shown);
   hostFree(shown);
 }
 

@@ -84,6 +84,9 @@ void showScreenList(Screen* screen) {
     if (!s) continue;
     // Titles are read one at a time into one buffer: each is kept.
     const char* title = s->document ? documentTitle(s->document) : nullptr;
+    // A page without a title of its own gives its URL: the list shows that
+    // as a URL, without its user-info.
+    if (title && title == s->document->url) title = nullptr;
     const char* url = s->item ? s->item->url : s->document ? s->document->url : "";
     lines[count++] = ScreenLine{slot, title ? hostStrdup(title) : nullptr, url, s == screen};
   }
