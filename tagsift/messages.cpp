@@ -20,6 +20,7 @@ constexpr TextRow kRows[] = {
     {kProgressText, "[解析対象] %s\n[BaseURI] %s\n"},
     {kDoneText, "[完了]\n"},
     {kUnknownOptionText, "%s は知らないオプションです。"},
+    {kUserInfoMarkText, "…"},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ enum TagsiftText : int {
   kProgressText,       // %s %s: the file to analyse, the base URL
   kDoneText,
   kUnknownOptionText,  // %s: an option the command line does not take
+  kUserInfoMarkText,   // stands for a shown URL's user name and password
   kTagsiftTextCount
 };
 

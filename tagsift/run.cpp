@@ -1,12 +1,14 @@
 // One run of the link extractor; see run.h.
 #include "tagsift/run.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/dos_file.h"
 #include "common/program_info.h"
 #include "common/strings.h"
+#include "common/url_display.h"
 #include "platform/limits.h"
 #include "platform/textstream.h"
 #include "platform/work_names.h"
@@ -118,13 +120,25 @@ int scanToOutputs(char* text, size_t length, const BaseUrl& base, const RunSetti
   return ok ? 0 : kTagsiftFailure;
 }
 
-// The base as the progress line shows it: cut after its last slash.
+// The base as the progress line shows it: cut after its last slash, then
+// as every shown URL is, whole (fitUrlToColumns): a user-info part as the
+// mark, so no password stands on the console while the browser prepares
+// a page; control bytes as %XX. Made readable, each byte takes at most
+// three bytes and three columns, beside one mark.
 char* shownBase(const BaseUrl& base) {
-  char* shown = static_cast<char*>(malloc(base.shownLength + 1));
-  if (!shown) return nullptr;
-  memcpy(shown, base.text, base.shownLength);
-  shown[base.shownLength] = '\0';
-  return shown;
+  char* cut = static_cast<char*>(malloc(base.shownLength + 1));
+  if (!cut) return nullptr;
+  memcpy(cut, base.text, base.shownLength);
+  cut[base.shownLength] = '\0';
+  const char* mark = tagsiftText(kUserInfoMarkText);
+  size_t size = 3 * base.shownLength + strlen(mark) + 2;
+  char* shown = static_cast<char*>(malloc(size));
+  int columns = size - 1 > size_t(INT_MAX) ? INT_MAX : int(size - 1);
+  bool made = shown && fitUrlToColumns(cut, columns, mark, shown, size);
+  free(cut);
+  if (made) return shown;
+  free(shown);
+  return nullptr;
 }
 
 int extractFrom(const RunSettings& settings, const BaseUrl& base) {

@@ -4,8 +4,10 @@ the row shows the real host (127.0.0.1) on the bottom line when its
 number is typed, with the user-info as a mark, and the second RETURN goes
 to that host; page information and the selection menu show a user-info
 part as the mark too, the password nowhere, and so does the "goto" line
-that stands while the first page loads, on one row."""
+that stands while the first page loads, on one row, and the link
+extractor's progress line the console shows while the page is prepared."""
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -101,9 +103,21 @@ def main():
             t.start("%s %s; exec sleep 60" % (os.path.join(BIN, "tabiro"),
                                              "http://user:secret@127.0.0.1:%d/" % web.port),
                     {"PATH": BIN + ":/usr/bin:/bin", "TMP": root})
+            # The page comes after SLOW: the record starts well before the
+            # extractor runs.
+            record = os.path.join(root, "pane.out")
+            t.record(record)
             line, _ = goto_line(t)
             check(line == "goto " + real, "the goto line leaves the password out: %r" % line)
             step(t, "the page of links", [], "your bank")
+            with open(record, "rb") as f:
+                written = f.read().decode("utf-8", "replace")
+            bases = re.findall(r"\[BaseURI\] ([^\r\n]*)", written)
+            # The console pads the two-column mark where the terminal
+            # draws it in one, as it does on the screen.
+            shown = r"http://… ?@127\.0\.0\.1:%d/" % web.port
+            check(len(bases) == 1 and re.fullmatch(shown, bases[0]),
+                  "the extractor's progress line marks the user-info: %r" % bases)
 
             t.send("0")
             t.send("Enter")

@@ -59,6 +59,12 @@ class Tmux:
     def send_literal(self, text):
         self.tmux("send-keys", "-t", "0", "-l", text)
 
+    def record(self, path):
+        """Copies everything the pane writes from now on into path, so a
+        line the screen is drawn over (a companion's progress line) can
+        still be read."""
+        self.tmux("pipe-pane", "-t", "0", "cat >> " + shellquote(path))
+
     def capture(self):
         return self.tmux("capture-pane", "-p", "-t", "0").stdout
 

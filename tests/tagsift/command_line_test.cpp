@@ -335,6 +335,48 @@ TEST(TagsiftCommandLine, ProgressKeepsItsCutOfTheBase) {
   EXPECT_EQ(dir.read("__LINK__"), "http //h/dir/x.html\r\nhttp //h/i.gif\r\n");
 }
 
+// The progress line shows the base as every shown URL is: a user-info
+// part as the mark, so no password and no user name posing as the host
+// stands on the console; a control byte as %XX. The link list is the
+// base's own, the user-info kept, so its links still log in.
+TEST(TagsiftCommandLine, ProgressShowsTheBaseWithoutItsUserInfo) {
+  const struct {
+    const char* what;
+    string base;
+    string shown;  // Shift_JIS
+    string links;
+  } cases[] = {
+      {"a password", "http://user:secret@127.0.0.1:8080/d/p.html", "http://\x81\x63@127.0.0.1:8080/d/",
+       "http //user:secret@127.0.0.1:8080/d/x.html\r\nhttp //user:secret@127.0.0.1:8080/i.gif\r\n"},
+      {"a user name posing as the host", "http://www.bank.example@127.0.0.1/p.html", "http://\x81\x63@127.0.0.1/",
+       "http //www.bank.example@127.0.0.1/x.html\r\nhttp //www.bank.example@127.0.0.1/i.gif\r\n"},
+      {"no user-info: unchanged", "http://h.test:81/d/p.html?q=@x", "http://h.test:81/d/",
+       "http //h.test:81/d/x.html\r\nhttp //h.test:81/i.gif\r\n"},
+      {"a control byte visible", "http://h.test/\x1b[2J/p.html", "http://h.test/%1B[2J/",
+       "http //h.test/\x1b[2J/x.html\r\nhttp //h.test/i.gif\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.write("page.htm", kPage);
+    dir.write("order", "Target: page.htm\r\nBase-URI: " + c.base + "\r\n\r\n");
+    for (const std::vector<string>& args : {std::vector<string>{"page.htm", c.base}, std::vector<string>{"@order"}}) {
+      RunResult r = runTagsift(dir, args);
+      EXPECT_EQ(r.status, 0) << args[0];
+      EXPECT_EQ(r.err, progress("page.htm", c.shown) + kDone) << args[0];
+      EXPECT_EQ(dir.read("__LINK__"), c.links) << args[0];
+      EXPECT_EQ(dir.read("__HTML__.HTM"), kMarked) << args[0];
+    }
+  }
+  // Under a UTF-8 locale the mark is the locale's, as the line around it.
+  ScratchDir dir;
+  dir.write("page.htm", kPage);
+  RunOptions utf8;
+  utf8.env = {"LC_ALL=C.UTF-8"};
+  RunResult r = runTagsift(dir, {"page.htm", cases[0].base}, utf8);
+  EXPECT_EQ(r.err, "[解析対象] page.htm\n[BaseURI] http://…@127.0.0.1:8080/d/\n[完了]\n");
+}
+
 string cannotWrite(const string& path) {
   return message(path + sjis(" に書き込めません。"));
 }

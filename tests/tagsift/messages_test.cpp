@@ -35,6 +35,7 @@ TEST(TagsiftTexts, BytesAsPrintedBefore) {
       {kProgressText, "[\x89\xf0\x90\xcd\x91\xce\x8f\xdb] %s\n[BaseURI] %s\n"},
       {kDoneText, "[\x8a\xae\x97\xb9]\n"},
       {kUnknownOptionText, "%s \x82\xcd\x92m\x82\xe7\x82\xc8\x82\xa2\x83I\x83v\x83V\x83\x87\x83\x93\x82\xc5\x82\xb7\x81" "B"},
+      {kUserInfoMarkText, "\x81\x63"},
   };
   ASSERT_EQ(std::size(records), size_t(kTagsiftTextCount));
   for (const auto& r : records) {
