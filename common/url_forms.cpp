@@ -58,6 +58,48 @@ char* localUrlOf(const char* text) {
   return url;
 }
 
+// A text that can only be a path: "/x", "./x", "../x", "." or "..". A
+// host never starts so, so a missing one is a missing file, not a host.
+bool spelledAsPath(const char* text) {
+  if (text[0] == '/') return true;
+  size_t dots = text[0] == '.' ? (text[1] == '.' ? 2 : 1) : 0;
+  return dots > 0 && (text[dots] == '\0' || text[dots] == '/');
+}
+
+// The file: URL of a path that is not there: its deepest existing
+// directory made absolute, the rest as written, so the file read fails as
+// a missing file does.
+char* missingFileUrlOf(const char* text) {
+  char real[kHostPathField];
+  size_t cut = strlen(text);
+  for (;;) {
+    while (cut > 0 && text[cut - 1] != '/') --cut;
+    if (cut == 0) {
+      if (hostRealPath(".", real, sizeof real) != 0) return nullptr;
+      break;
+    }
+    char* prefix = hostStrndup(text, cut);
+    int rc = prefix ? hostRealPath(prefix, real, sizeof real) : -1;
+    hostFree(prefix);
+    if (rc == 0) break;
+    --cut;
+  }
+  TextBuilder b;
+  builderReserve(&b, strlen(real) + strlen(text) + 16);
+  builderPutText(&b, "file://");
+  putText(&b, real, true);
+  if (real[strlen(real) - 1] != '/') builderPutByte(&b, '/');
+  const char* rest = text + cut;
+  while (*rest == '/') ++rest;
+  const char* hash = strchr(rest, '#');
+  size_t pathLength = hash ? size_t(hash - rest) : strlen(rest);
+  char* path = hostStrndup(rest, pathLength);
+  if (path) putText(&b, path, true);
+  hostFree(path);
+  if (hash) putText(&b, hash, false);
+  return builderTake(&b);
+}
+
 void putUtf8(TextBuilder* b, uint32_t cp) {
   char out[4];
   builderPut(b, out, size_t(utf8Encode(cp, out)));
@@ -136,6 +178,7 @@ char* startUrlFrom(const char* text) {
   if (!text) return nullptr;
   if (urlSchemeLength(text) == 0 && *text) {
     if (char* local = localUrlOf(text)) return local;
+    if (spelledAsPath(text)) return missingFileUrlOf(text);
   }
   TextBuilder b;
   builderReserve(&b, strlen(text) + 8);

@@ -15,7 +15,9 @@ bool hasUrlScheme(const char* text, const char* scheme);
 // What the user means by text given on the command line (the host's bytes)
 // or typed at the prompt (the host's code, converted to UTF-8 first): a text
 // with a scheme as it stands, an existing local file or directory as the
-// file: URL of its absolute path, anything else as http:// and the text.
+// file: URL of its absolute path, a missing one spelled as a path ("/x",
+// "./x", "../x") as the file: URL it would have, anything else as http://
+// and the text.
 // Bytes of 80h and above and blanks are percent-encoded. A host string
 // (hostFree), or null when memory runs out.
 char* startUrlFrom(const char* text);

@@ -37,6 +37,7 @@ TEST(UrlForms, TypedTextBecomesUtf8) {
       {"http://h/%E6%97%A5", "http://h/%E6%97%A5"},  // escapes stay as typed
       {"www.example.com", "http://www.example.com"},
       {"HTTP://h/", "HTTP://h/"},
+      {"/nonexistent-tabiro/x.html", "file:///nonexistent-tabiro/x.html"},  // a path, not "http:///"
   };
   for (const auto& c : cases) EXPECT_EQ(owned(typedUrlFrom(c.typed.c_str())), c.url) << c.url;
 }

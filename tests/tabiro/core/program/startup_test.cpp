@@ -181,6 +181,11 @@ TEST(StartupTest, StartArgumentForms) {
       {"www.example.com", "http://www.example.com"},
       {"localhost:8080/x", "http://localhost:8080/x"},  // a port, not a scheme
       {"missing.html", "http://missing.html"},
+      // Spelled as a path, a missing one is a missing file, never a host.
+      {"./missing.html", root + "/docs/missing.html"},
+      {"../gone/x.html#s", root + "/gone/x.html#s"},
+      {"../docs/gone dir/x%.html", root + "/docs/gone%20dir/x%25.html"},
+      {"/nonexistent-tabiro/x.html", "file:///nonexistent-tabiro/x.html"},
       {"HTTP://h/p", "HTTP://h/p"},
       {"FILE:///etc/x", "FILE:///etc/x"},
       {"mailto:a@b", "mailto:a@b"},
