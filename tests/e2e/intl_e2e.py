@@ -274,6 +274,14 @@ def resized(t, web, work):
         check(word in top.split(), "at %d columns %s stays on the top row: %s" % (width, word, top))
         check(widest > 100 if width == 120 else widest < 80, "laid out at %d columns (%d)" % (width, widest))
         before = top
+    # Keys typed while the page is laid out again wait as typed: the RETURN
+    # of a URL typed at once still opens it.
+    t.tmux("resize-window", "-t", "0", "-x", "100")
+    t.send("g")
+    t.send("C-x")
+    t.send_literal(web.url("/long.html"))
+    t.send("Enter")
+    step(t, "its RETURN opened it", [], "w000")
     t.send("q")
 
 

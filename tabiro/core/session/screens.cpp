@@ -4,6 +4,7 @@
 
 #include "common/installed.h"
 #include "platform/memory.h"
+#include "platform/process.h"
 #include "tabiro/core/session/back_cache.h"
 #include "tabiro/core/page/content.h"
 #include "tabiro/core/page/document.h"
@@ -109,11 +110,18 @@ void showAtNewWidth() {
   // kept against the text it was reading.
   bool shown = viewTable().displayActive;
   if (shown) suspendDisplay();
+  // The terminal stays raw through the passes, as for a page's rest: keys
+  // typed meanwhile wait as typed (the normal mode would echo them and
+  // make RETURN a line feed, lost to a prompt typed just after a resize).
+  ChildTerminalHook before, after;
+  childTerminalHooks(&before, &after);
+  setChildTerminalHooks(nullptr, nullptr);
   for (Screen* s : screenTable().slots) {
     if (!s) continue;
     layOutAgain(s->document, s->view);
     layOutAgain(s->listDocument, s->listView);  // a list over the page too
   }
+  setChildTerminalHooks(before, after);
   if (shown) resumeDisplay();
 }
 
