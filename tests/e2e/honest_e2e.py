@@ -23,15 +23,18 @@ from checks import check, step, finish  # noqa: E402
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 
 
+def send_html(handler, data):
+    handler.send_response(200)
+    handler.send_header("Content-Type", "text/html")
+    handler.send_header("Content-Length", str(len(data)))
+    handler.end_headers()
+    handler.wfile.write(data)
+
+
 def page(title, body):
     def answer(handler):
-        data = ("<html><head><title>%s</title></head><body><p>%s</p></body></html>"
-                % (title, body)).encode()
-        handler.send_response(200)
-        handler.send_header("Content-Type", "text/html")
-        handler.send_header("Content-Length", str(len(data)))
-        handler.end_headers()
-        handler.wfile.write(data)
+        send_html(handler, ("<html><head><title>%s</title></head><body><p>%s</p></body></html>"
+                            % (title, body)).encode())
     return answer
 
 
@@ -78,12 +81,7 @@ LOGIN = "Basic " + base64.b64encode(b"user:secret").decode()
 def untitled(logins):
     def answer(handler):
         logins.append(handler.headers.get("Authorization"))
-        data = UNTITLED.encode()
-        handler.send_response(200)
-        handler.send_header("Content-Type", "text/html")
-        handler.send_header("Content-Length", str(len(data)))
-        handler.end_headers()
-        handler.wfile.write(data)
+        send_html(handler, UNTITLED.encode())
     return answer
 
 
