@@ -110,8 +110,11 @@ TEST(Charset, PageIsItsOwnUtf8OnlyWhenTheDecodeChangesNothing) {
     EXPECT_EQ(decodesAsItIs(c.set, c.bytes.data(), c.bytes.size()), c.asItIs) << c.name;
     std::string decoded;
     ASSERT_EQ(decodeToUtf8(c.set, c.bytes.data(), c.bytes.size(), &decoded), 0) << c.name;
-    if (c.asItIs) EXPECT_EQ(decoded, c.bytes) << c.name;
-    else if (c.set.kind == Charset::Utf8) EXPECT_NE(decoded, c.bytes) << c.name;
+    if (c.asItIs) {
+      EXPECT_EQ(decoded, c.bytes) << c.name;
+    } else if (c.set.kind == Charset::Utf8) {
+      EXPECT_NE(decoded, c.bytes) << c.name;
+    }
   }
 }
 

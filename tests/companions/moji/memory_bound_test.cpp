@@ -28,7 +28,7 @@ TEST(MemoryBound, PagesAreCutInFrontOfATagOrBetweenCharacters) {
   } cases[] = {
       {"a page that fits is whole", "<p>short <b>page</b>", 0, 20},
       {"the tag past the bound goes with the rest", times("<p>a", 6), 0, 12},
-      {"text past the bound, between characters", "x" + times("\u3042", 700), 0, 598},
+      {"text past the bound, between characters", std::string("x").append(times("\u3042", 700)), 0, 598},
       {"attributes count", times("<i a b c d e>x", 3), 0, 14},
       {"a cell counts the slots it spans", "<td colspan=100 rowspan=\"2\">a<td>b", 0, 29},
       {"a cell spanning one slot", "<td colspan=1 rowspan=1>a<td>b", 0, 30},

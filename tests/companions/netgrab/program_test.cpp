@@ -165,7 +165,8 @@ struct Resident {
     return dir.path(name);
   }
   void start(const std::string& url) {
-    std::string at = "@" + order("first", url);
+    std::string at = "@";
+    at += order("first", url);
     char* argv[] = {const_cast<char*>("netgrab.exe"), const_cast<char*>("-q"), at.data(), nullptr};
     started = hostRunChildOffering(TABIRO_BIN_DIR "/netgrab", argv, nullptr, &kept, &first);
   }

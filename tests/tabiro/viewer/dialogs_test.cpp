@@ -222,8 +222,11 @@ TEST_F(LongListTest, OpensAtThePageOfTheChosenEntry) {
     clearOutputs();
     type("\r");
     chooseFromList(rows, kCount, ">");
-    for (int i = 0; i < kShown; ++i)
-      EXPECT_EQ(row(i), (c.first + i == c.marked ? "*" : " ") + entry(c.first + i).substr(1)) << "row " << i;
+    for (int i = 0; i < kShown; ++i) {
+      std::string want = c.first + i == c.marked ? "*" : " ";
+      want += entry(c.first + i).substr(1);
+      EXPECT_EQ(row(i), want) << "row " << i;
+    }
   }
 }
 
