@@ -41,7 +41,7 @@ struct GumboInternalParser;
 
 const int kGumboNoChar = -1;
 
-// Table of replacement characters.  The spec specifies that any occurrence of
+// Table of replacement characters.  The standard specifies that any occurrence of
 // the first character should be replaced by the second character, and a parse
 // error recorded.
 typedef struct {
@@ -173,7 +173,7 @@ static bool consume_numeric_ref(
     add_codepoint_error(
         parser, input, GUMBO_ERR_NUMERIC_CHAR_REF_INVALID, codepoint);
     status = false;
-    // But return it anyway, per spec.
+    // But return it anyway, per standard.
   }
   *output = codepoint;
   return status;

@@ -34,9 +34,7 @@
  *    do_something_with_html_tree(output->root);
  *    gumbo_destroy_output(&options, output);
  * @endcode
- * HTML5 Spec:
- *
- * http://www.whatwg.org/specs/web-apps/current-work/multipage/syntax.html
+ * It follows the HTML standard's parsing section (syntax).
  */
 
 #ifndef GUMBO_GUMBO_H_
@@ -144,7 +142,7 @@ int gumbo_vector_index_of(GumboVector* vector, const void* element);
 /**
  * An enum for all the tags defined in the HTML5 standard.  These correspond to
  * the tag names themselves.  Enum constants exist only for tags which appear in
- * the spec itself (or for tags with special handling in the SVG and MathML
+ * the standard itself (or for tags with special handling in the SVG and MathML
  * namespaces); any other tags appear as GUMBO_TAG_UNKNOWN and the actual tag
  * name can be obtained through original_tag.
  *
@@ -185,7 +183,7 @@ void gumbo_tag_from_original_text(GumboStringPiece* text);
 
 /**
  * Fixes the case of SVG elements that are not all lowercase.
- * http://www.whatwg.org/specs/web-apps/current-work/multipage/tree-construction.html#parsing-main-inforeign
+ * HTML standard, #parsing-main-inforeign
  * This is not done at parse time because there's no place to store a mutated
  * tag name.  tag_name is an enum (which will be TAG_UNKNOWN for most SVG tags
  * without special handling), while original_tag_name is a pointer into the
@@ -226,7 +224,7 @@ typedef struct {
    * The namespace for the attribute.  This will usually be
    * GUMBO_ATTR_NAMESPACE_NONE, but some XLink/XMLNS/XML attributes take special
    * values, per:
-   * http://www.whatwg.org/specs/web-apps/current-work/multipage/tree-construction.html#adjust-foreign-attributes
+   * HTML standard, #adjust-foreign-attributes
    */
   GumboAttributeNamespaceEnum attr_namespace;
 
@@ -303,7 +301,7 @@ typedef enum {
   GUMBO_NODE_WHITESPACE,
   /** Template node.  This is separate from GUMBO_NODE_ELEMENT because many
    * client libraries will want to ignore the contents of template nodes, as
-   * the spec suggests.  Recursing on GUMBO_NODE_ELEMENT will do the right thing
+   * the standard suggests.  Recursing on GUMBO_NODE_ELEMENT will do the right thing
    * here, while clients that want to include template contents should also
    * check for GUMBO_NODE_TEMPLATE.  v will be a GumboElement.  */
   GUMBO_NODE_TEMPLATE
@@ -316,7 +314,7 @@ typedef enum {
 typedef struct GumboInternalNode GumboNode;
 
 /**
- * http://www.whatwg.org/specs/web-apps/current-work/complete/dom.html#quirks-mode
+ * HTML standard, #quirks-mode
  */
 typedef enum {
   GUMBO_DOCTYPE_NO_QUIRKS,
@@ -596,7 +594,7 @@ typedef struct GumboInternalOptions {
 
   /**
    * The fragment context for parsing:
-   * https://html.spec.whatwg.org/multipage/syntax.html#parsing-html-fragments
+   * HTML standard, #parsing-html-fragments
    *
    * If GUMBO_TAG_LAST is passed here, it is assumed to be "no fragment", i.e.
    * the regular parsing algorithm.  Otherwise, pass the tag enum for the

@@ -126,7 +126,7 @@ typedef struct GumboInternalTokenizerState {
 
   // A flag indicating whether the current input character needs to reconsumed
   // in another state, or whether the next input character should be read for
-  // the next iteration of the state loop.  This is set when the spec reads
+  // the next iteration of the state loop.  This is set when the standard reads
   // "Reconsume the current input character in..."
   bool _reconsume_current_input;
 
@@ -155,7 +155,7 @@ typedef struct GumboInternalTokenizerState {
   int _buffered_emit_char;
 
   // A temporary buffer to accumulate characters, as described by the "temporary
-  // buffer" phrase in the tokenizer spec.  We use this in a somewhat unorthodox
+  // buffer" phrase in the tokenizer standard.  We use this in a somewhat unorthodox
   // way: we record the specific character to go into the buffer, which may
   // sometimes be a lowercased version of the actual input character.  However,
   // we *also* use utf8iterator_mark() to record the position at tag start.
@@ -170,7 +170,7 @@ typedef struct GumboInternalTokenizerState {
   // _temporary_buffer.data.  NULL whenever we're not flushing the buffer.
   const char* _temporary_buffer_emit;
 
-  // The temporary buffer is also used by the spec to check whether we should
+  // The temporary buffer is also used by the standard to check whether we should
   // enter the script data double escaped state, but we can't use the same
   // buffer for both because we have to flush out "<s" as emits while still
   // maintaining the context that will eventually become "script".  This is a
@@ -310,7 +310,7 @@ static void tokenizer_add_parse_error(
 
 static bool is_alpha(int c) {
   // We don't use ISO C isupper/islower functions here because they
-  // depend upon the program's locale, while the behavior of the HTML5 spec is
+  // depend upon the program's locale, while the behavior of the HTML standard is
   // independent of which locale the program is run in.
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -344,12 +344,12 @@ static GumboTokenType get_char_token_type(bool is_in_cdata, int c) {
 // Starts recording characters in the temporary buffer.
 // Because this needs to reset the utf8iterator_mark to the beginning of the
 // text that will eventually be emitted, it needs to be called a couple of
-// states before the spec says "Set the temporary buffer to the empty string".
+// states before the standard says "Set the temporary buffer to the empty string".
 // In general, this should be called whenever there's a transition to a
 // "less-than sign state".  The initial < and possibly / then need to be
 // appended to the temporary buffer, their presence needs to be accounted for in
 // states that compare the temporary buffer against a literal value, and
-// spec stanzas that say "emit a < and / character token along with a character
+// standard stanzas that say "emit a < and / character token along with a character
 // token for each character in the temporary buffer" need to be adjusted to
 // account for the presence of the < and / inside the temporary buffer.
 static void clear_temporary_buffer(GumboParser* parser) {
@@ -358,7 +358,7 @@ static void clear_temporary_buffer(GumboParser* parser) {
   utf8iterator_mark(&tokenizer->_input);
   gumbo_string_buffer_clear(parser, &tokenizer->_temporary_buffer);
   // The temporary buffer and script data buffer are the same object in the
-  // spec, so the script data buffer should be cleared as well.
+  // standard, so the script data buffer should be cleared as well.
   gumbo_string_buffer_clear(parser, &tokenizer->_script_data_buffer);
 }
 
@@ -696,7 +696,7 @@ static void start_new_tag(GumboParser* parser, bool is_start_tag) {
   // Initial size chosen by statistical analysis of a corpus of 60k webpages.
   // 99.5% of elements have 0 attributes, 93% of the remainder have 1.  These
   // numbers are a bit higher for more modern websites (eg. ~45% = 0, ~40% = 1
-  // for the HTML5 Spec), but still have basically 99% of nodes with <= 2 attrs.
+  // for the HTML standard), but still have basically 99% of nodes with <= 2 attrs.
   gumbo_vector_init(parser, 1, &tag_state->_attributes);
   tag_state->_drop_next_attr_value = false;
   tag_state->_is_start_tag = is_start_tag;
@@ -775,7 +775,7 @@ static void add_duplicate_attr_error(GumboParser* parser, const char* attr_name,
 
 // Creates a new attribute in the current tag, copying the current tag buffer to
 // the attribute's name.  The attribute's value starts out as the empty string
-// (following the "Boolean attributes" section of the spec) and is only
+// (following the "Boolean attributes" section of the standard) and is only
 // overwritten on finish_attribute_value().  If the attribute has already been
 // specified, the new attribute is dropped, a parse error is added, and the
 // function returns false.  Otherwise, this returns true.
@@ -890,7 +890,7 @@ void gumbo_tokenizer_set_is_current_node_foreign(
   parser->_tokenizer_state->_is_current_node_foreign = is_foreign;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#data-state
+// HTML standard, #data-state
 static StateResult handle_data_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -915,14 +915,14 @@ static StateResult handle_data_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#character-reference-in-data-state
+// HTML standard, #character-reference-in-data-state
 static StateResult handle_char_ref_in_data_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   gumbo_tokenizer_set_state(parser, GUMBO_LEX_DATA);
   return emit_char_ref(parser, ' ', false, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rcdata-state
+// HTML standard, #rcdata-state
 static StateResult handle_rcdata_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -944,14 +944,14 @@ static StateResult handle_rcdata_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#character-reference-in-rcdata-state
+// HTML standard, #character-reference-in-rcdata-state
 static StateResult handle_char_ref_in_rcdata_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   gumbo_tokenizer_set_state(parser, GUMBO_LEX_RCDATA);
   return emit_char_ref(parser, ' ', false, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-state
+// HTML standard, #rawtext-state
 static StateResult handle_rawtext_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -969,7 +969,7 @@ static StateResult handle_rawtext_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-state
+// HTML standard, #script-data-state
 static StateResult handle_script_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -987,7 +987,7 @@ static StateResult handle_script_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#plaintext-state
+// HTML standard, #plaintext-state
 static StateResult handle_plaintext_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1000,7 +1000,7 @@ static StateResult handle_plaintext_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#tag-open-state
+// HTML standard, #tag-open-state
 static StateResult handle_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1033,7 +1033,7 @@ static StateResult handle_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#end-tag-open-state
+// HTML standard, #end-tag-open-state
 static StateResult handle_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1060,7 +1060,7 @@ static StateResult handle_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#tag-name-state
+// HTML standard, #tag-name-state
 static StateResult handle_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1094,7 +1094,7 @@ static StateResult handle_tag_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#rcdata-less-than-sign-state
+// HTML standard, #rcdata-less-than-sign-state
 static StateResult handle_rcdata_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1109,7 +1109,7 @@ static StateResult handle_rcdata_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#rcdata-end-tag-open-state
+// HTML standard, #rcdata-end-tag-open-state
 static StateResult handle_rcdata_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1125,7 +1125,7 @@ static StateResult handle_rcdata_end_tag_open_state(GumboParser* parser,
   return true;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#rcdata-end-tag-name-state
+// HTML standard, #rcdata-end-tag-name-state
 static StateResult handle_rcdata_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1157,7 +1157,7 @@ static StateResult handle_rcdata_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-less-than-sign-state
+// HTML standard, #rawtext-less-than-sign-state
 static StateResult handle_rawtext_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1172,7 +1172,7 @@ static StateResult handle_rawtext_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-end-tag-open-state
+// HTML standard, #rawtext-end-tag-open-state
 static StateResult handle_rawtext_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1187,7 +1187,7 @@ static StateResult handle_rawtext_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-end-tag-name-state
+// HTML standard, #rawtext-end-tag-name-state
 static StateResult handle_rawtext_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1222,7 +1222,7 @@ static StateResult handle_rawtext_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-less-than-sign-state
+// HTML standard, #script-data-less-than-sign-state
 static StateResult handle_script_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1241,7 +1241,7 @@ static StateResult handle_script_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-end-tag-open-state
+// HTML standard, #script-data-end-tag-open-state
 static StateResult handle_script_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1256,7 +1256,7 @@ static StateResult handle_script_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-end-tag-name-state
+// HTML standard, #script-data-end-tag-name-state
 static StateResult handle_script_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1288,7 +1288,7 @@ static StateResult handle_script_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escape-start-state
+// HTML standard, #script-data-escape-start-state
 static StateResult handle_script_escaped_start_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '-') {
@@ -1301,7 +1301,7 @@ static StateResult handle_script_escaped_start_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escape-start-dash-state
+// HTML standard, #script-data-escape-start-dash-state
 static StateResult handle_script_escaped_start_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '-') {
@@ -1314,7 +1314,7 @@ static StateResult handle_script_escaped_start_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-state
+// HTML standard, #script-data-escaped-state
 static StateResult handle_script_escaped_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1336,7 +1336,7 @@ static StateResult handle_script_escaped_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-dash-state
+// HTML standard, #script-data-escaped-dash-state
 static StateResult handle_script_escaped_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1361,7 +1361,7 @@ static StateResult handle_script_escaped_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-dash-dash-state
+// HTML standard, #script-data-escaped-dash-dash-state
 static StateResult handle_script_escaped_dash_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1388,7 +1388,7 @@ static StateResult handle_script_escaped_dash_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-less-than-sign-state
+// HTML standard, #script-data-escaped-less-than-sign-state
 static StateResult handle_script_escaped_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1409,7 +1409,7 @@ static StateResult handle_script_escaped_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-end-tag-open-state
+// HTML standard, #script-data-escaped-end-tag-open-state
 static StateResult handle_script_escaped_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1424,7 +1424,7 @@ static StateResult handle_script_escaped_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-end-tag-name-state
+// HTML standard, #script-data-escaped-end-tag-name-state
 static StateResult handle_script_escaped_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1456,7 +1456,7 @@ static StateResult handle_script_escaped_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escape-start-state
+// HTML standard, #script-data-double-escape-start-state
 static StateResult handle_script_double_escaped_start_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1485,7 +1485,7 @@ static StateResult handle_script_double_escaped_start_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-state
+// HTML standard, #script-data-double-escaped-state
 static StateResult handle_script_double_escaped_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1506,7 +1506,7 @@ static StateResult handle_script_double_escaped_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-dash-state
+// HTML standard, #script-data-double-escaped-dash-state
 static StateResult handle_script_double_escaped_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1530,7 +1530,7 @@ static StateResult handle_script_double_escaped_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-dash-dash-state
+// HTML standard, #script-data-double-escaped-dash-dash-state
 static StateResult handle_script_double_escaped_dash_dash_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -1556,7 +1556,7 @@ static StateResult handle_script_double_escaped_dash_dash_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-less-than-sign-state
+// HTML standard, #script-data-double-escaped-less-than-sign-state
 static StateResult handle_script_double_escaped_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '/') {
@@ -1570,7 +1570,7 @@ static StateResult handle_script_double_escaped_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escape-end-state
+// HTML standard, #script-data-double-escape-end-state
 static StateResult handle_script_double_escaped_end_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1599,7 +1599,7 @@ static StateResult handle_script_double_escaped_end_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#before-attribute-name-state
+// HTML standard, #before-attribute-name-state
 static StateResult handle_before_attr_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1637,7 +1637,7 @@ static StateResult handle_before_attr_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-name-state
+// HTML standard, #attribute-name-state
 static StateResult handle_attr_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1680,7 +1680,7 @@ static StateResult handle_attr_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#after-attribute-name-state
+// HTML standard, #after-attribute-name-state
 static StateResult handle_after_attr_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1720,7 +1720,7 @@ static StateResult handle_after_attr_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#before-attribute-value-state
+// HTML standard, #before-attribute-value-state
 static StateResult handle_before_attr_value_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1769,7 +1769,7 @@ static StateResult handle_before_attr_value_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-value-double-quoted-state
+// HTML standard, #attribute-value-double-quoted-state
 static StateResult handle_attr_value_double_quoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1797,7 +1797,7 @@ static StateResult handle_attr_value_double_quoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-value-single-quoted-state
+// HTML standard, #attribute-value-single-quoted-state
 static StateResult handle_attr_value_single_quoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1825,7 +1825,7 @@ static StateResult handle_attr_value_single_quoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-value-unquoted-state
+// HTML standard, #attribute-value-unquoted-state
 static StateResult handle_attr_value_unquoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1868,7 +1868,7 @@ static StateResult handle_attr_value_unquoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#character-reference-in-attribute-value-state
+// HTML standard, #character-reference-in-attribute-value-state
 static StateResult handle_char_ref_in_attr_value_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   OneOrTwoCodepoints char_ref;
@@ -1910,7 +1910,7 @@ static StateResult handle_char_ref_in_attr_value_state(GumboParser* parser,
   return NEXT_CHAR;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#after-attribute-value-quoted-state
+// HTML standard, #after-attribute-value-quoted-state
 static StateResult handle_after_attr_value_quoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   finish_attribute_value(parser);
@@ -1941,7 +1941,7 @@ static StateResult handle_after_attr_value_quoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#self-closing-start-tag-state
+// HTML standard, #self-closing-start-tag-state
 static StateResult handle_self_closing_start_tag_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1962,7 +1962,7 @@ static StateResult handle_self_closing_start_tag_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#bogus-comment-state
+// HTML standard, #bogus-comment-state
 static StateResult handle_bogus_comment_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   while (c != '>' && c != -1) {
@@ -1977,7 +1977,7 @@ static StateResult handle_bogus_comment_state(GumboParser* parser,
   return emit_comment(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#markup-declaration-open-state
+// HTML standard, #markup-declaration-open-state
 static StateResult handle_markup_declaration_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (utf8iterator_maybe_consume_match(
@@ -2012,7 +2012,7 @@ static StateResult handle_markup_declaration_state(GumboParser* parser,
   return NEXT_CHAR;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-start-state
+// HTML standard, #comment-start-state
 static StateResult handle_comment_start_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2041,7 +2041,7 @@ static StateResult handle_comment_start_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-start-dash-state
+// HTML standard, #comment-start-dash-state
 static StateResult handle_comment_start_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2072,7 +2072,7 @@ static StateResult handle_comment_start_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-state
+// HTML standard, #comment-state
 static StateResult handle_comment_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2094,7 +2094,7 @@ static StateResult handle_comment_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-end-dash-state
+// HTML standard, #comment-end-dash-state
 static StateResult handle_comment_end_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2120,7 +2120,7 @@ static StateResult handle_comment_end_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-end-state
+// HTML standard, #comment-end-state
 static StateResult handle_comment_end_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2159,7 +2159,7 @@ static StateResult handle_comment_end_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-end-bang-state
+// HTML standard, #comment-end-bang-state
 static StateResult handle_comment_end_bang_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2195,7 +2195,7 @@ static StateResult handle_comment_end_bang_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#doctype-state
+// HTML standard, #doctype-state
 static StateResult handle_doctype_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(!tokenizer->_temporary_buffer.length);
@@ -2221,7 +2221,7 @@ static StateResult handle_doctype_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#before-doctype-name-state
+// HTML standard, #before-doctype-name-state
 static StateResult handle_before_doctype_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2256,7 +2256,7 @@ static StateResult handle_before_doctype_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#doctype-name-state
+// HTML standard, #doctype-name-state
 static StateResult handle_doctype_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2294,7 +2294,7 @@ static StateResult handle_doctype_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-name-state
+// HTML standard, #after-doctype-name-state
 static StateResult handle_after_doctype_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2334,7 +2334,7 @@ static StateResult handle_after_doctype_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-public-keyword-state
+// HTML standard, #after-doctype-public-keyword-state
 static StateResult handle_after_doctype_public_keyword_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2378,7 +2378,7 @@ static StateResult handle_after_doctype_public_keyword_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#before-doctype-public-identifier-state
+// HTML standard, #before-doctype-public-identifier-state
 static StateResult handle_before_doctype_public_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2418,7 +2418,7 @@ static StateResult handle_before_doctype_public_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-public-identifier-(double-quoted)-state
+// HTML standard, #doctype-public-identifier-(double-quoted)-state
 static StateResult handle_doctype_public_id_double_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2451,7 +2451,7 @@ static StateResult handle_doctype_public_id_double_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-public-identifier-(single-quoted)-state
+// HTML standard, #doctype-public-identifier-(single-quoted)-state
 static StateResult handle_doctype_public_id_single_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2484,7 +2484,7 @@ static StateResult handle_doctype_public_id_single_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-public-identifier-state
+// HTML standard, #after-doctype-public-identifier-state
 static StateResult handle_after_doctype_public_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2526,7 +2526,7 @@ static StateResult handle_after_doctype_public_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#between-doctype-public-and-system-identifiers-state
+// HTML standard, #between-doctype-public-and-system-identifiers-state
 static StateResult handle_between_doctype_public_system_id_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2565,7 +2565,7 @@ static StateResult handle_between_doctype_public_system_id_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-system-keyword-state
+// HTML standard, #after-doctype-system-keyword-state
 static StateResult handle_after_doctype_system_keyword_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2608,7 +2608,7 @@ static StateResult handle_after_doctype_system_keyword_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#before-doctype-system-identifier-state
+// HTML standard, #before-doctype-system-identifier-state
 static StateResult handle_before_doctype_system_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2647,7 +2647,7 @@ static StateResult handle_before_doctype_system_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-system-identifier-(double-quoted)-state
+// HTML standard, #doctype-system-identifier-(double-quoted)-state
 static StateResult handle_doctype_system_id_double_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2680,7 +2680,7 @@ static StateResult handle_doctype_system_id_double_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-system-identifier-(single-quoted)-state
+// HTML standard, #doctype-system-identifier-(single-quoted)-state
 static StateResult handle_doctype_system_id_single_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2713,7 +2713,7 @@ static StateResult handle_doctype_system_id_single_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-system-identifier-state
+// HTML standard, #after-doctype-system-identifier-state
 static StateResult handle_after_doctype_system_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2739,7 +2739,7 @@ static StateResult handle_after_doctype_system_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#bogus-doctype-state
+// HTML standard, #bogus-doctype-state
 static StateResult handle_bogus_doctype_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '>' || c == -1) {
@@ -2750,7 +2750,7 @@ static StateResult handle_bogus_doctype_state(GumboParser* parser,
   return NEXT_CHAR;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#cdata-section-state
+// HTML standard, #cdata-section-state
 static StateResult handle_cdata_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == -1 || utf8iterator_maybe_consume_match(
@@ -2811,7 +2811,7 @@ static GumboLexerStateFunction dispatch_table[] = {handle_data_state,
     handle_cdata_state};
 
 bool gumbo_lex(GumboParser* parser, GumboToken* output) {
-  // Because of the spec requirements that...
+  // Because of the standard requirements that...
   //
   // 1. Tokens be handled immediately by the parser upon emission.
   // 2. Some states (eg. CDATA, or various error conditions) require the
