@@ -29,23 +29,8 @@ work=$(mktemp -d)
 socket="text-bench-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Lines of Japanese and ASCII, in Shift_JIS (CR LF) and UTF-8 (LF), with
-# markers on the first and the last line.
-python3 - "$size_mb" "$work" <<'PY'
-import sys
-mb, d = int(sys.argv[1]), sys.argv[2]
-jp = "日本語の文章が続きます。表と図も含みます。"
-lines = ["%07d " % i + jp[: 10 + (i % 13)] + "\ttext and more text here" for i in range(1000)]
-for name, code, end in (("sjis.txt", "cp932", "\r\n"), ("utf8.txt", "utf-8", "\n")):
-    block = (end.join(lines) + end).encode(code)
-    with open("%s/%s" % (d, name), "wb") as f:
-        f.write(("FIRST LINE of the bench text" + end).encode())
-        written = 0
-        while written < mb * 1000 * 1000:
-            f.write(block)
-            written += len(block)
-        f.write(("LAST LINE of the bench text" + end).encode())
-PY
+# The bench texts, in Shift_JIS and UTF-8.
+python3 bench/bench_texts.py "$size_mb" "$work"
 
 now() { date +%s%N; }
 # Milliseconds from $1 (ns) until the window shows $2.

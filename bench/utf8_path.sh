@@ -22,19 +22,11 @@ work=$(mktemp -d)
 socket="utf8-bench-$$"
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-python3 - "$size_mb" "$work" <<'PY'
+python3 bench/bench_texts.py "$size_mb" "$work"
+python3 - "$work" <<'PY'
 import sys
-mb, d = int(sys.argv[1]), sys.argv[2]
+d = sys.argv[1]
 jp = "日本語の文章が続きます。表と図も含みます。"
-lines = ["%07d " % i + jp[: 10 + (i % 13)] + "\ttext and more text here" for i in range(1000)]
-for name, code, end in (("sjis.txt", "cp932", "\r\n"), ("utf8.txt", "utf-8", "\n")):
-    block = (end.join(lines) + end).encode(code)
-    with open("%s/%s" % (d, name), "wb") as f:
-        f.write(("FIRST LINE of the bench text" + end).encode())
-        written = 0
-        while written < mb * 1000 * 1000:
-            f.write(block)
-            written += len(block)
 with open("%s/page.htm" % d, "wb") as f:
     body = "".join("<p>%05d %s café naïve text <a href=\"/l%d\">link %d</a></p>\n" % (i, jp, i, i)
                    for i in range(12000))
