@@ -21,7 +21,7 @@ import http.server
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from servers import Servers, free_port  # noqa: E402
+from servers import Servers, answer_html as answer, free_port  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
 from checks import check, step, finish  # noqa: E402
 
@@ -30,19 +30,6 @@ NIHON_UTF8 = "%E6%97%A5%E6%9C%AC"
 
 seen = []  # (method, path with query, body) of every request
 lock = threading.Lock()
-
-
-def answer(h, body, status=200, headers=()):
-    data = body if isinstance(body, bytes) else body.encode("utf-8")
-    h.send_response(status)
-    if not any(k.lower() == "content-type" for k, _ in headers):
-        h.send_header("Content-Type", "text/html" if isinstance(body, bytes) else
-                      "text/html; charset=utf-8")
-    for k, v in headers:
-        h.send_header(k, v)
-    h.send_header("Content-Length", str(len(data)))
-    h.end_headers()
-    h.wfile.write(data)
 
 
 def record(h):

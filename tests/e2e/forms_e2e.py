@@ -20,7 +20,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from servers import Servers, key_pin  # noqa: E402
+from servers import Servers, answer_html as answer, key_pin  # noqa: E402
 from tmuxlib import Tmux  # noqa: E402
 from checks import check, step, finish  # noqa: E402
 
@@ -68,18 +68,6 @@ MANY = ("<html><head><title>Many</title></head><body><form action=/find>"
 seen = []  # (method, path with query, body) of every request
 logins = []  # (path, Authorization or None, status) of the protected pages
 lock = threading.Lock()
-
-
-def answer(h, body, status=200, headers=()):
-    data = body if isinstance(body, bytes) else body.encode("utf-8")
-    h.send_response(status)
-    h.send_header("Content-Type", "text/html" if isinstance(body, bytes) else
-                  "text/html; charset=utf-8")
-    for k, v in headers:
-        h.send_header(k, v)
-    h.send_header("Content-Length", str(len(data)))
-    h.end_headers()
-    h.wfile.write(data)
 
 
 def record(h):

@@ -16,25 +16,17 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from servers import Servers, free_port  # noqa: E402
+from servers import Servers, answer_html, free_port  # noqa: E402
 from tmuxlib import Tmux, shellquote  # noqa: E402
 from checks import check, step, finish  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("TABIRO_BIN_DIR", "build/bin"))
 
 
-def send_html(handler, data):
-    handler.send_response(200)
-    handler.send_header("Content-Type", "text/html")
-    handler.send_header("Content-Length", str(len(data)))
-    handler.end_headers()
-    handler.wfile.write(data)
-
-
 def page(title, body):
     def answer(handler):
-        send_html(handler, ("<html><head><title>%s</title></head><body><p>%s</p></body></html>"
-                            % (title, body)).encode())
+        answer_html(handler, ("<html><head><title>%s</title></head><body><p>%s</p></body></html>"
+                              % (title, body)).encode())
     return answer
 
 
@@ -81,7 +73,7 @@ LOGIN = "Basic " + base64.b64encode(b"user:secret").decode()
 def untitled(logins):
     def answer(handler):
         logins.append(handler.headers.get("Authorization"))
-        send_html(handler, UNTITLED.encode())
+        answer_html(handler, UNTITLED.encode())
     return answer
 
 

@@ -31,6 +31,21 @@ START_TIMEOUT = 20.0  # squid takes a few seconds on a loaded 2-core machine
 START_ATTEMPTS = 3  # a free port can be taken by a parallel test before we bind it
 
 
+def answer_html(h, body, status=200, headers=()):
+    """Answers a request of the handler h with body: bytes as text/html,
+    a str as UTF-8 text/html, unless headers name a Content-Type."""
+    data = body if isinstance(body, bytes) else body.encode("utf-8")
+    h.send_response(status)
+    if not any(k.lower() == "content-type" for k, _ in headers):
+        h.send_header("Content-Type", "text/html" if isinstance(body, bytes) else
+                      "text/html; charset=utf-8")
+    for k, v in headers:
+        h.send_header(k, v)
+    h.send_header("Content-Length", str(len(data)))
+    h.end_headers()
+    h.wfile.write(data)
+
+
 def key_pin(cert):
     """The sha256// pin of a PEM certificate's key as the openssl program
     computes it (bytes)."""
